@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds both presets and runs every test: the host
+# suites natively, the Win32 suites under Wine, in one ctest run whose summary
+# is the last thing printed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+bash scripts/build.sh
+if [ -x scripts/fuzz.sh ]; then bash scripts/fuzz.sh; fi
+
+# One ctest tree over both builds, so both kinds of suite share one summary.
+mkdir -p build/all
+cat > build/all/CTestTestfile.cmake <<CTEST
+subdirs("$PWD/build/host" "$PWD/build/win32")
+CTEST
+
+cleanup() { bash tests/wine/session.sh stop >/dev/null 2>&1 || true; }
+trap cleanup EXIT
+ctest --test-dir build/all -j "${TV_JOBS:-$(nproc)}" --output-on-failure --timeout 900 "$@"

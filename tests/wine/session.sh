@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# The shared Wine session of a test run.
+#
+#   session.sh start   boot (or reuse) the template prefix, copy it to the run's
+#                      prefix, start Xvfb when there is no display and a
+#                      persistent wineserver; write their pids to the state file
+#   session.sh stop    end the wineserver and Xvfb that "start" started, by pid
+#   session.sh env     print the variables a Wine process of this run needs
+#   session.sh fresh DIR   copy the booted template to DIR (one prefix per test)
+#
+# State lives in $TV_WINE_ROOT (default: build/wine under the source tree).
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=${TV_WINE_ROOT:-$(cd "$here/../.." && pwd)/build/wine}
+template=$root/template
+prefix=$root/prefix
+state=$root/session.env
+mkdir -p "$root"
+
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export WINEARCH=${WINEARCH:-win64}
+
+wine_version() { wine --version 2>/dev/null || echo unknown; }
+
+boot_template() {
+  local stamp=$template/.tv-booted
+  if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$(wine_version) $WINEARCH" ]; then
+    return 0
+  fi
+  rm -rf "$template"
+  echo "session: booting template prefix (about 20 s)" >&2
+  WINEPREFIX=$template wineboot -i >/dev/null 2>&1 || true
+  WINEPREFIX=$template wineserver -w
+  echo "$(wine_version) $WINEARCH" > "$stamp"
+}
+
+free_display() {
+  local n
+  for n in $(seq 90 140); do
+    if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then
+      echo $n
+      return 0
+    fi
+  done
+  return 1
+}
+
+start() {
+  stop_quiet
+  # flock: ctest may start several runs against one tree.
+  exec 9>"$root/.lock"
+  flock 9
+  boot_template
+  rm -rf "$prefix"
+  cp -a "$template" "$prefix"
+  local display=${DISPLAY:-} xvfb_pid=""
+  if [ -z "$display" ]; then
+    local n
+    n=$(free_display)
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    display=":$n"
+    for _ in $(seq 1 50); do
+      [ -e "/tmp/.X11-unix/X$n" ] && break
+      sleep 0.1
+    done
+  fi
+  WINEPREFIX=$prefix wineserver -f -p >/dev/null 2>&1 &
+  local server_pid=$!
+  cat > "$state" <<STATE
+export WINEPREFIX='$prefix'
+export DISPLAY='$display'
+export WINEDEBUG='$WINEDEBUG'
+export WINEDLLOVERRIDES='$WINEDLLOVERRIDES'
+TV_XVFB_PID='$xvfb_pid'
+TV_WINESERVER_PID='$server_pid'
+STATE
+  # The first process brings up the prefix's services; do it here, not in a test.
+  DISPLAY=$display WINEPREFIX=$prefix wine cmd /c exit 0 >/dev/null 2>&1 || true
+  echo "session: prefix $prefix, display $display, wineserver $server_pid${xvfb_pid:+, Xvfb $xvfb_pid}"
+}
+
+stop_quiet() {
+  [ -f "$state" ] || return 0
+  # shellcheck disable=SC1090
+  . "$state"
+  if [ -n "${TV_WINESERVER_PID:-}" ] && kill -0 "$TV_WINESERVER_PID" 2>/dev/null; then
+    WINEPREFIX=$WINEPREFIX wineserver -k 2>/dev/null || true
+    kill "$TV_WINESERVER_PID" 2>/dev/null || true
+    wait "$TV_WINESERVER_PID" 2>/dev/null || true
+  fi
+  if [ -n "${TV_XVFB_PID:-}" ] && kill -0 "$TV_XVFB_PID" 2>/dev/null; then
+    kill "$TV_XVFB_PID" 2>/dev/null || true
+  fi
+  rm -f "$state"
+}
+
+case "${1:-}" in
+  start) start ;;
+  stop) stop_quiet; echo "session: stopped" ;;
+  env) cat "$state" ;;
+  template) boot_template; echo "$template" ;;
+  fresh)
+    [ -n "${2:-}" ] || { echo "usage: session.sh fresh DIR" >&2; exit 2; }
+    boot_template
+    rm -rf "$2"; cp -a "$template" "$2" ;;
+  *) echo "usage: session.sh start|stop|env|template|fresh DIR" >&2; exit 2 ;;
+esac
