@@ -1,0 +1,69 @@
+#include "payload/ArchiveInflate.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+
+namespace tv {
+
+namespace {
+
+constexpr size_t kInflatePiece = 16384;
+
+}  // namespace
+
+bool InflateArchiveBlock(const uint8_t* data, size_t size, WorkBytes& out, size_t limit) {
+  out.clear();
+  if (data == nullptr || size == 0) return false;
+  z_stream stream{};
+  if (inflateInit(&stream) != Z_OK) return false;
+  size_t capacity = std::min(limit, size > (limit - 1024) / 3 ? limit : size * 3 + 1024);
+  out.resize(capacity);
+  size_t produced = 0;
+  size_t consumed = 0;
+  int status = Z_OK;
+  while (status != Z_STREAM_END) {
+    if (stream.avail_in == 0) {
+      if (consumed == size) break;  // stream ends early
+      const size_t piece = std::min(kInflatePiece, size - consumed);
+      stream.next_in = const_cast<Bytef*>(data + consumed);
+      stream.avail_in = static_cast<uInt>(piece);
+      consumed += piece;
+    }
+    if (produced == out.size()) {
+      if (out.size() >= limit) break;
+      out.resize(std::min(limit, out.size() * 2));
+    }
+    const size_t room = std::min(kInflatePiece, out.size() - produced);
+    stream.next_out = out.data() + produced;
+    stream.avail_out = static_cast<uInt>(room);
+    status = inflate(&stream, Z_NO_FLUSH);
+    produced += room - stream.avail_out;
+    if (status != Z_OK && status != Z_STREAM_END) {
+      // Z_BUF_ERROR only means no progress was possible with this input or room.
+      if (status != Z_BUF_ERROR) break;
+      if (stream.avail_in != 0 && stream.avail_out != 0) break;
+      status = Z_OK;
+    }
+  }
+  inflateEnd(&stream);
+  if (status != Z_STREAM_END) {
+    out.clear();
+    return false;
+  }
+  out.resize(produced);
+  return true;
+}
+
+bool DeflateArchiveBlock(const uint8_t* data, size_t size, int level, std::vector<uint8_t>& out) {
+  uLongf bound = compressBound(static_cast<uLong>(size));
+  out.resize(bound);
+  if (compress2(out.data(), &bound, data, static_cast<uLong>(size), level) != Z_OK) {
+    out.clear();
+    return false;
+  }
+  out.resize(bound);
+  return true;
+}
+
+}  // namespace tv

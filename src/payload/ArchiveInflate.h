@@ -1,0 +1,29 @@
+// zlib streams of archive blocks (with the zlib header), both directions.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "payload/ArchiveMemory.h"
+
+namespace tv {
+
+// A block never inflates to more than this. The builder's pieces are 4 MiB; the
+// bound keeps a forged block (zlib reaches about 1,000 to 1) from taking the
+// process's whole address space, and is reported like any other failure to grow
+// the output.
+inline constexpr size_t kMaxInflatedBlockSize = 64u * 1024u * 1024u;
+
+// Inflates one whole zlib stream. The input is fed and the output written in
+// pieces of 16 KiB; the output's capacity starts at three times the input size
+// plus 1,024 bytes and doubles as needed. False on a stream error, a stream
+// that ends early, or an output beyond `limit`.
+bool InflateArchiveBlock(const uint8_t* data, size_t size, WorkBytes& out,
+                         size_t limit = kMaxInflatedBlockSize);
+
+// Compresses a piece into one zlib stream at the given level. Depends only on
+// the bytes and the level, so packing the same files twice gives the same blocks.
+bool DeflateArchiveBlock(const uint8_t* data, size_t size, int level, std::vector<uint8_t>& out);
+
+}  // namespace tv

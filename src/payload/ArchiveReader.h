@@ -1,0 +1,149 @@
+// Locating, checking and reading the archive: the last piece of the payload,
+// blocks back to back, each
+//   int32 packed size (at least 1) | uint32 block checksum (of the stored bytes) |
+//   packed size bytes (a piece of the record stream, compressed, then enciphered
+//   when the payload is enciphered)
+// The concatenated pieces are the record stream: record count records, each an
+// int32 body length and the body (FileRecord.h). A record body may span blocks,
+// but no length prefix is split between two.
+//
+// The archive is read in one pass, interleaved with installing each file. The
+// reader holds the current decompressed block and, for a record spanning
+// blocks, one buffer that gathers it: memory stays near one block plus one
+// record whatever the archive's size.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "payload/ArchiveMemory.h"
+#include "payload/ArchiveSource.h"
+#include "payload/FileRecord.h"
+#include "payload/PayloadFormat.h"
+
+namespace tv {
+
+// What the payload header says about the archive.
+struct ArchiveFacts {
+  int32_t archiveSize = 0;
+  uint32_t archiveChecksum = kChecksumSeed;
+  int32_t recordCount = 0;
+  std::vector<int32_t> sizeList;  // entry i: the data size of record i
+};
+
+// What the script and the product options say about the blocks.
+struct ArchiveOptions {
+  bool compressed = true;            // script option bit 5
+  const uint8_t* cipherKey = nullptr;  // kCipherKeySize bytes when the payload is enciphered
+};
+
+// The engine's side of reading: status texts (by language table number, each
+// shown after the previous one's minimum display time), the progress bar, and
+// the window's pending messages between records.
+class ArchiveEvents {
+ public:
+  virtual ~ArchiveEvents() = default;
+  virtual void ShowStatus(int textNumber) {}
+  virtual void SetProgress(int percent) {}
+  virtual void PumpMessages() {}
+};
+
+// Status texts and progress values of reading the archive.
+inline constexpr int kCheckingArchiveText = 62;
+inline constexpr int kArchiveCheckedText = 54;
+inline constexpr int kReadingBlockText = 29;
+inline constexpr int kProgressCheckingArchive = 21;
+inline constexpr int kProgressArchiveChecked = 26;
+inline constexpr int kProgressFirstRecord = 28;
+inline constexpr int kProgressRecordSpan = 62;
+inline constexpr int kProgressArchiveRead = 91;
+
+// A corruption code, or the failed read of an archive kept in the file (the
+// engine's fatal "Error code 2" message, not a corruption report).
+struct ArchiveResult {
+  CorruptionCode code = CorruptionCode::kNone;
+  bool readFailed = false;
+  int64_t readSize = 0;      // for the message: the archive's size
+  int64_t readPosition = 0;  // and its position in the file
+
+  bool Ok() const { return code == CorruptionCode::kNone && !readFailed; }
+  static ArchiveResult Corrupt(CorruptionCode c) { return ArchiveResult{c, false, 0, 0}; }
+};
+
+// "Error code 2: failed to read archive data\r\nsize=%d pos=%d".
+std::string ArchiveReadFailureText(const ArchiveResult& result);
+
+// Where the archive lies in its source, and how many bytes are there for it.
+struct ArchiveLocation {
+  int64_t start = 0;
+  int64_t available = 0;
+};
+
+// In the mapped section: from the archive offset to the payload's end.
+ArchiveLocation ArchiveInSection(int64_t payloadSize, int64_t archiveOffset);
+// In the file: from the section's raw data plus the archive offset to the end of
+// the file.
+ArchiveLocation ArchiveInFile(int64_t fileSize, int64_t rawDataOffset, int64_t archiveOffset);
+
+// Checks the archive's length (kArchiveLength) and its checksum
+// (kArchiveChecksum), in one streaming pass over the source. An archive that
+// would reach past the source's end is kArchiveLength as well: the bytes the
+// header claims are not there.
+ArchiveResult CheckArchive(ArchiveSource& source, const ArchiveLocation& location,
+                           const ArchiveFacts& facts, ArchiveEvents* events = nullptr);
+
+class ArchiveReader {
+ public:
+  ArchiveReader(ArchiveSource& source, int64_t start, const ArchiveFacts& facts,
+                const ArchiveOptions& options, ArchiveEvents* events = nullptr);
+  ArchiveReader(const ArchiveReader&) = delete;
+  ArchiveReader& operator=(const ArchiveReader&) = delete;
+
+  bool AtEnd() const { return index_ >= facts_.recordCount; }
+  // Index of the record that Next() takes.
+  int32_t RecordIndex() const { return index_; }
+
+  // Takes the next record, reading blocks as needed, and parses it. The
+  // record's views stay valid until the next call of Next() or Finish().
+  // After a failure the reader reads nothing more.
+  ArchiveResult Next(FileRecord& record);
+
+  // After the last record: archive bytes left are kArchiveBytesLeft, unread
+  // record stream bytes kRecordBytesLeft.
+  ArchiveResult Finish();
+
+  // The largest amount of memory the reader's own buffers held at once.
+  size_t PeakWorkingBytes() const { return memory_.Peak(); }
+  size_t WorkingBytes() const { return memory_.Current(); }
+
+ private:
+  bool TryTakeRecord(std::span<const uint8_t>& body);
+  ArchiveResult ReadBlock();
+  void ReleaseFinishedRecord();
+
+  ArchiveSource& source_;
+  int64_t position_;   // of the next block in the source
+  int64_t remaining_;  // archive bytes not yet read
+  ArchiveFacts facts_;
+  ArchiveOptions options_;
+  ArchiveEvents* events_;
+  int32_t index_ = 0;
+  ArchiveResult failure_;
+
+  WorkingMemory memory_;
+  WorkBytes scratch_;   // packed bytes read from a file source
+  WorkBytes block_;     // the current decompressed block
+  size_t blockPos_ = 0;
+  WorkBytes held_;      // a finished block the last record still points into
+  WorkBytes gather_;    // a record spanning blocks, gathered
+  int64_t gatherLength_ = -1;  // its body length while it is being gathered
+  // A length prefix that can never be taken (negative, split between blocks, or
+  // beyond any record): blocks are still read and checked to the archive's end,
+  // which then fails, but none is kept.
+  bool stuck_ = false;
+};
+
+}  // namespace tv
