@@ -10,9 +10,9 @@ if [ -x scripts/fuzz.sh ]; then bash scripts/fuzz.sh; fi
 
 # One ctest tree over both builds, so both kinds of suite share one summary.
 mkdir -p build/all
-cat > build/all/CTestTestfile.cmake <<CTEST
-subdirs("$PWD/build/host" "$PWD/build/win32")
-CTEST
+trees=("$PWD/build/host" "$PWD/build/win32")
+[ -f build/fuzz/CTestTestfile.cmake ] && trees+=("$PWD/build/fuzz")
+printf 'subdirs(%s)\n' "$(printf '"%s" ' "${trees[@]}")" > build/all/CTestTestfile.cmake
 
 cleanup() { bash tests/wine/session.sh stop >/dev/null 2>&1 || true; }
 trap cleanup EXIT

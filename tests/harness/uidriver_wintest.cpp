@@ -16,34 +16,41 @@ struct RunResult {
   std::string output;
 };
 
-// Runs a program and collects what it prints.
+// Runs a program and collects what it prints. The output goes to a file, not a
+// pipe: under Wine a pipe's read end can stay open after the child has ended.
 RunResult RunCapture(const std::string& commandLine) {
+  char tempDir[MAX_PATH];
+  char tempFile[MAX_PATH];
+  GetTempPathA(MAX_PATH, tempDir);
+  GetTempFileNameA(tempDir, "drv", 0, tempFile);
   SECURITY_ATTRIBUTES sa{sizeof(sa), nullptr, TRUE};
-  HANDLE readEnd = nullptr, writeEnd = nullptr;
-  CreatePipe(&readEnd, &writeEnd, &sa, 0);
-  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  HANDLE out = CreateFileA(tempFile, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
+                           CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
   STARTUPINFOA si{};
   si.cb = sizeof(si);
   si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdOutput = writeEnd;
-  si.hStdError = writeEnd;
+  si.hStdOutput = out;
+  si.hStdError = out;
   PROCESS_INFORMATION pi{};
   std::string cmd = commandLine;
   RunResult result;
-  if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
-    CloseHandle(readEnd);
-    CloseHandle(writeEnd);
-    return result;
+  if (CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
+                     &si, &pi)) {
+    WaitForSingleObject(pi.hProcess, 60000);
+    GetExitCodeProcess(pi.hProcess, &result.exitCode);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
   }
-  CloseHandle(writeEnd);
+  CloseHandle(out);
+  HANDLE in = CreateFileA(tempFile, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, 0, nullptr);
   char buffer[4096];
   DWORD n = 0;
-  while (ReadFile(readEnd, buffer, sizeof(buffer), &n, nullptr) && n > 0) result.output.append(buffer, n);
-  WaitForSingleObject(pi.hProcess, 30000);
-  GetExitCodeProcess(pi.hProcess, &result.exitCode);
-  CloseHandle(pi.hProcess);
-  CloseHandle(pi.hThread);
-  CloseHandle(readEnd);
+  while (in != INVALID_HANDLE_VALUE && ReadFile(in, buffer, sizeof(buffer), &n, nullptr) && n > 0) {
+    result.output.append(buffer, n);
+  }
+  if (in != INVALID_HANDLE_VALUE) CloseHandle(in);
+  DeleteFileA(tempFile);
   return result;
 }
 

@@ -49,12 +49,14 @@ free_display() {
 
 start() {
   stop_quiet
-  # flock: ctest may start several runs against one tree.
+  # The lock keeps two runs from booting one template at once; it is released
+  # before any long-lived process starts, or that process would inherit it.
   exec 9>"$root/.lock"
   flock 9
   boot_template
   rm -rf "$prefix"
   cp -a "$template" "$prefix"
+  exec 9>&-
   local display=${DISPLAY:-} xvfb_pid=""
   if [ -z "$display" ]; then
     local n
@@ -101,10 +103,18 @@ case "${1:-}" in
   start) start ;;
   stop) stop_quiet; echo "session: stopped" ;;
   env) cat "$state" ;;
-  template) boot_template; echo "$template" ;;
+  template)
+    exec 9>"$root/.lock"
+    flock 9
+    boot_template
+    exec 9>&-
+    echo "$template" ;;
   fresh)
     [ -n "${2:-}" ] || { echo "usage: session.sh fresh DIR" >&2; exit 2; }
+    exec 9>"$root/.lock"
+    flock 9
     boot_template
+    exec 9>&-
     rm -rf "$2"; cp -a "$template" "$2" ;;
   *) echo "usage: session.sh start|stop|env|template|fresh DIR" >&2; exit 2 ;;
 esac

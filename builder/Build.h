@@ -1,0 +1,30 @@
+// Building setup.exe: the project's files packed into the archive, its settings into the
+// script block, both behind the payload header in a ".setup" section added to the engine.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Project.h"
+
+namespace tv {
+
+struct BuildOptions {
+  unsigned threads = 0;  // 0: every core
+  // Archive bytes packed so far and in all, called now and then while packing.
+  std::function<void(uint64_t done, uint64_t total)> progress;
+};
+
+// The complete setup executable for project on engine.
+bool BuildSetupBytes(const Project& project, const std::vector<uint8_t>& engine,
+                     const BuildOptions& options, std::vector<uint8_t>& setup, std::string& error);
+
+// Reads the engine, builds, and writes output whole or not at all.
+bool BuildSetupFile(const Project& project, const std::filesystem::path& engine,
+                    const std::filesystem::path& output, const BuildOptions& options,
+                    std::string& error);
+
+}  // namespace tv

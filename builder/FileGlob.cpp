@@ -1,0 +1,154 @@
+#include "FileGlob.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace tv {
+
+namespace fs = std::filesystem;
+
+bool HasWildcard(const std::string& text) { return text.find_first_of("*?") != std::string::npos; }
+
+bool MatchComponent(const std::string& pattern, const std::string& name) {
+  // Iterative matching with one backtrack point for the last '*'.
+  size_t p = 0, n = 0, starP = std::string::npos, starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++;
+      starN = n;
+    } else if (starP != std::string::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+namespace {
+
+std::vector<std::string> SplitComponents(const std::string& text) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : text) {
+    if (c == '/' || c == '\\') {
+      if (!part.empty()) parts.push_back(part);
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  if (!part.empty()) parts.push_back(part);
+  return parts;
+}
+
+std::string JoinRelative(const std::string& prefix, const std::string& name) {
+  return prefix.empty() ? name : prefix + "/" + name;
+}
+
+bool IsRegularFile(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+
+bool IsDirectory(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_directory(path, ec);
+}
+
+// Entries of a folder, sorted by name.
+std::vector<fs::directory_entry> ListFolder(const fs::path& folder) {
+  std::vector<fs::directory_entry> entries;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    entries.push_back(*it);
+  }
+  std::sort(entries.begin(), entries.end(), [](const fs::directory_entry& a, const fs::directory_entry& b) {
+    return a.path().filename().generic_string() < b.path().filename().generic_string();
+  });
+  return entries;
+}
+
+void Walk(const fs::path& folder, const std::string& relative, const std::vector<std::string>& parts,
+          size_t index, std::vector<GlobMatch>& out) {
+  if (index == parts.size()) return;
+  const std::string& part = parts[index];
+  const bool last = index + 1 == parts.size();
+  if (part == "**") {
+    // Zero folders, then each sub-folder with the "**" still in force.
+    Walk(folder, relative, parts, index + 1, out);
+    for (const fs::directory_entry& entry : ListFolder(folder)) {
+      if (IsDirectory(entry.path())) {
+        Walk(entry.path(), JoinRelative(relative, entry.path().filename().string()), parts, index, out);
+      }
+    }
+    return;
+  }
+  if (!HasWildcard(part)) {
+    const fs::path next = folder / part;
+    if (last) {
+      if (IsRegularFile(next)) out.push_back({next, JoinRelative(relative, part)});
+    } else if (IsDirectory(next)) {
+      Walk(next, JoinRelative(relative, part), parts, index + 1, out);
+    }
+    return;
+  }
+  for (const fs::directory_entry& entry : ListFolder(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (!MatchComponent(part, name)) continue;
+    if (last) {
+      if (IsRegularFile(entry.path())) out.push_back({entry.path(), JoinRelative(relative, name)});
+    } else if (IsDirectory(entry.path())) {
+      Walk(entry.path(), JoinRelative(relative, name), parts, index + 1, out);
+    }
+  }
+}
+
+}  // namespace
+
+bool ExpandGlob(const fs::path& base, const std::string& pattern, std::vector<GlobMatch>& matches,
+                std::string& error) {
+  matches.clear();
+  fs::path root = base;
+  std::string rest = pattern;
+  if (fs::path(pattern).is_absolute()) {
+    root = fs::path(pattern).root_path();
+    rest = fs::path(pattern).relative_path().generic_string();
+  }
+  std::vector<std::string> parts = SplitComponents(rest);
+  if (parts.empty()) {
+    error = "empty source pattern";
+    return false;
+  }
+  // The fixed folders before the first wildcard are not part of the records' names.
+  size_t fixed = 0;
+  while (fixed + 1 < parts.size() && !HasWildcard(parts[fixed])) root /= parts[fixed++];
+  parts.erase(parts.begin(), parts.begin() + static_cast<long>(fixed));
+  if (!HasWildcard(pattern)) {
+    const fs::path file = root / parts[0];
+    if (!IsRegularFile(file)) {
+      error = "source file not found: " + file.string();
+      return false;
+    }
+    matches.push_back({file, parts[0]});
+    return true;
+  }
+  Walk(root, "", parts, 0, matches);
+  std::sort(matches.begin(), matches.end(),
+            [](const GlobMatch& a, const GlobMatch& b) { return a.relative < b.relative; });
+  matches.erase(std::unique(matches.begin(), matches.end(),
+                            [](const GlobMatch& a, const GlobMatch& b) { return a.relative == b.relative; }),
+                matches.end());
+  if (matches.empty()) {
+    error = "no source file matches " + (root / rest).string();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tv

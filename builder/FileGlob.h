@@ -1,0 +1,27 @@
+// Expanding the source patterns of a project's [[files]] entries.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tv {
+
+struct GlobMatch {
+  std::filesystem::path path;  // the file found
+  std::string relative;        // its path below the pattern's fixed folder, '/' separated
+};
+
+// A pattern is a '/'-separated path relative to base (or absolute); its components may hold
+// '*' (any run of characters but '/') and '?' (one character), and a component "**" matches
+// any number of folders. Only regular files match; the result is sorted by relative path
+// so that builds do not depend on the order in which the system lists folders.
+bool ExpandGlob(const std::filesystem::path& base, const std::string& pattern,
+                std::vector<GlobMatch>& matches, std::string& error);
+
+bool HasWildcard(const std::string& text);
+
+// Whether name matches one component of a pattern ('*' and '?').
+bool MatchComponent(const std::string& pattern, const std::string& name);
+
+}  // namespace tv

@@ -1,0 +1,50 @@
+// A project file: the settings of the installation script, the build options and the
+// files to pack, loaded from TOML. Errors name the file, the line and the key.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "payload/FileRecord.h"
+#include "payload/PayloadFormat.h"
+#include "payload/Settings.h"
+
+namespace tv {
+
+// One file to pack: its record fields and where its bytes come from.
+struct ProjectFile {
+  FileRecordFields fields;
+  std::filesystem::path source;
+};
+
+using CipherKey = std::array<uint8_t, kCipherKeySize>;
+
+struct Project {
+  std::filesystem::path file;  // the project file
+  std::filesystem::path dir;   // relative paths in it are taken from here
+  Settings settings;           // ProductOptions included
+  std::optional<CipherKey> cipherKey;
+  std::filesystem::path engine;  // [build] engine, empty when not given
+  std::filesystem::path output;  // [build] output, empty when not given
+  std::vector<ProjectFile> files;
+};
+
+bool LoadProject(const std::filesystem::path& file, Project& project, std::string& error);
+
+// The same from text already in memory (file names the text in messages and gives the
+// folder that relative paths are taken from).
+bool LoadProjectText(const std::string& text, const std::filesystem::path& file, Project& project,
+                     std::string& error);
+
+// The UTC date of a file's last modification, as a record stores it.
+bool SourceFileStamp(const std::filesystem::path& path, FileStamp& stamp);
+
+// "0011223344556677" into the key; false for anything but 16 hexadecimal digits.
+bool ParseCipherKey(const std::string& text, CipherKey& key);
+std::string CipherKeyText(const CipherKey& key);
+
+}  // namespace tv

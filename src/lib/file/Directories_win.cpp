@@ -1,0 +1,280 @@
+#include "lib/file/Directories.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <string>
+#include <vector>
+
+#include "lib/file/CopyMoveDelete.h"
+#include "lib/file/Handles.h"
+#include "lib/file/MessagePump.h"
+#include "lib/file/PathEncoding.h"
+#include "lib/file/PathText.h"
+#include "lib/file/SystemErrors.h"
+
+namespace tv {
+namespace {
+
+constexpr DWORD kTreeRetryDelayMs = 100;
+constexpr int kTreeRetries = 20;  // 2 seconds
+
+std::wstring Std(const WChar* text) { return text ? std::wstring(text) : std::wstring(); }
+
+bool Fail(DWORD error) {
+  SetLastError(error);
+  return false;
+}
+
+void DropTrailingBackslash(std::wstring& path) {
+  // "C:\" keeps its backslash: it is the root, not a separator.
+  while (path.size() > 3 && path.back() == L'\\') path.pop_back();
+}
+
+bool EqualNoCase(const std::wstring& a, const std::wstring& b) {
+  return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
+         CSTR_EQUAL;
+}
+
+bool IsShellFile(const wchar_t* name) {
+  return CompareStringOrdinal(name, -1, L"thumbs.db", -1, TRUE) == CSTR_EQUAL ||
+         CompareStringOrdinal(name, -1, L"desktop.ini", -1, TRUE) == CSTR_EQUAL;
+}
+
+bool IsDots(const wchar_t* name) { return name[0] == L'.' && (!name[1] || (name[1] == L'.' && !name[2])); }
+
+std::wstring Normalised(const std::wstring& path) {
+  wchar_t buffer[MAX_PATH * 2];
+  DWORD n = GetFullPathNameW(path.c_str(), MAX_PATH * 2, buffer, nullptr);
+  std::wstring full = n > 0 && n < MAX_PATH * 2 ? std::wstring(buffer, n) : path;
+  n = GetLongPathNameW(full.c_str(), buffer, MAX_PATH * 2);
+  if (n > 0 && n < MAX_PATH * 2) full.assign(buffer, n);
+  DropTrailingBackslash(full);
+  return full;
+}
+
+// The folders no tree removal may touch.
+std::vector<std::wstring> ProtectedFolders() {
+  std::vector<std::wstring> folders;
+  wchar_t buffer[MAX_PATH + 1];
+  auto add = [&folders](const std::wstring& folder) {
+    if (!folder.empty()) folders.push_back(Normalised(folder));
+  };
+  UINT n = GetWindowsDirectoryW(buffer, MAX_PATH + 1);
+  if (n > 0 && n <= MAX_PATH) add(std::wstring(buffer, n));
+  n = GetSystemDirectoryW(buffer, MAX_PATH + 1);
+  if (n > 0 && n <= MAX_PATH) add(std::wstring(buffer, n));
+  n = GetSystemWow64DirectoryW(buffer, MAX_PATH + 1);
+  if (n > 0 && n <= MAX_PATH) add(std::wstring(buffer, n));
+  for (int csidl : {CSIDL_PROGRAM_FILES, CSIDL_PROGRAM_FILESX86}) {
+    if (SUCCEEDED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, buffer))) add(buffer);
+  }
+  if (SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_PROFILE, nullptr, SHGFP_TYPE_CURRENT, buffer))) {
+    std::wstring profiles(buffer);
+    if (path::Parent<wchar_t>(profiles)) add(profiles);
+  }
+  return folders;
+}
+
+// The tree is a protected folder or holds one (a drive root holds them all).
+bool IsProtectedTree(const std::wstring& tree) {
+  std::wstring root = Normalised(tree);
+  for (const std::wstring& folder : ProtectedFolders()) {
+    if (EqualNoCase(root, folder)) return true;
+    std::wstring prefix = root.back() == L'\\' ? root : root + L'\\';
+    if (folder.size() > prefix.size() && EqualNoCase(folder.substr(0, prefix.size()), prefix)) return true;
+  }
+  return false;
+}
+
+bool RemoveTree(const std::wstring& dir, uint32_t deleteOptions, uint32_t treeOptions) {
+  bool ok = true;
+  DWORD firstError = 0;
+  {
+    WIN32_FIND_DATAW data;
+    std::wstring pattern = path::Join(std::wstring_view(dir), std::wstring_view(L"*"));
+    FindHandle find(FindFirstFileW(pattern.c_str(), &data));
+    if (find) {
+      do {
+        if (IsDots(data.cFileName)) continue;
+        std::wstring child = path::Join(std::wstring_view(dir), std::wstring_view(data.cFileName));
+        bool done;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+          // A junction or link is removed itself; what it points to lies
+          // outside the tree and stays.
+          done = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? RemoveDirectoryW(child.c_str()) != FALSE
+                                                                         : RemoveTree(child, deleteOptions, treeOptions);
+        } else {
+          done = DeleteFileWithOptionsW(child.c_str(), deleteOptions);
+        }
+        if (!done && ok) {
+          ok = false;
+          firstError = GetLastError();
+        }
+      } while (FindNextFileW(find.get(), &data));
+    }
+  }
+  for (int attempt = 0;; ++attempt) {
+    if (RemoveDirectoryW(dir.c_str())) return ok ? true : Fail(firstError);
+    DWORD error = GetLastError();
+    if (error != ERROR_DIR_NOT_EMPTY || attempt >= kTreeRetries) return Fail(error);
+    if (treeOptions & kTreePumpMessages) SleepPumping(kTreeRetryDelayMs);
+    else Sleep(kTreeRetryDelayMs);
+  }
+}
+
+}  // namespace
+
+bool DirectoryExistsW(const WChar* path) {
+  if (!path || !*path) return false;
+  String previous = CurrentDirectoryW();
+  if (SetCurrentDirectoryW(path)) {
+    SetCurrentDirectoryW(previous.w_str());
+    return true;
+  }
+  return GetLastError() == ERROR_ACCESS_DENIED;
+}
+
+bool DirectoryExists(const char* path) { return path && *path && DirectoryExistsW(WidePath(path).w_str()); }
+
+bool CreateDirectoryTreeW(const WChar* pathText) {
+  std::wstring path = Std(pathText);
+  if (path.empty()) return Fail(ERROR_DIRECTORY);
+  DropTrailingBackslash(path);
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
+  std::wstring parent = path::DirectoryPart(std::wstring_view(path));
+  if (parent.size() > 3 && parent != path) {
+    DWORD parentAttributes = GetFileAttributesW(parent.c_str());
+    if (parentAttributes == INVALID_FILE_ATTRIBUTES) CreateDirectoryTreeW(parent.c_str());
+  }
+  DWORD error = 0;
+  if (!CreateDirectoryW(path.c_str(), nullptr)) error = GetLastError();
+  attributes = GetFileAttributesW(path.c_str());
+  const bool exists = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+  SetLastError(error);
+  return exists;
+}
+
+bool CreateDirectoryTree(const char* path) {
+  if (!path || !*path) return Fail(ERROR_DIRECTORY);
+  return CreateDirectoryTreeW(WidePath(path).w_str());
+}
+
+bool RemoveOneDirectoryW(const WChar* pathText, bool keepShellFiles) {
+  std::wstring path = Std(pathText);
+  if (path.size() < 3 || (path.size() == 3 && path[1] == L':' && path[2] == L'\\')) return Fail(ERROR_BAD_PATHNAME);
+  DropTrailingBackslash(path);
+  if (path.size() < 3) return Fail(ERROR_BAD_PATHNAME);
+  if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return Fail(ERROR_PATH_NOT_FOUND);
+  if (!keepShellFiles) {
+    std::vector<std::wstring> shellFiles;
+    bool onlyShellFiles = true;
+    WIN32_FIND_DATAW data;
+    std::wstring pattern = path::Join(std::wstring_view(path), std::wstring_view(L"*"));
+    FindHandle find(FindFirstFileW(pattern.c_str(), &data));
+    if (find) {
+      do {
+        if (IsDots(data.cFileName)) continue;
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsShellFile(data.cFileName)) {
+          shellFiles.push_back(path::Join(std::wstring_view(path), std::wstring_view(data.cFileName)));
+        } else {
+          onlyShellFiles = false;
+          break;
+        }
+      } while (FindNextFileW(find.get(), &data));
+    }
+    if (onlyShellFiles) {
+      for (const std::wstring& file : shellFiles) {
+        // Both are usually hidden and system files.
+        SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(file.c_str());
+      }
+    }
+  }
+  return RemoveDirectoryW(path.c_str()) != FALSE;
+}
+
+bool RemoveOneDirectory(const char* path, bool keepShellFiles) {
+  return RemoveOneDirectoryW(WidePath(path).w_str(), keepShellFiles);
+}
+
+bool RemoveDirectoryTreeW(const WChar* pathText, uint32_t deleteOptions, uint32_t treeOptions) {
+  std::wstring path = Std(pathText);
+  if (path.empty()) return Fail(ERROR_INVALID_PARAMETER);
+  DropTrailingBackslash(path);
+  if (IsProtectedTree(path)) return Fail(ERROR_ACCESS_DENIED);
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return Fail(ERROR_DIRECTORY);
+  return RemoveTree(path, deleteOptions, treeOptions);
+}
+
+bool RemoveDirectoryTree(const char* path, uint32_t deleteOptions, uint32_t treeOptions) {
+  return RemoveDirectoryTreeW(WidePath(path).w_str(), deleteOptions, treeOptions);
+}
+
+String CurrentDirectoryW() {
+  std::vector<wchar_t> buffer(99);
+  for (;;) {
+    DWORD n = GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
+    if (n == 0) return String();
+    if (n < buffer.size()) return String::Wide(buffer.data(), static_cast<int32_t>(n));
+    buffer.resize(n + 1);
+  }
+}
+
+String CurrentDirectory() { return EightBitPathOf(CurrentDirectoryW()); }
+
+bool SetCurrentDirectoryToW(const WChar* path) { return path && *path && SetCurrentDirectoryW(path); }
+bool SetCurrentDirectoryTo(const char* path) { return SetCurrentDirectoryToW(WidePath(path).w_str()); }
+
+String LongPathW(const WChar* path) {
+  if (!path || !*path) return String();
+  std::vector<wchar_t> buffer(MAX_PATH + 1);
+  DWORD n = GetLongPathNameW(path, buffer.data(), static_cast<DWORD>(buffer.size()));
+  if (n >= buffer.size()) {
+    buffer.resize(n + 1);
+    n = GetLongPathNameW(path, buffer.data(), static_cast<DWORD>(buffer.size()));
+  }
+  if (n == 0 || n >= buffer.size()) return String::Wide(path);
+  return String::Wide(buffer.data(), static_cast<int32_t>(n));
+}
+
+String ShortPathW(const WChar* path) {
+  if (!path || !*path) return String();
+  std::vector<wchar_t> buffer(MAX_PATH + 1);
+  DWORD n = GetShortPathNameW(path, buffer.data(), static_cast<DWORD>(buffer.size()));
+  if (n >= buffer.size()) {
+    buffer.resize(n + 1);
+    n = GetShortPathNameW(path, buffer.data(), static_cast<DWORD>(buffer.size()));
+  }
+  if (n == 0 || n >= buffer.size()) return String::Wide(path);
+  return String::Wide(buffer.data(), static_cast<int32_t>(n));
+}
+
+String LongPath(const char* path) { return EightBitPathOf(LongPathW(WidePath(path).w_str())); }
+String ShortPath(const char* path) { return EightBitPathOf(ShortPathW(WidePath(path).w_str())); }
+
+bool MakeAbsolutePath(const char* pathText, const char* baseText, String& out) {
+  String base = baseText && *baseText ? String(baseText) : CurrentDirectory();
+  String path(pathText ? pathText : "");
+  const bool marked = IsMarkedPath(path.c_str()) || IsMarkedPath(base.c_str());
+  if (!marked) {
+    std::string result;
+    if (!path::MakeAbsolute<char>(std::string_view(path.c_str(), static_cast<size_t>(path.Length())),
+                                  std::string_view(base.c_str(), static_cast<size_t>(base.Length())), result))
+      return false;
+    out = String(result.data(), static_cast<int32_t>(result.size()));
+    return true;
+  }
+  String widePath = WidePath(path), wideBase = WidePath(base);
+  std::wstring result;
+  if (!path::MakeAbsolute<wchar_t>(std::wstring_view(widePath.w_str(), static_cast<size_t>(widePath.Chars())),
+                                   std::wstring_view(wideBase.w_str(), static_cast<size_t>(wideBase.Chars())), result))
+    return false;
+  out = EightBitPath(result.c_str(), static_cast<int32_t>(result.size()));
+  return true;
+}
+
+}  // namespace tv

@@ -1,0 +1,98 @@
+#include "lib/file/TempNames.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "lib/file/PathEncoding.h"
+#include "lib/file/PathText.h"
+
+namespace tv {
+namespace {
+
+constexpr wchar_t kTempPrefix[] = L"KDT";
+constexpr int kExtensionAttempts = 100;
+constexpr int kUniqueAttempts = 500;
+
+String FromStd(const std::wstring& text) { return String::Wide(text.c_str(), static_cast<int32_t>(text.size())); }
+
+// One new empty file, or empty text.
+std::wstring CreateTempIn(const std::wstring& directory) {
+  wchar_t buffer[MAX_PATH + 16];
+  if (!GetTempFileNameW(directory.c_str(), kTempPrefix, 0, buffer)) return std::wstring();
+  return buffer;
+}
+
+std::wstring TempDir() {
+  wchar_t buffer[MAX_PATH + 2];
+  DWORD n = GetTempPathW(MAX_PATH + 1, buffer);
+  if (n == 0 || n > MAX_PATH + 1) return L"c:\\temp";
+  std::wstring dir(buffer, n);
+  if (dir.size() > 1 && dir.back() == L'\\') dir.pop_back();
+  return dir;
+}
+
+}  // namespace
+
+String TempDirectoryW() { return FromStd(TempDir()); }
+String TempDirectory() {
+  String wide = TempDirectoryW();
+  return EightBitPathOf(wide);
+}
+
+String MakeTempFileW(const WChar* directory, const WChar* extension, bool allowFallback) {
+  const bool given = directory && *directory;
+  std::wstring dir = given ? std::wstring(directory) : TempDir();
+  std::wstring name = CreateTempIn(dir);
+  if (name.empty() && given) {
+    if (!allowFallback) return String();
+    dir = TempDir();
+    name = CreateTempIn(dir);
+  }
+  if (name.empty()) return String();
+  if (!extension || !*extension) return FromStd(name);
+  for (int attempt = 1;; ++attempt) {
+    std::wstring target = path::ChangeExtension(std::wstring_view(name), std::wstring_view(extension));
+    if (MoveFileW(name.c_str(), target.c_str())) return FromStd(target);
+    if (attempt >= kExtensionAttempts) return FromStd(name);
+    // The failed one would be left behind for good; the last one is the
+    // result and stays.
+    DWORD error = GetLastError();
+    DeleteFileW(name.c_str());
+    std::wstring next = CreateTempIn(dir);
+    if (next.empty()) {
+      SetLastError(error);
+      return String();
+    }
+    name = next;
+  }
+}
+
+String MakeTempFile(const char* directory, const char* extension, bool allowFallback) {
+  String dir = WidePath(directory);
+  String ext = WidePath(extension);
+  String wide = MakeTempFileW(dir.w_str(), ext.w_str(), allowFallback);
+  return EightBitPathOf(wide);
+}
+
+String MakeUniqueTempFileW(const WChar* extension) {
+  std::wstring dir = TempDir();
+  std::wstring ext = extension ? extension : L"";
+  for (int attempt = 0; attempt < kUniqueAttempts; ++attempt) {
+    std::wstring name = CreateTempIn(dir);
+    if (name.empty()) continue;
+    std::wstring target = path::ChangeExtension(std::wstring_view(name), std::wstring_view(ext));
+    if (target == name) return FromStd(name);
+    // MoveFileW never replaces: an existing target makes it fail.
+    if (MoveFileW(name.c_str(), target.c_str())) return FromStd(target);
+    DeleteFileW(name.c_str());
+  }
+  return String();
+}
+
+String MakeUniqueTempFile(const char* extension) {
+  String ext = WidePath(extension);
+  return EightBitPathOf(MakeUniqueTempFileW(ext.w_str()));
+}
+
+}  // namespace tv

@@ -1,0 +1,30 @@
+// The one way the engine ends: closes what the run left open, in a fixed order,
+// then ends the process with the given code (0 after an uninstallation, 1 for
+// every end of an installation).
+//
+// Windows only.
+#pragma once
+
+#include <windows.h>
+
+namespace tv {
+
+// What later steps of a run leave for the exit to close. Each is optional; the
+// step that creates the thing sets it here.
+struct EngineExitParts {
+  // Closes the installation log and deletes the file behind it when it has a
+  // name (the in-memory log of an installation has none).
+  void (*closeInstallationLog)() = nullptr;
+  // The completion notification's request thread, waited for and freed.
+  HANDLE notificationThread = nullptr;
+  // Removes the firewall exception that the notification added, if it did.
+  void (*removeNotificationException)() = nullptr;
+  // OLE was initialised for the main thread at start.
+  bool oleInitialized = false;
+};
+
+EngineExitParts& ExitParts();
+
+[[noreturn]] void EngineExit(int exitCode);
+
+}  // namespace tv

@@ -1,0 +1,70 @@
+#include "payload/startup/EngineScriptHooks.h"
+
+#include "payload/startup/CorruptionReport.h"
+#include "payload/startup/EngineFileSource.h"
+#include "payload/startup/EngineState.h"
+
+namespace tv {
+
+namespace {
+
+std::wstring CurrentLanguageText(int number) {
+  const Settings& settings = Engine().settings;
+  const String& text = LanguageText(settings.Languages, number, settings.CurrentLanguage);
+  return std::wstring(text.w_str(), static_cast<size_t>(text.Chars()));
+}
+
+}  // namespace
+
+bool AutomaticMode() {
+  switch (Engine().settings.AutomaticModeOverride) {
+    case 1:
+      return true;
+    case 2:
+      return false;
+    default:
+      return Engine().commandLine.automaticMode;
+  }
+}
+
+void EngineScriptHooks::OnScriptEvent(ScriptEvent event, Settings& settings) {
+  switch (event) {
+    case ScriptEvent::kProductNameRead:
+      if (!Engine().commandLine.productName.empty()) settings.ProductName = Engine().commandLine.productName.c_str();
+      break;
+    case ScriptEvent::kLanguagesRead:
+      // From here on texts come from the table, text 13 and text 21 included.
+      Engine().languageText = CurrentLanguageText;
+      break;
+    case ScriptEvent::kEndRead:
+      BuildImage(settings);
+      break;
+    default:
+      // The background window, the redirection switch and the look of the
+      // wizard come with their own parts of the engine.
+      break;
+  }
+}
+
+void EngineScriptHooks::BuildImage(const Settings& settings) {
+  EngineState& state = Engine();
+  const EngineFileBytes source(file_.handle.get(), file_.size);
+  EngineImageRequest request;
+  request.productOptions = header_.productOptions;
+  request.checkEngine = settings.HasScriptOption(ScriptOption::kEngineCheck);
+  request.engineChecksum = header_.engineChecksum;
+  const uint64_t needed = EngineImageBufferSize(source, section_, header_.productOptions);
+  // A 32-bit engine cannot hold a buffer beyond its address space; such a size
+  // can only come from a damaged file.
+  if (needed > 0x7FFFFFFF) ReportCorruption(CorruptionCode::kCannotReadEngine);
+  state.engineImage.resize(static_cast<size_t>(needed));
+  EngineImage image;
+  const CorruptionCode code =
+      BuildEngineImage(source, section_, request, state.engineImage.data(), state.engineImage.size(), image);
+  if (code != CorruptionCode::kNone) ReportCorruption(code);
+  state.engineImage.resize(image.length);
+  state.engineImage.shrink_to_fit();
+  state.engineImageSize = image.size;
+}
+
+}  // namespace tv

@@ -1,0 +1,16 @@
+// The engine's start: everything from the entry point until the uninstaller
+// has run or the payload of the engine's own file has been handed on.
+//
+// Windows only.
+#pragma once
+
+#include <windows.h>
+
+namespace tv {
+
+// Runs the whole engine; never returns (every path ends in the engine exit or
+// the fatal exit). `arguments` is the argument part of the command line as the
+// system hands it to WinMain.
+[[noreturn]] void RunEngine(HINSTANCE instance, const char* arguments);
+
+}  // namespace tv

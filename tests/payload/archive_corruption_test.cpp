@@ -1,0 +1,326 @@
+#include <gtest/gtest.h>
+
+#include "archive_support.h"
+
+namespace tv {
+namespace {
+
+using namespace archive_test;
+
+// A record body as the writer lays it out, for streams built by hand.
+std::vector<uint8_t> Body(const std::string& name, const std::vector<uint8_t>& data) {
+  ByteSink sink;
+  AppendFileRecordFields(sink, Fields(name));
+  sink.Bytes(data.data(), data.size());
+  sink.U32(PayloadChecksum(data.data(), static_cast<int64_t>(data.size())));
+  return sink.Take();
+}
+
+std::vector<uint8_t> Prefixed(const std::vector<uint8_t>& body) {
+  ByteSink sink;
+  sink.I32(static_cast<int32_t>(body.size()));
+  sink.Bytes(body.data(), body.size());
+  return sink.Take();
+}
+
+// Stored (uncompressed) blocks holding the given pieces of a record stream.
+std::vector<uint8_t> StoredBlocks(const std::vector<std::vector<uint8_t>>& pieces) {
+  ByteSink sink;
+  for (const auto& piece : pieces) {
+    sink.I32(static_cast<int32_t>(piece.size()));
+    sink.U32(PayloadChecksum(piece.data(), static_cast<int64_t>(piece.size())));
+    sink.Bytes(piece.data(), piece.size());
+  }
+  return sink.Take();
+}
+
+ArchiveFacts FactsFor(const std::vector<uint8_t>& bytes, std::vector<int32_t> sizes) {
+  ArchiveFacts facts;
+  facts.recordCount = static_cast<int32_t>(sizes.size());
+  facts.sizeList = std::move(sizes);
+  RefreshArchiveChecksum(bytes, facts);
+  return facts;
+}
+
+ArchiveOptions Stored() {
+  ArchiveOptions options;
+  options.compressed = false;
+  return options;
+}
+
+class ArchiveCorruption : public ::testing::Test {
+ protected:
+  // Three records, in one stored block: record fields lie in the block as stored.
+  void SetUp() override {
+    records_.push_back(MakeArchiveRecord(Fields("one.txt"), Pattern(20, 1)));
+    records_.push_back(MakeArchiveRecord(Fields("two.txt"), Pattern(30, 2)));
+    records_.push_back(MakeArchiveRecord(Fields("three.txt"), Pattern(40, 3)));
+    stored_ = Build(records_, false);
+    bytes_ = stored_.output.bytes;
+    facts_ = stored_.facts;
+  }
+  CorruptionCode Read() { return CodeOf(ReadBytes(bytes_, facts_, stored_.options)); }
+  // Offset in the archive of the first occurrence of `text`.
+  size_t Find(const std::string& text) {
+    auto it = std::search(bytes_.begin(), bytes_.end(), text.begin(), text.end());
+    EXPECT_NE(it, bytes_.end());
+    return static_cast<size_t>(it - bytes_.begin());
+  }
+  void Refresh() {
+    RefreshBlockChecksums(bytes_);
+    RefreshArchiveChecksum(bytes_, facts_);
+  }
+
+  std::vector<ArchiveRecord> records_;
+  Built stored_;
+  std::vector<uint8_t> bytes_;
+  ArchiveFacts facts_;
+};
+
+TEST_F(ArchiveCorruption, AnyOneChangedByteIsCaught) {
+  for (bool compress : {false, true}) {
+    const Built built = Build(records_, compress, false, 50);
+    for (size_t at = 0; at < built.output.bytes.size(); ++at) {
+      std::vector<uint8_t> bytes = built.output.bytes;
+      bytes[at] ^= 0x01;
+      EXPECT_EQ(CodeOf(ReadBytes(bytes, built.facts, built.options)), CorruptionCode::kArchiveChecksum)
+          << "byte " << at;
+    }
+  }
+}
+
+TEST_F(ArchiveCorruption, LengthDifferingFromTheHeaderIs46) {
+  ArchiveFacts longer = facts_;
+  longer.archiveSize += 1;
+  EXPECT_EQ(CodeOf(ReadBytes(bytes_, longer, stored_.options)), CorruptionCode::kArchiveLength);
+  // The payload size puts the archive's end elsewhere than the header's archive size.
+  MemoryArchiveSource source(bytes_.data(), bytes_.size());
+  const ArchiveLocation shifted = ArchiveInSection(static_cast<int64_t>(bytes_.size()) + 1, 0);
+  EXPECT_EQ(CheckArchive(source, shifted, facts_).code, CorruptionCode::kArchiveLength);
+  // Lengths agree, but the section holds fewer bytes than they claim.
+  MemoryArchiveSource shorter(bytes_.data(), bytes_.size() - 1);
+  EXPECT_EQ(CheckArchive(shorter, ArchiveInSection(static_cast<int64_t>(bytes_.size()), 0), facts_).code,
+            CorruptionCode::kArchiveLength);
+}
+
+TEST_F(ArchiveCorruption, EmptyArchiveWithTheSeedPasses) {
+  ArchiveFacts empty;
+  EXPECT_EQ(CodeOf(ReadBytes({}, empty, stored_.options)), CorruptionCode::kNone);
+  empty.archiveChecksum += 1;
+  EXPECT_EQ(CodeOf(ReadBytes({}, empty, stored_.options)), CorruptionCode::kArchiveChecksum);
+}
+
+TEST_F(ArchiveCorruption, BlockHeaderFields) {
+  struct Case {
+    const char* what;
+    int32_t packedDelta;  // added to the packed size; INT32_MIN: set it to 0
+    CorruptionCode code;
+  };
+  const Case cases[] = {
+      {"zero packed size", INT32_MIN, CorruptionCode::kBlockTooSmall},
+      {"negative packed size", INT32_MIN + 1, CorruptionCode::kBlockTooSmall},
+      {"one byte shorter", -1, CorruptionCode::kBlockChecksum},
+      {"one byte past the archive", 1, CorruptionCode::kBlockTooLarge},
+      {"four bytes past the archive", 4, CorruptionCode::kBlockTooLarge},
+  };
+  for (const Case& c : cases) {
+    bytes_ = stored_.output.bytes;
+    const int32_t packed = static_cast<int32_t>(LoadU32(bytes_.data()));
+    StoreU32(bytes_.data(), static_cast<uint32_t>(c.packedDelta == INT32_MIN       ? 0
+                                                  : c.packedDelta == INT32_MIN + 1 ? -5
+                                                                                   : packed + c.packedDelta));
+    RefreshArchiveChecksum(bytes_, facts_);
+    EXPECT_EQ(Read(), c.code) << c.what;
+  }
+  bytes_ = stored_.output.bytes;
+  bytes_[5] ^= 0x40;  // the block checksum itself
+  RefreshArchiveChecksum(bytes_, facts_);
+  EXPECT_EQ(Read(), CorruptionCode::kBlockChecksum);
+}
+
+TEST_F(ArchiveCorruption, PackedSizeMayReachTheArchiveEndButNotPassIt) {
+  // The only block fills the archive exactly: packed size = archive size - 8.
+  ASSERT_EQ(Blocks(bytes_).size(), 1u);
+  EXPECT_EQ(LoadU32(bytes_.data()), bytes_.size() - 8);
+  EXPECT_EQ(Read(), CorruptionCode::kNone);
+  // Three more stream bytes, and a packed size that covers them: still equal to
+  // what remains, so the block is read; the bytes are then unread stream.
+  bytes_.insert(bytes_.end(), {0, 0, 0});
+  StoreU32(bytes_.data(), static_cast<uint32_t>(bytes_.size() - 8));
+  Refresh();
+  EXPECT_EQ(Read(), CorruptionCode::kRecordBytesLeft);
+  // One byte more than remains after the header is refused, without reading it.
+  StoreU32(bytes_.data(), static_cast<uint32_t>(bytes_.size() - 7));
+  RefreshArchiveChecksum(bytes_, facts_);
+  EXPECT_EQ(Read(), CorruptionCode::kBlockTooLarge);
+}
+
+TEST_F(ArchiveCorruption, FewerThanEightBytesCannotHoldABlock) {
+  // One record too many: after the last block the archive is exhausted; with
+  // five stray bytes there, they still cannot hold a block header.
+  facts_.recordCount += 1;
+  facts_.sizeList.push_back(0);
+  EXPECT_EQ(Read(), CorruptionCode::kBlockTooLarge);
+  bytes_.insert(bytes_.end(), {1, 2, 3, 4, 5});
+  RefreshArchiveChecksum(bytes_, facts_);
+  EXPECT_EQ(Read(), CorruptionCode::kBlockTooLarge);
+}
+
+TEST_F(ArchiveCorruption, BlockDataThatDoesNotInflateIs60) {
+  for (bool encipher : {false, true}) {
+    const Built built = Build(records_, true, encipher);
+    for (size_t at : {size_t{8}, size_t{9}, built.output.bytes.size() - 1}) {
+      bytes_ = built.output.bytes;
+      bytes_[at] ^= 0x5A;
+      facts_ = built.facts;
+      Refresh();
+      EXPECT_EQ(CodeOf(ReadBytes(bytes_, facts_, built.options)), CorruptionCode::kBlockInflate)
+          << "enciphered " << encipher << " byte " << at;
+    }
+  }
+}
+
+TEST_F(ArchiveCorruption, RecordFields) {
+  struct Case {
+    const char* what;
+    std::string anchor;  // text in the block
+    size_t offset;       // from the anchor
+    uint8_t value;
+    CorruptionCode code;
+  };
+  const Case cases[] = {
+      {"empty name", "two.txt", 0, 0, CorruptionCode::kEmptyRecordName},
+      {"data byte", "three.txt", 10 + 12 + 24 + 4, 0x77, CorruptionCode::kRecordChecksum},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    bytes_[Find(c.anchor) + c.offset] ^= c.value == 0 ? bytes_[Find(c.anchor) + c.offset] : c.value;
+    Refresh();
+    EXPECT_EQ(Read(), c.code) << c.what;
+  }
+  // The data checksum: the last four bytes of the last record.
+  bytes_ = stored_.output.bytes;
+  bytes_.back() ^= 0x01;
+  Refresh();
+  EXPECT_EQ(Read(), CorruptionCode::kRecordChecksum);
+}
+
+TEST_F(ArchiveCorruption, SizeListEntries) {
+  struct Case {
+    int32_t size;
+    CorruptionCode code;
+  };
+  // Entry 1 belongs to a record whose data is 30 bytes.
+  const Case cases[] = {
+      {-1, CorruptionCode::kNegativeRecordSize},
+      {kMaxRecordDataSize + 1, CorruptionCode::kRecordTooLarge},
+      {kMaxRecordDataSize, CorruptionCode::kRecordChecksum},  // runs past the body
+      {31, CorruptionCode::kRecordChecksum},
+      {29, CorruptionCode::kRecordChecksum},
+  };
+  for (const Case& c : cases) {
+    facts_.sizeList = stored_.facts.sizeList;
+    facts_.sizeList[1] = c.size;
+    EXPECT_EQ(Read(), c.code) << c.size;
+  }
+}
+
+TEST_F(ArchiveCorruption, RecordCountMismatch) {
+  // One record fewer than stored: its bytes stay unread in the block.
+  facts_.recordCount -= 1;
+  facts_.sizeList.pop_back();
+  EXPECT_EQ(Read(), CorruptionCode::kRecordBytesLeft);
+  // A whole further block after the last record: archive bytes remain.
+  facts_ = stored_.facts;
+  const std::vector<uint8_t> extra = StoredBlocks({Prefixed(Body("extra", {}))});
+  bytes_.insert(bytes_.end(), extra.begin(), extra.end());
+  RefreshArchiveChecksum(bytes_, facts_);
+  EXPECT_EQ(Read(), CorruptionCode::kArchiveBytesLeft);
+}
+
+TEST(ArchiveRecordStream, RecordSpanningBlocksAndPrefixesAtBlockEnds) {
+  const std::vector<uint8_t> a = Prefixed(Body("a", Pattern(100, 1)));
+  const std::vector<uint8_t> b = Prefixed(Body("b", Pattern(5, 2)));
+  // a spans three blocks; b's prefix ends one block exactly, its body is the next.
+  std::vector<std::vector<uint8_t>> pieces = {
+      {a.begin(), a.begin() + 30}, {a.begin() + 30, a.begin() + 90}, {a.begin() + 90, a.end()}};
+  pieces.back().insert(pieces.back().end(), b.begin(), b.begin() + 4);
+  pieces.push_back({b.begin() + 4, b.end()});
+  const std::vector<uint8_t> bytes = StoredBlocks(pieces);
+  ReadResult r = ReadBytes(bytes, FactsFor(bytes, {100, 5}), Stored());
+  ASSERT_EQ(CodeOf(r), CorruptionCode::kNone);
+  ASSERT_EQ(r.records.size(), 2u);
+  EXPECT_EQ(r.records[0].data, Pattern(100, 1));
+  EXPECT_EQ(r.records[1].data, Pattern(5, 2));
+}
+
+TEST(ArchiveRecordStream, PrefixesThatCanNeverBeTakenRunToTheArchiveEnd) {
+  const std::vector<uint8_t> a = Prefixed(Body("a", Pattern(10, 1)));
+  struct Case {
+    const char* what;
+    std::vector<std::vector<uint8_t>> pieces;
+  };
+  std::vector<uint8_t> negative = a;
+  StoreU32(negative.data(), 0xFFFFFFF0u);
+  std::vector<uint8_t> huge = a;
+  StoreU32(huge.data(), 0x7FFFFFFFu);
+  const Case cases[] = {
+      {"split prefix", {{a.begin(), a.begin() + 2}, {a.begin() + 2, a.end()}}},
+      {"negative length", {negative, a}},
+      {"length beyond any record", {huge, a, a}},
+      {"length beyond the stream", {{a.begin(), a.end() - 1}}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> bytes = StoredBlocks(c.pieces);
+    EXPECT_EQ(CodeOf(ReadBytes(bytes, FactsFor(bytes, {10}), Stored())), CorruptionCode::kBlockTooLarge)
+        << c.what;
+  }
+}
+
+TEST(ArchiveRecordStream, RecordCutShortIsCaughtNotOverRead) {
+  // The body ends inside the data: reading the data and its checksum would go
+  // past the record.
+  std::vector<uint8_t> body = Body("a", Pattern(10, 1));
+  body.resize(body.size() - 6);
+  const std::vector<uint8_t> bytes = StoredBlocks({Prefixed(body)});
+  EXPECT_EQ(CodeOf(ReadBytes(bytes, FactsFor(bytes, {10}), Stored())), CorruptionCode::kRecordChecksum);
+  // A name without its NUL.
+  const std::vector<uint8_t> name = {'a', 'b', 'c'};
+  const std::vector<uint8_t> unterminated = StoredBlocks({Prefixed(name)});
+  EXPECT_EQ(CodeOf(ReadBytes(unterminated, FactsFor(unterminated, {0}), Stored())),
+            CorruptionCode::kRecordChecksum);
+}
+
+TEST(ArchiveRecordStream, FailedReadOfTheFileIsTheFatalMessage) {
+  class Failing : public ArchiveSource {
+   public:
+    explicit Failing(const std::vector<uint8_t>& bytes, int64_t failAt) : bytes_(bytes), failAt_(failAt) {}
+    int64_t Size() const override { return static_cast<int64_t>(bytes_.size()) + 100; }
+    const uint8_t* Read(int64_t offset, size_t length, WorkBytes& scratch) override {
+      if (offset + static_cast<int64_t>(length) > failAt_) return nullptr;
+      scratch.assign(bytes_.begin() + (offset - 100), bytes_.begin() + (offset - 100 + static_cast<int64_t>(length)));
+      return scratch.data();
+    }
+    const std::vector<uint8_t>& bytes_;
+    int64_t failAt_;
+  };
+  const std::vector<uint8_t> bytes = StoredBlocks({Prefixed(Body("a", Pattern(10, 1)))});
+  const ArchiveFacts facts = FactsFor(bytes, {10});
+  Failing whole(bytes, 50);
+  const ArchiveLocation location = ArchiveInFile(whole.Size(), 60, 40);
+  ArchiveResult check = CheckArchive(whole, location, facts);
+  EXPECT_TRUE(check.readFailed);
+  EXPECT_EQ(ArchiveReadFailureText(check),
+            "Error code 2: failed to read archive data\r\nsize=" + std::to_string(bytes.size()) +
+                " pos=100");
+  // The checksum pass succeeds, the block read fails.
+  Failing later(bytes, whole.Size());
+  ArchiveReader reader(later, location.start, facts, Stored());
+  later.failAt_ = 100 + 8;
+  FileRecord record;
+  EXPECT_TRUE(reader.Next(record).readFailed);
+  EXPECT_TRUE(reader.Next(record).readFailed);  // stays failed
+}
+
+}  // namespace
+}  // namespace tv

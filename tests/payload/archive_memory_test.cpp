@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "archive_support.h"
+
+namespace tv {
+namespace {
+
+using namespace archive_test;
+
+// Compressible bytes made up on the fly: the 200 MB file exists only while it
+// is packed, a piece at a time.
+uint8_t Generated(uint64_t offset) { return static_cast<uint8_t>((offset >> 12) * 31 + (offset & 3)); }
+
+TEST(ArchiveMemory, LargeFileIsReadWithinOneBlockPlusOneRecord) {
+  constexpr int64_t kLarge = 200ll * 1000 * 1000;
+  std::vector<ArchiveRecord> records;
+  records.push_back(MakeArchiveRecord(Fields("before.txt"), Pattern(5000, 1)));
+  ArchiveRecord large;
+  large.fields = Fields("large.bin");
+  large.dataSize = kLarge;
+  large.readData = [](uint64_t offset, uint8_t* out, size_t size) {
+    for (size_t i = 0; i < size; ++i) out[i] = Generated(offset + i);
+    return true;
+  };
+  records.push_back(large);
+  for (int i = 0; i < 20; ++i)
+    records.push_back(MakeArchiveRecord(Fields("after" + std::to_string(i)), Pattern(300000, i)));
+  const Built built = Build(records);
+  // The archive is small: what this measures is the reader's own buffers.
+  ASSERT_LT(built.output.bytes.size(), size_t{20} << 20);
+
+  MemoryArchiveSource source(built.output.bytes.data(), built.output.bytes.size());
+  const ArchiveLocation location = ArchiveInSection(static_cast<int64_t>(built.output.bytes.size()), 0);
+  ASSERT_TRUE(CheckArchive(source, location, built.facts).Ok());
+  ArchiveReader reader(source, 0, built.facts, built.options);
+  size_t largestRecordBody = 0;
+  size_t smallPeak = 0;
+  for (int i = 0; !reader.AtEnd(); ++i) {
+    FileRecord record;
+    ASSERT_TRUE(reader.Next(record).Ok()) << i;
+    if (record.name == "large.bin") {
+      ASSERT_EQ(record.dataSize, kLarge);
+      bool same = true;
+      for (int64_t at = 0; at < kLarge && same; at += 4093) same = record.data[at] == Generated(at);
+      EXPECT_TRUE(same);
+      EXPECT_EQ(record.data[kLarge - 1], Generated(kLarge - 1));
+      largestRecordBody = static_cast<size_t>(record.data + record.dataSize + 4 -
+                                              reinterpret_cast<const uint8_t*>(record.name.data()));
+    }
+    if (i == 1) smallPeak = reader.PeakWorkingBytes();  // before the large record
+    if (i == 0) smallPeak = reader.PeakWorkingBytes();
+  }
+  ASSERT_TRUE(reader.Finish().Ok());
+  ASSERT_GT(largestRecordBody, size_t(kLarge));
+  // One decompressed block (its buffer grows by doubling, so up to twice the
+  // piece) plus the gathered record; nothing close to the 206 MB stream.
+  EXPECT_LE(reader.PeakWorkingBytes(), largestRecordBody + 3 * kArchivePieceSize);
+  EXPECT_LE(smallPeak, 3 * kArchivePieceSize);
+  EXPECT_EQ(reader.WorkingBytes(), 0u);
+}
+
+}  // namespace
+}  // namespace tv
