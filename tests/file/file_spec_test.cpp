@@ -28,6 +28,12 @@ bool WildMatch(const char* p, const char* s) {
   return (*p == '?' || a == b) && WildMatch(p + 1, s + 1);
 }
 
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return s;
+}
+
 class FakeEnvironment final : public FileSpecEnvironment {
  public:
   std::vector<FakeFile> files;
@@ -55,10 +61,13 @@ class FakeEnvironment final : public FileSpecEnvironment {
       std::string p = f.path;
       size_t fs = p.rfind('\\');
       std::string fdir = p.substr(0, fs), name = p.substr(fs + 1);
-      bool inside = recursive ? (fdir == dir || fdir.rfind(dir + "\\", 0) == 0) : fdir == dir;
+      // Like the system: letters of any case name the same folder, and the
+      // listing spells the folder as the pattern did.
+      std::string ldir = Lower(dir), lfdir = Lower(fdir);
+      bool inside = recursive ? (lfdir == ldir || lfdir.rfind(ldir + "\\", 0) == 0) : lfdir == ldir;
       if (inside && WildMatch(pattern.c_str(), name.c_str())) {
         FileSpecMatch& m = out.Append();
-        m.path = f.path;
+        m.path = (dir + fdir.substr(dir.size()) + "\\" + name).c_str();
         m.size = f.size;
         m.lastWrite = FileStamp{2024, 1, f.day, 12, 0, 0};
       }

@@ -12,6 +12,7 @@
 #include "lib/file/SystemErrors.h"
 #include "lib/file/UniqueName.h"
 #include "lib/file/WholeFile.h"
+#include "lib/system/SystemFunctions.h"
 
 namespace tv {
 namespace {
@@ -96,8 +97,10 @@ bool MoveFileWithOptionsW(const WChar* sourceText, const WChar* targetText, uint
       return false;
   }
   DWORD how = MOVEFILE_COPY_ALLOWED | ((options & moveopt::kTargetMustExist) ? MOVEFILE_REPLACE_EXISTING : 0);
-  if (!MoveFileExW(source.c_str(), target.c_str(), how)) return false;
-  return true;
+  if (auto moveFileEx = SystemFunction<SystemFn::kMoveFileExW>()) return moveFileEx(source.c_str(), target.c_str(), how);
+  // Windows 95/98/ME: a plain move, after deleting a target that must be replaced.
+  if ((options & moveopt::kTargetMustExist) && !sameFile && !DeleteFileW(target.c_str())) return false;
+  return MoveFileW(source.c_str(), target.c_str()) != FALSE;
 }
 
 bool MoveFileWithOptions(const char* source, const char* target, uint32_t options) {

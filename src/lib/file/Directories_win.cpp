@@ -8,10 +8,11 @@
 
 #include "lib/file/CopyMoveDelete.h"
 #include "lib/file/Handles.h"
-#include "lib/file/MessagePump.h"
+#include "lib/file/PumpingSleep.h"
 #include "lib/file/PathEncoding.h"
 #include "lib/file/PathText.h"
 #include "lib/file/SystemErrors.h"
+#include "lib/system/SystemFunctions.h"
 
 namespace tv {
 namespace {
@@ -47,8 +48,10 @@ std::wstring Normalised(const std::wstring& path) {
   wchar_t buffer[MAX_PATH * 2];
   DWORD n = GetFullPathNameW(path.c_str(), MAX_PATH * 2, buffer, nullptr);
   std::wstring full = n > 0 && n < MAX_PATH * 2 ? std::wstring(buffer, n) : path;
-  n = GetLongPathNameW(full.c_str(), buffer, MAX_PATH * 2);
-  if (n > 0 && n < MAX_PATH * 2) full.assign(buffer, n);
+  if (auto longPathName = SystemFunction<SystemFn::kGetLongPathNameW>()) {
+    n = longPathName(full.c_str(), buffer, MAX_PATH * 2);
+    if (n > 0 && n < MAX_PATH * 2) full.assign(buffer, n);
+  }
   DropTrailingBackslash(full);
   return full;
 }
@@ -231,11 +234,13 @@ bool SetCurrentDirectoryTo(const char* path) { return SetCurrentDirectoryToW(Wid
 
 String LongPathW(const WChar* path) {
   if (!path || !*path) return String();
+  auto longPathName = SystemFunction<SystemFn::kGetLongPathNameW>();
+  if (!longPathName) return String::Wide(path);
   std::vector<wchar_t> buffer(MAX_PATH + 1);
-  DWORD n = GetLongPathNameW(path, buffer.data(), static_cast<DWORD>(buffer.size()));
+  DWORD n = longPathName(path, buffer.data(), static_cast<DWORD>(buffer.size()));
   if (n >= buffer.size()) {
     buffer.resize(n + 1);
-    n = GetLongPathNameW(path, buffer.data(), static_cast<DWORD>(buffer.size()));
+    n = longPathName(path, buffer.data(), static_cast<DWORD>(buffer.size()));
   }
   if (n == 0 || n >= buffer.size()) return String::Wide(path);
   return String::Wide(buffer.data(), static_cast<int32_t>(n));

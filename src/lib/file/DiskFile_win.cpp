@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "lib/file/MessagePump.h"
+#include "lib/file/PumpingSleep.h"
 #include "lib/file/PathEncoding.h"
 #include "lib/file/PathText.h"
 #include "lib/file/SystemErrors.h"
@@ -154,7 +154,14 @@ int DiskFile::OpenWide(const String& widePath, uint32_t flags, uint32_t attribut
   DWORD error = 0;
   for (;;) {
     ++openAttempts_;
-    h = CreateFileW(path.c_str(), access, share, nullptr, disposition, attributes, nullptr);
+    if (wantWrite && disposition != CREATE_NEW && IsReadOnlyFile(path)) {
+      // Windows refuses to write a read-only file even to administrators; a
+      // process with root rights under Wine would be let through.
+      h = INVALID_HANDLE_VALUE;
+      SetLastError(ERROR_ACCESS_DENIED);
+    } else {
+      h = CreateFileW(path.c_str(), access, share, nullptr, disposition, attributes, nullptr);
+    }
     if (h != INVALID_HANDLE_VALUE) break;
     error = GetLastError();
     if ((flags & open::kRetryOnce) && !retriedOnce) {

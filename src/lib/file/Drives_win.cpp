@@ -5,6 +5,7 @@
 #include <string>
 
 #include "lib/file/PathEncoding.h"
+#include "lib/system/SystemFunctions.h"
 
 namespace tv {
 namespace {
@@ -32,7 +33,8 @@ bool DriveSpaceW(const WChar* path, uint64_t& freeBytes, uint64_t& totalBytes) {
   std::wstring root = Root(path);
   freeBytes = totalBytes = 0;
   ULARGE_INTEGER available, total, free;
-  if (GetDiskFreeSpaceExW(root.empty() ? nullptr : root.c_str(), &available, &total, &free)) {
+  auto freeSpaceEx = SystemFunction<SystemFn::kGetDiskFreeSpaceExW>();
+  if (freeSpaceEx && freeSpaceEx(root.empty() ? nullptr : root.c_str(), &available, &total, &free)) {
     freeBytes = available.QuadPart;
     totalBytes = total.QuadPart;
     return true;

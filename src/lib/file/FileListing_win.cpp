@@ -6,7 +6,8 @@
 
 #include "lib/file/FileTime.h"
 #include "lib/file/Handles.h"
-#include "lib/file/MessagePump.h"
+#include "lib/file/PumpingSleep.h"
+#include "lib/system/MessagePump.h"
 #include "lib/file/PathEncoding.h"
 #include "lib/file/PathText.h"
 

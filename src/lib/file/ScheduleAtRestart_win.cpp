@@ -9,6 +9,7 @@
 #include "lib/file/SystemErrors.h"
 #include "lib/file/WholeFile.h"
 #include "lib/file/WininitText.h"
+#include "lib/system/SystemFunctions.h"
 
 namespace tv {
 namespace {
@@ -76,11 +77,12 @@ bool ScheduleAtRestartW(const WChar* source, const WChar* target) {
   DWORD error = ERROR_CALL_NOT_IMPLEMENTED;
   if (!IsWindows9x()) {
     DWORD how = MOVEFILE_DELAY_UNTIL_REBOOT | (deletion ? 0 : MOVEFILE_REPLACE_EXISTING);
-    if (MoveFileExW(source, deletion ? nullptr : target, how)) {
+    auto moveFileEx = SystemFunction<SystemFn::kMoveFileExW>();
+    if (moveFileEx && moveFileEx(source, deletion ? nullptr : target, how)) {
       SetLastError(syserr::kBusy);
       return true;
     }
-    error = GetLastError();
+    error = moveFileEx ? GetLastError() : ERROR_CALL_NOT_IMPLEMENTED;
     if (!WininitExists()) {
       SetLastError(error);
       return false;

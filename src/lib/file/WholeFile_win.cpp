@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "lib/file/Handles.h"
-#include "lib/file/MessagePump.h"
+#include "lib/file/PumpingSleep.h"
 #include "lib/file/PathEncoding.h"
 #include "lib/file/SystemErrors.h"
 
