@@ -106,10 +106,16 @@ TEST(MessageBoxHook, WidensButtonsWithoutOverlap) {
     OpenBox open(type | MB_ICONQUESTION, LongCaptions());
     ASSERT_NE(open.Box(), nullptr);
     HWND box = open.Box();
-    // The box is visible a moment before it is activated, and the hook works
-    // at activation: wait for the renamed Cancel or No button.
+    // The box is visible a moment before it is activated, and the widening
+    // follows the renaming: wait until the renamed Cancel or No button has
+    // grown past the system's width.
     const int marker = (type == MB_YESNO) ? IDNO : IDCANCEL;
-    for (int i = 0; i < 400 && ControlText(GetDlgItem(box, marker)).size() < 20; ++i) Sleep(25);
+    for (int i = 0; i < 400; ++i) {
+      RECT r{};
+      GetWindowRect(GetDlgItem(box, marker), &r);
+      if (ControlText(GetDlgItem(box, marker)).size() > 20 && r.right - r.left > 120) break;
+      Sleep(25);
+    }
     RECT client{};
     GetClientRect(box, &client);
     std::vector<RECT> rects;

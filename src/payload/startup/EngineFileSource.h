@@ -30,7 +30,7 @@ class EngineFileArchive final : public ArchiveSource {
  public:
   EngineFileArchive(HANDLE file, long long size) : file_(file), size_(size < 0 ? 0 : size) {}
   int64_t Size() const override { return size_; }
-  const uint8_t* Read(int64_t offset, size_t length, WorkBytes& scratch) override;
+  const uint8_t* Read(int64_t offset, size_t length, WorkBuffer& scratch) override;
 
  private:
   HANDLE file_;

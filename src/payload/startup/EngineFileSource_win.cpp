@@ -25,13 +25,15 @@ bool EngineFileBytes::Read(uint64_t offset, void* out, size_t size) const {
   return size == 0 || ReadFileAt(file_, offset, out, size);
 }
 
-const uint8_t* EngineFileArchive::Read(int64_t offset, size_t length, WorkBytes& scratch) {
+const uint8_t* EngineFileArchive::Read(int64_t offset, size_t length, WorkBuffer& scratch) {
   if (offset < 0 || offset > size_ || static_cast<uint64_t>(length) > static_cast<uint64_t>(size_ - offset)) {
     return nullptr;
   }
-  scratch.resize(length == 0 ? 1 : length);
-  if (length > 0 && !ReadFileAt(file_, static_cast<uint64_t>(offset), scratch.data(), length)) return nullptr;
-  return scratch.data();
+  static const uint8_t kNothing = 0;
+  if (length == 0) return &kNothing;
+  scratch.Resize(length);
+  if (!ReadFileAt(file_, static_cast<uint64_t>(offset), scratch.Data(), length)) return nullptr;
+  return scratch.Data();
 }
 
 }  // namespace tv

@@ -74,30 +74,36 @@ BOOL CALLBACK CollectButton(HWND child, LPARAM param) {
   return TRUE;
 }
 
+struct Rename {
+  int id;
+  const std::wstring* caption;
+};
+
 void RenameButtons(HWND box, const ButtonCaptions& captions) {
-  struct Rename {
-    int id;
-    const std::wstring* caption;
-  };
   const Rename renames[] = {{IDYES, &captions.yes},
                             {IDNO, &captions.no},
                             {IDCANCEL, &captions.cancel},
                             {IDRETRY, &captions.retry}};
-  std::vector<RowButton> row;
-  EnumChildWindows(box, CollectButton, reinterpret_cast<LPARAM>(&row));
-  bool renamed = false;
   for (const Rename& r : renames) {
     if (r.caption->empty()) continue;
-    HWND button = GetDlgItem(box, r.id);
-    if (!button) continue;
-    SetWindowTextW(button, r.caption->c_str());
-    renamed = true;
-    for (RowButton& b : row) {
-      if (b.window == button) b.box.neededWidth = CaptionWidth(button, *r.caption);
-    }
+    if (HWND button = GetDlgItem(box, r.id)) SetWindowTextW(button, r.caption->c_str());
   }
-  if (!renamed || row.empty()) return;
+}
 
+// Widens the buttons whose captions no longer fit, moving the ones after them
+// along and growing the box when the row outgrows it.
+void WidenButtons(HWND box) {
+  std::vector<RowButton> row;
+  EnumChildWindows(box, CollectButton, reinterpret_cast<LPARAM>(&row));
+  if (row.empty()) return;
+  for (RowButton& b : row) {
+    const int id = GetDlgCtrlID(b.window);
+    if (id != IDYES && id != IDNO && id != IDCANCEL && id != IDRETRY) continue;
+    const int length = GetWindowTextLengthW(b.window);
+    std::wstring caption(static_cast<size_t>(length) + 1, L'\0');
+    caption.resize(static_cast<size_t>(GetWindowTextW(b.window, caption.data(), length + 1)));
+    b.box.neededWidth = CaptionWidth(b.window, caption);
+  }
   std::vector<ButtonBox> boxes;
   for (const RowButton& b : row) boxes.push_back(b.box);
   RECT client{};
@@ -116,6 +122,33 @@ void RenameButtons(HWND box, const ButtonCaptions& captions) {
   }
 }
 
+// Some systems (Wine among them) activate the box while it is still laying
+// out its buttons, so the widening waits for a message posted at activation,
+// which the box's own message loop delivers once the layout is done.
+constexpr UINT kWidenButtonsMessage = WM_APP + 0x5B1;
+constexpr wchar_t kPreviousProcedure[] = L"TvMessageBoxProcedure";
+
+LRESULT CALLBACK WidenButtonsProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+  const auto previous = reinterpret_cast<WNDPROC>(GetPropW(box, kPreviousProcedure));
+  if (message == kWidenButtonsMessage || message == WM_NCDESTROY) {
+    // Back to the box's own procedure before anything else can arrive.
+    SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+    RemovePropW(box, kPreviousProcedure);
+    if (message == kWidenButtonsMessage) {
+      WidenButtons(box);
+      return 0;
+    }
+  }
+  return CallWindowProcW(previous, box, message, wParam, lParam);
+}
+
+void WidenButtonsOnceLaidOut(HWND box) {
+  const LONG_PTR previous = GetWindowLongPtrW(box, GWLP_WNDPROC);
+  if (!previous || !SetPropW(box, kPreviousProcedure, reinterpret_cast<HANDLE>(previous))) return;
+  SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WidenButtonsProcedure));
+  PostMessageW(box, kWidenButtonsMessage, 0, 0);
+}
+
 LRESULT CALLBACK MessageBoxHook(int code, WPARAM wParam, LPARAM lParam) {
   const HHOOK hook = t_pending.hook;
   if (code == HCBT_ACTIVATE && t_pending.look) {
@@ -127,6 +160,8 @@ LRESULT CALLBACK MessageBoxHook(int code, WPARAM wParam, LPARAM lParam) {
         SendMessageW(box, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(look.smallIcon));
       }
       RenameButtons(box, look.captions);
+      const ButtonCaptions& c = look.captions;
+      if (!c.yes.empty() || !c.no.empty() || !c.cancel.empty() || !c.retry.empty()) WidenButtonsOnceLaidOut(box);
       // Only the box this hook was set for is changed; any later dialog of the
       // thread keeps its own look.
       RemoveHook();
