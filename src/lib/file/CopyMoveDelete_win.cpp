@@ -8,6 +8,7 @@
 #include "lib/file/Directories.h"
 #include "lib/file/PathEncoding.h"
 #include "lib/file/PathText.h"
+#include "lib/file/PumpingSleep.h"
 #include "lib/file/ScheduleAtRestart.h"
 #include "lib/file/SystemErrors.h"
 #include "lib/file/UniqueName.h"
@@ -60,7 +61,7 @@ bool CopyFileWithOptionsW(const WChar* sourceText, const WChar* targetText, uint
     if (CopyFileW(source.c_str(), target.c_str(), failIfExists)) return true;
     DWORD error = GetLastError();
     if (attempt >= attempts || IsMissing(error) || error == ERROR_FILE_EXISTS) return Fail(error);
-    Sleep(kCopyRetryDelayMs);
+    SleepPumping(kCopyRetryDelayMs);
   }
 }
 

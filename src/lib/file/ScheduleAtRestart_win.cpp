@@ -10,6 +10,7 @@
 #include "lib/file/WholeFile.h"
 #include "lib/file/WininitText.h"
 #include "lib/system/SystemFunctions.h"
+#include "lib/system/VersionFacts.h"
 
 namespace tv {
 namespace {
@@ -19,8 +20,6 @@ std::wstring WindowsFolder() {
   UINT n = GetWindowsDirectoryW(buffer, MAX_PATH + 1);
   return n > 0 && n <= MAX_PATH ? std::wstring(buffer, n) : std::wstring();
 }
-
-bool IsWindows9x() { return (GetVersion() & 0x80000000u) != 0; }
 
 bool WininitExists() {
   std::wstring folder = WindowsFolder();
@@ -75,7 +74,7 @@ bool ScheduleAtRestartW(const WChar* source, const WChar* target) {
       SetFileAttributesW(source, attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
   }
   DWORD error = ERROR_CALL_NOT_IMPLEMENTED;
-  if (!IsWindows9x()) {
+  if (!Is9xFamily(CurrentVersionFacts())) {
     DWORD how = MOVEFILE_DELAY_UNTIL_REBOOT | (deletion ? 0 : MOVEFILE_REPLACE_EXISTING);
     auto moveFileEx = SystemFunction<SystemFn::kMoveFileExW>();
     if (moveFileEx && moveFileEx(source, deletion ? nullptr : target, how)) {
