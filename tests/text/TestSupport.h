@@ -28,10 +28,9 @@ inline std::string Bytes(const tv::String& s) { return std::string(s.c_str(), si
 
 }  // namespace tvtest
 
-// Death tests start the test program again; under Wine that child process
-// is not reliable, so these run in the native build only.
-#if defined(_WIN32)
-#define TV_DEATH_TESTS 0
-#else
+// Death tests start the test program again (on Windows through
+// CreateProcess, which Wine runs as well); this switch can turn them off for
+// a runner without child processes.
+#ifndef TV_DEATH_TESTS
 #define TV_DEATH_TESTS 1
 #endif
