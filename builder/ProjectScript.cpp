@@ -1,0 +1,744 @@
+#include "ProjectScript.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string_view>
+#include <vector>
+
+#include "DefaultTexts.h"
+#include "lib/text/CodePage.h"
+#include "payload/PayloadFormat.h"
+#include "payload/ScriptFields.h"
+
+namespace tv {
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- Text conversions ------------------------------------------------------
+
+String WideFromUtf8(std::string_view utf8) {
+  String wide;
+  if (!utf8.empty()) ToUtf16(wide, utf8.data(), static_cast<int32_t>(utf8.size()), kCodePageUtf8);
+  return wide;
+}
+
+std::string Utf8FromWide(const String& wide) {
+  String utf8;
+  if (!wide.IsEmpty()) FromUtf16(utf8, wide.w_str(), wide.Chars(), kCodePageUtf8);
+  return std::string(utf8.c_str(), static_cast<size_t>(utf8.Length()));
+}
+
+// False when a character has no code page 1252 form.
+bool CodePage1252FromUtf8(std::string_view utf8, String& out) {
+  out.Clear();
+  if (utf8.empty()) return true;
+  const String wide = WideFromUtf8(utf8);
+  if (!FromUtf16(out, wide.w_str(), wide.Chars(), kCodePageWindows1252, "?")) return false;
+  // A character without an equivalent came out as "?": going back shows it.
+  return ToUtf16(out, kCodePageWindows1252).Equal(wide);
+}
+
+std::string Utf8FromCodePage1252(const String& text) {
+  if (text.IsEmpty()) return std::string();
+  return Utf8FromWide(ToUtf16(text, kCodePageWindows1252));
+}
+
+// ---- Base64 for binary blobs in dumps ----------------------------------------
+
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string Base64Encode(const uint8_t* data, size_t size) {
+  std::string out;
+  for (size_t i = 0; i < size; i += 3) {
+    const uint32_t b0 = data[i];
+    const uint32_t b1 = i + 1 < size ? data[i + 1] : 0;
+    const uint32_t b2 = i + 2 < size ? data[i + 2] : 0;
+    const uint32_t v = (b0 << 16) | (b1 << 8) | b2;
+    out += kBase64[(v >> 18) & 63];
+    out += kBase64[(v >> 12) & 63];
+    out += i + 1 < size ? kBase64[(v >> 6) & 63] : '=';
+    out += i + 2 < size ? kBase64[v & 63] : '=';
+  }
+  return out;
+}
+
+bool Base64Decode(std::string_view text, std::string& out) {
+  out.clear();
+  uint32_t bits = 0;
+  int count = 0;
+  for (char c : text) {
+    if (c == '=' || c == ' ' || c == '\r' || c == '\n' || c == '\t') continue;
+    const char* at = std::strchr(kBase64, c);
+    if (c == 0 || at == nullptr) return false;
+    bits = (bits << 6) | static_cast<uint32_t>(at - kBase64);
+    if (++count == 4) {
+      out += static_cast<char>(bits >> 16);
+      out += static_cast<char>(bits >> 8);
+      out += static_cast<char>(bits);
+      bits = 0;
+      count = 0;
+    }
+  }
+  if (count == 1) return false;
+  if (count == 2) out += static_cast<char>(bits >> 4);
+  if (count == 3) {
+    out += static_cast<char>(bits >> 10);
+    out += static_cast<char>(bits >> 2);
+  }
+  return true;
+}
+
+// ---- Names ------------------------------------------------------------------
+
+// Option names compare with '-' and '_' as the same character.
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const char x = a[i] == '-' ? '_' : a[i];
+    const char y = b[i] == '-' ? '_' : b[i];
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// "12" or "bit12" gives 12; -1 otherwise.
+int BitNumber(std::string_view key, int bits) {
+  if (key.substr(0, 3) == "bit") key.remove_prefix(3);
+  if (key.empty() || key.size() > 2) return -1;
+  int n = 0;
+  for (char c : key) {
+    if (c < '0' || c > '9') return -1;
+    n = n * 10 + (c - '0');
+  }
+  return n < bits ? n : -1;
+}
+
+const char* ScriptOptionNameOf(int bit) {
+  for (size_t i = 0; i < kScriptOptionNameCount; ++i) {
+    if (kScriptOptionNames[i].bit == bit) return kScriptOptionNames[i].name;
+  }
+  return nullptr;
+}
+
+const char* ProductOptionNameOf(uint32_t mask) {
+  for (const ProductOptionName& p : kProductOptionNames) {
+    if (p.mask == mask) return p.name;
+  }
+  return nullptr;
+}
+
+bool IsListKind(FieldKind kind) { return kind == FieldKind::kCountedList || kind == FieldKind::kMarkedList; }
+
+// ---- Loading ------------------------------------------------------------------
+
+class Loader {
+ public:
+  Loader(const std::string& fileName, Settings& settings, std::string& error)
+      : fileName_(fileName), settings_(settings), error_(error) {
+    const fs::path file(fileName);
+    dir_ = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+  }
+
+  bool Load(const toml::table& root);
+
+ private:
+  bool Fail(const toml::node& node, const std::string& key, const std::string& message) {
+    error_ = fileName_ + ":" + std::to_string(node.source().begin.line) + ": " + key + ": " + message;
+    return false;
+  }
+
+  bool LoadSection(const std::string& section, const toml::node& node);
+  bool LoadFields(std::span<const ScriptField> table, const std::string& section, void* owner,
+                  const toml::table& values, const std::string& path);
+  bool LoadValue(const ScriptField& f, void* owner, const toml::node& node, const std::string& key);
+  bool LoadList(const ScriptField& f, const toml::node& node);
+  bool LoadInteger(const toml::node& node, const std::string& key, int64_t min, int64_t max, int64_t& value);
+  bool LoadText8(const toml::node& node, const std::string& key, String& out);
+  bool LoadBlob(const toml::node& node, const std::string& key, String& out);
+  bool LoadDate(const toml::node& node, const std::string& key, ScriptDate& date);
+  bool LoadScriptOptions(const toml::table& table);
+  bool LoadProductOptions(const toml::table& table);
+  bool LoadLanguages(const toml::table& root);
+
+  std::string fileName_;
+  fs::path dir_;
+  Settings& settings_;
+  std::string& error_;
+};
+
+bool Loader::LoadInteger(const toml::node& node, const std::string& key, int64_t min, int64_t max,
+                         int64_t& value) {
+  if (const toml::value<bool>* b = node.as_boolean()) {
+    if (min <= 0 && max >= 1) {
+      value = b->get() ? 1 : 0;
+      return true;
+    }
+  }
+  const toml::value<int64_t>* i = node.as_integer();
+  if (i == nullptr) return Fail(node, key, "expected an integer");
+  value = i->get();
+  if (value < min || value > max) {
+    return Fail(node, key, "the value " + std::to_string(value) + " is outside " + std::to_string(min) + " to " +
+                               std::to_string(max));
+  }
+  return true;
+}
+
+bool Loader::LoadText8(const toml::node& node, const std::string& key, String& out) {
+  const toml::value<std::string>* s = node.as_string();
+  if (s == nullptr) return Fail(node, key, "expected a string");
+  if (!CodePage1252FromUtf8(s->get(), out)) {
+    return Fail(node, key, "the text has characters outside code page 1252, which this field cannot hold");
+  }
+  return true;
+}
+
+bool Loader::LoadBlob(const toml::node& node, const std::string& key, String& out) {
+  std::string path;
+  if (const toml::value<std::string>* s = node.as_string()) {
+    path = s->get();
+  } else if (const toml::table* t = node.as_table()) {
+    if (t->size() != 1) return Fail(node, key, "expected one of file, text or base64");
+    // The iterator holds the pair it points at, so it must outlive its use.
+    const auto first = t->begin();
+    const toml::node& value = first->second;
+    const std::string what(first->first.str());
+    const toml::value<std::string>* s2 = value.as_string();
+    if (s2 == nullptr) return Fail(value, key + "." + what, "expected a string");
+    if (what == "file") {
+      path = s2->get();
+    } else if (what == "text") {
+      return LoadText8(value, key + ".text", out);
+    } else if (what == "base64") {
+      std::string bytes;
+      if (!Base64Decode(s2->get(), bytes)) return Fail(value, key + ".base64", "not valid base64");
+      out.Assign(bytes.data(), static_cast<int32_t>(bytes.size()));
+      return true;
+    } else {
+      return Fail(value, key + "." + what, "unknown key; expected file, text or base64");
+    }
+  } else {
+    return Fail(node, key, "expected a file path or a table with file, text or base64");
+  }
+  const fs::path file = fs::path(path).is_absolute() ? fs::path(path) : dir_ / path;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return Fail(node, key, "cannot read file " + file.string());
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  const std::string data = bytes.str();
+  if (data.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max() / 2)) {
+    return Fail(node, key, "file " + file.string() + " is too large");
+  }
+  out.Assign(data.data(), static_cast<int32_t>(data.size()));
+  return true;
+}
+
+bool Loader::LoadDate(const toml::node& node, const std::string& key, ScriptDate& date) {
+  if (const toml::value<toml::date_time>* dt = node.as_date_time()) {
+    const toml::date_time& v = dt->get();
+    date = {v.date.year, v.date.month, v.date.day, v.time.hour, v.time.minute, v.time.second};
+    return true;
+  }
+  if (const toml::value<toml::date>* d = node.as_date()) {
+    date = {d->get().year, d->get().month, d->get().day, -1, 0, 0};
+    return true;
+  }
+  return false;
+}
+
+bool Loader::LoadValue(const ScriptField& f, void* owner, const toml::node& node, const std::string& key) {
+  int64_t v = 0;
+  switch (f.kind) {
+    case FieldKind::kByte: {
+      if (!LoadInteger(node, key, -128, 255, v)) return false;
+      const uint8_t b = static_cast<uint8_t>(v);
+      std::memcpy(f.slot(owner), &b, 1);
+      break;
+    }
+    case FieldKind::kUInt16:
+      if (!LoadInteger(node, key, 0, 0xFFFF, v)) return false;
+      f.Member<uint16_t>(owner) = static_cast<uint16_t>(v);
+      break;
+    case FieldKind::kInt32: {
+      if (!LoadInteger(node, key, std::numeric_limits<int32_t>::min(), std::numeric_limits<uint32_t>::max(), v)) {
+        return false;
+      }
+      const uint32_t u = static_cast<uint32_t>(v);
+      std::memcpy(f.slot(owner), &u, 4);
+      break;
+    }
+    case FieldKind::kInt64: {
+      if (!LoadInteger(node, key, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), v)) {
+        return false;
+      }
+      std::memcpy(f.slot(owner), &v, 8);
+      break;
+    }
+    case FieldKind::kDouble: {
+      double d = 0;
+      if (const toml::value<double>* x = node.as_floating_point()) {
+        d = x->get();
+      } else if (const toml::value<int64_t>* i = node.as_integer()) {
+        d = static_cast<double>(i->get());
+      } else {
+        return Fail(node, key, "expected a number");
+      }
+      f.Member<double>(owner) = d;
+      break;
+    }
+    case FieldKind::kText:
+    case FieldKind::kShortText:
+    case FieldKind::kMediumText:
+      return LoadText8(node, key, f.Member<String>(owner));
+    case FieldKind::kTextAsUtf8: {
+      // Kept as UTF-8, stored in code page 1252: it must fit there too.
+      String check;
+      if (!LoadText8(node, key, check)) return false;
+      const std::string& s = node.as_string()->get();
+      f.Member<String>(owner).Assign(s.data(), static_cast<int32_t>(s.size()));
+      break;
+    }
+    case FieldKind::kWideText: {
+      const toml::value<std::string>* s = node.as_string();
+      if (s == nullptr) return Fail(node, key, "expected a string");
+      f.Member<String>(owner) = WideFromUtf8(s->get());
+      break;
+    }
+    case FieldKind::kBlob:
+      return LoadBlob(node, key, f.Member<String>(owner));
+    case FieldKind::kBlobList: {
+      const toml::array* list = node.as_array();
+      if (list == nullptr) return Fail(node, key, "expected an array of files or texts");
+      Array& blobs = f.Member<Array>(owner);
+      blobs.Clear();
+      for (size_t i = 0; i < list->size(); ++i) {
+        if (!LoadBlob(*list->get(i), key + "[" + std::to_string(i) + "]", blobs.Append())) return false;
+      }
+      break;
+    }
+    case FieldKind::kRecord: {
+      if (std::strcmp(f.entries->typeName, "ScriptDate") == 0 &&
+          LoadDate(node, key, f.Member<ScriptDate>(owner))) {
+        break;
+      }
+      const toml::table* t = node.as_table();
+      if (t == nullptr) return Fail(node, key, "expected a table");
+      return LoadFields(f.entries->fields, "", f.slot(owner), *t, key + ".");
+    }
+    default:
+      return Fail(node, key, "cannot be set here");
+  }
+  return true;
+}
+
+bool Loader::LoadFields(std::span<const ScriptField> table, const std::string& section, void* owner,
+                        const toml::table& values, const std::string& path) {
+  for (auto&& [name, node] : values) {
+    const std::string key(name.str());
+    const ScriptField* field = nullptr;
+    for (const ScriptField& f : table) {
+      if (section == f.section && key == f.name && !IsListKind(f.kind) && f.kind != FieldKind::kLanguages) {
+        field = &f;
+      }
+    }
+    if (field == nullptr) return Fail(node, path + key, "unknown key");
+    if (!LoadValue(*field, owner, node, path + key)) return false;
+  }
+  return true;
+}
+
+bool Loader::LoadList(const ScriptField& f, const toml::node& node) {
+  const toml::array* list = node.as_array();
+  if (list == nullptr || !list->is_array_of_tables()) {
+    return Fail(node, f.name, std::string("expected [[") + f.name + "]] tables");
+  }
+  void* vector = f.slot(&settings_);
+  f.list->setCount(vector, 0);
+  f.list->setCount(vector, static_cast<int32_t>(list->size()));
+  for (size_t i = 0; i < list->size(); ++i) {
+    const std::string path = std::string(f.name) + "[" + std::to_string(i) + "].";
+    if (!LoadFields(f.entries->fields, "", f.list->element(vector, static_cast<int32_t>(i)), *list->get(i)->as_table(),
+                    path)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Loader::LoadScriptOptions(const toml::table& table) {
+  for (auto&& [name, node] : table) {
+    const std::string key(name.str());
+    int bit = BitNumber(key, 64);
+    for (size_t i = 0; bit < 0 && i < kScriptOptionNameCount; ++i) {
+      if (SameName(key, kScriptOptionNames[i].name)) bit = kScriptOptionNames[i].bit;
+    }
+    if (bit < 0) return Fail(node, "options." + key, "unknown script option (give a name or a bit number 0 to 63)");
+    const toml::value<bool>* on = node.as_boolean();
+    if (on == nullptr) return Fail(node, "options." + key, "expected true or false");
+    settings_.SetScriptOption(bit, on->get());
+  }
+  return true;
+}
+
+bool Loader::LoadProductOptions(const toml::table& table) {
+  for (auto&& [name, node] : table) {
+    const std::string key(name.str());
+    uint32_t mask = 0;
+    const int bit = BitNumber(key, 32);
+    if (bit >= 0) mask = uint32_t{1} << bit;
+    if (mask == 0 && key.size() > 2 && key[0] == '0' && (key[1] == 'x' || key[1] == 'X')) {
+      char* end = nullptr;
+      const unsigned long v = std::strtoul(key.c_str() + 2, &end, 16);
+      if (end && *end == 0 && v != 0 && v <= 0xFFFFFFFFul) mask = static_cast<uint32_t>(v);
+    }
+    for (const ProductOptionName& p : kProductOptionNames) {
+      if (mask == 0 && SameName(key, p.name)) mask = p.mask;
+    }
+    if (mask == 0) return Fail(node, "product_options." + key, "unknown product option (give a name, bit or 0x mask)");
+    const toml::value<bool>* on = node.as_boolean();
+    if (on == nullptr) return Fail(node, "product_options." + key, "expected true or false");
+    settings_.ProductOptions = on->get() ? (settings_.ProductOptions | mask) : (settings_.ProductOptions & ~mask);
+  }
+  return true;
+}
+
+bool Loader::LoadLanguages(const toml::table& root) {
+  bool defaults = true;
+  int64_t count = 0;
+  if (const toml::node* texts = root.get("texts")) {
+    const toml::table* t = texts->as_table();
+    if (t == nullptr) return Fail(*texts, "texts", "expected a table");
+    for (auto&& [name, node] : *t) {
+      const std::string key(name.str());
+      if (key == "defaults") {
+        const toml::value<bool>* b = node.as_boolean();
+        if (b == nullptr) return Fail(node, "texts.defaults", "expected true or false");
+        defaults = b->get();
+      } else if (key == "count") {
+        if (!LoadInteger(node, "texts.count", 1, kMaxLanguageTexts, count)) return false;
+      } else {
+        return Fail(node, "texts." + key, "unknown key; expected defaults or count");
+      }
+    }
+  }
+  const toml::node* languagesNode = root.get("languages");
+  if (languagesNode == nullptr) {
+    if (!defaults || count > 0) {
+      return Fail(*root.get("texts"), "texts", "needs [[languages]] with the texts");
+    }
+    return true;  // the new project's English table stays
+  }
+  const toml::array* list = languagesNode->as_array();
+  if (list == nullptr || !list->is_array_of_tables()) {
+    return Fail(*languagesNode, "languages", "expected [[languages]] tables");
+  }
+  struct Given {
+    String name;
+    std::vector<std::pair<int32_t, String>> texts;
+  };
+  std::vector<Given> given;
+  int64_t rows = defaults ? DefaultTextCount() : 0;
+  for (size_t i = 0; i < list->size(); ++i) {
+    const std::string path = "languages[" + std::to_string(i) + "].";
+    const toml::table& entry = *list->get(i)->as_table();
+    Given g;
+    bool named = false;
+    for (auto&& [name, node] : entry) {
+      const std::string key(name.str());
+      if (key == "name") {
+        const toml::value<std::string>* s = node.as_string();
+        if (s == nullptr) return Fail(node, path + "name", "expected a string");
+        g.name = WideFromUtf8(s->get());
+        named = true;
+      } else if (key == "texts") {
+        const toml::table* t = node.as_table();
+        if (t == nullptr) return Fail(node, path + "texts", "expected a table of text numbers");
+        for (auto&& [number, text] : *t) {
+          const std::string n(number.str());
+          const int bit = n.size() <= 5 && n.find_first_not_of("0123456789") == std::string::npos && !n.empty()
+                              ? std::stoi(n)
+                              : -1;
+          if (bit < 0 || bit >= kMaxLanguageTexts) {
+            return Fail(text, path + "texts." + n, "a text number must be 0 to 9999");
+          }
+          const toml::value<std::string>* s = text.as_string();
+          if (s == nullptr) return Fail(text, path + "texts." + n, "expected a string");
+          g.texts.emplace_back(bit, WideFromUtf8(s->get()));
+          if (bit + 1 > rows) rows = bit + 1;
+        }
+      } else {
+        return Fail(node, path + key, "unknown key; expected name or texts");
+      }
+    }
+    if (!named) return Fail(entry, path + "name", "every language needs a name");
+    given.push_back(std::move(g));
+  }
+  if (count > rows) rows = count;
+  if (given.empty()) return Fail(*languagesNode, "languages", "at least one language is needed");
+  if (given.size() > static_cast<size_t>(kMaxLanguages)) {
+    return Fail(*languagesNode, "languages", "at most 200 languages");
+  }
+  LanguageTable& table = settings_.Languages;
+  table.Names.Clear();
+  table.Texts.Clear();
+  table.Texts.SetCount(static_cast<int32_t>(rows));
+  const std::span<const DefaultText> english = DefaultEnglishTexts();
+  for (const Given& g : given) {
+    table.Names.Append(g.name);
+    const int32_t language = table.Names.Count() - 1;
+    for (int32_t n = 0; n < rows; ++n) {
+      String text;
+      if (defaults && n < static_cast<int32_t>(english.size())) text = WideFromUtf8(english[n].text);
+      table.Texts[n].Append(std::move(text));
+    }
+    for (const auto& [n, text] : g.texts) table.Texts[n][language] = text;
+  }
+  return true;
+}
+
+bool Loader::LoadSection(const std::string& section, const toml::node& node) {
+  const toml::table* values = node.as_table();
+  if (values == nullptr) return Fail(node, section, "expected a table");
+  if (section == "options") return LoadScriptOptions(*values);
+  if (section == "product_options") return LoadProductOptions(*values);
+  return LoadFields(ScriptFieldTable(), section, &settings_, *values, section + ".");
+}
+
+bool Loader::Load(const toml::table& root) {
+  for (auto&& [name, node] : root) {
+    const std::string key(name.str());
+    if (key == "files" || key == "build" || key == "texts" || key == "languages") continue;
+    if (key == "product_options" || key == "options") {
+      if (!LoadSection(key, node)) return false;
+      continue;
+    }
+    const ScriptField* list = nullptr;
+    bool isSection = false;
+    for (const ScriptField& f : ScriptFieldTable()) {
+      if (IsListKind(f.kind) && key == f.name) list = &f;
+      if (key == f.section) isSection = true;
+    }
+    if (list) {
+      if (!LoadList(*list, node)) return false;
+    } else if (isSection) {
+      if (!LoadSection(key, node)) return false;
+    } else {
+      return Fail(node, key, "unknown table or key");
+    }
+  }
+  return LoadLanguages(root);
+}
+
+// ---- Dumping --------------------------------------------------------------------
+
+bool IsPrintable(const String& blob) {
+  for (int32_t i = 0; i < blob.Length(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(blob.At(i));
+    if (!(c == '\t' || c == '\r' || c == '\n' || (c >= 0x20 && c < 0x7F))) return false;
+  }
+  return true;
+}
+
+toml::table BlobToToml(const String& blob) {
+  toml::table t;
+  if (IsPrintable(blob)) {
+    t.insert_or_assign("text", std::string(blob.c_str(), static_cast<size_t>(blob.Length())));
+  } else {
+    t.insert_or_assign("base64", Base64Encode(blob.Bytes(), static_cast<size_t>(blob.Length())));
+  }
+  return t;
+}
+
+void FieldsToToml(std::span<const ScriptField> table, const std::string& section, const void* owner,
+                  toml::table& into);
+
+void ValueToToml(const ScriptField& f, const void* owner, toml::table& into) {
+  void* slot = f.slot(const_cast<void*>(owner));
+  switch (f.kind) {
+    case FieldKind::kByte: {
+      uint8_t b;
+      std::memcpy(&b, slot, 1);
+      into.insert_or_assign(f.name, int64_t{b});
+      break;
+    }
+    case FieldKind::kUInt16:
+      into.insert_or_assign(f.name, int64_t{*static_cast<const uint16_t*>(slot)});
+      break;
+    case FieldKind::kInt32: {
+      int32_t v;
+      std::memcpy(&v, slot, 4);
+      into.insert_or_assign(f.name, int64_t{v});
+      break;
+    }
+    case FieldKind::kInt64: {
+      int64_t v;
+      std::memcpy(&v, slot, 8);
+      into.insert_or_assign(f.name, v);
+      break;
+    }
+    case FieldKind::kDouble:
+      into.insert_or_assign(f.name, *static_cast<const double*>(slot));
+      break;
+    case FieldKind::kText:
+    case FieldKind::kShortText:
+    case FieldKind::kMediumText:
+      into.insert_or_assign(f.name, Utf8FromCodePage1252(*static_cast<const String*>(slot)));
+      break;
+    case FieldKind::kTextAsUtf8: {
+      const String& s = *static_cast<const String*>(slot);
+      into.insert_or_assign(f.name, std::string(s.c_str(), static_cast<size_t>(s.Length())));
+      break;
+    }
+    case FieldKind::kWideText:
+      into.insert_or_assign(f.name, Utf8FromWide(*static_cast<const String*>(slot)));
+      break;
+    case FieldKind::kBlob:
+      into.insert_or_assign(f.name, BlobToToml(*static_cast<const String*>(slot)));
+      break;
+    case FieldKind::kBlobList: {
+      toml::array list;
+      for (const String& blob : *static_cast<const Array*>(slot)) list.push_back(BlobToToml(blob));
+      into.insert_or_assign(f.name, std::move(list));
+      break;
+    }
+    case FieldKind::kRecord: {
+      toml::table record;
+      FieldsToToml(f.entries->fields, "", slot, record);
+      into.insert_or_assign(f.name, std::move(record));
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void FieldsToToml(std::span<const ScriptField> table, const std::string& section, const void* owner,
+                  toml::table& into) {
+  for (const ScriptField& f : table) {
+    if (section == f.section && !IsListKind(f.kind)) ValueToToml(f, owner, into);
+  }
+}
+
+bool LanguagesEqual(const LanguageTable& a, const LanguageTable& b) {
+  if (a.Names.Count() != b.Names.Count() || a.Texts.Count() != b.Texts.Count()) return false;
+  for (int32_t i = 0; i < a.Names.Count(); ++i) {
+    if (!a.Names[i].Equal(b.Names[i])) return false;
+  }
+  for (int32_t n = 0; n < a.Texts.Count(); ++n) {
+    const Array& x = a.Texts[n];
+    const Array& y = b.Texts[n];
+    if (x.Count() != y.Count()) return false;
+    for (int32_t i = 0; i < x.Count(); ++i) {
+      if (!x[i].Equal(y[i])) return false;
+    }
+  }
+  return true;
+}
+
+toml::table& SectionOf(toml::table& root, const char* section) {
+  if (!root.contains(section)) root.insert_or_assign(section, toml::table());
+  return *root.get(section)->as_table();
+}
+
+}  // namespace
+
+void SetNewProjectDefaults(Settings& s) {
+  s = Settings();
+  s.SetScriptOption(ScriptOption::kUninstallSupport, true);
+  s.SetScriptOption(ScriptOption::kCompressedArchive, true);
+  s.SetScriptOption(ScriptOption::kLogging, true);
+  s.SetScriptOption(ScriptOption::kFolderPage, true);
+  s.ProductOptions = ProductOption::kKeepAfterSection;
+  s.ShortcutMode = 1;
+  s.UninstallerFileName = "Uninstall.exe";
+  s.WizardText = WideFromUtf8("<product>");
+  s.TitleSize = 36;
+  s.TitleColor = 0x00FFFFFF;
+  s.TitleShadow = 1;
+  s.TitleFont = "Arial";
+  s.TopColor = 0x00800000;  // dark blue, 0x00BBGGRR
+  s.BottomColor = 0x00000000;
+  s.Languages.Names.Append(WideFromUtf8("English"));
+  for (const DefaultText& t : DefaultEnglishTexts()) s.Languages.Texts.Append().Append(WideFromUtf8(t.text));
+}
+
+bool LoadScriptSettings(const toml::table& root, const std::string& fileName, Settings& settings,
+                        std::string& error) {
+  Loader loader(fileName, settings, error);
+  return loader.Load(root);
+}
+
+void ScriptSettingsToToml(const Settings& settings, toml::table& root) {
+  Settings baseline;
+  SetNewProjectDefaults(baseline);
+  const std::span<const ScriptField> fields = ScriptFieldTable();
+
+  for (const ScriptField& f : fields) {
+    if (*f.section == 0 || IsListKind(f.kind) || f.kind == FieldKind::kLanguages) continue;
+    if (std::strcmp(f.section, "options") == 0) continue;
+    if (!f.IsPresent(settings)) continue;
+    toml::table mine, theirs;
+    ValueToToml(f, &settings, mine);
+    ValueToToml(f, &baseline, theirs);
+    const bool always = std::strcmp(f.section, "product") == 0 && std::strcmp(f.name, "name") == 0;
+    if (always || !(mine == theirs)) {
+      SectionOf(root, f.section).insert_or_assign(f.name, *mine.get(f.name));
+    }
+  }
+
+  for (int bit = 0; bit < 64; ++bit) {
+    const bool on = settings.HasScriptOption(bit);
+    if (on == baseline.HasScriptOption(bit)) continue;
+    const char* name = ScriptOptionNameOf(bit);
+    SectionOf(root, "options").insert_or_assign(name ? std::string(name) : "bit" + std::to_string(bit), on);
+  }
+  for (int bit = 0; bit < 32; ++bit) {
+    const uint32_t mask = uint32_t{1} << bit;
+    // The builder sets the cipher bit from the project's cipher key.
+    if (mask == ProductOption::kEnciphered) continue;
+    const bool on = (settings.ProductOptions & mask) != 0;
+    if (on == ((baseline.ProductOptions & mask) != 0)) continue;
+    const char* name = ProductOptionNameOf(mask);
+    SectionOf(root, "product_options").insert_or_assign(name ? std::string(name) : "bit" + std::to_string(bit), on);
+  }
+
+  for (const ScriptField& f : fields) {
+    if (!IsListKind(f.kind)) continue;
+    void* list = f.slot(const_cast<Settings*>(&settings));
+    const int32_t count = f.list->count(list);
+    if (count == 0) continue;
+    toml::array entries;
+    for (int32_t i = 0; i < count; ++i) {
+      toml::table entry;
+      FieldsToToml(f.entries->fields, "", f.list->element(list, i), entry);
+      entries.push_back(std::move(entry));
+    }
+    root.insert_or_assign(f.name, std::move(entries));
+  }
+
+  if (!LanguagesEqual(settings.Languages, baseline.Languages)) {
+    toml::table texts;
+    texts.insert_or_assign("defaults", false);
+    texts.insert_or_assign("count", int64_t{settings.Languages.Texts.Count()});
+    root.insert_or_assign("texts", std::move(texts));
+    toml::array list;
+    for (int32_t i = 0; i < settings.Languages.Names.Count(); ++i) {
+      toml::table language;
+      language.insert_or_assign("name", Utf8FromWide(settings.Languages.Names[i]));
+      toml::table byNumber;
+      for (int32_t n = 0; n < settings.Languages.Texts.Count(); ++n) {
+        const String& text = LanguageText(settings.Languages, n, i);
+        if (!text.IsEmpty()) byNumber.insert_or_assign(std::to_string(n), Utf8FromWide(text));
+      }
+      language.insert_or_assign("texts", std::move(byNumber));
+      list.push_back(std::move(language));
+    }
+    root.insert_or_assign("languages", std::move(list));
+  }
+}
+
+}  // namespace tv

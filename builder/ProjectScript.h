@@ -1,0 +1,40 @@
+// Project files <-> Settings, driven by the script's field table: every
+// script field is the key of its table ([product] name, [background] title,
+// [[shortcuts]] ...), every script option bit is set by name or number in
+// [options], every product option in [product_options], and the language
+// table is [[languages]] with [texts] saying whether the built-in English
+// texts fill the gaps.
+//
+// Values: integers for numbers (a boolean is accepted for a byte), strings for
+// texts (UTF-8 in the file; 8-bit fields must stay inside code page 1252),
+// inline tables for records, and for blobs either a file path relative to the
+// project file, or { file = "..." }, { text = "..." } or { base64 = "..." }.
+#pragma once
+
+#include <string>
+
+#include <toml++/toml.h>
+
+#include "payload/Settings.h"
+
+namespace tv {
+
+// What a new project starts from before its file is applied: uninstall
+// support, logging, compressed archive blocks and the folder page on; the
+// installation folder is the product name under Program Files (the engine's
+// rule for an empty folder text); the English language table; the engine
+// image keeps what follows its payload section.
+void SetNewProjectDefaults(Settings& settings);
+
+// Applies every table of a project file but [[files]] and [build] to
+// settings. Errors name the file, the line and the key, and the path of a
+// blob file that cannot be read.
+bool LoadScriptSettings(const toml::table& root, const std::string& fileName, Settings& settings,
+                        std::string& error);
+
+// The inverse for dumps: adds to root every setting that differs from a new
+// project's (the product name always), so that loading the result over the
+// defaults gives the same settings.
+void ScriptSettingsToToml(const Settings& settings, toml::table& root);
+
+}  // namespace tv
