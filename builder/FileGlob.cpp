@@ -125,6 +125,8 @@ bool ExpandGlob(const fs::path& base, const std::string& pattern, std::vector<Gl
     error = "empty source pattern";
     return false;
   }
+  // A trailing "**" means every file below, at any depth.
+  if (parts.back() == "**") parts.push_back("*");
   // The fixed folders before the first wildcard are not part of the records' names.
   size_t fixed = 0;
   while (fixed + 1 < parts.size() && !HasWildcard(parts[fixed])) root /= parts[fixed++];
@@ -145,7 +147,7 @@ bool ExpandGlob(const fs::path& base, const std::string& pattern, std::vector<Gl
                             [](const GlobMatch& a, const GlobMatch& b) { return a.relative == b.relative; }),
                 matches.end());
   if (matches.empty()) {
-    error = "no source file matches " + (root / rest).string();
+    error = "no source file matches " + (fs::path(pattern).is_absolute() ? fs::path(pattern) : base / pattern).string();
     return false;
   }
   return true;

@@ -1,0 +1,142 @@
+#include "Build.h"
+
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <memory>
+
+#include "AtomicFile.h"
+#include "PayloadParts.h"
+#include "PeAppend.h"
+#include "lib/text/TextHash.h"
+#include "payload/ArchiveWriter.h"
+#include "payload/PayloadHeader.h"
+
+namespace tv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool ReadWholeFile(const fs::path& path, std::vector<uint8_t>& bytes, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot open " + path.string();
+    return false;
+  }
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    error = "cannot read " + path.string();
+    return false;
+  }
+  return true;
+}
+
+// Reads a source file piece by piece as the archive writer asks for its data.
+RecordDataReader FileReader(const fs::path& path) {
+  auto stream = std::make_shared<std::ifstream>();
+  return [path, stream](uint64_t offset, uint8_t* out, size_t size) {
+    if (!stream->is_open()) stream->open(path, std::ios::binary);
+    if (!*stream) return false;
+    stream->clear();
+    stream->seekg(static_cast<std::streamoff>(offset));
+    stream->read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(size));
+    return stream->gcount() == static_cast<std::streamsize>(size);
+  };
+}
+
+}  // namespace
+
+bool BuildSetupBytes(const Project& project, const std::vector<uint8_t>& engine,
+                     const BuildOptions& options, std::vector<uint8_t>& setup, std::string& error) {
+  const Settings& settings = project.settings;
+  const uint8_t* key = project.cipherKey ? project.cipherKey->data() : nullptr;
+  uint32_t productOptions = settings.ProductOptions;
+  productOptions = key ? (productOptions | ProductOption::kEnciphered)
+                       : (productOptions & ~ProductOption::kEnciphered);
+
+  std::vector<ArchiveRecord> records;
+  records.reserve(project.files.size());
+  for (const ProjectFile& file : project.files) {
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(file.source, ec);
+    if (ec) {
+      error = "cannot read source file " + file.source.string();
+      return false;
+    }
+    ArchiveRecord record;
+    record.fields = file.fields;
+    record.dataSize = static_cast<int64_t>(size);
+    record.readData = FileReader(file.source);
+    records.push_back(std::move(record));
+  }
+  ArchiveWriteOptions archiveOptions;
+  archiveOptions.compress = settings.HasScriptOption(ScriptOption::kCompressedArchive);
+  archiveOptions.cipherKey = key;
+  archiveOptions.threads = options.threads;
+  archiveOptions.progress = options.progress;
+  ArchiveOutput archive;
+  if (!WriteArchive(records, archiveOptions, archive, error)) return false;
+
+  std::vector<uint8_t> script;
+  uint32_t scriptChecksum = 0;
+  Settings stored = settings;
+  stored.ProductOptions = productOptions;
+  ScriptWriteError scriptError;
+  if (!WriteScriptBlock(stored, key, script, scriptChecksum, &scriptError)) {
+    error = "settings: " + scriptError.field + ": " + scriptError.message;
+    return false;
+  }
+  if (script.empty() || script.size() > static_cast<size_t>(kMaxScriptPackedSize)) {
+    error = "the installation script block is " + std::to_string(script.size()) +
+            " bytes; the engine accepts 1 to " + std::to_string(kMaxScriptPackedSize);
+    return false;
+  }
+
+  const size_t headerSize = PayloadHeaderSize(archive.sizeList.size(), key != nullptr);
+  const uint64_t payloadSize = uint64_t{headerSize} + script.size() + archive.bytes.size();
+  if (payloadSize > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
+    error = "the payload is " + std::to_string(payloadSize) + " bytes; at most 2 GiB fit";
+    return false;
+  }
+
+  SectionPlan plan;
+  if (!PlanSetupSection(engine, payloadSize, settings.ArchiveInFile != 0, plan, error)) return false;
+  setup = EngineWithSection(engine, plan);
+  // The engine checksum covers what the engine later reads back as its image: everything
+  // before the section's raw data from the byte after the PE checksum field.
+  const size_t checkFrom = size_t{plan.peHeaderOffset} + kPeEngineChecksumStart;
+  const uint32_t engineChecksum =
+      TextHash(setup.data() + checkFrom, static_cast<int32_t>(setup.size() - checkFrom));
+
+  PayloadHeaderFields fields;
+  fields.productOptions = productOptions;
+  fields.scriptPackedSize = static_cast<int32_t>(script.size());
+  fields.scriptChecksum = scriptChecksum;
+  fields.engineChecksum = engineChecksum;
+  fields.payloadSize = static_cast<int32_t>(payloadSize);
+  fields.archiveSize = static_cast<int32_t>(archive.bytes.size());
+  fields.archiveChecksum = archive.checksum;
+  fields.cipherKey = key;
+  ByteSink header;
+  EncodePayloadHeader(fields, archive.sizeList, header);
+
+  setup.reserve(setup.size() + plan.rawSize);
+  setup.insert(setup.end(), header.Data(), header.Data() + header.Size());
+  setup.insert(setup.end(), script.begin(), script.end());
+  setup.insert(setup.end(), archive.bytes.begin(), archive.bytes.end());
+  setup.resize(setup.size() + SectionPadding(plan, payloadSize), 0);
+  return true;
+}
+
+bool BuildSetupFile(const Project& project, const fs::path& engine, const fs::path& output,
+                    const BuildOptions& options, std::string& error) {
+  std::vector<uint8_t> engineBytes;
+  if (!ReadWholeFile(engine, engineBytes, error)) return false;
+  std::vector<uint8_t> setup;
+  if (!BuildSetupBytes(project, engineBytes, options, setup, error)) return false;
+  AtomicFile file(output);
+  return file.Open(error) && file.Write(setup.data(), setup.size(), error) && file.Commit(error);
+}
+
+}  // namespace tv

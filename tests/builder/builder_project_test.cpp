@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "FileGlob.h"
+#include "Project.h"
+#include "builder_support.h"
+
+namespace tv {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(FileGlob, ComponentPatterns) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool match;
+  };
+  for (Case c : {Case{"*", "a.txt", true}, Case{"*.txt", "a.txt", true}, Case{"*.txt", "a.txt.bak", false},
+                 Case{"a?c", "abc", true}, Case{"a?c", "ac", false}, Case{"*a*b*", "xxaYYbZ", true},
+                 Case{"*a*b", "ab.b", true}, Case{"*.TXT", "a.txt", false}, Case{"", "", true},
+                 Case{"**", "anything", true}, Case{"a*", "", false}}) {
+    EXPECT_EQ(MatchComponent(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+  }
+}
+
+class ProjectFixture : public ::testing::Test {
+ protected:
+  ProjectFixture() : scratch_(::testing::UnitTest::GetInstance()->current_test_info()->name()) {
+    for (const char* file : {"bin/app.exe", "bin/lib/z.dll", "bin/lib/a.dll", "bin/readme.txt", "doc/x.txt"}) {
+      tvtest::WriteText(scratch_.Path() / file, file);
+    }
+  }
+
+  bool Load(const std::string& text, Project& project, std::string& error) {
+    const fs::path file = scratch_.Path() / "tolvarine.toml";
+    tvtest::WriteText(file, text);
+    return LoadProject(file, project, error);
+  }
+
+  std::vector<std::string> Names(const Project& p) {
+    std::vector<std::string> names;
+    for (const ProjectFile& f : p.files) names.push_back(f.fields.name);
+    return names;
+  }
+
+  tvtest::ScratchFolder scratch_;
+};
+
+TEST_F(ProjectFixture, GlobsGiveSortedRecordsNamedBelowTheFixedFolder) {
+  struct Case {
+    const char* source;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"bin/*", {"app.exe", "readme.txt"}},
+      {"bin/**", {"app.exe", "lib\\a.dll", "lib\\z.dll", "readme.txt"}},
+      {"bin/**/*.dll", {"lib\\a.dll", "lib\\z.dll"}},
+      {"*/x.txt", {"doc\\x.txt"}},
+      {"bin/lib/z.dll", {"z.dll"}},
+  };
+  for (const Case& c : cases) {
+    Project p;
+    std::string error;
+    ASSERT_TRUE(Load(std::string("[product]\nname = \"Hello\"\n[[files]]\nsource = \"") + c.source + "\"\n", p, error))
+        << error;
+    EXPECT_EQ(Names(p), c.names) << c.source;
+  }
+}
+
+TEST_F(ProjectFixture, TheMinimalProjectLoadsWithTheSourceDatesInUtc) {
+  const fs::path app = scratch_.Path() / "bin/app.exe";
+  // 2021-07-01 12:34:56 UTC: summer time in most zones, which must not shift the stamp.
+  const auto when = std::chrono::sys_days{std::chrono::year{2021} / 7 / 1} + std::chrono::hours{12} +
+                    std::chrono::minutes{34} + std::chrono::seconds{56};
+  fs::last_write_time(app, std::chrono::file_clock::from_sys(when));
+  Project p;
+  std::string error;
+  ASSERT_TRUE(Load("[product]\nname = \"Hello\"\nversion = \"1.0.0\"\n[[files]]\nsource = \"bin/*\"\n", p, error))
+      << error;
+  ASSERT_EQ(p.files.size(), 2u);
+  const FileRecordFields& f = p.files[0].fields;
+  EXPECT_EQ(f.name, "app.exe");
+  EXPECT_EQ(f.kind, FileKind::kInstallFolder);
+  EXPECT_EQ(f.attributes, -1);
+  EXPECT_EQ(f.flags, 0);
+  EXPECT_EQ(f.date.year, 2021);
+  EXPECT_EQ(f.date.month, 7);
+  EXPECT_EQ(f.date.day, 1);
+  EXPECT_EQ(f.date.hour, 12);
+  EXPECT_EQ(f.date.minute, 34);
+  EXPECT_EQ(f.date.second, 56);
+  EXPECT_STREQ(p.settings.ProductName.c_str(), "Hello");
+  EXPECT_FALSE(p.cipherKey.has_value());
+  EXPECT_EQ(p.settings.ProductOptions & ProductOption::kEnciphered, 0u);
+}
+
+TEST_F(ProjectFixture, EveryRecordFieldAndBuildOptionIsSettable) {
+  Project p;
+  std::string error;
+  ASSERT_TRUE(Load(R"([product]
+name = "Hello"
+[build]
+engine = "engine/engine.exe"
+output = "out/hello.exe"
+cipher_key = "00112233445566FF"
+[[files]]
+source = "bin/app.exe"
+name = "App\\app.exe"
+kind = "msi-package"
+flags = ["desktop-shortcut", "keep-at-uninstall", 0x100]
+condition = "only-if-missing"
+attributes = ["readonly", "hidden"]
+destination = "%ProgramFiles%\\Hello\\"
+date = 2020-02-29T23:30:00-01:00
+label = "Hello App"
+icon = "app.ico"
+arguments = "--start"
+working_folder = "%InstallDir%"
+package_option = 5
+[[files]]
+source = "doc/x.txt"
+kind = 3
+flags = 0x40
+date = "none"
+)",
+                   p, error))
+      << error;
+  ASSERT_EQ(p.files.size(), 2u);
+  const FileRecordFields& f = p.files[0].fields;
+  EXPECT_EQ(f.name, "App\\app.exe");
+  EXPECT_EQ(f.kind, FileKind::kMsiPackage);
+  EXPECT_EQ(f.flags, 0x1 | 0x20 | 0x100 | 0xc);
+  EXPECT_EQ(f.attributes, 3);
+  EXPECT_EQ(f.destination, "%ProgramFiles%\\Hello\\");
+  EXPECT_EQ(f.label, "Hello App");
+  EXPECT_EQ(f.icon, "app.ico");
+  EXPECT_EQ(f.arguments, "--start");
+  EXPECT_EQ(f.workingFolder, "%InstallDir%");
+  EXPECT_EQ(f.packageOption, 5);
+  // 23:30 at UTC-1 is 00:30 UTC the next day.
+  EXPECT_EQ(f.date.year, 2020);
+  EXPECT_EQ(f.date.month, 3);
+  EXPECT_EQ(f.date.day, 1);
+  EXPECT_EQ(f.date.hour, 0);
+  EXPECT_EQ(f.date.minute, 30);
+  EXPECT_EQ(p.files[1].fields.kind, 3);
+  EXPECT_EQ(p.files[1].fields.flags, 0x40);
+  EXPECT_EQ(p.files[1].fields.date.month, 0);
+  EXPECT_EQ(p.files[1].fields.date.hour, -1);
+  ASSERT_TRUE(p.cipherKey.has_value());
+  EXPECT_EQ((*p.cipherKey)[7], 0xFF);
+  EXPECT_NE(p.settings.ProductOptions & ProductOption::kEnciphered, 0u);
+  EXPECT_EQ(p.engine, scratch_.Path() / "engine/engine.exe");
+  EXPECT_EQ(p.output, scratch_.Path() / "out/hello.exe");
+}
+
+TEST_F(ProjectFixture, ErrorsNameTheFileTheLineAndTheKey) {
+  struct Case {
+    const char* text;
+    const char* expected;  // after "tolvarine.toml:"
+  };
+  const Case cases[] = {
+      {"[product]\nname = \"H\"\n[[files]]\nsource = \"missing/*\"\n", "4: files[0].source: no source file matches"},
+      {"[product]\nname = \"H\"\n[[files]]\nsource = \"bin/nothing.exe\"\n",
+       "4: files[0].source: source file not found: "},
+      {"[[files]]\nsource = \"bin/*\"\n\n[[files]]\nsource = \"bin/*\"\nkind = \"fonts\"\n",
+       "6: files[1].kind: expected a number or one of file, shared"},
+      {"[[files]]\nsource = \"bin/*\"\nflags = [\"desktop\"]\n", "3: files[0].flags: unknown name"},
+      {"[[files]]\nsource = \"bin/*\"\ncolour = 1\n", "3: files[0].colour: unknown key"},
+      {"[[files]]\nsource = \"bin/*\"\nname = \"one\"\n", "3: files[0].name: a name needs a source that matches one file"},
+      {"[[files]]\nsource = \"bin/*\"\ndate = \"yesterday\"\n", "3: files[0].date: expected a date and time"},
+      {"[[files]]\nsource = \"bin/*\"\npackage_option = \"x\"\n", "3: files[0].package_option: expected a 32-bit number"},
+      {"[[files]]\nname = \"x\"\n", "1: files[0]: a [[files]] entry needs a source"},
+      {"[build]\ncipher_key = \"0011\"\n", "2: build.cipher_key: expected 16 hexadecimal digits"},
+      {"[build]\nengin = \"x\"\n", "2: build.engin: unknown key"},
+      {"[product]\nname = \"H\nx\"\n", "2: "},
+  };
+  for (const Case& c : cases) {
+    Project p;
+    std::string error;
+    EXPECT_FALSE(Load(c.text, p, error)) << c.text;
+    const std::string expected = (scratch_.Path() / "tolvarine.toml").string() + ":" + c.expected;
+    EXPECT_EQ(error.substr(0, expected.size()), expected) << error;
+  }
+}
+
+}  // namespace
+}  // namespace tv
