@@ -153,6 +153,19 @@ TEST_F(FileSpecExpansion, LineDirectoryIsTheBaseAndRecursion) {
                                                 "C:\\root\\sub\\d.txt"}));
 }
 
+TEST_F(FileSpecExpansion, RelativeFoldersAreNamedOnce) {
+  Expand("sub\\*.txt;more.txt\r\n\"C:\\root\\sub\\d.txt\";a.txt", "C:\\root");
+  EXPECT_EQ(env.listed, (std::vector<std::string>{"C:\\root\\sub\\*.txt", "C:\\root\\sub\\more.txt",
+                                                  "C:\\root\\sub\\d.txt", "C:\\root\\sub\\a.txt"}));
+  errors.Clear();
+  env.listed.clear();
+  Expand("sub\\*.txt;more.txt");
+  EXPECT_STREQ(errors.c_str(),
+               "The file specification \"sub\\*.txt\" is not an absolute path.  Please include the drive and directory.\r\n"
+               "The file specification \"more.txt\" is not an absolute path.  Please include the drive and directory.\r\n");
+  EXPECT_TRUE(env.listed.empty());
+}
+
 TEST_F(FileSpecExpansion, CommentsSortingAndNames) {
   options.comments = true;
   options.listOptions = listopt::kByTime | listopt::kDescending | listopt::kNamesOnly | listopt::kNoExtension;

@@ -19,15 +19,22 @@ void AppendLinePart(String& errors, const FileSpecOptions& options, int lineCoun
   if (options.lineNumbers && lineCount > 1) errors.AppendFormat("on line %d ", line);
 }
 
-// The directory a specification is resolved against; empty when none.
-String BaseOf(const String& line, const String& defaultDirectory) {
-  String dir = PathDirectoryPart(line);
-  if (dir.IsEmpty()) return defaultDirectory;
-  if (path::IsAbsolute(View(dir)) || defaultDirectory.IsEmpty()) return dir;
+// A relative path resolved against an absolute directory; empty when that
+// cannot be done.
+String Resolve(const String& path, const String& directory) {
+  if (path::IsAbsolute(View(path))) return path;
   std::string resolved;
-  if (path::MakeAbsolute<char>(View(dir), View(defaultDirectory), resolved))
-    return String(resolved.data(), static_cast<int32_t>(resolved.size()));
-  return dir;
+  if (directory.IsEmpty() || !path::MakeAbsolute<char>(View(path), View(directory), resolved)) return String();
+  return String(resolved.data(), static_cast<int32_t>(resolved.size()));
+}
+
+// The directory the specifications of a line are resolved against: the
+// line's own directory part (resolved against the default directory), or the
+// default directory when it has none. Empty when no absolute one results.
+String BaseOf(const String& firstSpecification, const String& defaultDirectory) {
+  String dir = PathDirectoryPart(firstSpecification);
+  if (dir.IsEmpty()) return defaultDirectory;
+  return Resolve(dir, defaultDirectory);
 }
 
 // A trailing " /s" (any case) removed; true when there was one.
@@ -67,26 +74,26 @@ bool ExpandFileSpecifications(const String& input, const String& defaultDirector
     if (options.comments && line.At(0) == ';') continue;
     const bool lineRecursive = TakeRecursion(line);
     line = environment.ExpandVariables(line);
-    const String base = BaseOf(line, defaultDirectory);
-
     Array specs;
     specs.Split(line, ";", kTokTrim | kTokQuotes | kTokUnquote);
-    for (const String& written : specs) {
-      String spec = written;
+    // The directory part of the line is that of its first specification
+    // (taken after unquoting, so that a quoted folder works too).
+    String first = specs.IsEmpty() ? String() : specs[0];
+    TakeRecursion(first);
+    const String base = BaseOf(first, defaultDirectory);
+    for (int32_t i = 0; i < specs.Count(); ++i) {
+      String spec = specs[i];
       const bool recursive = TakeRecursion(spec) || lineRecursive;
       if (spec.IsEmpty()) continue;
-      String absolute;
-      if (path::IsAbsolute(View(spec))) {
-        absolute = spec;
-      } else if (base.IsEmpty()) {
+      // The line's directory is the first specification's own: resolving that
+      // one against it again would name its folder twice.
+      const bool ownsBase = i == 0 && !PathDirectoryPart(spec).IsEmpty();
+      String absolute = Resolve(spec, ownsBase ? defaultDirectory : base);
+      if (absolute.IsEmpty()) {
         errors.AppendAll("The file specification \"", spec.c_str(), "\" ");
         AppendLinePart(errors, options, lineCount, lineNumber);
         errors.Append("is not an absolute path.  Please include the drive and directory.\r\n");
         continue;
-      } else {
-        std::string resolved;
-        if (!path::MakeAbsolute<char>(View(spec), View(base), resolved)) resolved = path::Join(View(base), View(spec));
-        absolute = String(resolved.data(), static_cast<int32_t>(resolved.size()));
       }
       if (absolute.LastChar() == '\\') absolute.Append('*');
 

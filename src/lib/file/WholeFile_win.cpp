@@ -48,13 +48,16 @@ int WriteWholeFileW(const WChar* path, const void* data, int32_t length) {
   DiskFile file;
   int code = file.OpenW(path, open::kCreateOrTruncate | open::kWriteOnly);
   if (code != kFileOk) return code;
-  if (!file.Write(data, length)) {
-    DWORD error = GetLastError();
-    file.Close();
-    return SetFailure(kFileWriteFailed, error);
+  // A file that was not written whole is not left behind as if it were.
+  bool written = file.Write(data, length);
+  DWORD error = written ? 0 : GetLastError();
+  if (!file.Close() && written) {
+    written = false;
+    error = GetLastError();
   }
-  if (!file.Close()) return SetFailure(kFileWriteFailed, GetLastError());
-  return kFileOk;
+  if (written) return kFileOk;
+  DeleteFileW(path);
+  return SetFailure(kFileWriteFailed, error ? error : ERROR_WRITE_FAULT);
 }
 
 int WriteWholeFile(const char* path, const void* data, int32_t length) {
