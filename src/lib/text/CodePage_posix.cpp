@@ -64,6 +64,20 @@ int Compose1252(uint32_t base, uint32_t mark) {
   return -1;
 }
 
+// Best fit of a combining mark that did not compose: its spacing form.
+int SpacingFormOfMark(uint32_t mark) {
+  switch (mark) {
+    case 0x300: return 0x60;
+    case 0x301: return 0xB4;
+    case 0x302: return 0x5E;
+    case 0x303: return 0x7E;
+    case 0x308: return 0xA8;
+    case 0x30A: return 0xB0;
+    case 0x327: return 0xB8;
+    default: return -1;
+  }
+}
+
 void AppendUnit(String& out, uint32_t unit) { out.AppendW(WChar(unit)); }
 
 void DecodeUtf8(String& out, const uint8_t* s, int32_t len) {
@@ -163,13 +177,18 @@ void Encode1252Text(String& out, const WChar* s, int32_t chars, char replacement
         continue;
       }
     }
-    if (IsNonSpacingMark(c) && dropMarks) continue;
+    if (IsNonSpacingMark(c)) {
+      if (dropMarks) continue;
+      int spacing = SpacingFormOfMark(c);
+      if (spacing >= 0) {
+        out.Append(char(spacing));
+        continue;
+      }
+    }
+    // Each UTF-16 unit converts on its own, as the system does: a character
+    // beyond U+FFFF gives two replacements.
     int b = Encode1252(c);
     out.Append(b >= 0 ? char(b) : replacement);
-    // A surrogate pair is one character without an equivalent.
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < chars && uint16_t(s[i + 1]) >= 0xDC00 && uint16_t(s[i + 1]) <= 0xDFFF) {
-      ++i;
-    }
   }
 }
 
