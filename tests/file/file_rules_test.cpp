@@ -7,6 +7,7 @@
 
 #include "lib/file/Drives.h"
 #include "lib/file/FileError.h"
+#include "lib/file/RestartRoute.h"
 #include "lib/file/SystemErrors.h"
 #include "lib/file/UniqueName.h"
 #include "lib/file/WininitText.h"
@@ -108,6 +109,28 @@ TEST(UniqueName, Numbering) {
   EXPECT_EQ(NumberedName(L"a().txt", 3, true), L"a()(3).txt");
   const wchar_t* taken[] = {L"a(2).txt", L"a(3).txt", nullptr};
   EXPECT_EQ(UniqueNumberedName(L"a.txt", 2, false, TakenInList, taken), L"a(4).txt");
+}
+
+TEST(RestartRoutes, DelayedMoveWininitOrFailure) {
+  struct Case {
+    bool windows9x, delayedMoveDone, wininitExists;
+    RestartRoute route;
+  };
+  const Case cases[] = {
+      {true, false, false, RestartRoute::kWininit},   // 95/98/ME always write wininit.ini
+      {true, false, true, RestartRoute::kWininit},
+      {false, true, false, RestartRoute::kDelayedMove},
+      {false, true, true, RestartRoute::kDelayedMove},
+      {false, false, true, RestartRoute::kWininit},   // fallback where wininit.exe remains
+      {false, false, false, RestartRoute::kFail},     // the delayed move's error is reported
+  };
+  for (const Case& c : cases) {
+    RestartFacts facts;
+    facts.windows9x = c.windows9x;
+    facts.delayedMoveDone = c.delayedMoveDone;
+    facts.wininitExists = c.wininitExists;
+    EXPECT_EQ(ChooseRestartRoute(facts), c.route) << c.windows9x << c.delayedMoveDone << c.wininitExists;
+  }
 }
 
 TEST(Drives, KindBits) {

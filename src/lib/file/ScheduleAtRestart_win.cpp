@@ -6,6 +6,7 @@
 
 #include "lib/file/PathEncoding.h"
 #include "lib/file/PathText.h"
+#include "lib/file/RestartRoute.h"
 #include "lib/file/SystemErrors.h"
 #include "lib/file/WholeFile.h"
 #include "lib/file/WininitText.h"
@@ -74,18 +75,26 @@ bool ScheduleAtRestartW(const WChar* source, const WChar* target) {
       SetFileAttributesW(source, attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
   }
   DWORD error = ERROR_CALL_NOT_IMPLEMENTED;
-  if (!Is9xFamily(CurrentVersionFacts())) {
+  RestartFacts facts;
+  facts.windows9x = Is9xFamily(CurrentVersionFacts());
+  if (!facts.windows9x) {
     DWORD how = MOVEFILE_DELAY_UNTIL_REBOOT | (deletion ? 0 : MOVEFILE_REPLACE_EXISTING);
     auto moveFileEx = SystemFunction<SystemFn::kMoveFileExW>();
-    if (moveFileEx && moveFileEx(source, deletion ? nullptr : target, how)) {
+    facts.delayedMoveDone = moveFileEx && moveFileEx(source, deletion ? nullptr : target, how);
+    if (!facts.delayedMoveDone) {
+      if (moveFileEx) error = GetLastError();
+      facts.wininitExists = WininitExists();
+    }
+  }
+  switch (ChooseRestartRoute(facts)) {
+    case RestartRoute::kDelayedMove:
       SetLastError(syserr::kBusy);
       return true;
-    }
-    error = moveFileEx ? GetLastError() : ERROR_CALL_NOT_IMPLEMENTED;
-    if (!WininitExists()) {
+    case RestartRoute::kFail:
       SetLastError(error);
       return false;
-    }
+    case RestartRoute::kWininit:
+      break;
   }
   String destination = deletion ? String("NUL") : ShortAnsiPath(target);
   if (!AddWininitRename(destination.c_str(), ShortAnsiPath(source).c_str())) {
