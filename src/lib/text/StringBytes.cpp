@@ -48,6 +48,8 @@ int32_t Normalize(String& text) {
       o[n++] = c;
     }
   }
+  // An LF CR pair only turns round: the text grew by less than `bad`.
+  out.SetLength(n * int32_t(sizeof(U)));
   text.Swap(out);
   return bad;
 }
