@@ -361,6 +361,14 @@ TEST(DiskFileTimes, SetOnTheOpenWriteHandle) {
   file.Close();
   ASSERT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data));
   EXPECT_EQ(CompareFileStamps(FileTimeToStamp(data.ftLastWriteTime, true), written), 0);
+  // In memory mode the write-back at closing keeps the times set before it.
+  ASSERT_EQ(file.OpenW(path.c_str(), open::kExistingOnly | open::kLoadWhole), 0);
+  ASSERT_TRUE(file.Write("more", 4));
+  ASSERT_TRUE(file.SetTimes(nullptr, &created, StampZone::kUtc));
+  ASSERT_TRUE(file.Close());
+  ASSERT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data));
+  EXPECT_EQ(CompareFileStamps(FileTimeToStamp(data.ftLastWriteTime, false), created), 0);
+  EXPECT_EQ(tvtest::ReadAll(path), "more");
   FileStamp noDate;
   ASSERT_EQ(file.OpenW(path.c_str(), open::kExistingOnly), 0);
   EXPECT_FALSE(file.SetTimes(nullptr, &noDate));

@@ -147,6 +147,15 @@ class DiskFile {
   bool flushAfterWrite_ = false;
   int openAttempts_ = 0;
   Vector<LockedRange> locks_;
+  // The times SetTimes gave, as system file times (100 ns units).
+  struct SetTimesRecord {
+    bool any = false;
+    bool hasCreation = false;
+    bool hasLastWrite = false;
+    uint64_t creation = 0;
+    uint64_t lastWrite = 0;
+  };
+  SetTimesRecord times_;
 };
 
 }  // namespace tv

@@ -100,6 +100,7 @@ void DiskFile::Reset() {
   mayRead_ = false;
   mayWrite_ = false;
   locks_.Clear();
+  times_ = SetTimesRecord();
 }
 
 int DiskFile::Open(const char* path, uint32_t flags, uint32_t attributes) {
@@ -198,7 +199,11 @@ int DiskFile::OpenWide(const String& widePath, uint32_t flags, uint32_t attribut
   }
   if (flags & open::kSeekToEnd) Seek(0, SeekFrom::kEnd);
   lastError_ = FileErrorText(kFileOk);
-  if (flags & open::kTestOnly) Close();
+  if (flags & open::kTestOnly) {
+    String keepName = name_;
+    Close();
+    name_ = keepName;
+  }
   return kFileOk;
 }
 
@@ -245,6 +250,17 @@ bool DiskFile::Close() {
       LARGE_INTEGER zero{};
       ok = SetFilePointerEx(H(handle_), zero, nullptr, FILE_BEGIN) && WriteHandle(buffer_.RawData(), buffer_.Length()) &&
            SetEndOfFile(H(handle_));
+      // Times set while the content was still in memory must outlast the
+      // write-back.
+      if (ok && times_.any) {
+        FILETIME created, written;
+        created.dwLowDateTime = static_cast<DWORD>(times_.creation);
+        created.dwHighDateTime = static_cast<DWORD>(times_.creation >> 32);
+        written.dwLowDateTime = static_cast<DWORD>(times_.lastWrite);
+        written.dwHighDateTime = static_cast<DWORD>(times_.lastWrite >> 32);
+        SetFileTime(H(handle_), times_.hasCreation ? &created : nullptr, nullptr,
+                    times_.hasLastWrite ? &written : nullptr);
+      }
     }
     for (const LockedRange& range : locks_) {
       UnlockFile(H(handle_), static_cast<DWORD>(range.offset), static_cast<DWORD>(range.offset >> 32),
@@ -434,6 +450,15 @@ bool DiskFile::SetTimes(const FileStamp* creation, const FileStamp* lastWrite, S
   }
   if (!SetFileTime(H(handle_), haveCreation ? &created : nullptr, nullptr, haveWrite ? &written : nullptr))
     return FailSystem(GetLastError());
+  times_.any = true;
+  if (haveCreation) {
+    times_.hasCreation = true;
+    times_.creation = (uint64_t(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+  }
+  if (haveWrite) {
+    times_.hasLastWrite = true;
+    times_.lastWrite = (uint64_t(written.dwHighDateTime) << 32) | written.dwLowDateTime;
+  }
   return true;
 }
 
