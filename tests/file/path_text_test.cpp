@@ -116,6 +116,8 @@ TEST(PathText, AbsoluteAndDrive) {
       {"D:x", "C:\\a\\b", true, "D:\\a\\b\\x"},
       {"E:\\y", "C:\\a", true, "E:\\y"},
       {"a\\\\b", "C:\\a", false, ""},
+      {"C:\\a\\\\b", "C:\\a", false, ""},
+      {"\\\\srv\\share", "C:\\a", true, "\\\\srv\\share"},
       {"x", "relative", false, ""},
   };
   for (const auto& c : cases) {

@@ -133,11 +133,13 @@ template <class C> bool IsAbsolute(View<C> path) {
 }
 
 template <class C> bool MakeAbsolute(View<C> path, View<C> base, Text<C>& out) {
+  // Doubled separators after the start (a UNC path's own pair is the start)
+  // make the path ambiguous.
+  if (path.size() > 1 && path.substr(1).find(Text<C>(2, kBackslash<C>)) != View<C>::npos) return false;
   if (IsAbsolute(path)) {
     out = Text<C>(path);
     return true;
   }
-  if (path.size() > 1 && path.substr(1).find(Text<C>(2, kBackslash<C>)) != View<C>::npos) return false;
   if (!IsAbsolute(base)) return false;
   Text<C> result(base);
   size_t root = RootLength(View<C>(result));
