@@ -225,6 +225,23 @@ TEST(FatalExitDeathTest, HundredthAttemptCannotBeAnsweredByAHandler) {
       ExitedWithCode(1), AllOf(HasSubstr("released 99 times\n"), HasSubstr("shown: Out Of Memory.")));
 }
 
+void WideHook(const tv::WChar* text) {
+  std::fprintf(stderr, "wide shown: %d units, first %04X\n", tv::WLength(text), unsigned(text[0]));
+}
+
+void NarrowCallback(void*, const char* text) { std::fprintf(stderr, "callback: %s\n", text); }
+
+TEST(FatalExitDeathTest, Utf16MessageGoesToTheUtf16Hook) {
+  EXPECT_EXIT(
+      {
+        tv::SetFatalMessageHookW(WideHook);
+        tv::RegisterAtFatalExit(NarrowCallback, nullptr);
+        tv::FatalExitW(tvtest::WP(u"\u00C4 wide"));
+      },
+      ExitedWithCode(1),
+      AllOf(HasSubstr("callback: ? wide\n"), HasSubstr("wide shown: 6 units, first 00C4"), Not(HasSubstr("shown: ?"))));
+}
+
 #endif  // TV_DEATH_TESTS
 
 TEST(FatalExit, CallbackLimitIsOneHundred) {
