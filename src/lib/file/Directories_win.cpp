@@ -140,23 +140,33 @@ bool DirectoryExistsW(const WChar* path) {
 
 bool DirectoryExists(const char* path) { return path && *path && DirectoryExistsW(WidePath(path).w_str()); }
 
+namespace {
+
+bool IsDirectory(const std::wstring& path) {
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Creates a directory known to be missing, its missing parents first; each
+// folder is asked about and created once.
+bool CreateMissingTree(const std::wstring& path) {
+  std::wstring parent = path::DirectoryPart(std::wstring_view(path));
+  if (parent.size() > 3 && parent != path && GetFileAttributesW(parent.c_str()) == INVALID_FILE_ATTRIBUTES)
+    CreateMissingTree(parent);
+  DWORD error = CreateDirectoryW(path.c_str(), nullptr) ? 0 : GetLastError();
+  const bool exists = error == 0 || IsDirectory(path);
+  SetLastError(error);
+  return exists;
+}
+
+}  // namespace
+
 bool CreateDirectoryTreeW(const WChar* pathText) {
   std::wstring path = Std(pathText);
   if (path.empty()) return Fail(ERROR_DIRECTORY);
   DropTrailingBackslash(path);
-  DWORD attributes = GetFileAttributesW(path.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
-  std::wstring parent = path::DirectoryPart(std::wstring_view(path));
-  if (parent.size() > 3 && parent != path) {
-    DWORD parentAttributes = GetFileAttributesW(parent.c_str());
-    if (parentAttributes == INVALID_FILE_ATTRIBUTES) CreateDirectoryTreeW(parent.c_str());
-  }
-  DWORD error = 0;
-  if (!CreateDirectoryW(path.c_str(), nullptr)) error = GetLastError();
-  attributes = GetFileAttributesW(path.c_str());
-  const bool exists = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-  SetLastError(error);
-  return exists;
+  if (IsDirectory(path)) return true;
+  return CreateMissingTree(path);
 }
 
 bool CreateDirectoryTree(const char* path) {

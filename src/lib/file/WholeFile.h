@@ -49,6 +49,9 @@ uint32_t FileAttributesOf(const char* path);
 uint32_t FileAttributesOfW(const WChar* path);
 // new = (value AND mask) OR (old AND NOT mask); the system is called only when
 // that differs from the old value.
+inline uint32_t AttributesUnderMask(uint32_t old, uint32_t value, uint32_t mask) {
+  return (value & mask) | (old & ~mask);
+}
 bool SetFileAttributesMasked(const char* path, uint32_t value, uint32_t mask);
 bool SetFileAttributesMaskedW(const WChar* path, uint32_t value, uint32_t mask);
 bool FileIsReadOnly(const char* path);

@@ -185,7 +185,7 @@ bool SetFileAttributesMaskedW(const WChar* path, uint32_t value, uint32_t mask) 
     if (!path || !*path) SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }
-  uint32_t wanted = (value & mask) | (old & ~mask);
+  uint32_t wanted = AttributesUnderMask(old, value, mask);
   if (wanted == old) return true;
   // "Normal" stands only alone; the folder bit cannot be set at all.
   uint32_t request = wanted & ~uint32_t(FILE_ATTRIBUTE_DIRECTORY);
