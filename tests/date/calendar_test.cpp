@@ -108,6 +108,9 @@ TEST(Calendar, DateValidity) {
       {2, 29, 1900, false}, {2, 29, 2000, true},  {2, 29, 1500, true},  {2, 29, 2026, false},
       {4, 31, 2026, false}, {4, 30, 2026, true},  {12, 31, 2026, true}, {13, 1, 2026, false},
       {0, 1, 2026, false},  {1, 0, 2026, false},  {1, 32, 2026, false}, {1, 1, kNoYear, false},
+      {6, 1, 0, false},  // there is no year 0
+      {1, 1, kFirstYear, true},     {12, 31, kFirstYear - 1, false},
+      {12, 31, kLastYear, true},    {1, 1, kLastYear + 1, false},
   };
   for (const ValidityCase& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.month << "/" << c.day << "/" << c.year);
@@ -121,6 +124,29 @@ TEST(Calendar, DateValidity) {
       EXPECT_EQ(t.dayNumber, 0);
     }
   }
+}
+
+TEST(Calendar, DayNumbersOfTheFirstAndLastYearsFit) {
+  EXPECT_GT(DayNumberFromDate(1, 1, kFirstYear), 0);
+  const int32_t last = DayNumberFromDate(12, 31, kLastYear);
+  EXPECT_GT(last, DayNumberFromDate(1, 1, kLastYear));
+  const CalendarDate back = DateFromDayNumber(last);
+  EXPECT_EQ(back.month, 12);
+  EXPECT_EQ(back.day, 31);
+  EXPECT_EQ(back.year, kLastYear);
+}
+
+TEST(DateTime, AddingBeyondTheLastYearLeavesNoDate) {
+  DateTime t = DateTime::FromDate(12, 31, kLastYear);
+  t.AddDays(1);
+  EXPECT_FALSE(t.IsDateValid());
+  EXPECT_EQ(t.dayNumber, 0);
+  DateTime early = DateTime::FromDate(1, 1, kFirstYear);
+  early.AddDays(-1);
+  EXPECT_FALSE(early.IsDateValid());
+  DateTime big = DateTime::FromDate(1, 1, 2026);
+  big.AddDays(INT32_MAX);
+  EXPECT_FALSE(big.IsDateValid());
 }
 
 TEST(DateTime, WeekdayOutsideRangeIsInvalid) {

@@ -68,7 +68,7 @@ TEST(DateParse, DayFirstOption) {
 
 TEST(DateParse, FailuresClearTheDate) {
   for (const char* text : {"", "   ", "hello", "13/1/2026", "2/29/2026", "2/30/2000", "12/",
-                           "Friday", "Decembre 5, 2026", "12:30", "Dec"}) {
+                           "Friday", "Decembre 5, 2026", "12:30", "Dec", "1/1/99999999999"}) {
     SCOPED_TRACE(text);
     DateTime t = DateTime::FromDate(1, 1, 2000);
     EXPECT_FALSE(t.ParseDate(text, In2026()));

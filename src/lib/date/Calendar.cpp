@@ -71,7 +71,7 @@ int32_t DaysInMonth(int32_t month, int32_t year) {
 }
 
 bool IsValidCalendarDate(int32_t month, int32_t day, int32_t year) {
-  if (year == kNoYear) return false;
+  if (year == kNoYear || year == 0 || year < kFirstYear || year > kLastYear) return false;
   return day >= 1 && day <= DaysInMonth(month, year);
 }
 

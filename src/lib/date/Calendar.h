@@ -9,6 +9,11 @@ namespace tv {
 // The year field of a date that has no year.
 inline constexpr int32_t kNoYear = INT32_MIN;
 
+// The years a date may have: from the first year of the day count (whose
+// days have positive numbers) to a year whose day numbers still fit 32 bits.
+inline constexpr int32_t kFirstYear = -4712;
+inline constexpr int32_t kLastYear = 5000000;
+
 // The first Gregorian day, 15 October 1582, as year * 10000 + month * 100 + day.
 inline constexpr int64_t kGregorianStart = 15821015;
 
@@ -36,7 +41,8 @@ bool IsLeapYear(int32_t year);
 // 0 for a month outside 1-12.
 int32_t DaysInMonth(int32_t month, int32_t year);
 
-// Month 1-12, day within the month, and a year that is not kNoYear.
+// Month 1-12, day within the month, and a year from kFirstYear to kLastYear
+// other than 0 (so never kNoYear).
 bool IsValidCalendarDate(int32_t month, int32_t day, int32_t year);
 
 }  // namespace tv

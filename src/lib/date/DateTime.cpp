@@ -139,7 +139,14 @@ bool DateTime::ToSystemTime(SystemTimeFields* out) const {
 
 void DateTime::AddDays(int32_t days) {
   if (!IsDateValid() || days == 0) return;
-  SetDayNumber(static_cast<int32_t>(int64_t{dayNumber} + days));
+  const int64_t result = int64_t{dayNumber} + days;
+  // Beyond the years a date may have there is no date left to hold.
+  if (result < DayNumberFromDate(1, 1, kFirstYear) ||
+      result > DayNumberFromDate(12, 31, kLastYear)) {
+    ClearDate();
+    return;
+  }
+  SetDayNumber(static_cast<int32_t>(result));
 }
 
 void DateTime::AddHours(int32_t hours) {
