@@ -187,6 +187,16 @@ TEST_F(Listing, OptionsAndTotals) {
   EXPECT_EQ(infos[0].lastWrite.hour, 12) << "UTC unless local times are asked for";
 }
 
+TEST_F(Listing, NamesOutsideTheCodePageComeMarked) {
+  const wchar_t name[] = {L'\x0436', L'.', L'd', L'a', L't', 0};
+  dir.Write(name, "x");
+  Array paths;
+  ListFiles((root + "\\*.dat").c_str(), listopt::kNamesOnly, nullptr, &paths);
+  ASSERT_EQ(paths.Count(), 1);
+  EXPECT_STREQ(paths[0].c_str(), "|\xD0\xB6.dat");
+  EXPECT_TRUE(WidePath(paths[0]).EqualW(name));
+}
+
 TEST_F(Listing, CallbackSkipsAndCancels) {
   ListCallback skipLogs = [](void*, const FileInfo& info, const String&) {
     return info.name.EndsWith(".log") ? int(kListSkip) : int(kListAccept);

@@ -277,6 +277,26 @@ TEST(DeleteFiles, OptionBits) {
   EXPECT_FALSE(Exists(recycled));
 }
 
+TEST(EightBitForms, MarkedPathsReachTheirFiles) {
+  ScratchFolder dir(L"marked");
+  const wchar_t name[] = {L'\x0436', L'.', L't', L'x', L't', 0};
+  std::wstring wide = dir.Write(name, "zh");
+  String source = EightBitPath(wide.c_str());
+  ASSERT_EQ(source.At(0), '|');
+  String copy = PathJoin(EightBitPath(dir.Path().c_str()), String("copy.txt"));
+  EXPECT_TRUE(CopyFileWithOptions(source.c_str(), copy.c_str(), copyopt::kFailIfExists));
+  EXPECT_EQ(ReadAll(dir / L"copy.txt"), "zh");
+  EXPECT_TRUE(FileExists(source.c_str()));
+  String moved = PathChangeExtension(source, "log");
+  EXPECT_TRUE(MoveFileWithOptions(source.c_str(), moved.c_str(), 0));
+  EXPECT_FALSE(FileExists(source.c_str()));
+  String content;
+  EXPECT_EQ(ReadWholeFile(moved.c_str(), content), 0);
+  EXPECT_STREQ(content.c_str(), "zh");
+  EXPECT_TRUE(DeleteFileWithOptions(moved.c_str(), 0));
+  EXPECT_FALSE(FileExists(moved.c_str()));
+}
+
 TEST(TempNames, PrefixFoldersAndExtensions) {
   ScratchFolder dir(L"tempnames");
   String made = MakeTempFileW(dir.Path().c_str());
