@@ -234,7 +234,10 @@ std::vector<uint8_t> PackScript(const std::vector<uint8_t>& script, uint32_t che
   std::vector<uint8_t> packed(packedSize);
   // compress2 gives a zlib stream with its header and is deterministic for a
   // given level, so the same settings always give the same block.
-  compress2(packed.data(), &packedSize, script.data(), static_cast<uLong>(script.size()), Z_BEST_COMPRESSION);
+  if (compress2(packed.data(), &packedSize, script.data(), static_cast<uLong>(script.size()), Z_BEST_COMPRESSION) !=
+      Z_OK) {
+    return {};
+  }
   packed.resize(packedSize);
   if (cipherKey != nullptr) {
     return EncipherPayloadBlock(packed, std::span<const uint8_t>(cipherKey, kCipherKeySize));
@@ -249,6 +252,14 @@ bool WriteScriptBlock(const Settings& settings, const uint8_t* cipherKey, std::v
   if (!EncodeScript(settings, script, error)) return false;
   checksum = TextHash(script.data(), static_cast<int32_t>(script.size()));
   block = PackScript(script, checksum, cipherKey);
+  if (block.empty()) {
+    if (error) {
+      error->code = CorruptionCode::kNone;
+      error->field.clear();
+      error->message = "the script cannot be compressed";
+    }
+    return false;
+  }
   if (block.size() > static_cast<size_t>(kMaxScriptPackedSize)) {
     if (error) {
       error->code = CorruptionCode::kBadScriptPackedSize;

@@ -38,7 +38,8 @@ bool EncodeScript(const Settings& settings, std::vector<uint8_t>& script, Script
 
 // zlib-compresses a decoded script (with the zlib header) and scrambles it
 // with `checksum`, or enciphers it when cipherKey (kCipherKeySize bytes) is
-// given. Deterministic: the same script gives the same block.
+// given. Deterministic: the same script gives the same block. Empty when
+// zlib fails (out of memory).
 std::vector<uint8_t> PackScript(const std::vector<uint8_t>& script, uint32_t checksum, const uint8_t* cipherKey);
 
 // The stored script block and the script checksum for the header. With a
