@@ -45,10 +45,19 @@ RecordDataReader FileReader(const fs::path& path) {
   };
 }
 
-}  // namespace
+// The setup file in the order it is written: the engine with its fixed-up headers, then
+// the payload and the padding of its section. Kept apart so that a large archive is not
+// copied once more to join them.
+struct SetupPieces {
+  std::vector<uint8_t> engine;
+  ByteSink header;
+  std::vector<uint8_t> script;
+  ArchiveOutput archive;
+  size_t padding = 0;
+};
 
-bool BuildSetupBytes(const Project& project, const std::vector<uint8_t>& engine,
-                     const BuildOptions& options, std::vector<uint8_t>& setup, std::string& error) {
+bool AssembleSetup(const Project& project, const std::vector<uint8_t>& engine,
+                   const BuildOptions& options, SetupPieces& pieces, std::string& error) {
   const Settings& settings = project.settings;
   const uint8_t* key = project.cipherKey ? project.cipherKey->data() : nullptr;
   uint32_t productOptions = settings.ProductOptions;
@@ -75,10 +84,10 @@ bool BuildSetupBytes(const Project& project, const std::vector<uint8_t>& engine,
   archiveOptions.cipherKey = key;
   archiveOptions.threads = options.threads;
   archiveOptions.progress = options.progress;
-  ArchiveOutput archive;
+  ArchiveOutput& archive = pieces.archive;
   if (!WriteArchive(records, archiveOptions, archive, error)) return false;
 
-  std::vector<uint8_t> script;
+  std::vector<uint8_t>& script = pieces.script;
   uint32_t scriptChecksum = 0;
   Settings stored = settings;
   stored.ProductOptions = productOptions;
@@ -102,6 +111,7 @@ bool BuildSetupBytes(const Project& project, const std::vector<uint8_t>& engine,
 
   SectionPlan plan;
   if (!PlanSetupSection(engine, payloadSize, settings.ArchiveInFile != 0, plan, error)) return false;
+  std::vector<uint8_t>& setup = pieces.engine;
   setup = EngineWithSection(engine, plan);
   // The engine checksum covers what the engine later reads back as its image: everything
   // before the section's raw data from the byte after the PE checksum field.
@@ -118,14 +128,22 @@ bool BuildSetupBytes(const Project& project, const std::vector<uint8_t>& engine,
   fields.archiveSize = static_cast<int32_t>(archive.bytes.size());
   fields.archiveChecksum = archive.checksum;
   fields.cipherKey = key;
-  ByteSink header;
-  EncodePayloadHeader(fields, archive.sizeList, header);
+  EncodePayloadHeader(fields, archive.sizeList, pieces.header);
+  pieces.padding = SectionPadding(plan, payloadSize);
+  return true;
+}
 
-  setup.reserve(setup.size() + plan.rawSize);
-  setup.insert(setup.end(), header.Data(), header.Data() + header.Size());
-  setup.insert(setup.end(), script.begin(), script.end());
-  setup.insert(setup.end(), archive.bytes.begin(), archive.bytes.end());
-  setup.resize(setup.size() + SectionPadding(plan, payloadSize), 0);
+}  // namespace
+
+bool BuildSetupBytes(const Project& project, const std::vector<uint8_t>& engine,
+                     const BuildOptions& options, std::vector<uint8_t>& setup, std::string& error) {
+  SetupPieces pieces;
+  if (!AssembleSetup(project, engine, options, pieces, error)) return false;
+  setup = std::move(pieces.engine);
+  setup.insert(setup.end(), pieces.header.Data(), pieces.header.Data() + pieces.header.Size());
+  setup.insert(setup.end(), pieces.script.begin(), pieces.script.end());
+  setup.insert(setup.end(), pieces.archive.bytes.begin(), pieces.archive.bytes.end());
+  setup.resize(setup.size() + pieces.padding, 0);
   return true;
 }
 
@@ -133,10 +151,15 @@ bool BuildSetupFile(const Project& project, const fs::path& engine, const fs::pa
                     const BuildOptions& options, std::string& error) {
   std::vector<uint8_t> engineBytes;
   if (!ReadWholeFile(engine, engineBytes, error)) return false;
-  std::vector<uint8_t> setup;
-  if (!BuildSetupBytes(project, engineBytes, options, setup, error)) return false;
+  SetupPieces pieces;
+  if (!AssembleSetup(project, engineBytes, options, pieces, error)) return false;
+  const std::vector<uint8_t> padding(pieces.padding, 0);
   AtomicFile file(output);
-  return file.Open(error) && file.Write(setup.data(), setup.size(), error) && file.Commit(error);
+  return file.Open(error) && file.Write(pieces.engine.data(), pieces.engine.size(), error) &&
+         file.Write(pieces.header.Data(), pieces.header.Size(), error) &&
+         file.Write(pieces.script.data(), pieces.script.size(), error) &&
+         file.Write(pieces.archive.bytes.data(), pieces.archive.bytes.size(), error) &&
+         file.Write(padding.data(), padding.size(), error) && file.Commit(error);
 }
 
 }  // namespace tv

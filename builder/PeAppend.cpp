@@ -92,8 +92,11 @@ bool PlanSetupSection(const std::vector<uint8_t>& engine, uint64_t payloadSize, 
   const uint64_t va = std::max<uint64_t>(AlignUp(imageSize, sectionAlignment), virtualEnd);
   const uint64_t rawOffset = AlignUp(fileEnd, fileAlignment);
   const uint64_t rawSize = exactRawSize ? payloadSize : AlignUp(payloadSize, sectionAlignment);
-  const uint64_t imageAdded = AlignUp(payloadSize, sectionAlignment);
-  if (payloadSize == 0 || rawOffset + rawSize > 0x7FFFFFFFu || va + imageAdded > 0xFFFFFFFFu) {
+  // The image grows by exactly the raw size, the amount the engine takes off again when it
+  // cuts the section out for the uninstaller, so that the uninstaller's headers are the
+  // engine's own.
+  const uint64_t imageAdded = va - imageSize + rawSize;
+  if (payloadSize == 0 || rawOffset + rawSize > 0x7FFFFFFFu || uint64_t{imageSize} + imageAdded > 0xFFFFFFFFu) {
     return Fail(error, "the payload does not fit in a 32-bit executable");
   }
   plan.peHeaderOffset = pe;
@@ -102,7 +105,7 @@ bool PlanSetupSection(const std::vector<uint8_t>& engine, uint64_t payloadSize, 
   plan.rawSize = static_cast<uint32_t>(rawSize);
   plan.virtualAddress = static_cast<uint32_t>(va);
   plan.virtualSize = static_cast<uint32_t>(payloadSize);
-  plan.imageSizeAdded = static_cast<uint32_t>(va + imageAdded - imageSize);
+  plan.imageSizeAdded = static_cast<uint32_t>(imageAdded);
   return true;
 }
 

@@ -89,6 +89,17 @@ TEST(PeAppend, AnArchiveKeptInTheFileEndsTheFile) {
   EXPECT_EQ(plan.rawSize, 5001u);
   EXPECT_EQ(setup.size(), engine.size() + 5001u);
   EXPECT_EQ(setup.back(), payload.back());
+  // Even so the engine image cut from it is the engine.
+  MemoryByteSource source(setup.data(), setup.size());
+  PayloadSection section;
+  ASSERT_EQ(LocatePayloadSection(source, section).status, SectionLookup::kFound);
+  std::vector<uint8_t> image(EngineImageBufferSize(source, section, ProductOption::kKeepAfterSection));
+  EngineImage built;
+  ASSERT_EQ(BuildEngineImage(source, section, {ProductOption::kKeepAfterSection, false, 0}, image.data(),
+                             image.size(), built),
+            CorruptionCode::kNone);
+  image.resize(built.length);
+  EXPECT_EQ(image, engine);
 }
 
 struct Refusal {
