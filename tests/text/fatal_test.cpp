@@ -225,6 +225,18 @@ TEST(FatalExitDeathTest, HundredthAttemptCannotBeAnsweredByAHandler) {
       ExitedWithCode(1), AllOf(HasSubstr("released 99 times\n"), HasSubstr("shown: Out Of Memory.")));
 }
 
+TEST(FatalExitDeathTest, LowMemoryRequestsStopAfterFiftyThousand) {
+  EXPECT_EXIT(
+      {
+        static int owner;
+        tv::RegisterLowMemoryHandler(&owner, AlwaysReleasing);
+        int answered = 0;
+        for (int i = 0; i < 50010; ++i) answered += tv::RequestMemoryRelease(1) ? 1 : 0;
+        tv::FatalExit("answered %d", answered);
+      },
+      ExitedWithCode(1), HasSubstr("shown: answered 50000|"));
+}
+
 void WideHook(const tv::WChar* text) {
   std::fprintf(stderr, "wide shown: %d units, first %04X\n", tv::WLength(text), unsigned(text[0]));
 }

@@ -32,9 +32,11 @@ bool ToUtf16(String& out, const char* text, int32_t length, int codePage);
 // UTF-16 text of `chars` characters (kWholeText: up to the terminator) to
 // 8-bit text in `out`. 1200 copies the UTF-16 bytes. UTF-7 and UTF-8 use no
 // flags and no replacement. Other code pages compose characters (optionally
-// dropping non-spacing marks) and write `replacement` (normally "?") for
-// characters without an equivalent, retrying without flags when the system
-// rejects them. On failure out is emptied and the result is false.
+// dropping non-spacing marks that do not compose) and write the replacement
+// character (the first byte of `replacement`; null or "" mean "?") for each
+// UTF-16 unit without an equivalent, retrying without flags when the system
+// rejects them. 1201 gives UTF-16 big-endian bytes. On failure out is emptied
+// and the result is false.
 bool FromUtf16(String& out, const WChar* text, int32_t chars, int codePage, const char* replacement = "?",
                bool dropNonSpacingMarks = false);
 

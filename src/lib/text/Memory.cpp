@@ -18,10 +18,11 @@ bool g_purgePending = false;
 
 using HandlerMap = HashMap<LowMemoryHandler, void*>;
 
-// Never destroyed: handlers may unregister from static destructors that run
-// after this unit's statics are gone.
+// Built in static storage and never destroyed: handlers may unregister from
+// static destructors that run after this unit's statics would be gone.
 HandlerMap& Handlers() {
-  static HandlerMap* map = new (std::malloc(sizeof(HandlerMap))) HandlerMap();
+  alignas(HandlerMap) static unsigned char storage[sizeof(HandlerMap)];
+  static HandlerMap* map = new (storage) HandlerMap();
   return *map;
 }
 
