@@ -10,8 +10,11 @@ set(TV_SOURCE_ROOT ${CMAKE_SOURCE_DIR}/src)
 function(tv_warnings target)
   # -Wrestrict: GCC 12 reports false overlaps inside std::string's operator+
   # when optimising (a known compiler fault), so it cannot be an error here.
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-unused-parameter
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter
     $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
+  if(TV_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   if(WIN32)
     target_compile_definitions(${target} PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
       _WIN32_WINNT=0x0601 WINVER=0x0601)
