@@ -38,7 +38,9 @@ struct List {
   B* first = nullptr;
 };
 
-// How a key type hashes and compares.
+// How a key type hashes and compares. Areas with keys of their own
+// (DateTime, FontDescriptor, ...) specialise KeyTraits or pass a traits type
+// as the map's third parameter.
 template <class K, class Enable = void>
 struct KeyTraits;
 

@@ -356,6 +356,8 @@ static_assert(sizeof(String) == sizeof(void*) + 8, "String is three words: data,
 
 inline bool operator==(const String& a, const String& b) { return a.Equal(b); }
 inline bool operator==(const String& a, const char* b) { return a.Equal(b); }
+// Byte order, for ordered containers.
+inline bool operator<(const String& a, const String& b) { return a.Compare(b) < 0; }
 
 // Concatenation helpers (8-bit).
 String operator+(const String& a, const String& b);
