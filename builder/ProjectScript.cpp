@@ -191,6 +191,7 @@ bool Loader::LoadInteger(const toml::node& node, const std::string& key, int64_t
 bool Loader::LoadText8(const toml::node& node, const std::string& key, String& out) {
   const toml::value<std::string>* s = node.as_string();
   if (s == nullptr) return Fail(node, key, "expected a string");
+  if (s->get().find('\0') != std::string::npos) return Fail(node, key, "a text cannot hold a NUL character");
   if (!CodePage1252FromUtf8(s->get(), out)) {
     return Fail(node, key, "the text has characters outside code page 1252, which this field cannot hold");
   }
@@ -250,23 +251,41 @@ bool Loader::LoadDate(const toml::node& node, const std::string& key, ScriptDate
   return false;
 }
 
+// The range a project value may take: the field's width, narrowed by the
+// engine's own check when the field has one, so that a value the engine would
+// refuse is reported with its line here rather than by the writer later.
+void Narrow(const ScriptField& f, int64_t& min, int64_t& max) {
+  if (!f.limit.IsSet()) return;
+  if (f.limit.min > min) min = f.limit.min;
+  if (f.limit.max < max) max = f.limit.max;
+}
+
 bool Loader::LoadValue(const ScriptField& f, void* owner, const toml::node& node, const std::string& key) {
   int64_t v = 0;
+  int64_t min = 0;
+  int64_t max = 0;
   switch (f.kind) {
     case FieldKind::kByte: {
-      if (!LoadInteger(node, key, -128, 255, v)) return false;
+      min = f.isSigned ? -128 : 0;
+      max = f.isSigned ? 127 : 255;
+      Narrow(f, min, max);
+      if (!LoadInteger(node, key, min, max, v)) return false;
       const uint8_t b = static_cast<uint8_t>(v);
       std::memcpy(f.slot(owner), &b, 1);
       break;
     }
     case FieldKind::kUInt16:
-      if (!LoadInteger(node, key, 0, 0xFFFF, v)) return false;
+      min = 0;
+      max = 0xFFFF;
+      Narrow(f, min, max);
+      if (!LoadInteger(node, key, min, max, v)) return false;
       f.Member<uint16_t>(owner) = static_cast<uint16_t>(v);
       break;
     case FieldKind::kInt32: {
-      if (!LoadInteger(node, key, std::numeric_limits<int32_t>::min(), std::numeric_limits<uint32_t>::max(), v)) {
-        return false;
-      }
+      min = f.isSigned ? std::numeric_limits<int32_t>::min() : 0;
+      max = f.isSigned ? std::numeric_limits<int32_t>::max() : std::numeric_limits<uint32_t>::max();
+      Narrow(f, min, max);
+      if (!LoadInteger(node, key, min, max, v)) return false;
       const uint32_t u = static_cast<uint32_t>(v);
       std::memcpy(f.slot(owner), &u, 4);
       break;
@@ -291,9 +310,15 @@ bool Loader::LoadValue(const ScriptField& f, void* owner, const toml::node& node
       break;
     }
     case FieldKind::kText:
-    case FieldKind::kShortText:
-    case FieldKind::kMediumText:
       return LoadText8(node, key, f.Member<String>(owner));
+    case FieldKind::kShortText:
+    case FieldKind::kMediumText: {
+      String& text = f.Member<String>(owner);
+      if (!LoadText8(node, key, text)) return false;
+      const int32_t most = f.kind == FieldKind::kShortText ? 0xFF : 0xFFFF;
+      if (text.Length() > most) return Fail(node, key, "at most " + std::to_string(most) + " characters");
+      break;
+    }
     case FieldKind::kTextAsUtf8: {
       // Kept as UTF-8, stored in code page 1252: it must fit there too.
       String check;
@@ -305,6 +330,7 @@ bool Loader::LoadValue(const ScriptField& f, void* owner, const toml::node& node
     case FieldKind::kWideText: {
       const toml::value<std::string>* s = node.as_string();
       if (s == nullptr) return Fail(node, key, "expected a string");
+      if (s->get().find('\0') != std::string::npos) return Fail(node, key, "a text cannot hold a NUL character");
       f.Member<String>(owner) = WideFromUtf8(s->get());
       break;
     }
@@ -313,6 +339,9 @@ bool Loader::LoadValue(const ScriptField& f, void* owner, const toml::node& node
     case FieldKind::kBlobList: {
       const toml::array* list = node.as_array();
       if (list == nullptr) return Fail(node, key, "expected an array of files or texts");
+      if (list->size() > static_cast<size_t>(f.limit.max)) {
+        return Fail(node, key, "at most " + std::to_string(f.limit.max) + " entries");
+      }
       Array& blobs = f.Member<Array>(owner);
       blobs.Clear();
       for (size_t i = 0; i < list->size(); ++i) {
@@ -355,6 +384,9 @@ bool Loader::LoadList(const ScriptField& f, const toml::node& node) {
   const toml::array* list = node.as_array();
   if (list == nullptr || !list->is_array_of_tables()) {
     return Fail(node, f.name, std::string("expected [[") + f.name + "]] tables");
+  }
+  if (list->size() > static_cast<size_t>(f.limit.max)) {
+    return Fail(node, f.name, "at most " + std::to_string(f.limit.max) + " entries");
   }
   void* vector = f.slot(&settings_);
   f.list->setCount(vector, 0);
@@ -562,16 +594,16 @@ void ValueToToml(const ScriptField& f, const void* owner, toml::table& into) {
     case FieldKind::kByte: {
       uint8_t b;
       std::memcpy(&b, slot, 1);
-      into.insert_or_assign(f.name, int64_t{b});
+      into.insert_or_assign(f.name, f.isSigned ? int64_t{static_cast<int8_t>(b)} : int64_t{b});
       break;
     }
     case FieldKind::kUInt16:
       into.insert_or_assign(f.name, int64_t{*static_cast<const uint16_t*>(slot)});
       break;
     case FieldKind::kInt32: {
-      int32_t v;
+      uint32_t v;
       std::memcpy(&v, slot, 4);
-      into.insert_or_assign(f.name, int64_t{v});
+      into.insert_or_assign(f.name, f.isSigned ? int64_t{static_cast<int32_t>(v)} : int64_t{v});
       break;
     }
     case FieldKind::kInt64: {

@@ -112,6 +112,7 @@ constexpr Field F(int number, const char* section, const char* name) {
   f.section = section;
   f.name = name;
   f.kind = Kind;
+  f.isSigned = std::is_signed_v<T>;
   f.slot = &SlotOf<Member>;
   if constexpr (KindFits<T>(FieldKind::kCountedList)) {
     f.list = &kListAccess<T>;

@@ -82,6 +82,7 @@ struct ScriptField {
   const char* section = "";   // project-file table
   const char* name = "";      // project-file key and dump label
   FieldKind kind = FieldKind::kByte;
+  bool isSigned = false;  // integer kinds: the member is a signed type
   void* (*slot)(void* owner) = nullptr;  // the member inside Settings or the entry
   bool (*present)(const Settings&) = nullptr;  // null: always present
   FieldLimit limit;   // value range; list count; most entries of a marked list; language count

@@ -55,6 +55,9 @@ TEST(ScriptProject, MinimalProjectGivesAWorkingScript) {
   ASSERT_EQ(s.Languages.Names.Count(), 1);
   EXPECT_TRUE(s.Languages.Names[0].EqualW(kDefaultLanguageName));
   EXPECT_EQ(s.Languages.Texts.Count(), DefaultTextCount());
+  for (size_t i = 0; i < DefaultEnglishTexts().size(); ++i) {
+    EXPECT_EQ(DefaultEnglishTexts()[i].number, static_cast<int32_t>(i));
+  }
   // Every text number the engine shows has a text; 13 stays empty so that
   // the built-in corruption report (with its code) is shown.
   const int used[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 14, 15, 16, 17, 18, 19, 20, 21,
@@ -238,7 +241,7 @@ TEST(ScriptProject, DumpLoadsBackToTheSameSettings) {
 
 TEST(ScriptProject, ErrorsNameFileLineAndKey) {
   struct Case {
-    const char* text;
+    std::string text;
     const char* expected;
   };
   const Case cases[] = {
@@ -253,6 +256,11 @@ TEST(ScriptProject, ErrorsNameFileLineAndKey) {
       {"[[languages]]\ntexts = { 0 = \"a\" }\n", "languages[0].name: every language needs a name"},
       {"[[languages]]\nname = \"x\"\ntexts = { 10000 = \"a\" }\n", "a text number must be 0 to 9999"},
       {"[unknown]\nx = 1\n", "p.toml:1: unknown: unknown table or key"},
+      {"[wizard]\nminimum_status_time = 10000\n", "p.toml:2: wizard.minimum_status_time: the value 10000 is outside 0 to 9999"},
+      {"[background]\n\npicture_size = 101\n", "p.toml:3: background.picture_size: the value 101 is outside 0 to 100"},
+      {"[product]\nno_downgrade_below = \"" + std::string(256, '1') + "\"\n", "product.no_downgrade_below: at most 255"},
+      {"[product]\npublisher = \"a\\u0000b\"\n", "p.toml:2: product.publisher: a text cannot hold a NUL"},
+      {"[[conditional_deletions]]\nkind = 200\n", "conditional_deletions[0].kind: the value 200 is outside -128 to 127"},
   };
   for (const Case& c : cases) {
     const Loaded p = Load(c.text, "p.toml");
