@@ -9,6 +9,7 @@
 #include "Dump.h"
 #include "PayloadParts.h"
 #include "Project.h"
+#include "RecordText.h"
 #include "SetupFile.h"
 #include "payload/ArchiveReader.h"
 
@@ -30,7 +31,7 @@ bool IsDefaultDate(const FileStamp& d) {
 
 toml::table FileEntry(const FileRecord& record, const std::string& filesDir) {
   toml::table entry;
-  std::string name(record.name);
+  const std::string name = Utf8FromCp1252(record.name);
   std::string source = name;
   for (char& c : source) c = c == '\\' ? '/' : c;
   if (!filesDir.empty()) source = filesDir + "/" + source;
@@ -59,9 +60,13 @@ toml::table FileEntry(const FileRecord& record, const std::string& filesDir) {
                                      int64_t{d.minute}, int64_t{d.second}});
   }
   auto text = [&entry](const char* key, std::string_view value) {
-    if (!value.empty()) entry.insert(key, std::string(value));
+    if (!value.empty()) entry.insert(key, Utf8FromCp1252(value));
   };
-  text("label", record.label);
+  if (LabelIsUtf8(record.kind)) {
+    if (!record.label.empty()) entry.insert("label", std::string(record.label));
+  } else {
+    text("label", record.label);
+  }
   text("icon", record.icon);
   text("arguments", record.arguments);
   text("destination", record.destination);

@@ -9,6 +9,15 @@ namespace fs = std::filesystem;
 
 bool HasWildcard(const std::string& text) { return text.find_first_of("*?") != std::string::npos; }
 
+fs::path PathFromUtf8(const std::string& utf8) {
+  return fs::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+}
+
+std::string Utf8Name(const fs::path& path) {
+  const std::u8string text = path.generic_u8string();
+  return std::string(reinterpret_cast<const char*>(text.data()), text.size());
+}
+
 bool MatchComponent(const std::string& pattern, const std::string& name) {
   // Iterative matching with one backtrack point for the last '*'.
   size_t p = 0, n = 0, starP = std::string::npos, starN = 0;
@@ -69,7 +78,7 @@ std::vector<fs::directory_entry> ListFolder(const fs::path& folder) {
     entries.push_back(*it);
   }
   std::sort(entries.begin(), entries.end(), [](const fs::directory_entry& a, const fs::directory_entry& b) {
-    return a.path().filename().generic_string() < b.path().filename().generic_string();
+    return Utf8Name(a.path().filename()) < Utf8Name(b.path().filename());
   });
   return entries;
 }
@@ -84,13 +93,13 @@ void Walk(const fs::path& folder, const std::string& relative, const std::vector
     Walk(folder, relative, parts, index + 1, out);
     for (const fs::directory_entry& entry : ListFolder(folder)) {
       if (IsDirectory(entry.path())) {
-        Walk(entry.path(), JoinRelative(relative, entry.path().filename().string()), parts, index, out);
+        Walk(entry.path(), JoinRelative(relative, Utf8Name(entry.path().filename())), parts, index, out);
       }
     }
     return;
   }
   if (!HasWildcard(part)) {
-    const fs::path next = folder / part;
+    const fs::path next = folder / PathFromUtf8(part);
     if (last) {
       if (IsRegularFile(next)) out.push_back({next, JoinRelative(relative, part)});
     } else if (IsDirectory(next)) {
@@ -99,7 +108,7 @@ void Walk(const fs::path& folder, const std::string& relative, const std::vector
     return;
   }
   for (const fs::directory_entry& entry : ListFolder(folder)) {
-    const std::string name = entry.path().filename().string();
+    const std::string name = Utf8Name(entry.path().filename());
     if (!MatchComponent(part, name)) continue;
     if (last) {
       if (IsRegularFile(entry.path())) out.push_back({entry.path(), JoinRelative(relative, name)});
@@ -116,9 +125,10 @@ bool ExpandGlob(const fs::path& base, const std::string& pattern, std::vector<Gl
   matches.clear();
   fs::path root = base;
   std::string rest = pattern;
-  if (fs::path(pattern).is_absolute()) {
-    root = fs::path(pattern).root_path();
-    rest = fs::path(pattern).relative_path().generic_string();
+  const fs::path asPath = PathFromUtf8(pattern);
+  if (asPath.is_absolute()) {
+    root = asPath.root_path();
+    rest = Utf8Name(asPath.relative_path());
   }
   std::vector<std::string> parts = SplitComponents(rest);
   if (parts.empty()) {
@@ -129,12 +139,12 @@ bool ExpandGlob(const fs::path& base, const std::string& pattern, std::vector<Gl
   if (parts.back() == "**") parts.push_back("*");
   // The fixed folders before the first wildcard are not part of the records' names.
   size_t fixed = 0;
-  while (fixed + 1 < parts.size() && !HasWildcard(parts[fixed])) root /= parts[fixed++];
+  while (fixed + 1 < parts.size() && !HasWildcard(parts[fixed])) root /= PathFromUtf8(parts[fixed++]);
   parts.erase(parts.begin(), parts.begin() + static_cast<long>(fixed));
   if (!HasWildcard(pattern)) {
-    const fs::path file = root / parts[0];
+    const fs::path file = root / PathFromUtf8(parts[0]);
     if (!IsRegularFile(file)) {
-      error = "source file not found: " + file.string();
+      error = "source file not found: " + Utf8Name(file);
       return false;
     }
     matches.push_back({file, parts[0]});
@@ -147,7 +157,7 @@ bool ExpandGlob(const fs::path& base, const std::string& pattern, std::vector<Gl
                             [](const GlobMatch& a, const GlobMatch& b) { return a.relative == b.relative; }),
                 matches.end());
   if (matches.empty()) {
-    error = "no source file matches " + (fs::path(pattern).is_absolute() ? fs::path(pattern) : base / pattern).string();
+    error = "no source file matches " + Utf8Name(asPath.is_absolute() ? asPath : base / asPath);
     return false;
   }
   return true;

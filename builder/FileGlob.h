@@ -9,7 +9,7 @@ namespace tv {
 
 struct GlobMatch {
   std::filesystem::path path;  // the file found
-  std::string relative;        // its path below the pattern's fixed folder, '/' separated
+  std::string relative;        // its path below the pattern's fixed folder, UTF-8, '/' separated
 };
 
 // A pattern is a '/'-separated path relative to base (or absolute); its components may hold
@@ -20,6 +20,11 @@ bool ExpandGlob(const std::filesystem::path& base, const std::string& pattern,
                 std::vector<GlobMatch>& matches, std::string& error);
 
 bool HasWildcard(const std::string& text);
+
+// Paths and names in UTF-8 whatever the system's own 8-bit code page (project files are
+// UTF-8; the Win32 build's narrow paths would otherwise be taken as the ANSI code page).
+std::filesystem::path PathFromUtf8(const std::string& utf8);
+std::string Utf8Name(const std::filesystem::path& path);
 
 // Whether name matches one component of a pattern ('*' and '?').
 bool MatchComponent(const std::string& pattern, const std::string& name);

@@ -10,6 +10,7 @@
 
 #include "FileGlob.h"
 #include "PayloadParts.h"
+#include "RecordText.h"
 
 namespace tv {
 
@@ -217,6 +218,22 @@ bool LoadFileEntry(const toml::table& entry, const Where& where, const fs::path&
       if (!TextValue(*n, sub(t.key), *t.out, error)) return false;
     }
   }
+  // The engine's 8-bit record texts are code page 1252; shortcut names stay UTF-8.
+  struct Narrow {
+    const char* key;
+    std::string* text;
+  };
+  for (Narrow t : {Narrow{"name", &name}, Narrow{"destination", &fields.destination}, Narrow{"icon", &fields.icon},
+                   Narrow{"arguments", &fields.arguments}, Narrow{"working_folder", &fields.workingFolder},
+                   Narrow{"label", LabelIsUtf8(fields.kind) ? nullptr : &fields.label}}) {
+    std::string narrow;
+    if (!t.text || t.text->empty()) continue;
+    if (!Cp1252FromUtf8(*t.text, narrow)) {
+      error = sub(t.key).At(*entry.get(t.key), "the text has characters outside code page 1252");
+      return false;
+    }
+    *t.text = narrow;
+  }
   if (const toml::node* n = entry.get("package_option")) {
     if (!Int32Value(*n, sub("package_option"), fields.packageOption, error)) return false;
   }
@@ -239,15 +256,18 @@ bool LoadFileEntry(const toml::table& entry, const Where& where, const fs::path&
     if (name.empty()) {
       // Records name their files with Windows separators; the folders below the pattern's
       // fixed part are kept so that a tree installs as a tree.
-      name = match.relative;
-      for (char& c : name) c = c == '/' ? '\\' : c;
-      file.fields.name = name;
-      name.clear();
+      std::string relative = match.relative;
+      for (char& c : relative) c = c == '/' ? '\\' : c;
+      if (!Cp1252FromUtf8(relative, file.fields.name)) {
+        error = sub("source").At(*source, "the file name " + match.relative +
+                                              " has characters outside code page 1252; give a name");
+        return false;
+      }
     } else {
       file.fields.name = name;
     }
     if (dateFromSource && !SourceFileStamp(match.path, file.fields.date)) {
-      error = sub("source").At(*source, "cannot read the date of " + match.path.string());
+      error = sub("source").At(*source, "cannot read the date of " + Utf8Name(match.path));
       return false;
     }
     files.push_back(std::move(file));
@@ -270,11 +290,11 @@ bool LoadBuildTable(const toml::table& build, const std::string& fileName, Proje
   std::string text;
   if (const toml::node* n = build.get("engine")) {
     if (!TextValue(*n, {fileName, "build.engine"}, text, error)) return false;
-    project.engine = project.dir / fs::path(text);
+    project.engine = project.dir / PathFromUtf8(text);
   }
   if (const toml::node* n = build.get("output")) {
     if (!TextValue(*n, {fileName, "build.output"}, text, error)) return false;
-    project.output = project.dir / fs::path(text);
+    project.output = project.dir / PathFromUtf8(text);
   }
   if (const toml::node* n = build.get("cipher_key")) {
     CipherKey key{};

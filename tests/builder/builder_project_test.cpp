@@ -156,6 +156,26 @@ date = "none"
   EXPECT_EQ(p.output, scratch_.Path() / "out/hello.exe");
 }
 
+TEST_F(ProjectFixture, RecordTextsAreStoredInCodePage1252AndShortcutNamesInUtf8) {
+  tvtest::WriteText(scratch_.Path() / fs::path(u8"intl/caf\u00e9.txt"), "x");
+  tvtest::WriteText(scratch_.Path() / fs::path(u8"cjk/\u4e2d.txt"), "x");
+  Project p;
+  std::string error;
+  ASSERT_TRUE(Load("[[files]]\nsource = \"intl/*\"\ndestination = \"%InstallDir%\\\\\u20ac\\\\\"\n"
+                   "label = \"Caf\u00e9 \u4e2d\"\n",
+                   p, error))
+      << error;
+  ASSERT_EQ(p.files.size(), 1u);
+  EXPECT_EQ(p.files[0].fields.name, "caf\xE9.txt");
+  EXPECT_EQ(p.files[0].fields.destination, "%InstallDir%\\\x80\\");
+  EXPECT_EQ(p.files[0].fields.label, "Caf\xC3\xA9 \xE4\xB8\xAD");  // a shortcut name: UTF-8
+  EXPECT_FALSE(Load("[[files]]\nsource = \"cjk/*\"\n", p, error));
+  EXPECT_NE(error.find("files[0].source: the file name"), std::string::npos) << error;
+  EXPECT_FALSE(Load("[[files]]\nsource = \"intl/*\"\nkind = \"font\"\nlabel = \"\u4e2d\"\n", p, error));
+  EXPECT_NE(error.find("files[0].label: the text has characters outside code page 1252"), std::string::npos)
+      << error;
+}
+
 TEST_F(ProjectFixture, ErrorsNameTheFileTheLineAndTheKey) {
   struct Case {
     const char* text;
