@@ -230,11 +230,14 @@ TEST(FatalExitDeathTest, LowMemoryRequestsStopAfterFiftyThousand) {
       {
         static int owner;
         tv::RegisterLowMemoryHandler(&owner, AlwaysReleasing);
+        // Earlier tests of this process may have used a few requests.
         int answered = 0;
-        for (int i = 0; i < 50010; ++i) answered += tv::RequestMemoryRelease(1) ? 1 : 0;
-        tv::FatalExit("answered %d", answered);
+        for (int i = 0; i < 50000; ++i) answered += tv::RequestMemoryRelease(1) ? 1 : 0;
+        bool stopped = !tv::RequestMemoryRelease(1);
+        tv::FatalExit("answered %s, stopped %d", answered > 49000 && answered <= 50000 ? "enough" : "wrong",
+                      int(stopped));
       },
-      ExitedWithCode(1), HasSubstr("shown: answered 50000|"));
+      ExitedWithCode(1), HasSubstr("shown: answered enough, stopped 1|"));
 }
 
 void WideHook(const tv::WChar* text) {
@@ -256,12 +259,16 @@ TEST(FatalExitDeathTest, Utf16MessageGoesToTheUtf16Hook) {
 
 #endif  // TV_DEATH_TESTS
 
+void IgnoreFatalExit(void*, const char*) {}
+
 TEST(FatalExit, CallbackLimitIsOneHundred) {
   static int contexts[101];
   int accepted = 0;
-  for (int& c : contexts) accepted += tv::RegisterAtFatalExit([](void*, const char*) {}, &c) ? 1 : 0;
+  for (int& c : contexts) accepted += tv::RegisterAtFatalExit(IgnoreFatalExit, &c) ? 1 : 0;
   EXPECT_EQ(accepted, 100);
-  for (int& c : contexts) tv::UnregisterAtFatalExit([](void*, const char*) {}, &c);
+  for (int& c : contexts) tv::UnregisterAtFatalExit(IgnoreFatalExit, &c);
+  EXPECT_TRUE(tv::RegisterAtFatalExit(IgnoreFatalExit, nullptr));
+  tv::UnregisterAtFatalExit(IgnoreFatalExit, nullptr);
   EXPECT_FALSE(tv::FatalExitUnderWay());
 }
 

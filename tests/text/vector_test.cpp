@@ -120,6 +120,7 @@ TEST(VectorTypeNames, ReadableNames) {
 void StderrHook(const char* text) { std::fprintf(stderr, "[fatal] %s\n", text); }
 
 TEST(VectorDeathTest, IndexOutsideEndsTheProcessWithTheBoundsMessage) {
+  tv::FatalMessageHook saved = tv::GetFatalMessageHook();
   tv::SetFatalMessageHook(StderrHook);
   Vector<String> v;
   v.SetCount(3);
@@ -128,6 +129,7 @@ TEST(VectorDeathTest, IndexOutsideEndsTheProcessWithTheBoundsMessage) {
   Vector<Array> empty;
   EXPECT_EXIT(empty[0], ::testing::ExitedWithCode(1),
               ::testing::HasSubstr("Vector<Array<String>>[0]\r\nmax_index = -1"));
+  tv::SetFatalMessageHook(saved);
 }
 #endif
 
