@@ -140,7 +140,7 @@ bool HasUninstallSupport(const Settings& s) { return s.HasScriptOption(ScriptOpt
 
 // ---- Records -----------------------------------------------------------------
 
-const ScriptField kDateFields[] = {
+constexpr ScriptField kDateFields[] = {
     F<K::kInt32, &ScriptDate::Year>(0, "", "year"),
     F<K::kInt32, &ScriptDate::Month>(0, "", "month"),
     F<K::kInt32, &ScriptDate::Day>(0, "", "day"),
@@ -148,18 +148,18 @@ const ScriptField kDateFields[] = {
     F<K::kInt32, &ScriptDate::Minute>(0, "", "minute"),
     F<K::kInt32, &ScriptDate::Second>(0, "", "second"),
 };
-const FieldTable kDateTable = {"ScriptDate", kDateFields};
+constexpr FieldTable kDateTable = {"ScriptDate", kDateFields};
 
-const ScriptField kWindowsVersionFields[] = {
+constexpr ScriptField kWindowsVersionFields[] = {
     F<K::kInt32, &WindowsVersion::Major>(0, "", "major"),
     F<K::kInt32, &WindowsVersion::Minor>(0, "", "minor"),
     F<K::kInt32, &WindowsVersion::Build>(0, "", "build"),
     F<K::kInt32, &WindowsVersion::Platform>(0, "", "platform"),
     F<K::kInt32, &WindowsVersion::ServicePack>(0, "", "service_pack"),
 };
-const FieldTable kWindowsVersionTable = {"WindowsVersion", kWindowsVersionFields};
+constexpr FieldTable kWindowsVersionTable = {"WindowsVersion", kWindowsVersionFields};
 
-const ScriptField kPageLayoutFields[] = {
+constexpr ScriptField kPageLayoutFields[] = {
     F<K::kInt32, &PageLayouts::Greeting>(0, "", "greeting"),
     F<K::kInt32, &PageLayouts::Language>(0, "", "language"),
     F<K::kInt32, &PageLayouts::Licence>(0, "", "licence"),
@@ -169,18 +169,18 @@ const ScriptField kPageLayoutFields[] = {
     F<K::kInt32, &PageLayouts::Progress>(0, "", "progress"),
     F<K::kInt32, &PageLayouts::Summary>(0, "", "summary"),
 };
-const FieldTable kPageLayoutTable = {"PageLayouts", kPageLayoutFields};
+constexpr FieldTable kPageLayoutTable = {"PageLayouts", kPageLayoutFields};
 
 // A marked list ends at an entry whose first field, a text, is the end marker.
-const ScriptField kFileDeletionFields[] = {
+constexpr ScriptField kFileDeletionFields[] = {
     F<K::kText, &FileDeletion::FileSpec>(0, "", "file"),
     F<K::kByte, &FileDeletion::Kind>(0, "", "kind"),
     F<K::kText, &FileDeletion::Argument>(0, "", "argument"),
     F<K::kByte, &FileDeletion::Flags>(0, "", "flags"),
 };
-const FieldTable kFileDeletionTable = {"FileDeletion", kFileDeletionFields};
+constexpr FieldTable kFileDeletionTable = {"FileDeletion", kFileDeletionFields};
 
-const ScriptField kFileAssociationFields[] = {
+constexpr ScriptField kFileAssociationFields[] = {
     F<K::kInt32, &FileAssociation::Mode>(0, "", "mode"),
     F<K::kText, &FileAssociation::Extension>(0, "", "extension"),
     F<K::kText, &FileAssociation::Class>(0, "", "class"),
@@ -191,9 +191,9 @@ const ScriptField kFileAssociationFields[] = {
     F<K::kWideText, &FileAssociation::Language>(0, "", "language"),
     F<K::kText, &FileAssociation::Icon>(0, "", "icon"),
 };
-const FieldTable kFileAssociationTable = {"FileAssociation", kFileAssociationFields};
+constexpr FieldTable kFileAssociationTable = {"FileAssociation", kFileAssociationFields};
 
-const ScriptField kShortcutFields[] = {
+constexpr ScriptField kShortcutFields[] = {
     F<K::kText, &ShortcutEntry::Target>(0, "", "target"),
     F<K::kTextAsUtf8, &ShortcutEntry::Name>(0, "", "name"),
     F<K::kText, &ShortcutEntry::Icon>(0, "", "icon"),
@@ -206,27 +206,27 @@ const ScriptField kShortcutFields[] = {
     F<K::kByte, &ShortcutEntry::Keep>(0, "", "keep"),
     F<K::kByte, &ShortcutEntry::ShowMode>(0, "", "show_mode"),
 };
-const FieldTable kShortcutTable = {"ShortcutEntry", kShortcutFields};
+constexpr FieldTable kShortcutTable = {"ShortcutEntry", kShortcutFields};
 
-const ScriptField kRegistrationValueFields[] = {
+constexpr ScriptField kRegistrationValueFields[] = {
     F<K::kText, &RegistrationValue::Name>(0, "", "name"),
     F<K::kByte, &RegistrationValue::Type>(0, "", "type"),
     F<K::kText, &RegistrationValue::Value>(0, "", "value"),
 };
-const FieldTable kRegistrationValueTable = {"RegistrationValue", kRegistrationValueFields};
+constexpr FieldTable kRegistrationValueTable = {"RegistrationValue", kRegistrationValueFields};
 
-const ScriptField kAutoCloseFields[] = {
+constexpr ScriptField kAutoCloseFields[] = {
     F<K::kText, &AutoCloseEntry::WindowClass>(0, "", "window_class"),
     F<K::kText, &AutoCloseEntry::WindowTitle>(0, "", "window_title"),
     F<K::kText, &AutoCloseEntry::ApplicationName>(0, "", "application"),
     F<K::kByte, &AutoCloseEntry::Action>(0, "", "action"),
     F<K::kByte, &AutoCloseEntry::PhaseMask>(0, "", "phase_mask"),
 };
-const FieldTable kAutoCloseTable = {"AutoCloseEntry", kAutoCloseFields};
+constexpr FieldTable kAutoCloseTable = {"AutoCloseEntry", kAutoCloseFields};
 
 // ---- The script --------------------------------------------------------------
 
-const ScriptField kScriptFields[] = {
+constexpr ScriptField kScriptFields[] = {
     F<K::kInt64, &S::ScriptOptions>(1, "options", "script_options").Then(E::kOptionsRead),
     F<K::kByte, &S::AutomaticModeOverride>(2, "install", "automatic_mode").Then(E::kAutomaticModeRead),
     F<K::kText, &S::TaskbarText>(3, "background", "taskbar_text"),
@@ -339,6 +339,32 @@ const ScriptField kScriptFields[] = {
     Marker(K::kEndMarker, 89, "end_marker").Limit(kScriptEndMarker, kScriptEndMarker, C::kNoEndMarker)
         .Then(E::kEndRead),
 };
+
+// The table's own consistency, checked when it is compiled.
+constexpr bool NumbersAscendTo89() {
+  int last = 0;
+  for (const ScriptField& f : kScriptFields) {
+    if (f.number == 0) continue;
+    if (f.number < last) return false;
+    last = f.number;
+  }
+  return last == 89;
+}
+static_assert(NumbersAscendTo89(), "script fields are listed in stored order, 1 to 89");
+
+constexpr bool ListsAreWellFormed() {
+  for (const ScriptField& f : kScriptFields) {
+    const bool list = f.kind == FieldKind::kCountedList || f.kind == FieldKind::kMarkedList;
+    if (list && (f.entries == nullptr || !f.limit.IsSet())) return false;
+    // A marked list ends at a text, so each entry must start with one.
+    if (f.kind == FieldKind::kMarkedList && f.entries->fields[0].kind != FieldKind::kText) {
+      return false;
+    }
+    if (f.kind == FieldKind::kRecord && f.entries == nullptr) return false;
+  }
+  return true;
+}
+static_assert(ListsAreWellFormed(), "every list has its entries and its limit; marked lists start with a text");
 
 bool FieldsEqual(std::span<const ScriptField> table, const Settings& top, const void* a, const void* b);
 
