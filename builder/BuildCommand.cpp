@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 #include "Build.h"
 #include "Commands.h"
@@ -73,6 +74,14 @@ int RunBuild(int argc, char** argv) {
   // main hands each command the arguments after the program's own path, which is argv[-1].
   if (engine.empty()) engine = DefaultEngine(argv[-1] ? argv[-1] : "tolvarine");
   if (output.empty()) output = project.output.empty() ? fs::path("setup.exe") : project.output;
+  std::error_code ec;
+  if (!fs::is_regular_file(engine, ec)) {
+    std::fprintf(stderr,
+                 "tolvarine build: no engine executable at %s (give --engine, [build] engine or "
+                 "TOLVARINE_ENGINE)\n",
+                 engine.string().c_str());
+    return 1;
+  }
 
   BuildOptions options;
   bool progressShown = false;

@@ -13,7 +13,14 @@
 
 namespace tv {
 
+// Movable, not copyable: payload and header point into bytes.
 struct SetupFile {
+  SetupFile() = default;
+  SetupFile(SetupFile&&) = default;
+  SetupFile& operator=(SetupFile&&) = default;
+  SetupFile(const SetupFile&) = delete;
+  SetupFile& operator=(const SetupFile&) = delete;
+
   std::vector<uint8_t> bytes;      // the whole file
   PayloadSection section;
   std::span<const uint8_t> payload;  // the section's raw data as present in the file
