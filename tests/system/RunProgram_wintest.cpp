@@ -180,10 +180,10 @@ TEST_F(StartedProgramTest, WindowAndPriorityOptions) {
       {kRunHidden, "show=0 usesShow=1 priority=32 "},
       {kRunMinimized | kRunHidden, "show=2 usesShow=1 "},
       {kRunMaximized | kRunMinimized, "show=3 usesShow=1 "},
-      {kRunIdlePriority, "priority=64 "},
       // Wine does not give a started process the high class (Linux would
-      // need privileges for it); the flags chosen for it are checked by
-      // RunCreationFlags on the host.
+      // need privileges for it) and sets the idle class only some time after
+      // the start, so the priority flags are checked by RunCreationFlags on
+      // the host.
   };
   for (const Case& c : cases) {
     std::string report = Probe(c.options);
