@@ -271,5 +271,30 @@ TEST(ScriptProject, ErrorsNameFileLineAndKey) {
   EXPECT_NE(missing.error.find("missing.ico"), std::string::npos) << missing.error;
 }
 
+TEST(ScriptProject, ReferenceNamesEveryKey) {
+  // The project-file reference is written by hand; this keeps it complete.
+  const std::vector<uint8_t> bytes = tvtest::ReadBytes(tvtest::SourcePath("builder/ProjectFile.md"));
+  const std::string text(bytes.begin(), bytes.end());
+  ASSERT_FALSE(text.empty());
+  for (const ScriptField& f : ScriptFieldTable()) {
+    if (f.number == 0 || f.kind == FieldKind::kEndMarker || f.kind == FieldKind::kLanguages ||
+        std::string(f.section) == "options") {
+      continue;
+    }
+    const std::string key = *f.section ? "`[" + std::string(f.section) + "] " + f.name + "`"
+                                       : "`[[" + std::string(f.name) + "]]`";
+    EXPECT_NE(text.find(key), std::string::npos) << key;
+    if (f.entries) {
+      for (const ScriptField& g : f.entries->fields) {
+        EXPECT_NE(text.find(std::string(g.name)), std::string::npos) << f.name << "." << g.name;
+      }
+    }
+  }
+  for (size_t i = 0; i < kScriptOptionNameCount; ++i) {
+    EXPECT_NE(text.find("`" + std::string(kScriptOptionNames[i].name) + "`"), std::string::npos)
+        << kScriptOptionNames[i].name;
+  }
+}
+
 }  // namespace
 }  // namespace tv
