@@ -118,6 +118,21 @@ TEST_F(BuildFixture, TheSetupReadsBackWithEveryFileAndSetting) {
   }
 }
 
+TEST_F(BuildFixture, AnArchiveKeptInTheFileRunsToItsEnd) {
+  Project p = MakeProject();
+  p.settings.ArchiveInFile = 1;
+  std::vector<uint8_t> bytes = Build(p);
+  SetupFile setup;
+  ASSERT_EQ(ParseSetupBytes(bytes, setup).status, SetupLoad::kOk);
+  EXPECT_EQ(setup.section.rawDataOffset + static_cast<size_t>(setup.header.payloadSize), bytes.size());
+  EXPECT_EQ(ArchiveBytes(setup, true).size(), static_cast<size_t>(setup.header.archiveSize));
+  // One byte appended after the build: the archive's available length no longer matches (46).
+  bytes.push_back(0);
+  SetupFile longer;
+  ASSERT_EQ(ParseSetupBytes(bytes, longer).status, SetupLoad::kOk);
+  EXPECT_EQ(ArchiveBytes(longer, true).size(), static_cast<size_t>(longer.header.archiveSize) + 1);
+}
+
 TEST_F(BuildFixture, TwoBuildsAreByteIdenticalWhateverTheThreadCount) {
   const Project p = MakeProject();
   const std::vector<uint8_t> first = Build(p, 1);
