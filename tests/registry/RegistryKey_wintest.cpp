@@ -153,6 +153,11 @@ TEST_F(RegistryKeyTest, DescendsAndReturnsToTheParent) {
   EXPECT_EQ(ReadRaw(HKEY_CURRENT_USER, base_, L"Where").bytes, std::string("t\0o\0p\0\0\0", 8));
   EXPECT_EQ(ReadRaw(HKEY_CURRENT_USER, SubStd(L"Child\\Grandchild"), L"Where").status, ERROR_SUCCESS);
 
+  // Backslashes around a subkey path change nothing.
+  EXPECT_EQ(key.OpenW(W(L"\\Child\\"), 0, kRegAccessFull), kRegOpened);
+  EXPECT_EQ(Std(key.FullNameW()), baseName + L"Child\\");
+  key.Close();
+
   // Without pushing, the new key replaces the current one.
   EXPECT_EQ(key.OpenW(W(L"Child"), kRegNoPush, kRegAccessFull), kRegOpened);
   EXPECT_EQ(key.Depth(), 0);
@@ -640,9 +645,10 @@ class AllUsersTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(ListUserHivesW(hives_));
     ASSERT_GT(hives_.Count(), 0);
-    TearDown();
+    RemoveWritten();
   }
-  void TearDown() override {
+  void TearDown() override { RemoveWritten(); }
+  void RemoveWritten() {
     for (const String& sid : hives_) RemoveTree(HKEY_USERS, Std(sid) + L"\\" + kPath);
     RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\TolvarineTest");
   }
@@ -709,6 +715,60 @@ TEST_F(AllUsersTest, WritesReachEveryLoadedHive) {
   EXPECT_TRUE(AllUsersDeleteValueW(W(kPath), W(L"Count"), true));
   EXPECT_FALSE(KeyThere(HKEY_CURRENT_USER, kPath));  // became empty: gone
   EXPECT_TRUE(AllUsersDeleteValueW(W(kPath), W(L"Count"), true));  // absent is no failure
+}
+
+// Wine has one user; a second profile is made here: one whose hive is
+// loaded (a key under HKEY_USERS, which Wine lets a program create) and one
+// whose hive is not.
+class SecondUserTest : public AllUsersTest {
+ protected:
+  static constexpr const wchar_t* kLoadedSid = L"S-1-5-21-7-7-7-4242";
+  static constexpr const wchar_t* kUnloadedSid = L"S-1-5-21-7-7-7-4343";
+  static constexpr const wchar_t* kProfiles = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList\\";
+  void SetUp() override {
+    for (const wchar_t* sid : {kLoadedSid, kUnloadedSid}) {
+      HKEY profile = nullptr;
+      ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, (std::wstring(kProfiles) + sid).c_str(), 0, nullptr, 0,
+                                KEY_ALL_ACCESS, nullptr, &profile, nullptr),
+                ERROR_SUCCESS);
+      RegCloseKey(profile);
+    }
+    HKEY hive = nullptr;
+    if (RegCreateKeyExW(HKEY_USERS, kLoadedSid, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hive, nullptr) !=
+        ERROR_SUCCESS) {
+      CleanUp();
+      GTEST_SKIP() << "no key can be created under HKEY_USERS here";
+    }
+    RegCloseKey(hive);
+    AllUsersTest::SetUp();
+  }
+  void TearDown() override {
+    AllUsersTest::TearDown();
+    CleanUp();
+  }
+  void CleanUp() {
+    RemoveTree(HKEY_USERS, kLoadedSid);
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, (std::wstring(kProfiles) + kLoadedSid).c_str());
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, (std::wstring(kProfiles) + kUnloadedSid).c_str());
+  }
+};
+
+TEST_F(SecondUserTest, WritesReachBothUsersAndSkipUnloadedHives) {
+  EXPECT_GE(hives_.IndexOfW(kLoadedSid), 0);
+  EXPECT_GE(hives_.IndexOfW(kUnloadedSid), 0);
+  RegistryValue text;
+  text.type = kRegString;
+  text.data = "both";
+  ASSERT_TRUE(AllUsersWriteValueW(W(kPath), W(L"Who"), text));
+  ASSERT_TRUE(AllUsersCreateKeyW(W((std::wstring(kPath) + L"\\Made").c_str())));
+  EXPECT_STREQ(ReadRawA(HKEY_USERS, std::wstring(kLoadedSid) + L"\\" + kPath, "Who").bytes.c_str(), "both");
+  EXPECT_EQ(ReadRaw(HKEY_CURRENT_USER, kPath, L"Who").status, ERROR_SUCCESS);
+  EXPECT_TRUE(KeyThere(HKEY_USERS, std::wstring(kLoadedSid) + L"\\" + kPath + L"\\Made"));
+  EXPECT_FALSE(KeyThere(HKEY_USERS, kUnloadedSid));  // skipped, not created
+
+  EXPECT_TRUE(AllUsersDeleteKeyW(W(kPath)));
+  EXPECT_FALSE(KeyThere(HKEY_USERS, std::wstring(kLoadedSid) + L"\\" + kPath));
+  EXPECT_FALSE(KeyThere(HKEY_CURRENT_USER, kPath));
 }
 
 TEST_F(AllUsersTest, CreateAndDeleteKeyTrees) {

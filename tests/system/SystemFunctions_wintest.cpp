@@ -100,6 +100,56 @@ TEST(SystemFunctions, TypedAccessAndFallbacks) {
   EXPECT_NE(SystemFunction<SystemFn::kWow64RevertWow64FsRedirection>(), nullptr);
 }
 
+// The stand-ins are what older systems get; this one has every function, so
+// they are called directly.
+TEST(SystemFunctions, StandInsFailTheWayOldSystemsDo) {
+  auto noTimes = reinterpret_cast<SystemFnType<SystemFn::kGetProcessTimes>::Type>(
+      SystemFunctionFallback(SystemFn::kGetProcessTimes));
+  ASSERT_NE(noTimes, nullptr);
+  FILETIME a, b, c, d;
+  SetLastError(0);
+  EXPECT_FALSE(noTimes(GetCurrentProcess(), &a, &b, &c, &d));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CALL_NOT_IMPLEMENTED));
+
+  auto noRedirectionOff = reinterpret_cast<SystemFnType<SystemFn::kWow64DisableWow64FsRedirection>::Type>(
+      SystemFunctionFallback(SystemFn::kWow64DisableWow64FsRedirection));
+  PVOID old = reinterpret_cast<PVOID>(1);
+  EXPECT_FALSE(noRedirectionOff(&old));
+  EXPECT_EQ(old, nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CALL_NOT_IMPLEMENTED));
+  auto noRevert = reinterpret_cast<SystemFnType<SystemFn::kWow64RevertWow64FsRedirection>::Type>(
+      SystemFunctionFallback(SystemFn::kWow64RevertWow64FsRedirection));
+  EXPECT_FALSE(noRevert(nullptr));
+
+  auto notWow64 = reinterpret_cast<SystemFnType<SystemFn::kIsWow64Process>::Type>(
+      SystemFunctionFallback(SystemFn::kIsWow64Process));
+  BOOL wow64 = TRUE;
+  EXPECT_TRUE(notWow64(GetCurrentProcess(), &wow64));
+  EXPECT_FALSE(wow64);
+
+  auto plainInfo = reinterpret_cast<SystemFnType<SystemFn::kGetNativeSystemInfo>::Type>(
+      SystemFunctionFallback(SystemFn::kGetNativeSystemInfo));
+  SYSTEM_INFO info{};
+  plainInfo(&info);
+  EXPECT_GT(info.dwNumberOfProcessors, 0u);
+
+  auto noProduct = reinterpret_cast<SystemFnType<SystemFn::kGetProductInfo>::Type>(
+      SystemFunctionFallback(SystemFn::kGetProductInfo));
+  DWORD product = 7;
+  EXPECT_FALSE(noProduct(6, 1, 0, 0, &product));
+  EXPECT_EQ(product, 0u);
+
+  auto noSuspend = reinterpret_cast<SystemFnType<SystemFn::kSetSuspendState>::Type>(
+      SystemFunctionFallback(SystemFn::kSetSuspendState));
+  EXPECT_FALSE(noSuspend(FALSE, FALSE, FALSE));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CALL_NOT_IMPLEMENTED));
+
+  // Where no stand-in makes sense the caller gets null and takes its own way.
+  EXPECT_EQ(SystemFunctionFallback(SystemFn::kMoveFileExW), nullptr);
+  EXPECT_EQ(SystemFunctionFallback(SystemFn::kSetDefaultDllDirectories), nullptr);
+  EXPECT_EQ(SystemFunctionFallback(SystemFn::kGradientFill), nullptr);
+}
+
 TEST(SystemFunctions, ConcurrentFirstUseAgrees) {
   std::vector<std::thread> threads;
   std::vector<GenericFunction> seen(8);
@@ -122,6 +172,16 @@ TEST(SystemLibraries, PlantedLibraryIsNotLoaded) {
   EXPECT_TRUE(InSystemFolder(FolderOfAddress(reinterpret_cast<const void*>(GetProcAddress(real.Get(), "GradientFill")))));
   EXPECT_FALSE(LoadSystemLibrary(L""));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+TEST(SystemLibraries, FullSystemPathOfOlderSystems) {
+  OwnedModule planted(LoadSystemLibraryByPath(L"tvplanted.dll"));
+  EXPECT_FALSE(planted);
+  OwnedModule real(LoadSystemLibraryByPath(L"psapi.dll"));
+  ASSERT_TRUE(real);
+  EXPECT_TRUE(InSystemFolder(FolderOfAddress(reinterpret_cast<const void*>(GetProcAddress(real.Get(), "EnumProcessModules")))));
+  std::wstring tooLong(400, L'x');
+  EXPECT_FALSE(LoadSystemLibraryByPath(tooLong.c_str()));
 }
 
 TEST(SystemLibraries, ProgramsByFullSystemPath) {

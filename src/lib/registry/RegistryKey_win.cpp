@@ -165,8 +165,7 @@ int RegistryKey::OpenW(HKEY root, const String& subkeyW, uint32_t options, uint3
     Fail(ERROR_INVALID_PARAMETER, showBox);
     return kRegOpenFailed;
   }
-  String sub = subkeyW;
-  while (sub.AtW(0) == '\\') sub.DeleteFirstW(1);
+  String sub = TrimBackslashes(subkeyW);
   HKEY opened = nullptr;
   DWORD disposition = REG_OPENED_EXISTING_KEY;
   if (options & kRegOpenExisting) {

@@ -167,6 +167,8 @@ using GenericFunction = void (*)();
 GenericFunction ResolveSystemFunction(SystemFn id);
 // True when the system itself provides the function.
 bool SystemFunctionAvailable(SystemFn id);
+// The entry's stand-in for systems without the function (possibly null).
+GenericFunction SystemFunctionFallback(SystemFn id);
 // The library file name and the export name of an entry.
 const wchar_t* SystemFunctionLibrary(SystemFn id);
 const char* SystemFunctionExport(SystemFn id);
@@ -181,6 +183,9 @@ typename SystemFnType<Id>::Type SystemFunction() {
 // it, else by its full path in the system folder. Null on failure (last error
 // set). The caller owns the reference.
 HMODULE LoadSystemLibrary(const wchar_t* fileName);
+// The way of systems without LOAD_LIBRARY_SEARCH_SYSTEM32: the full path in
+// the system folder.
+HMODULE LoadSystemLibraryByPath(const wchar_t* fileName);
 
 // Restricts the process's own library search to the system folder (called at
 // start; false where the system lacks SetDefaultDllDirectories) and removes

@@ -221,6 +221,14 @@ HMODULE LoadSystemLibrary(const wchar_t* fileName) {
     return nullptr;
   }
   if (SearchFlagsSupported()) return LoadLibraryExW(fileName, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  return LoadSystemLibraryByPath(fileName);
+}
+
+HMODULE LoadSystemLibraryByPath(const wchar_t* fileName) {
+  if (!fileName || !*fileName) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
   wchar_t path[MAX_PATH + 64];
   UINT n = GetSystemDirectoryW(path, MAX_PATH);
   if (n == 0 || n >= MAX_PATH) return nullptr;
@@ -249,6 +257,8 @@ bool SystemFunctionAvailable(SystemFn id) {
   Resolve(id);
   return gSlots[static_cast<int>(id)].available.load();
 }
+
+GenericFunction SystemFunctionFallback(SystemFn id) { return InRange(id) ? FindRow(id)->fallback : nullptr; }
 
 const wchar_t* SystemFunctionLibrary(SystemFn id) {
   return InRange(id) ? FindRow(id)->library : L"";
