@@ -780,6 +780,13 @@ TEST_F(AllUsersTest, CreateAndDeleteKeyTrees) {
   for (const std::wstring& sid : Loaded()) EXPECT_FALSE(KeyThere(HKEY_USERS, sid + L"\\" + kPath));
   EXPECT_TRUE(AllUsersDeleteKeyW(W(kPath)));  // absent keys do not count
 
+  // The hives themselves are never emptied.
+  ASSERT_TRUE(AllUsersCreateKeyW(W(kPath)));
+  EXPECT_FALSE(AllUsersDeleteKeyW(String()));
+  EXPECT_FALSE(AllUsersDeleteKeyW(W(L"\\")));
+  EXPECT_EQ(DeleteRegistryPathW(W(L"\\HKAU\\")), kRegDeleteFailed);
+  EXPECT_TRUE(KeyThere(HKEY_CURRENT_USER, kPath));
+
   // The pseudo root through the path-based deletion.
   ASSERT_TRUE(AllUsersCreateKeyW(W(kPath)));
   EXPECT_EQ(DeleteRegistryPathW(W((std::wstring(L"\\HKAU\\") + kPath).c_str())), kRegDeleted);

@@ -28,7 +28,8 @@ bool ListUsersKeyHivesW(Array& out);
 // Hives that cannot be opened (profiles not loaded) are skipped.
 // False when a creation failed.
 bool AllUsersCreateKeyW(const String& pathW, uint32_t view = 0);
-// False only when a deletion failed (absent keys do not count).
+// False only when a deletion failed (absent keys do not count). An empty
+// path is refused: it would empty every user's hive.
 bool AllUsersDeleteKeyW(const String& pathW, uint32_t view = 0);
 // Absent keys and values do not count as failures; with deleteKeyIfEmpty the
 // key goes too when it became empty.

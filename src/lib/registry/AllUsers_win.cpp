@@ -68,6 +68,13 @@ bool AllUsersCreateKeyW(const String& pathW, uint32_t view) {
 }
 
 bool AllUsersDeleteKeyW(const String& pathW, uint32_t view) {
+  String rest = pathW;
+  rest.TrimW(TV_W("\\ "));
+  if (rest.Chars() == 0) {
+    // An empty path names the users' hives themselves: never emptied.
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
   Array hives;
   ListUserHivesW(hives);
   bool ok = true;
