@@ -32,16 +32,19 @@ bool ReadWholeFile(const fs::path& path, std::vector<uint8_t>& bytes, std::strin
   return true;
 }
 
-// Reads a source file piece by piece as the archive writer asks for its data.
-RecordDataReader FileReader(const fs::path& path) {
+// Reads a source file piece by piece as the archive writer asks for its data. The file is
+// opened at the first read and closed after the last, so that a project of many files never
+// holds more than one of them open.
+RecordDataReader FileReader(const fs::path& path, uint64_t size) {
   auto stream = std::make_shared<std::ifstream>();
-  return [path, stream](uint64_t offset, uint8_t* out, size_t size) {
+  return [path, size, stream](uint64_t offset, uint8_t* out, size_t count) {
     if (!stream->is_open()) stream->open(path, std::ios::binary);
     if (!*stream) return false;
-    stream->clear();
     stream->seekg(static_cast<std::streamoff>(offset));
-    stream->read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(size));
-    return stream->gcount() == static_cast<std::streamsize>(size);
+    stream->read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(count));
+    const bool whole = stream->gcount() == static_cast<std::streamsize>(count);
+    if (!whole || offset + count >= size) stream->close();
+    return whole;
   };
 }
 
@@ -76,7 +79,7 @@ bool AssembleSetup(const Project& project, const std::vector<uint8_t>& engine,
     ArchiveRecord record;
     record.fields = file.fields;
     record.dataSize = static_cast<int64_t>(size);
-    record.readData = FileReader(file.source);
+    record.readData = FileReader(file.source, size);
     records.push_back(std::move(record));
   }
   ArchiveWriteOptions archiveOptions;

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
+
 #include "Build.h"
 #include "SetupFile.h"
 #include "builder_support.h"
@@ -131,6 +135,51 @@ TEST_F(BuildFixture, AnArchiveKeptInTheFileRunsToItsEnd) {
   SetupFile longer;
   ASSERT_EQ(ParseSetupBytes(bytes, longer).status, SetupLoad::kOk);
   EXPECT_EQ(ArchiveBytes(longer, true).size(), static_cast<size_t>(longer.header.archiveSize) + 1);
+}
+
+// Lowers the number of files the process may hold open, for the length of a test (the C
+// runtime of the Win32 build stops at 512 open streams by itself).
+class OpenFileLimit {
+ public:
+  explicit OpenFileLimit(unsigned limit) {
+#ifndef _WIN32
+    getrlimit(RLIMIT_NOFILE, &saved_);
+    rlimit lower = saved_;
+    lower.rlim_cur = std::min<rlim_t>(limit, saved_.rlim_cur);
+    setrlimit(RLIMIT_NOFILE, &lower);
+#else
+    (void)limit;
+#endif
+  }
+  ~OpenFileLimit() {
+#ifndef _WIN32
+    setrlimit(RLIMIT_NOFILE, &saved_);
+#endif
+  }
+
+ private:
+#ifndef _WIN32
+  rlimit saved_{};
+#endif
+};
+
+TEST_F(BuildFixture, AProjectOfManyFilesNeverHoldsThemAllOpen) {
+  Project p = MakeProject();
+  // More files than a process may usually hold open at once.
+  for (int i = 0; i < 1500; ++i) {
+    ProjectFile file;
+    file.fields.name = "many\\" + std::to_string(i) + ".txt";
+    file.source = scratch_.Path() / "many" / (std::to_string(i) + ".txt");
+    tvtest::WriteText(file.source, std::to_string(i));
+    p.files.push_back(file);
+  }
+  std::vector<uint8_t> setup;
+  {
+    OpenFileLimit limit(256);
+    setup = Build(p);
+  }
+  Settings settings;
+  EXPECT_EQ(ReadBack(setup, settings).size(), 1502u);
 }
 
 TEST_F(BuildFixture, TwoBuildsAreByteIdenticalWhateverTheThreadCount) {
