@@ -30,6 +30,28 @@ for project in tolvarine minimal; do
   fi
 done
 
+# Damaged setups are refused with a code or a reason, never with a crash: one flipped byte at
+# spread positions, and cuts at spread lengths.
+setup="$work/tolvarine-1.exe"
+size=$(stat -c %s "$setup")
+for i in $(seq 1 40); do
+  at=$(( (i * 7919 * 13) % size ))
+  cp "$setup" "$work/damaged.exe"
+  byte=$(od -An -tu1 -j "$at" -N1 "$work/damaged.exe" | tr -d ' ')
+  printf "$(printf '\\%03o' $(( byte ^ 0x5A )))" | dd of="$work/damaged.exe" bs=1 seek="$at" conv=notrunc status=none
+  set +e
+  "$tolvarine" dump "$work/damaged.exe" >/dev/null 2>&1
+  rc=$?
+  set -e
+  [ "$rc" -le 1 ] || fail "dump of a setup damaged at $at ended with $rc"
+  head -c $(( (i * 104729) % size )) "$setup" > "$work/cut.exe"
+  set +e
+  "$tolvarine" dump "$work/cut.exe" >/dev/null 2>&1
+  rc=$?
+  set -e
+  [ "$rc" -le 1 ] || fail "dump of a setup cut at $(( (i * 104729) % size )) ended with $rc"
+done
+
 # A large payload shows its progress.
 mkdir -p "$work/big/data"
 head -c $((20 * 1024 * 1024)) /dev/urandom > "$work/big/data/blob.bin"
