@@ -121,6 +121,37 @@ TEST_F(RunProgramTest, FailuresAndTheBox) {
   EXPECT_EQ(Captured::texts.size(), 1u);  // an empty line is refused before any start
 }
 
+// The real box, read and closed by the UI driver.
+TEST_F(RunProgramTest, TheRealFailureBox) {
+  std::string driverOut = folder_ + "\\driver.txt";
+  SECURITY_ATTRIBUTES inheritable{sizeof(inheritable), nullptr, TRUE};
+  HANDLE out = CreateFileA(driverOut.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable, CREATE_ALWAYS, 0,
+                           nullptr);
+  ASSERT_NE(out, INVALID_HANDLE_VALUE);
+  std::string line = "\"" + tvtest::ToolPath("uidriver") + "\" --pid " + std::to_string(GetCurrentProcessId()) +
+                     " --timeout 30 --press OK";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = out;
+  startup.hStdError = out;
+  PROCESS_INFORMATION driver{};
+  ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &driver));
+  CloseHandle(out);
+  String missing = Wide("\"" + folder_ + "\\absent.exe\"");
+  EXPECT_EQ(RunProgramW(missing, kRunShowErrorBox), kRunFailed);  // returns once OK was pressed
+  WaitForSingleObject(driver.hProcess, 30000);
+  DWORD code = 99;
+  GetExitCodeProcess(driver.hProcess, &code);
+  CloseHandle(driver.hProcess);
+  CloseHandle(driver.hThread);
+  std::string said = tvtest::ReadWholeFile(driverOut);
+  DeleteFileA(driverOut.c_str());
+  EXPECT_EQ(code, 0u) << said;
+  EXPECT_NE(said.find("dialog: Error"), std::string::npos) << said;
+  EXPECT_NE(said.find("text: Unable to create process:\\r\\n\"" + folder_), std::string::npos) << said;
+}
+
 // ---- What the started program sees --------------------------------------------
 //
 // The test program starts itself with only the probe below selected; the
