@@ -1,0 +1,19 @@
+#include "uninstall/FailureSummary.h"
+
+#include <cstdarg>
+
+namespace tv {
+
+String& FailureSummary() {
+  static String summary;
+  return summary;
+}
+
+void AddFailure(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  FailureSummary().AppendFormatV(format, args);
+  va_end(args);
+}
+
+}  // namespace tv

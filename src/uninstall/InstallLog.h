@@ -1,0 +1,58 @@
+// The installation log: the in-memory text that every installation action
+// appends to, written to Install.LOG once at the end of the run.
+//
+// Nothing reaches the disk while the installation runs, so the log costs no
+// file system round trip per action; it lives from the start of the
+// installation phase (once the folder is fixed) to the end of the run.
+#pragma once
+
+#include <cstdint>
+
+#include "lib/text/Printf.h"
+#include "lib/text/String.h"
+#include "uninstall/InstallLogPieces.h"
+
+namespace tv {
+
+class InstallLog {
+ public:
+  // Starts an empty log; what an earlier Open collected is dropped.
+  void Open();
+  // Drops the text and stops collecting.
+  void Close();
+  bool IsOpen() const { return open_; }
+
+  // Appends are dropped while the log is closed: actions before the
+  // installation phase have nothing to report to it.
+  void Append(const void* data, int32_t length);
+  void Append(const String& text) { Append(text.RawData(), text.Length()); }
+  void AppendFormat(const char* format, ...) TV_PRINTF(2, 3);
+  void AppendFormatV(const char* format, va_list args);
+  void AppendPieces(std::initializer_list<TextPiece> pieces);
+
+  // The 8-bit text collected so far.
+  const String& Text() const { return text_; }
+
+ private:
+  String text_;
+  bool open_ = false;
+};
+
+// The one log of this run.
+InstallLog& InstallationLog();
+
+// printf-style text appended to the installation log.
+void LogFormat(const char* format, ...) TV_PRINTF(1, 2);
+
+// Texts appended to the installation log in order. A step that announces an
+// action writes the announcement first and its result ("OK\r\n" or the
+// failure's text) after the action.
+template <class... Texts>
+void LogText(const Texts&... texts) {
+  InstallationLog().AppendPieces({TextPiece(texts)...});
+}
+
+// Closes the installation log (for the engine exit).
+void CloseInstallationLog();
+
+}  // namespace tv

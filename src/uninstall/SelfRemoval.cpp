@@ -1,0 +1,73 @@
+#include "uninstall/SelfRemoval.h"
+
+#include "lib/text/CodePage.h"
+
+namespace tv {
+namespace {
+
+String JoinWide(const String& folderW, const String& nameW) {
+  String joined = folderW;
+  if (!joined.IsEmpty() && joined.LastCharW() != '\\') joined.AppendW(TV_W("\\"));
+  joined.AppendW(nameW.w_str(), nameW.Chars());
+  return joined;
+}
+
+void AppendLineW(String& out, const WChar* command, const String& pathW) {
+  out.AppendW(command);
+  out.AppendW(TV_W(" \""));
+  out.AppendW(pathW.w_str(), pathW.Chars());
+  out.AppendW(TV_W("\"\r\n"));
+}
+
+bool HasNonAscii(const String& textW) {
+  for (int32_t i = 0; i < textW.Chars(); ++i) {
+    if (textW.AtW(i) > 0x7F) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+String SelfRemovalBatchText(const String& programW, const String& installFolderW, const String& subfolderW,
+                            const String& batchW, const String& batchFolderW) {
+  String text = String::Wide(TV_W(":Repeat\r\n"));
+  AppendLineW(text, TV_W("del"), programW);
+  text.AppendW(TV_W("if exist \""));
+  text.AppendW(programW.w_str(), programW.Chars());
+  text.AppendW(TV_W("\" goto Repeat\r\nCHOICE /T 3 /D Y\r\n"));
+
+  String sub = subfolderW;
+  sub.TrimW(TV_W("\\ "));
+  for (int count = 0; !sub.IsEmpty() && count < kMaxSelfRemovalFolders; ++count) {
+    AppendLineW(text, TV_W("rd"), JoinWide(installFolderW, sub));
+    int32_t cut = sub.FindCharBackwardW('\\');
+    if (cut < 0) break;
+    sub.SetChars(cut);
+    sub.TrimW(TV_W("\\"));
+  }
+  AppendLineW(text, TV_W("rd"), installFolderW);
+  text.AppendW(TV_W("del \""));
+  text.AppendW(batchW.w_str(), batchW.Chars());
+  if (!batchFolderW.IsEmpty()) {
+    text.AppendW(TV_W("\" & rd \""));
+    text.AppendW(batchFolderW.w_str(), batchFolderW.Chars());
+  }
+  text.AppendW(TV_W("\"\r\n"));
+  return text;
+}
+
+String BatchFileBytes(const String& textW, bool windows7OrLater) {
+  String bytes;
+  String body;
+  if (windows7OrLater && HasNonAscii(textW)) {
+    bytes = "@chcp 65001 >nul\r\n";
+    FromUtf16(body, textW.w_str(), textW.Chars(), kCodePageUtf8);
+  } else {
+    bytes = "@chcp 1252 >nul\r\n";
+    FromUtf16(body, textW.w_str(), textW.Chars(), kCodePageWindows1252, "?");
+  }
+  bytes.Append(body);
+  return bytes;
+}
+
+}  // namespace tv

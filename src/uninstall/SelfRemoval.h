@@ -1,0 +1,36 @@
+// The batch file with which the uninstaller removes its own program file and
+// the folders that hold it, once it has exited.
+#pragma once
+
+#include "lib/text/String.h"
+
+namespace tv {
+
+inline constexpr char kSelfRemovalBatchName[] = "delunins.bat";
+// Parent folders of the uninstall sub-folder removed at most.
+inline constexpr int kMaxSelfRemovalFolders = 50;
+
+// The batch text (UTF-16): a loop deleting the program until it is gone, a
+// short pause, "rd" of the uninstall sub-folder and each of its parents inside
+// the installation folder (deepest first), of the installation folder, and
+// finally the deletion of the batch file itself together with the private
+// folder it was written to (on one line: the file is gone once that line runs).
+String SelfRemovalBatchText(const String& programW, const String& installFolderW, const String& subfolderW,
+                            const String& batchW, const String& batchFolderW);
+
+// The bytes of a batch file for text (UTF-16): UTF-8 behind "@chcp 65001 >nul"
+// on Windows 7 or later when it holds a character beyond ASCII, otherwise code
+// page 1252 behind "@chcp 1252 >nul".
+String BatchFileBytes(const String& textW, bool windows7OrLater);
+
+// Windows: writes the batch as "delunins.bat" in a new folder with a unique
+// name inside the temporary folder (a fixed path there could be replaced
+// between writing and running), and starts it hidden through the command
+// interpreter without waiting (through the shell, hidden, when no process can
+// be created). The installation folder and the sub-folder are 8-bit paths;
+// the program is this process's own file. False when nothing was started.
+bool ScheduleSelfRemoval(const String& installFolder, const String& uninstallSubfolder);
+// The writing alone: the batch's full path (UTF-16), empty on failure.
+String WriteSelfRemovalBatch(const String& programW, const String& installFolder, const String& uninstallSubfolder);
+
+}  // namespace tv

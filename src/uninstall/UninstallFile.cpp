@@ -1,0 +1,35 @@
+#include "uninstall/UninstallFile.h"
+
+#include "lib/file/FileError.h"
+#include "lib/file/PathEncoding.h"
+#include "uninstall/FailureSummary.h"
+
+namespace tv {
+
+String UninstallFilePath(const String& uninstallDataFolder) {
+  return PathJoin(uninstallDataFolder, kUninstallFileName);
+}
+
+String UninstallFileFailureEntry(const String& text31, const String& path, const String& errorText) {
+  String entry;
+  AppendPieces(entry, {text31, " ", path, "\r\n", errorText, "\r\n\r\n"});
+  return entry;
+}
+
+bool WriteUninstallFileOrReport(const UninstallData& data, const String& path, const String& text31) {
+  String errorText;
+  if (WriteUninstallFile(data, path, &errorText)) return true;
+  FailureSummary().Append(UninstallFileFailureEntry(text31, path, errorText));
+  return false;
+}
+
+String UninstallFileReadFailureText(const String& productName, const String& path, int code) {
+  String text;
+  AppendPieces(text, {"The uninstall information for ", productName, " could not be loaded.\r\n\r\nFilepath: ", path,
+                      "\r\nCode "});
+  text.AppendFormat("%d: ", code);
+  text.Append(FileErrorText(code));
+  return text;
+}
+
+}  // namespace tv

@@ -1,0 +1,362 @@
+#include "uninstall/UninstallFileText.h"
+
+#include <cstring>
+
+#include "uninstall/UninstallFileFields.h"
+
+namespace tv {
+
+namespace {
+
+namespace section = uninstall_section;
+
+enum class Section {
+  kNone,
+  kStrings,
+  kAutoClose,
+  kAssociations,
+  kFirewall,
+  kInf,
+  kMsi,
+  kRegistry,
+  kRegistry2,
+  kConditionalDelete,
+};
+
+struct SectionName {
+  const char* header;
+  Section section;
+};
+
+constexpr SectionName kSections[] = {
+    {section::kStrings, Section::kStrings},
+    {section::kAssociations, Section::kAssociations},
+    {section::kAutoClose, Section::kAutoClose},
+    {section::kFirewall, Section::kFirewall},
+    {section::kInf, Section::kInf},
+    {section::kRegistry, Section::kRegistry},
+    {section::kRegistry2, Section::kRegistry2},
+    {section::kMsi, Section::kMsi},
+    {section::kConditionalDelete, Section::kConditionalDelete},
+};
+
+// ---- Writing ----------------------------------------------------------------
+
+void AppendSectionStart(String& out, const char* header) {
+  out.Append("\r\n\r\n");
+  out.Append(header);
+  out.Append("\r\n");
+}
+
+void AppendLines(String& out, const char* header, const Array& lines) {
+  if (lines.IsEmpty()) return;
+  AppendSectionStart(out, header);
+  for (int32_t i = 0; i < lines.Count(); ++i) out.AppendLine(lines[i]);
+}
+
+void AppendMessage(String& out, int number, const String& textW) {
+  out.AppendFormat("~%d\r\n", number);
+  out.Append(MessageTextToUtf8(textW));
+  out.Append("\r\n");
+}
+
+String NumberText(int32_t value) { return StringPrintf("%d", value); }
+
+// ---- Reading ----------------------------------------------------------------
+
+// One line of the text: [start, end) without its line end, which runs to next.
+// CR, LF, CR LF and LF CR each end one line; the last line needs none.
+struct LineSpan {
+  int32_t start = 0;
+  int32_t end = 0;
+  int32_t next = 0;
+};
+
+bool NextLine(const char* text, int32_t length, int32_t& pos, LineSpan& line) {
+  if (pos >= length) return false;
+  line.start = pos;
+  int32_t at = pos;
+  while (at < length && text[at] != '\r' && text[at] != '\n') ++at;
+  line.end = at;
+  if (at < length) {
+    const char first = text[at++];
+    if (at < length && (text[at] == '\r' || text[at] == '\n') && text[at] != first) ++at;
+  }
+  line.next = at;
+  pos = at;
+  return true;
+}
+
+bool IsTrimmed(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+String TrimmedLine(const char* text, const LineSpan& line) {
+  int32_t start = line.start;
+  int32_t end = line.end;
+  while (start < end && IsTrimmed(text[start])) ++start;
+  while (end > start && IsTrimmed(text[end - 1])) --end;
+  return String(text + start, end - start);
+}
+
+bool HeaderOf(const String& trimmed, Section& section) {
+  if (trimmed.At(0) != '[') return false;
+  for (const SectionName& name : kSections) {
+    if (trimmed.Equal(name.header)) {
+      section = name.section;
+      return true;
+    }
+  }
+  return false;
+}
+
+// A raw line that ends the text of a message: it begins with "~" or with a
+// header other than [Strings].
+bool EndsMessage(const char* text, const LineSpan& line) {
+  const int32_t length = line.end - line.start;
+  if (length == 0) return false;
+  const char* start = text + line.start;
+  if (start[0] == '~') return true;
+  if (start[0] != '[') return false;
+  for (const SectionName& name : kSections) {
+    if (name.section == Section::kStrings) continue;
+    const int32_t headerLength = static_cast<int32_t>(std::strlen(name.header));
+    if (headerLength <= length && std::memcmp(start, name.header, static_cast<size_t>(headerLength)) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// "~n" with n from 1 to 1000 and nothing after the digits; 0 otherwise.
+int MessageNumberOf(const String& trimmed) {
+  if (trimmed.At(0) != '~' || trimmed.Length() < 2) return 0;
+  int32_t value = 0;
+  for (int32_t i = 1; i < trimmed.Length(); ++i) {
+    const char c = trimmed.At(i);
+    if (c < '0' || c > '9') return 0;
+    value = value * 10 + (c - '0');
+    if (value > kHighestMessageNumber) return 0;
+  }
+  return value >= 1 ? value : 0;
+}
+
+// A whole decimal field (an optional sign and digits); false for anything else.
+bool WholeNumber(const String& field, int32_t& value) {
+  int32_t cursor = 0;
+  if (field.IsEmpty()) return false;
+  const int32_t digitsFrom = (field.At(0) == '-' || field.At(0) == '+') ? 1 : 0;
+  if (field.Length() == digitsFrom) return false;
+  for (int32_t i = digitsFrom; i < field.Length(); ++i) {
+    if (field.At(i) < '0' || field.At(i) > '9') return false;
+  }
+  if (field.Length() - digitsFrom > 9) return false;
+  value = field.ParseInt(&cursor);
+  return true;
+}
+
+class Reader {
+ public:
+  Reader(const char* text, int32_t length, UninstallData& data) : text_(text), length_(length), data_(data) {}
+
+  void Run() {
+    int32_t pos = 0;
+    LineSpan line;
+    while (NextLine(text_, length_, pos, line)) Line(line);
+    CloseMessage();
+  }
+
+ private:
+  void Line(const LineSpan& line) {
+    const String trimmed = TrimmedLine(text_, line);
+    Section header;
+    if (HeaderOf(trimmed, header)) {
+      CloseMessage();
+      section_ = header;
+      return;
+    }
+    switch (section_) {
+      case Section::kNone:
+        if (!trimmed.IsEmpty()) data_.items.Append(trimmed);
+        break;
+      case Section::kStrings:
+        StringsLine(line, trimmed);
+        break;
+      case Section::kAutoClose:
+        AutoCloseLine(trimmed);
+        break;
+      case Section::kAssociations:
+        AssociationLine(trimmed);
+        break;
+      case Section::kFirewall:
+        ListLine(data_.firewall, trimmed);
+        break;
+      case Section::kInf:
+        ListLine(data_.drivers, trimmed);
+        break;
+      case Section::kMsi:
+        ListLine(data_.msi, trimmed);
+        break;
+      case Section::kRegistry:
+        ListLine(data_.registry, trimmed);
+        break;
+      case Section::kRegistry2:
+        if (!trimmed.IsEmpty()) data_.registry2.AppendLine(trimmed);
+        break;
+      case Section::kConditionalDelete:
+        ConditionalDeleteLine(trimmed);
+        break;
+    }
+  }
+
+  void StringsLine(const LineSpan& line, const String& trimmed) {
+    if (message_ != 0 && !EndsMessage(text_, line)) {
+      messageText_.Append(text_ + line.start, line.next - line.start);
+      return;
+    }
+    CloseMessage();
+    message_ = MessageNumberOf(trimmed);
+  }
+
+  void CloseMessage() {
+    if (message_ == 0) return;
+    messageText_.Trim();
+    String wide;
+    ToUtf16(wide, messageText_.c_str(), messageText_.Length(), kCodePageUtf8);
+    SetUninstallMessage(data_, message_, wide);
+    message_ = 0;
+    messageText_.Clear();
+  }
+
+  void AutoCloseLine(const String& trimmed) {
+    const Array fields = SplitFields(trimmed);
+    int32_t action = 0;
+    if (fields.Count() != 4 || !WholeNumber(fields[3], action) || action < 0 || action > 255) return;
+    AutoCloseEntry& entry = data_.autoClose.Append();
+    entry.WindowClass = fields[0];
+    entry.WindowTitle = fields[1];
+    entry.ApplicationName = fields[2];
+    entry.Action = static_cast<uint8_t>(action);
+    entry.PhaseMask = entry.Action == kAutoCloseActionAsk ? kAutoClosePhaseAsk : kAutoClosePhaseOther;
+  }
+
+  void AssociationLine(const String& trimmed) {
+    const int32_t first = trimmed.Find(kAssociationSeparator);
+    if (first < 0) return;
+    const int32_t second = trimmed.Find(kAssociationSeparator, 0, first + 3);
+    if (second < 0 || trimmed.Find(kAssociationSeparator, 0, second + 3) >= 0) return;
+    String extension = trimmed.Substring(0, first);
+    String fileType = trimmed.Substring(first + 3, second - first - 3);
+    String verb = trimmed.Substring(second + 3);
+    if (extension.IsEmpty() || fileType.IsEmpty() || verb.IsEmpty()) return;
+    AddAssociationRecord(data_, extension, fileType, verb);
+  }
+
+  static void ListLine(Array& list, const String& trimmed) {
+    if (!trimmed.IsEmpty()) list.Append(trimmed);
+  }
+
+  void ConditionalDeleteLine(const String& trimmed) {
+    const Array fields = SplitFields(trimmed);
+    int32_t kind = 0;
+    int32_t flags = 0;
+    if (fields.Count() != 4 || !WholeNumber(fields[1], kind) || !WholeNumber(fields[3], flags)) return;
+    if (kind < INT8_MIN || kind > INT8_MAX || flags < INT8_MIN || flags > INT8_MAX) return;
+    FileDeletion& deletion = data_.conditionalDeletions.Append();
+    deletion.FileSpec = fields[0];
+    deletion.Kind = static_cast<int8_t>(kind);
+    deletion.Argument = fields[2];
+    deletion.Flags = static_cast<int8_t>(flags);
+  }
+
+  const char* text_;
+  int32_t length_;
+  UninstallData& data_;
+  Section section_ = Section::kNone;
+  int message_ = 0;
+  String messageText_;
+};
+
+}  // namespace
+
+String MessageTextToUtf8(const String& textW) {
+  const int32_t chars = textW.Chars();
+  const WChar* text = textW.w_str();
+  String clean;
+  clean.SetChars(chars);
+  WChar* out = clean.BufferW();
+  for (int32_t i = 0; i < chars; ++i) {
+    const WChar c = text[i];
+    const bool high = c >= 0xD800 && c <= 0xDBFF;
+    const bool low = c >= 0xDC00 && c <= 0xDFFF;
+    if (high && i + 1 < chars && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      out[i] = c;
+      out[i + 1] = text[i + 1];
+      ++i;
+    } else {
+      out[i] = (high || low) ? WChar('?') : c;
+    }
+  }
+  String utf8;
+  FromUtf16(utf8, clean.w_str(), chars, kCodePageUtf8);
+  return utf8;
+}
+
+String UninstallFileText(const UninstallData& data) {
+  String out;
+  for (int32_t i = 0; i < data.items.Count(); ++i) out.AppendLine(data.items[i]);
+
+  AppendSectionStart(out, section::kStrings);
+  for (int number : kUninstallMessageNumbers) AppendMessage(out, number, UninstallMessage(data, number));
+  AppendMessage(out, kWizardTextMessage, data.wizardText);
+
+  if (!data.autoClose.IsEmpty()) {
+    AppendSectionStart(out, section::kAutoClose);
+    for (int32_t i = 0; i < data.autoClose.Count(); ++i) {
+      const AutoCloseEntry& entry = data.autoClose[i];
+      Array fields;
+      fields.Append(entry.WindowClass);
+      fields.Append(entry.WindowTitle);
+      fields.Append(entry.ApplicationName);
+      fields.Append(NumberText(entry.Action));
+      out.AppendLine(JoinFields(fields));
+    }
+  }
+  if (!data.associations.IsEmpty()) {
+    AppendSectionStart(out, section::kAssociations);
+    for (int32_t i = 0; i < data.associations.Count(); ++i) {
+      const FileAssociation& record = data.associations[i];
+      out.AppendFormat("%s~!~%s~!~%s\r\n", record.Extension.c_str(), record.Class.c_str(), record.Verb.c_str());
+    }
+  }
+  AppendLines(out, section::kFirewall, data.firewall);
+  AppendLines(out, section::kInf, data.drivers);
+  AppendLines(out, section::kMsi, data.msi);
+  AppendLines(out, section::kRegistry, data.registry);
+  if (!data.registry2.IsEmpty()) {
+    AppendSectionStart(out, section::kRegistry2);
+    out.Append(data.registry2);
+  }
+
+  bool deletionsStarted = false;
+  for (int32_t i = 0; i < data.conditionalDeletions.Count(); ++i) {
+    const FileDeletion& deletion = data.conditionalDeletions[i];
+    if ((deletion.Flags & kDeleteAtUninstallation) == 0) continue;
+    if (!deletionsStarted) {
+      AppendSectionStart(out, section::kConditionalDelete);
+      deletionsStarted = true;
+    }
+    Array fields;
+    fields.Append(deletion.FileSpec);
+    fields.Append(NumberText(deletion.Kind));
+    fields.Append(deletion.Argument);
+    fields.Append(NumberText(deletion.Flags));
+    out.AppendLine(JoinFields(fields));
+  }
+  return out;
+}
+
+void ParseUninstallFileText(const char* text, int32_t length, UninstallData& data) {
+  if (!text || length <= 0) return;
+  Reader(text, length, data).Run();
+}
+
+}  // namespace tv

@@ -1,0 +1,124 @@
+// The uninstall list and the record forms of the sections.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "uninstall/UninstallData.h"
+
+namespace tv {
+namespace {
+
+std::vector<std::string> Items(const UninstallData& data) {
+  std::vector<std::string> out;
+  for (int32_t i = 0; i < data.items.Count(); ++i) out.emplace_back(data.items[i].c_str());
+  return out;
+}
+
+struct Recording {
+  const char* path;
+  UninstallItemKind kind;
+  bool added;
+};
+
+TEST(RecordUninstallItem, KeepsOrderAndRecordsEachFolderOnce) {
+  using K = UninstallItemKind;
+  const Recording steps[] = {
+      {"C:\\App\\app.exe", K::kFile, true},
+      {"C:\\App\\app.exe", K::kFile, true},  // files are not deduplicated
+      {"C:\\App", K::kFolder, true},
+      {"c:\\APP", K::kFolder, false},  // the same folder in other case
+      {"C:\\App\\Sub", K::kFolder, true},
+      {"HKLM\\Software\\Hello\\InstallDir", K::kRegistryValue, true},
+      {"C:\\", K::kFolder, false},  // a drive root, whatever the kind
+      {"C:\\", K::kFile, false},
+      {"C:", K::kRegistryValue, false},
+      {"", K::kFile, false},
+      {"D:\\a", K::kFile, true},  // four characters are enough
+      {"|C:\\", K::kFolder, false},  // marked: three characters in five bytes
+      {"|C:\\\xC3\x84pfel", K::kFolder, true},
+      {"|c:\\\xC3\xA4PFEL", K::kFolder, false},  // folded in UTF-16, not byte by byte
+  };
+  UninstallData data;
+  for (const Recording& step : steps) {
+    SCOPED_TRACE(step.path);
+    EXPECT_EQ(RecordUninstallItem(data, step.path, step.kind), step.added);
+  }
+  EXPECT_EQ(Items(data), (std::vector<std::string>{"C:\\App\\app.exe", "C:\\App\\app.exe", "~C:\\App",
+                                                   "~C:\\App\\Sub", "!HKLM\\Software\\Hello\\InstallDir", "D:\\a",
+                                                   "~|C:\\\xC3\x84pfel"}));
+}
+
+TEST(RecordUninstallItem, ProcessWideListIsTheCurrentData) {
+  UninstallData& data = CurrentUninstallData();
+  const int32_t before = data.items.Count();
+  EXPECT_TRUE(RecordUninstallItem("C:\\Process\\wide.txt", UninstallItemKind::kFile));
+  ASSERT_EQ(data.items.Count(), before + 1);
+  EXPECT_TRUE(data.items.Last().Equal("C:\\Process\\wide.txt"));
+  data.items.RemoveLast();
+}
+
+TEST(UninstallRecords, SectionRecordsTakeTheirWrittenForm) {
+  UninstallData data;
+  AddMsiRecord(data, "C:\\App\\pkg.msi", 2);
+  AddRegistryRecord(data, "HKCU", "Software\\Hello", "Value");
+  AddAppletRecord(data, "hello.cpl");
+  AddDriverRecord(data, "C:\\Windows\\INF\\oem3.inf");
+  AddFirewallRecord(data, "1;8080;TCP;Hello");
+  AddAssociationRecord(data, ".hel", "Hello.Document", "open");
+  EXPECT_STREQ(data.msi[0].c_str(), "\"C:\\App\\pkg.msi\",2");
+  EXPECT_STREQ(data.registry[0].c_str(), "\\HKCU\\Software\\Hello\\Value");
+  EXPECT_STREQ(data.registry[1].c_str(),
+               "\\HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Control Panel\\Cpls\\hello.cpl");
+  EXPECT_STREQ(data.drivers[0].c_str(), "C:\\Windows\\INF\\oem3.inf");
+  EXPECT_STREQ(data.firewall[0].c_str(), "1;8080;TCP;Hello");
+  EXPECT_STREQ(data.associations[0].Class.c_str(), "Hello.Document");
+}
+
+TEST(UninstallRecords, MsiRecordsReadBack) {
+  struct Case {
+    const char* line;
+    bool ok;
+    const char* path;
+    int32_t level;
+  };
+  const Case cases[] = {
+      {"\"C:\\App\\pkg.msi\",2", true, "C:\\App\\pkg.msi", 2},
+      {"\"C:\\a,b\\pkg.msi\",-1", true, "C:\\a,b\\pkg.msi", -1},
+      {"\"\",5", true, "", 5},
+      {"C:\\App\\pkg.msi,2", false, "", 0},
+      {"\"C:\\App\\pkg.msi\",", false, "", 0},
+      {"\"C:\\App\\pkg.msi\",2x", false, "", 0},
+      {"\"C:\\App\\pkg.msi\"", false, "", 0},
+      {"", false, "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    String path("untouched");
+    int32_t level = 77;
+    EXPECT_EQ(ParseMsiRecord(c.line, path, level), c.ok);
+    if (c.ok) {
+      EXPECT_STREQ(path.c_str(), c.path);
+      EXPECT_EQ(level, c.level);
+    } else {
+      EXPECT_STREQ(path.c_str(), "untouched");
+    }
+  }
+}
+
+TEST(UninstallMessages, NumbersFromOneToAThousandGrowTheTable) {
+  UninstallData data;
+  EXPECT_FALSE(SetUninstallMessage(data, 0, String::Wide(TV_W("zero"))));
+  EXPECT_FALSE(SetUninstallMessage(data, 1001, String::Wide(TV_W("too high"))));
+  EXPECT_TRUE(SetUninstallMessage(data, 1000, String::Wide(TV_W("highest"))));
+  EXPECT_TRUE(SetUninstallMessage(data, 999, String::Wide(TV_W("wizard"))));
+  EXPECT_EQ(data.messages.Count(), 1001);
+  EXPECT_TRUE(UninstallMessage(data, 1000).EqualW(TV_W("highest")));
+  EXPECT_TRUE(data.wizardText.EqualW(TV_W("wizard")));
+  EXPECT_TRUE(UninstallMessage(data, 999).EqualW(TV_W("wizard")));
+  EXPECT_TRUE(UninstallMessage(data, 5).IsEmpty());
+  EXPECT_TRUE(UninstallMessage(data, 5000).IsEmpty());
+}
+
+}  // namespace
+}  // namespace tv
