@@ -230,6 +230,18 @@ TEST(ScriptProject, DumpLoadsBackToTheSameSettings) {
     EXPECT_TRUE(SettingsEqual(s, p.settings)) << text;
     EXPECT_EQ(p.settings.ProductOptions, s.ProductOptions);
   }
+  // Every byte of an 8-bit text survives the trip through UTF-8.
+  Settings bytes;
+  SetNewProjectDefaults(bytes);
+  std::string all;
+  for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
+  bytes.Publisher = all.c_str();
+  toml::table dumped;
+  ScriptSettingsToToml(bytes, dumped);
+  const Loaded back = Load(ToText(dumped));
+  ASSERT_TRUE(back.ok) << back.error;
+  EXPECT_TRUE(back.settings.Publisher.Equal(bytes.Publisher));
+
   // A new project's settings dump to little more than the name.
   Settings fresh;
   SetNewProjectDefaults(fresh);
