@@ -12,13 +12,15 @@ constexpr size_t kInflatePiece = 16384;
 
 }  // namespace
 
-bool InflateArchiveBlock(const uint8_t* data, size_t size, WorkBytes& out, size_t limit) {
-  out.clear();
+bool InflateArchiveBlock(const uint8_t* data, size_t size, WorkBuffer& out, size_t sizeHint,
+                         size_t limit) {
+  out.Clear();
   if (data == nullptr || size == 0) return false;
   z_stream stream{};
   if (inflateInit(&stream) != Z_OK) return false;
-  size_t capacity = std::min(limit, size > (limit - 1024) / 3 ? limit : size * 3 + 1024);
-  out.resize(capacity);
+  size_t capacity = size > (limit - 1024) / 3 ? limit : size * 3 + 1024;
+  capacity = std::min(limit, std::max(capacity, sizeHint));
+  out.Resize(capacity);
   size_t produced = 0;
   size_t consumed = 0;
   int status = Z_OK;
@@ -30,12 +32,12 @@ bool InflateArchiveBlock(const uint8_t* data, size_t size, WorkBytes& out, size_
       stream.avail_in = static_cast<uInt>(piece);
       consumed += piece;
     }
-    if (produced == out.size()) {
-      if (out.size() >= limit) break;
-      out.resize(std::min(limit, out.size() * 2));
+    if (produced == out.Size()) {
+      if (out.Size() >= limit) break;
+      out.Resize(std::min(limit, out.Size() * 2));
     }
-    const size_t room = std::min(kInflatePiece, out.size() - produced);
-    stream.next_out = out.data() + produced;
+    const size_t room = std::min(kInflatePiece, out.Size() - produced);
+    stream.next_out = out.Data() + produced;
     stream.avail_out = static_cast<uInt>(room);
     status = inflate(&stream, Z_NO_FLUSH);
     produced += room - stream.avail_out;
@@ -48,10 +50,10 @@ bool InflateArchiveBlock(const uint8_t* data, size_t size, WorkBytes& out, size_
   }
   inflateEnd(&stream);
   if (status != Z_STREAM_END) {
-    out.clear();
+    out.Release();
     return false;
   }
-  out.resize(produced);
+  out.Resize(produced);
   return true;
 }
 

@@ -1,17 +1,16 @@
-// Working-buffer accounting for the archive reader. The reader promises to hold
-// no more than about one decompressed block plus the record being installed;
-// every buffer it owns allocates through a MeteredAllocator, so the promise can
-// be measured. The peak includes the moment a growing buffer holds its old and
+// Working buffers of the archive reader. The reader promises to hold no more
+// than about one decompressed block plus the record being installed; each of
+// its buffers reports its storage to one WorkingMemory, so the promise can be
+// measured. The peak includes the moment a growing buffer holds its old and
 // its new storage together.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
-#include <new>
 #include <utility>
-#include <vector>
 
 namespace tv {
 
@@ -30,48 +29,69 @@ class WorkingMemory {
   size_t peak_ = 0;
 };
 
-// Counts its allocations in a WorkingMemory (none when the meter is null).
-// Elements are default-initialised, so sizing a byte buffer before inflating
-// into it does not clear it first.
-template <class T>
-class MeteredAllocator {
+// A byte buffer whose capacity changes only when asked (Reserve) or when a
+// Resize or Append needs more, and then to exactly what is needed: callers
+// choose how it grows. New bytes are not cleared.
+class WorkBuffer {
  public:
-  using value_type = T;
+  explicit WorkBuffer(WorkingMemory* meter = nullptr) : meter_(meter) {}
+  ~WorkBuffer() { Release(); }
+  WorkBuffer(const WorkBuffer&) = delete;
+  WorkBuffer& operator=(const WorkBuffer&) = delete;
 
-  explicit MeteredAllocator(WorkingMemory* meter = nullptr) noexcept : meter_(meter) {}
-  template <class U>
-  MeteredAllocator(const MeteredAllocator<U>& other) noexcept : meter_(other.Meter()) {}
+  uint8_t* Data() { return bytes_.get(); }
+  const uint8_t* Data() const { return bytes_.get(); }
+  size_t Size() const { return size_; }
+  size_t Capacity() const { return capacity_; }
+  bool Empty() const { return size_ == 0; }
 
-  T* allocate(size_t n) {
-    T* p = std::allocator<T>().allocate(n);
-    if (meter_ != nullptr) meter_->Acquire(n * sizeof(T));
-    return p;
+  void Reserve(size_t capacity) {
+    if (capacity <= capacity_) return;
+    std::unique_ptr<uint8_t[]> grown(new uint8_t[capacity]);
+    if (meter_ != nullptr) meter_->Acquire(capacity);
+    if (size_ > 0) std::memcpy(grown.get(), bytes_.get(), size_);
+    Free();
+    bytes_ = std::move(grown);
+    capacity_ = capacity;
   }
-  void deallocate(T* p, size_t n) noexcept {
-    std::allocator<T>().deallocate(p, n);
-    if (meter_ != nullptr) meter_->Release(n * sizeof(T));
+  void Resize(size_t size) {
+    Reserve(size);
+    size_ = size;
   }
-  template <class U>
-  void construct(U* p) noexcept {
-    ::new (static_cast<void*>(p)) U;
+  void Assign(const uint8_t* data, size_t size) {
+    size_ = 0;
+    Append(data, size);
   }
-  template <class U, class... Args>
-  void construct(U* p, Args&&... args) {
-    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  void Append(const uint8_t* data, size_t size) {
+    if (size == 0) return;
+    Reserve(size_ + size);
+    std::memcpy(bytes_.get() + size_, data, size);
+    size_ += size;
   }
-
-  WorkingMemory* Meter() const noexcept { return meter_; }
-  friend bool operator==(const MeteredAllocator& a, const MeteredAllocator& b) noexcept {
-    return a.meter_ == b.meter_;
+  void Clear() { size_ = 0; }
+  // Gives the storage back.
+  void Release() {
+    Free();
+    size_ = 0;
+  }
+  // Exchanges contents; both buffers must report to the same meter.
+  void Swap(WorkBuffer& other) {
+    std::swap(bytes_, other.bytes_);
+    std::swap(size_, other.size_);
+    std::swap(capacity_, other.capacity_);
   }
 
  private:
+  void Free() {
+    if (bytes_ && meter_ != nullptr) meter_->Release(capacity_);
+    bytes_.reset();
+    capacity_ = 0;
+  }
+
   WorkingMemory* meter_;
+  std::unique_ptr<uint8_t[]> bytes_;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
 };
-
-using WorkBytes = std::vector<uint8_t, MeteredAllocator<uint8_t>>;
-
-// Gives a buffer's storage back (clear() alone keeps it).
-inline void ReleaseStorage(WorkBytes& bytes) { WorkBytes(bytes.get_allocator()).swap(bytes); }
 
 }  // namespace tv

@@ -21,6 +21,9 @@ constexpr size_t kChecksumChunk = 1u << 20;
 // gathering instead of collecting the rest of the archive.
 constexpr int64_t kMaxRecordBodySize = int64_t{kMaxRecordDataSize} + (int64_t{16} << 20);
 
+// zlib never inflates a stream to more than about 1,032 times its size.
+constexpr int64_t kMaxInflateRatio = 1032;
+
 // A body this much longer than its data can still be gathered in one
 // allocation; beyond, the buffer grows with the bytes that actually arrive.
 constexpr int64_t kRecordFieldsAllowance = int64_t{64} << 10;
@@ -61,7 +64,7 @@ ArchiveResult CheckArchive(ArchiveSource& source, const ArchiveLocation& locatio
     events->ShowStatus(kCheckingArchiveText);
     events->SetProgress(kProgressCheckingArchive);
   }
-  WorkBytes scratch;
+  WorkBuffer scratch;
   ChecksumAccumulator sum;
   for (int64_t done = 0; done < size;) {
     const size_t chunk = static_cast<size_t>(std::min<int64_t>(kChecksumChunk, size - done));
@@ -86,17 +89,13 @@ ArchiveReader::ArchiveReader(ArchiveSource& source, int64_t start, const Archive
       remaining_(std::max<int64_t>(facts.archiveSize, 0)),
       facts_(facts),
       options_(options),
-      events_(events),
-      scratch_(MeteredAllocator<uint8_t>(&memory_)),
-      block_(MeteredAllocator<uint8_t>(&memory_)),
-      held_(MeteredAllocator<uint8_t>(&memory_)),
-      gather_(MeteredAllocator<uint8_t>(&memory_)) {
+      events_(events) {
   facts_.recordCount = std::max(facts_.recordCount, 0);
 }
 
 void ArchiveReader::ReleaseFinishedRecord() {
-  ReleaseStorage(held_);
-  if (gatherLength_ < 0) ReleaseStorage(gather_);
+  held_.Release();
+  if (gatherLength_ < 0) gather_.Release();
 }
 
 ArchiveResult ArchiveReader::Next(FileRecord& record) {
@@ -126,60 +125,67 @@ ArchiveResult ArchiveReader::Next(FileRecord& record) {
 
 bool ArchiveReader::TryTakeRecord(std::span<const uint8_t>& body) {
   auto releaseBlockIfRead = [this] {
-    if (blockPos_ == block_.size()) {
-      ReleaseStorage(block_);
+    if (blockPos_ == block_.Size()) {
+      block_.Release();
       blockPos_ = 0;
     }
   };
   if (gatherLength_ >= 0) {
-    const size_t want = static_cast<size_t>(gatherLength_) - gather_.size();
-    const size_t take = std::min(want, block_.size() - blockPos_);
-    if (gather_.capacity() < gather_.size() + take) {
+    const size_t want = static_cast<size_t>(gatherLength_) - gather_.Size();
+    const size_t take = std::min(want, block_.Size() - blockPos_);
+    if (gather_.Capacity() < gather_.Size() + take) {
       // Grow with the bytes that arrive, never past the announced length.
-      const size_t grown = std::max(gather_.size() + take, gather_.capacity() * 2);
-      gather_.reserve(std::min(grown, static_cast<size_t>(gatherLength_)));
+      const size_t grown = std::max(gather_.Size() + take, gather_.Capacity() * 2);
+      gather_.Reserve(std::min(grown, static_cast<size_t>(gatherLength_)));
     }
-    gather_.insert(gather_.end(), block_.begin() + static_cast<ptrdiff_t>(blockPos_),
-                   block_.begin() + static_cast<ptrdiff_t>(blockPos_ + take));
+    if (take > 0) gather_.Append(block_.Data() + blockPos_, take);
     blockPos_ += take;
     releaseBlockIfRead();
-    if (gather_.size() < static_cast<size_t>(gatherLength_)) return false;
-    body = std::span<const uint8_t>(gather_.data(), gather_.size());
+    if (gather_.Size() < static_cast<size_t>(gatherLength_)) return false;
+    body = std::span<const uint8_t>(gather_.Data(), gather_.Size());
     gatherLength_ = -1;
     return true;
   }
   if (stuck_) return false;
   releaseBlockIfRead();
-  const size_t unread = block_.size() - blockPos_;
+  const size_t unread = block_.Size() - blockPos_;
   if (unread == 0) return false;
   if (unread < 4) {
     stuck_ = true;
     return false;
   }
-  const int32_t length = static_cast<int32_t>(LoadU32(block_.data() + blockPos_));
+  const int32_t length = static_cast<int32_t>(LoadU32(block_.Data() + blockPos_));
   if (length < 0 || length > kMaxRecordBodySize) {
     stuck_ = true;
     return false;
   }
   if (static_cast<size_t>(length) <= unread - 4) {
-    body = std::span<const uint8_t>(block_.data() + blockPos_ + 4, static_cast<size_t>(length));
+    body = std::span<const uint8_t>(block_.Data() + blockPos_ + 4, static_cast<size_t>(length));
     blockPos_ += 4 + static_cast<size_t>(length);
-    if (blockPos_ == block_.size()) {
+    if (blockPos_ == block_.Size()) {
       // The block is done, but the record still points into it until the next call.
-      held_.swap(block_);
-      ReleaseStorage(block_);
+      held_.Swap(block_);
+      block_.Release();
       blockPos_ = 0;
     }
     return true;
   }
-  // The body continues in later blocks: gather it, letting each block go once read.
+  // The body continues in later blocks. If even the most the rest of the
+  // archive can inflate to cannot complete it, it can never be taken.
+  const int64_t missing = int64_t{length} - static_cast<int64_t>(unread - 4);
+  const int64_t mostToCome = options_.compressed ? remaining_ * kMaxInflateRatio : remaining_;
+  if (missing > mostToCome) {
+    stuck_ = true;
+    return false;
+  }
+  // Gather it, letting each block go once read.
   blockPos_ += 4;
   gatherLength_ = length;
   const size_t i = static_cast<size_t>(index_);
   const int64_t expected =
       (i < facts_.sizeList.size() ? std::max(facts_.sizeList[i], 0) : 0) + kRecordFieldsAllowance;
-  gather_.clear();
-  gather_.reserve(static_cast<size_t>(std::min<int64_t>(length, expected)));
+  gather_.Clear();
+  gather_.Reserve(static_cast<size_t>(std::min<int64_t>(length, expected)));
   return TryTakeRecord(body);
 }
 
@@ -213,26 +219,27 @@ ArchiveResult ArchiveReader::ReadBlock() {
     deciphered.assign(stored, stored + packed);
     decipheredCapacity = deciphered.capacity();
     memory_.Acquire(decipheredCapacity);
-    ReleaseStorage(scratch_);
+    scratch_.Release();
     // A block that fails the cipher's length tests comes back empty; compressed,
     // it then fails to inflate.
     DecipherPayloadBlock(deciphered, std::span<const uint8_t>(options_.cipherKey, kCipherKeySize));
     plain = deciphered.data();
     plainSize = deciphered.size();
   }
-  WorkBytes piece{MeteredAllocator<uint8_t>(&memory_)};
+  WorkBuffer piece(&memory_);
   bool inflated = true;
   if (options_.compressed)
-    inflated = InflateArchiveBlock(plain, plainSize, piece);
+    inflated = InflateArchiveBlock(plain, plainSize, piece, lastBlockSize_);
   else
-    piece.assign(plain, plain + plainSize);
+    piece.Assign(plain, plainSize);
   deciphered = std::vector<uint8_t>();
   memory_.Release(decipheredCapacity);
-  ReleaseStorage(scratch_);
+  scratch_.Release();
   if (!inflated) return ArchiveResult::Corrupt(CorruptionCode::kBlockInflate);
+  lastBlockSize_ = piece.Size();
   // An empty piece is not queued; a stuck reader only checks the blocks.
-  if (piece.empty() || stuck_) return ArchiveResult{};
-  block_.swap(piece);
+  if (piece.Empty() || stuck_) return ArchiveResult{};
+  block_.Swap(piece);
   blockPos_ = 0;
   return ArchiveResult{};
 }
@@ -243,10 +250,10 @@ ArchiveResult ArchiveReader::Finish() {
   ArchiveResult result;
   if (remaining_ != 0)
     result = ArchiveResult::Corrupt(CorruptionCode::kArchiveBytesLeft);
-  else if (blockPos_ < block_.size() || gatherLength_ >= 0 || stuck_ || !AtEnd())
+  else if (blockPos_ < block_.Size() || gatherLength_ >= 0 || stuck_ || !AtEnd())
     result = ArchiveResult::Corrupt(CorruptionCode::kRecordBytesLeft);
-  ReleaseStorage(block_);
-  ReleaseStorage(gather_);
+  block_.Release();
+  gather_.Release();
   blockPos_ = 0;
   gatherLength_ = -1;
   if (!result.Ok()) return failure_ = result;

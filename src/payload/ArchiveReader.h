@@ -134,11 +134,12 @@ class ArchiveReader {
   ArchiveResult failure_;
 
   WorkingMemory memory_;
-  WorkBytes scratch_;   // packed bytes read from a file source
-  WorkBytes block_;     // the current decompressed block
+  WorkBuffer scratch_{&memory_};  // packed bytes read from a file source
+  WorkBuffer block_{&memory_};    // the current decompressed block
   size_t blockPos_ = 0;
-  WorkBytes held_;      // a finished block the last record still points into
-  WorkBytes gather_;    // a record spanning blocks, gathered
+  size_t lastBlockSize_ = 0;
+  WorkBuffer held_{&memory_};     // a finished block the last record still points into
+  WorkBuffer gather_{&memory_};   // a record spanning blocks, gathered
   int64_t gatherLength_ = -1;  // its body length while it is being gathered
   // A length prefix that can never be taken (negative, split between blocks, or
   // beyond any record): blocks are still read and checked to the archive's end,

@@ -21,7 +21,7 @@ class ArchiveSource {
   // Makes `length` bytes at `offset` available and returns a pointer to them:
   // into the source's own memory, or into `scratch`, which it fills. Null when
   // the range cannot be read (outside the source, or a failed file read).
-  virtual const uint8_t* Read(int64_t offset, size_t length, WorkBytes& scratch) = 0;
+  virtual const uint8_t* Read(int64_t offset, size_t length, WorkBuffer& scratch) = 0;
 };
 
 // A byte range already in memory (the mapped section): reads are pointers into
@@ -33,7 +33,7 @@ class MemoryArchiveSource final : public ArchiveSource {
 
   int64_t Size() const override { return static_cast<int64_t>(size_); }
 
-  const uint8_t* Read(int64_t offset, size_t length, WorkBytes&) override {
+  const uint8_t* Read(int64_t offset, size_t length, WorkBuffer&) override {
     static const uint8_t kNothing = 0;
     if (offset < 0 || static_cast<uint64_t>(offset) > size_ ||
         length > size_ - static_cast<size_t>(offset))

@@ -296,10 +296,10 @@ TEST(ArchiveRecordStream, FailedReadOfTheFileIsTheFatalMessage) {
    public:
     explicit Failing(const std::vector<uint8_t>& bytes, int64_t failAt) : bytes_(bytes), failAt_(failAt) {}
     int64_t Size() const override { return static_cast<int64_t>(bytes_.size()) + 100; }
-    const uint8_t* Read(int64_t offset, size_t length, WorkBytes& scratch) override {
+    const uint8_t* Read(int64_t offset, size_t length, WorkBuffer& scratch) override {
       if (offset + static_cast<int64_t>(length) > failAt_) return nullptr;
-      scratch.assign(bytes_.begin() + (offset - 100), bytes_.begin() + (offset - 100 + static_cast<int64_t>(length)));
-      return scratch.data();
+      scratch.Assign(bytes_.data() + (offset - 100), length);
+      return scratch.Data();
     }
     const std::vector<uint8_t>& bytes_;
     int64_t failAt_;

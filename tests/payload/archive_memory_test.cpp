@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "archive_support.h"
 
 namespace tv {
@@ -9,7 +11,9 @@ using namespace archive_test;
 
 // Compressible bytes made up on the fly: the 200 MB file exists only while it
 // is packed, a piece at a time.
-uint8_t Generated(uint64_t offset) { return static_cast<uint8_t>((offset >> 12) * 31 + (offset & 3)); }
+// Runs of 4 KiB of one value each.
+constexpr uint64_t kRun = 4096;
+uint8_t Generated(uint64_t offset) { return static_cast<uint8_t>((offset / kRun) * 31 + 7); }
 
 TEST(ArchiveMemory, LargeFileIsReadWithinOneBlockPlusOneRecord) {
   constexpr int64_t kLarge = 200ll * 1000 * 1000;
@@ -19,7 +23,13 @@ TEST(ArchiveMemory, LargeFileIsReadWithinOneBlockPlusOneRecord) {
   large.fields = Fields("large.bin");
   large.dataSize = kLarge;
   large.readData = [](uint64_t offset, uint8_t* out, size_t size) {
-    for (size_t i = 0; i < size; ++i) out[i] = Generated(offset + i);
+    while (size > 0) {
+      const size_t run = static_cast<size_t>(std::min<uint64_t>(size, kRun - offset % kRun));
+      std::memset(out, Generated(offset), run);
+      out += run;
+      offset += run;
+      size -= run;
+    }
     return true;
   };
   records.push_back(large);
@@ -47,14 +57,14 @@ TEST(ArchiveMemory, LargeFileIsReadWithinOneBlockPlusOneRecord) {
       largestRecordBody = static_cast<size_t>(record.data + record.dataSize + 4 -
                                               reinterpret_cast<const uint8_t*>(record.name.data()));
     }
-    if (i == 1) smallPeak = reader.PeakWorkingBytes();  // before the large record
-    if (i == 0) smallPeak = reader.PeakWorkingBytes();
+    if (i == 0) smallPeak = reader.PeakWorkingBytes();  // before the large record
   }
   ASSERT_TRUE(reader.Finish().Ok());
   ASSERT_GT(largestRecordBody, size_t(kLarge));
-  // One decompressed block (its buffer grows by doubling, so up to twice the
-  // piece) plus the gathered record; nothing close to the 206 MB stream.
-  EXPECT_LE(reader.PeakWorkingBytes(), largestRecordBody + 3 * kArchivePieceSize);
+  // The gathered record plus about one decompressed block; nothing close to
+  // the 206 MB stream. Before the large record only blocks were held (the
+  // first one's buffer grows by doubling).
+  EXPECT_LE(reader.PeakWorkingBytes(), largestRecordBody + 2 * kArchivePieceSize);
   EXPECT_LE(smallPeak, 3 * kArchivePieceSize);
   EXPECT_EQ(reader.WorkingBytes(), 0u);
 }

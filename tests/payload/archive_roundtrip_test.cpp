@@ -194,10 +194,10 @@ TEST(ArchiveReader, ArchiveKeptInTheFileIsReadThroughTheSource) {
    public:
     explicit FileLike(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
     int64_t Size() const override { return static_cast<int64_t>(bytes_.size()); }
-    const uint8_t* Read(int64_t offset, size_t length, WorkBytes& scratch) override {
+    const uint8_t* Read(int64_t offset, size_t length, WorkBuffer& scratch) override {
       if (offset < 0 || static_cast<size_t>(offset) + length > bytes_.size()) return nullptr;
-      scratch.assign(bytes_.begin() + offset, bytes_.begin() + offset + static_cast<int64_t>(length));
-      return scratch.data();
+      scratch.Assign(bytes_.data() + offset, length);
+      return scratch.Data();
     }
     std::vector<uint8_t> bytes_;
   };
