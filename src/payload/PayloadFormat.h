@@ -108,6 +108,31 @@ inline constexpr uint32_t kNoRegistryWhenRemovable = 0x8000;
 inline constexpr uint32_t kLocalDriveOnly = 0x10000;
 }  // namespace ProductOption
 
+// The minimum Windows version of the script (field 56) is five little-endian
+// int32: major, minor, build, platform, service-pack major, compared in that
+// order; all zero means no minimum. The excluded Windows kinds (field 57) are
+// one bit per kind, in the order of the operating system's names.
+namespace WindowsKindBit {
+inline constexpr int k95 = 0;
+inline constexpr int k98 = 1;
+inline constexpr int kMe = 2;
+inline constexpr int kNt4 = 3;
+inline constexpr int k2000 = 4;
+inline constexpr int kXp = 5;
+inline constexpr int kServer2003 = 6;
+inline constexpr int kVista = 7;
+inline constexpr int kServer2008 = 8;
+inline constexpr int k7 = 9;
+inline constexpr int kServer2008R2 = 10;
+inline constexpr int k8 = 11;
+inline constexpr int kServer2012 = 12;
+inline constexpr int k81 = 13;
+inline constexpr int kServer2012R2 = 14;
+inline constexpr int k10 = 15;
+inline constexpr int kServer2016 = 16;  // and every later server
+inline constexpr int kCount = 17;
+}  // namespace WindowsKindBit
+
 // One named product option, for the builder's project files and dumps.
 struct ProductOptionName {
   const char* name;

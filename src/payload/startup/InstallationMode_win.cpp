@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "install/Sequence.h"
 #include "lib/text/Fatal.h"
 #include "payload/ArchiveReader.h"
 #include "payload/Corruption.h"
@@ -109,44 +110,27 @@ LocatedPayload LocatePayload(EngineFile& file) {
   return payload;
 }
 
-// Reads every record of the archive with its checks, as an installation in
-// automatic mode does before the files are written.
-[[noreturn]] void FailArchive(const ArchiveResult& result) {
-  if (result.readFailed) FatalExit("%s", ArchiveReadFailureText(result).c_str());
-  ReportCorruption(result.code);
-}
-
-void ReadWholeArchive(EngineFile& file, const LocatedPayload& payload, const PayloadHeader& header) {
+[[noreturn]] void InstallFromArchive(EngineFile& file, const LocatedPayload& payload, const PayloadHeader& header) {
   const Settings& settings = Engine().settings;
-  ArchiveFacts facts;
-  facts.archiveSize = header.archiveSize;
-  facts.archiveChecksum = header.archiveChecksum;
-  facts.recordCount = header.recordCount;
-  facts.sizeList.reserve(static_cast<size_t>(header.recordCount));
-  for (int32_t i = 0; i < header.recordCount; ++i) facts.sizeList.push_back(SizeListEntry(header, static_cast<size_t>(i)));
-  ArchiveOptions options;
-  options.compressed = settings.HasScriptOption(ScriptOption::kCompressedArchive);
-  options.cipherKey = header.enciphered ? header.cipherKey : nullptr;
+  InstallationArchive archive;
+  archive.facts.archiveSize = header.archiveSize;
+  archive.facts.archiveChecksum = header.archiveChecksum;
+  archive.facts.recordCount = header.recordCount;
+  archive.facts.sizeList.reserve(static_cast<size_t>(header.recordCount));
+  for (int32_t i = 0; i < header.recordCount; ++i) {
+    archive.facts.sizeList.push_back(SizeListEntry(header, static_cast<size_t>(i)));
+  }
+  archive.options.compressed = settings.HasScriptOption(ScriptOption::kCompressedArchive);
+  archive.options.cipherKey = header.enciphered ? header.cipherKey : nullptr;
 
   MemoryArchiveSource inSection(payload.start, payload.size);
   EngineFileArchive inFile(file.handle.get(), file.size);
   const bool archiveInFile = settings.ArchiveInFile != 0;
-  ArchiveSource& source = archiveInFile ? static_cast<ArchiveSource&>(inFile) : inSection;
-  const ArchiveLocation location =
+  archive.source = archiveInFile ? static_cast<ArchiveSource*>(&inFile) : &inSection;
+  archive.location =
       archiveInFile ? ArchiveInFile(file.size, payload.section.rawDataOffset, static_cast<int64_t>(header.archiveOffset))
                     : ArchiveInSection(header.payloadSize, static_cast<int64_t>(header.archiveOffset));
-
-  ArchiveResult result = CheckArchive(source, location, facts);
-  if (!result.Ok()) FailArchive(result);
-  ArchiveReader reader(source, location.start, facts, options);
-  FileRecord record;
-  while (!reader.AtEnd()) {
-    result = reader.Next(record);
-    if (!result.Ok()) FailArchive(result);
-    // The installation writes the record here.
-  }
-  result = reader.Finish();
-  if (!result.Ok()) FailArchive(result);
+  RunInstallation(archive);
 }
 
 }  // namespace
@@ -170,11 +154,8 @@ void RunInstallationMode(EngineFile& file) {
                       state.settings, &hooks);
   if (scriptCode != CorruptionCode::kNone) ReportCorruption(scriptCode);
 
-  // The installation sequence takes over from here; until it is part of the
-  // engine, an automatic run reads and checks the whole archive, and every end
-  // of an installation leaves with exit code 1.
-  if (AutomaticMode()) ReadWholeArchive(file, payload, header);
-  EngineExit(1);
+  // The installation sequence takes over from here and ends the process.
+  InstallFromArchive(file, payload, header);
 }
 
 }  // namespace tv

@@ -1,0 +1,10 @@
+#include "install/InstallState.h"
+
+namespace tv {
+
+InstallState& CurrentInstallation() {
+  static InstallState state;
+  return state;
+}
+
+}  // namespace tv

@@ -1,0 +1,49 @@
+// The run-time state of one installation, owned by the installation sequence
+// and read by its actions: where the product goes, what was found of an
+// earlier installation, and the install type.
+//
+// Paths are in the 8-bit path form (ANSI, or UTF-8 behind the '|' marker).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "install/InstallType.h"
+#include "lib/text/String.h"
+
+namespace tv {
+
+// What the product's Uninstall key (or the script's previous location value)
+// says about an earlier installation.
+struct EarlierInstallation {
+  bool present = false;  // the earlier folder exists
+  String folder;         // InstallLocation, or the previous location value
+  String version;        // DisplayVersion
+  String sharedFiles;    // SharedFiles
+  String startMenuFolder;  // ProductStartMenu
+};
+
+struct InstallState {
+  std::string installFolder;
+  std::string uninstallDataFolder;  // installation folder joined with UninstallSubdir
+  std::string sharedFolder;
+  String startMenuFolder;  // UTF-16
+  EarlierInstallation earlier;
+  InstallType installType = InstallType::kGeneric;
+  // The installation folder did not exist when it was accepted.
+  bool folderIsNew = false;
+  // The installation folder lies on a removable disk, a CD-ROM or a RAM disk.
+  bool removableInstallation = false;
+  // A font record was installed: one font-change broadcast follows the last record.
+  bool fontsAdded = false;
+  // The restore point begun before the files, to be committed at the end.
+  bool restorePointBegun = false;
+  int64_t restorePointSequence = 0;
+  // The user's answer to the restart question.
+  bool restartAnswer = false;
+};
+
+// The one state of this process's installation, alive until the process ends.
+InstallState& CurrentInstallation();
+
+}  // namespace tv

@@ -1,0 +1,25 @@
+// The installation sequence: every phase of an installation, once each and in
+// a fixed order, from the read script to the engine exit.
+//
+// Windows only.
+#pragma once
+
+#include "payload/ArchiveReader.h"
+#include "payload/ArchiveSource.h"
+
+namespace tv {
+
+// The archive as the engine's start-up located it: the source it is read
+// from, where it lies there, and what the payload header and script say of it.
+struct InstallationArchive {
+  ArchiveSource* source = nullptr;
+  ArchiveLocation location;
+  ArchiveFacts facts;
+  ArchiveOptions options;
+};
+
+// Runs the installation and ends the process with exit code 1, after a
+// completed installation as after a refused or cancelled one.
+[[noreturn]] void RunInstallation(InstallationArchive& archive);
+
+}  // namespace tv

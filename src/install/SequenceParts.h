@@ -1,0 +1,35 @@
+// The calls of the installation sequence into the actions that other parts of
+// the engine own: the end of the installation log, the uninstall data file,
+// file installation, and the deferred operations. One place, so the sequence
+// itself reads as its phases.
+//
+// Windows only.
+#pragma once
+
+#include "install/InstallState.h"
+#include "payload/FileRecord.h"
+
+namespace tv {
+
+// The installation phase begins: the in-memory log opens, and what the end of
+// the run (or a crash) needs to write Install.LOG is handed over.
+void BeginInstallationPhase(const InstallState& state);
+// The folders are known: the log's place follows them.
+void NoteInstallationFolders(const InstallState& state);
+
+// Writes Install.LOG with the failure summary and tells the user how it went.
+void FinishInstallationLog(const InstallState& state);
+
+// Writes Uninstall.DAT into the uninstall data folder; a failure goes to the
+// failure summary.
+void WriteUninstallDataFile(const InstallState& state);
+
+// Installs one record of the archive under the file rules.
+void InstallRecord(const FileRecord& record, InstallState& state);
+
+// The conditional deletions of the installation, before the files.
+void RunInstallationDeletions(const InstallState& state);
+// The restart-time operations that concern files this run has just written.
+void CleanPendingRenamesOfThisRun();
+
+}  // namespace tv

@@ -1,0 +1,543 @@
+#include "install/Sequence.h"
+
+#include <windows.h>
+
+#include <shlobj.h>
+
+#include <string>
+
+#include "install/EarlierInstall.h"
+#include "install/InstallState.h"
+#include "install/InstallType.h"
+#include "install/SequenceChecks.h"
+#include "install/SequenceParts.h"
+#include "install/SequenceText.h"
+#include "install/VersionText.h"
+#include "install/Status.h"
+#include "lib/file/Directories.h"
+#include "lib/file/Drives.h"
+#include "lib/file/PathText.h"
+#include "lib/registry/RegistryKey.h"
+#include "lib/system/ErrorText.h"
+#include "lib/system/FsRedirection.h"
+#include "lib/system/RunProgram.h"
+#include "lib/system/Shutdown.h"
+#include "lib/system/SystemFunctions.h"
+#include "lib/system/VersionFacts.h"
+#include "lib/text/CodePage.h"
+#include "payload/PayloadFormat.h"
+#include "payload/startup/CorruptionReport.h"
+#include "payload/startup/EngineExit.h"
+#include "payload/startup/EngineScriptHooks.h"
+#include "payload/startup/EngineState.h"
+#include "payload/startup/MessageBoxes.h"
+#include "payload/startup/Uninstaller.h"
+#include "uninstall/FailureSummary.h"
+#include "uninstall/InstallLog.h"
+
+namespace tv {
+
+namespace {
+
+// Language texts of the sequence's questions and messages.
+namespace text {
+inline constexpr int kTitle = 0;
+inline constexpr int kInstallTypeCaption = 2;
+inline constexpr int kEarlierFolderFound = 7;
+inline constexpr int kInstallingFiles = 8;
+inline constexpr int kNoUninstallCommand = 9;
+inline constexpr int kMasterMissing = 12;
+inline constexpr int kQuestionCaption = 20;
+inline constexpr int kSavingUninstallInformation = 32;
+inline constexpr int kInstallationComplete = 36;
+inline constexpr int kRestartQuestion = 37;
+inline constexpr int kFinishing = 54;
+inline constexpr int kWindowsTooOld = 60;
+inline constexpr int kExcludedWindows = 61;
+inline constexpr int kUpgradeQuestion = 72;
+inline constexpr int kAdministratorRequired = 77;
+inline constexpr int kAdministratorAdvised = 78;
+inline constexpr int kWrongBitness = 81;
+inline constexpr int kAnotherInstallation = 91;
+inline constexpr int kCreatingRestorePoint = 97;
+inline constexpr int kBelowDowngradeLimit = 106;
+}  // namespace text
+
+inline constexpr wchar_t kInstallationMutexName[] = L"Tolvarine GCS";
+
+// Progress values between the files and the end.
+inline constexpr int kProgressRestorePoint = 1;
+inline constexpr int kProgressSharedFiles = 93;
+inline constexpr int kProgressComponents = 95;
+inline constexpr int kProgressUninstallerFiles = 97;
+inline constexpr int kProgressUninstallerFilesDone = 98;
+inline constexpr int kProgressRegistry = 99;
+inline constexpr int kProgressComplete = 100;
+
+std::wstring Wide(const String& ansi) {
+  String wide;
+  ToUtf16(wide, ansi.c_str(), ansi.Length(), kCodePageAnsi);
+  return std::wstring(wide.w_str(), static_cast<size_t>(wide.Chars()));
+}
+
+std::wstring Wide(const std::string& ansi) { return Wide(String(ansi.c_str())); }
+
+Settings& Script() { return Engine().settings; }
+
+[[noreturn]] void ExitInstallation() { EngineExit(1); }
+
+[[noreturn]] void ExitWithMessage(const std::wstring& message) {
+  ShowMessageBox(message, MB_OK | MB_ICONERROR);
+  ExitInstallation();
+}
+
+// ---- 1 to 7: before anything is known of the product's earlier state ----
+
+void SettleLanguage() {
+  // The language page belongs to the wizard; without it the script reader's
+  // choice stands. The title is the language's text 0 from here on.
+  HWND background = Engine().backgroundWindow;
+  if (!background) return;
+  const std::wstring title = EngineText(text::kTitle);
+  if (!title.empty()) SetWindowTextW(background, title.c_str());
+  SetForegroundWindow(background);
+}
+
+void CheckBitness(void*& redirectionToken) {
+  const uint8_t bitness = Script().Bitness;
+  const bool windows64 = IsNative64(CurrentVersionFacts());
+  const bool wrong = (bitness == 1 && !windows64) || (bitness == 2 && windows64);
+  if (wrong) {
+    if (AutomaticMode()) ExitInstallation();
+    ExitWithMessage(WithValue(EngineText(text::kWrongBitness), bitness == 1 ? L"64" : L"32"));
+  }
+  // A 64-bit product's files belong in the real system folders.
+  if (bitness == 1) redirectionToken = RequireFsRedirectionOff();
+}
+
+void CheckWindowsVersion() {
+  const Settings& script = Script();
+  if (script.MinimumWindowsVersion.IsZero() && script.ExcludedWindowsKinds == 0) return;
+  HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  const VersionFacts& facts = CurrentVersionFacts();
+  SetCursor(previous);
+  if (IsBelowMinimumWindows(facts, script.MinimumWindowsVersion)) {
+    ExitWithMessage(WithValue(EngineText(text::kWindowsTooOld), Wide(MinimumWindowsText(script.MinimumWindowsVersion))));
+  }
+  if (IsExcludedWindows(facts, script.ExcludedWindowsKinds)) {
+    ExitWithMessage(WithValue(EngineText(text::kExcludedWindows), Wide(OsName(facts))));
+  }
+}
+
+bool HasAdministratorRights() {
+  SID_IDENTIFIER_AUTHORITY ntAuthority = SECURITY_NT_AUTHORITY;
+  PSID administrators = nullptr;
+  if (!AllocateAndInitializeSid(&ntAuthority, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0,
+                                0, &administrators)) {
+    return false;
+  }
+  BOOL member = FALSE;
+  if (!CheckTokenMembership(nullptr, administrators, &member)) member = FALSE;
+  FreeSid(administrators);
+  return member != FALSE;
+}
+
+void CheckAdministratorRights() {
+  const uint8_t requirement = Script().AdministratorRequirement;
+  if (requirement < 1 || requirement > 3 || HasAdministratorRights()) return;
+  if (requirement == 1) ExitWithMessage(EngineText(text::kAdministratorRequired));
+  if (!AskOkCancel(EngineText(text::kAdministratorAdvised), EngineText(text::kQuestionCaption))) ExitInstallation();
+}
+
+void FindMasterProduct() {
+  Settings& script = Script();
+  if (!script.HasScriptOption(ScriptOption::kAddOn)) return;
+  const String masterFolder = ReadUninstallValue(script.MasterKeyName, uninstallvalue::kInstallLocation);
+  if (masterFolder.IsEmpty() || !DirectoryExists(masterFolder.c_str())) {
+    ExitWithMessage(WithValue(EngineText(text::kMasterMissing), Wide(script.MasterProductName)));
+  }
+  String folder = script.DefaultInstallationFolder;
+  if (folder.RemovePrefix("<master>")) {
+    String joined = masterFolder;
+    joined.Append(folder);
+    script.DefaultInstallationFolder = joined;
+  }
+}
+
+void TakeInstallationMutex() {
+  if (!Script().HasScriptOption(ScriptOption::kOneInstallationAtATime)) return;
+  // Not owned at creation: taking it is a separate, non-waiting step, so an
+  // engine that finds it held says so at once. The handle stays open until the
+  // process ends, which releases the mutex for the next installer.
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, kInstallationMutexName);
+  if (!mutex) return;
+  const DWORD taken = WaitForSingleObject(mutex, 0);
+  if (taken == WAIT_OBJECT_0 || taken == WAIT_ABANDONED) return;
+  CloseHandle(mutex);
+  ExitWithMessage(EngineText(text::kAnotherInstallation));
+}
+
+// ---- 8 to 15: the earlier installation, the folder, the questions ----------
+
+void DetectEarlierInstallation(InstallState& state) {
+  const Settings& script = Script();
+  if (!script.HasScriptOption(ScriptOption::kUninstallSupport)) return;
+  state.earlier = ReadEarlierInstallation(script.UninstallKeyName, script.PreviousLocationValue,
+                                          (script.ProductOptions & ProductOption::kDeletePreviousLocation) != 0);
+}
+
+String ProgramFilesFolder() {
+  WCHAR path[MAX_PATH] = {};
+  auto getFolder = SystemFunction<SystemFn::kSHGetSpecialFolderPathW>();
+  String base;
+  if (getFolder && getFolder(nullptr, path, CSIDL_PROGRAM_FILES, FALSE)) {
+    FromUtf16(base, path, static_cast<int32_t>(wcslen(path)), kCodePageAnsi);
+  } else {
+    base = "C:\\Program Files";
+  }
+  return ProgramFilesBase(base, Script().Bitness);
+}
+
+// The installation folder from a registry value ("HKLM\key\value").
+std::string FolderFromRegistry(const String& valuePath) {
+  String keyPath, valueName, folder;
+  if (SplitValuePath(valuePath, keyPath, valueName)) {
+    RegistryKey key;
+    if (key.OpenPath(keyPath, kRegOpenExisting, kRegAccessRead) != kRegOpenFailed) folder = key.ReadText(valueName);
+  }
+  if (folder.IsEmpty()) {
+    String message;
+    message.AppendFormat("Failed to obtain installation directory from \"%s\"", valuePath.c_str());
+    ExitWithMessage(Wide(message));
+  }
+  if (!DirectoryExists(folder.c_str())) {
+    String message;
+    message.AppendFormat("Installation directory \"%s\" obtained from \"%s\" does not exist.", folder.c_str(),
+                         valuePath.c_str());
+    ExitWithMessage(Wide(message));
+  }
+  return folder.c_str();
+}
+
+// An empty default folder is the product's name; a relative one lies under
+// the Program Files folder.
+std::string AbsoluteInstallationFolder(const String& folderText) {
+  String folder = folderText.IsEmpty() ? Script().ProductName : folderText;
+  if (path::IsAbsolute(std::string_view(folder.c_str()))) return folder.c_str();
+  return path::Join(std::string_view(ProgramFilesFolder().c_str()), std::string_view(folder.c_str()));
+}
+
+// True when the earlier installation's folder was taken (step 14 follows).
+bool ChooseInstallationFolder(InstallState& state) {
+  const Settings& script = Script();
+  bool overEarlier = false;
+  if (ClassifyFolderText(script.DefaultInstallationFolder) == FolderTextKind::kRegistryValue) {
+    state.installFolder = FolderFromRegistry(script.DefaultInstallationFolder);
+  } else if (script.HasScriptOption(ScriptOption::kUninstallSupport) && state.earlier.present) {
+    state.installFolder = state.earlier.folder.c_str();
+    overEarlier = true;
+  } else {
+    const std::string& override = Engine().commandLine.installFolder;
+    state.installFolder = override.empty() ? AbsoluteInstallationFolder(script.DefaultInstallationFolder)
+                                           : AbsoluteInstallationFolder(String(override.c_str()));
+    // The folder page belongs to the wizard; until it exists the folder
+    // stands as the script and the command line give it.
+  }
+  while (state.installFolder.size() > 3 && state.installFolder.back() == '\\') state.installFolder.pop_back();
+  state.folderIsNew = !DirectoryExists(state.installFolder.c_str());
+  state.removableInstallation = DriveIsRemovableW(String::Wide(Wide(state.installFolder).c_str()).w_str());
+  return overEarlier;
+}
+
+void DecideOverEarlierInstallation(InstallState& state) {
+  Settings& script = Script();
+  const String& newVersion = script.DisplayVersion;
+  if (script.HasScriptOption(ScriptOption::kMustUninstallEarlier) &&
+      MustUninstallFirst(state.earlier.version, script.MustUninstallVersion, CompareVersionTexts)) {
+    // The earlier copy has to go first: that is the user's decision.
+    script.AutomaticModeOverride = 2;
+    String command = ReadUninstallValue(script.UninstallKeyName, uninstallvalue::kQuietUninstallString);
+    if (command.IsEmpty()) command = ReadUninstallValue(script.UninstallKeyName, uninstallvalue::kUninstallString);
+    if (command.IsEmpty()) ExitWithMessage(EngineText(text::kNoUninstallCommand));
+    // The must-uninstall page belongs to the wizard; without it nothing is
+    // removed, and the installation does not go on over the earlier copy.
+    ExitInstallation();
+  }
+  const String limit = ReadUninstallValue(script.UninstallKeyName, uninstallvalue::kNoDowngradeBelow);
+  if (RefusedByDowngradeLimit(newVersion, limit, CompareVersionTexts)) {
+    if (AutomaticMode()) ExitInstallation();
+    ExitWithMessage(WithValue(EngineText(text::kBelowDowngradeLimit), Wide(limit)));
+  }
+  // The type decides the batches and the notification, so it is worked out in
+  // every mode; only the question is left to interactive runs.
+  state.installType = DecideInstallType(script.HasScriptOption(ScriptOption::kCompareVersions),
+                                        state.earlier.version, newVersion, CompareVersionTexts);
+  if (AutomaticMode()) return;
+  if (!script.HasScriptOption(ScriptOption::kNoInstallTypeQuestion)) {
+    std::wstring question = EngineText(text::kEarlierFolderFound);
+    question += Wide(state.earlier.folder);
+    question += EngineText(static_cast<int>(state.installType));
+    if (!AskYesNo(question, EngineText(text::kInstallTypeCaption))) ExitInstallation();
+  }
+  if (script.HasScriptOption(ScriptOption::kAskBeforeUpgrading) &&
+      AsksUpgradeQuestion(state.earlier.version, script.UpgradeQuestionVersion, CompareVersionTexts)) {
+    if (!AskOkCancel(EngineText(text::kUpgradeQuestion), EngineText(text::kQuestionCaption))) ExitInstallation();
+  }
+}
+
+void ChooseStartMenuFolder(InstallState& state) {
+  // With an earlier installation its folder is used again; otherwise the
+  // script's (the start-menu page belongs to the wizard).
+  if (state.earlier.present && !state.earlier.startMenuFolder.IsEmpty()) {
+    state.startMenuFolder = state.earlier.startMenuFolder;
+  } else {
+    state.startMenuFolder = Script().ProductStartMenu;
+  }
+}
+
+// ---- 17 and 18: restore point and folders ---------------------------------
+
+void BeginRestorePoint(InstallState& state) {
+  Settings& script = Script();
+  if ((script.ProductOptions & ProductOption::kRestorePoint) == 0) return;
+  ShowStatus(text::kCreatingRestorePoint);
+  LogText("Creating restore point...");
+  String reason;
+  auto setRestorePoint = SystemFunction<SystemFn::kSRSetRestorePointW>();
+  if (!SystemFunctionAvailable(SystemFn::kSRSetRestorePointW) || !setRestorePoint) {
+    reason = "System Restore is not present.";
+  } else {
+    RESTOREPOINTINFOW info{};
+    info.dwEventType = BEGIN_SYSTEM_CHANGE;
+    info.dwRestorePtType = APPLICATION_INSTALL;
+    info.llSequenceNumber = 0;
+    std::wstring description = Wide(script.ProductName);
+    if (!script.DisplayVersion.IsEmpty()) description += L" " + Wide(script.DisplayVersion);
+    if (description.size() > 255) description.resize(255);
+    wcsncpy(info.szDescription, description.c_str(), MAX_DESC_W - 1);
+    STATEMGRSTATUS status{};
+    if (setRestorePoint(&info, &status)) {
+      state.restorePointBegun = true;
+      state.restorePointSequence = status.llSequenceNumber;
+    } else if (status.nStatus == ERROR_SERVICE_DISABLED) {
+      reason = "System Restore is turned off.";
+    } else {
+      reason.AppendFormat("Failed, code %u: %s", static_cast<unsigned>(status.nStatus),
+                          SystemErrorText(status.nStatus).c_str());
+    }
+  }
+  if (reason.IsEmpty()) {
+    LogText("OK\r\n");
+  } else {
+    LogText("FAILED\r\n");
+    LogText(reason.c_str());
+    LogText("\r\n\r\n");
+    script.ProductOptions &= ~ProductOption::kRestorePoint;
+  }
+  SetProgress(kProgressRestorePoint);
+}
+
+void EndRestorePoint(const InstallState& state) {
+  if (!state.restorePointBegun) return;
+  auto setRestorePoint = SystemFunction<SystemFn::kSRSetRestorePointW>();
+  RESTOREPOINTINFOW info{};
+  info.dwEventType = END_SYSTEM_CHANGE;
+  info.dwRestorePtType = APPLICATION_INSTALL;
+  info.llSequenceNumber = state.restorePointSequence;
+  STATEMGRSTATUS status{};
+  if (!setRestorePoint || !setRestorePoint(&info, &status)) LogText("Failed to commit restore point.\r\n");
+}
+
+void PrepareFolders(InstallState& state) {
+  Settings& script = Script();
+  const std::string subdir = script.UninstallSubdir.c_str();
+  state.uninstallDataFolder = subdir.empty() ? state.installFolder : path::Join(state.installFolder, subdir);
+  if (!subdir.empty() && !DirectoryExists(state.uninstallDataFolder.c_str()) &&
+      !CreateDirectoryTree(state.uninstallDataFolder.c_str())) {
+    String line;
+    line.AppendFormat("Failed to create uninstall data folder \"%s\": %s\r\n", state.uninstallDataFolder.c_str(),
+                      LastErrorText().c_str());
+    LogText(line.c_str());
+  }
+  // The shared folder of shared files: inside the installation folder when
+  // the script names one there, else the installation folder itself.
+  const std::string sharedInside = script.SharedFolderInInstallationFolder.c_str();
+  state.sharedFolder = sharedInside.empty() ? state.installFolder : path::Join(state.installFolder, sharedInside);
+  if (!sharedInside.empty() && !DirectoryExists(state.sharedFolder.c_str()) &&
+      !CreateDirectoryTree(state.sharedFolder.c_str())) {
+    String line;
+    line.AppendFormat("Failed to create shared folder \"%s\": %s\r\n", state.sharedFolder.c_str(),
+                      LastErrorText().c_str());
+    LogText(line.c_str());
+  }
+  if (script.HasScriptOption(ScriptOption::kNoUninstallForNewFolder) && state.folderIsNew) {
+    script.SetScriptOption(ScriptOption::kUninstallSupport, false);
+  }
+}
+
+// ---- 20: the archive and the files ----------------------------------------
+
+class SequenceArchiveEvents : public ArchiveEvents {
+ public:
+  void ShowStatus(int textNumber) override { tv::ShowStatus(textNumber); }
+  void SetProgress(int percent) override { tv::SetProgress(percent); }
+  void PumpMessages() override {
+    MSG message;
+    for (int i = 0; i < 100 && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++i) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+};
+
+[[noreturn]] void FailArchive(const ArchiveResult& result) {
+  if (result.readFailed) {
+    ExitWithMessage(Wide(String(ArchiveReadFailureText(result).c_str())));
+  }
+  ReportCorruption(result.code);
+}
+
+void InstallFiles(InstallationArchive& archive, InstallState& state) {
+  ShowStatus(text::kInstallingFiles);
+  SetProgress(kProgressFilesStart);
+  SequenceArchiveEvents events;
+  ArchiveResult result = CheckArchive(*archive.source, archive.location, archive.facts, &events);
+  if (!result.Ok()) FailArchive(result);
+  RunInstallationDeletions(state);
+  SetProgress(kProgressBeforeRecords);
+  ArchiveReader reader(*archive.source, archive.location.start, archive.facts, archive.options, &events);
+  FileRecord record;
+  const int64_t count = archive.facts.recordCount;
+  while (!reader.AtEnd()) {
+    SetProgress(RecordProgress(reader.RecordIndex(), count));
+    result = reader.Next(record);
+    if (!result.Ok()) FailArchive(result);
+    InstallRecord(record, state);
+    events.PumpMessages();
+  }
+  result = reader.Finish();
+  if (!result.Ok()) FailArchive(result);
+  SetProgress(kProgressRecordsDone);
+  ShowStatus(text::kFinishing);
+  if (state.fontsAdded) {
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(HWND_BROADCAST, WM_FONTCHANGE, 0, 0, SMTO_ABORTIFHUNG, 1000, &answer);
+  }
+  CleanPendingRenamesOfThisRun();
+  SetProgress(kProgressAfterFiles);
+}
+
+// ---- 27 to 35: the end ------------------------------------------------------
+
+void SaveUninstallData(InstallState& state) {
+  WaitMinimumStatusTime();
+  ShowStatus(text::kInstallationComplete);
+  SetProgress(kProgressComplete);
+  if (!Script().HasScriptOption(ScriptOption::kUninstallSupport)) return;
+  WriteUninstallDataFile(state);
+}
+
+const String& NotificationAddress(const InstallState& state) {
+  const Settings& script = Script();
+  switch (state.installType) {
+    case InstallType::kUpgrade: return script.NotifyUrlUpgrade;
+    case InstallType::kDowngrade: return script.NotifyUrlDowngrade;
+    default: break;
+  }
+  return state.earlier.present ? script.NotifyUrlReinstall : script.NotifyUrlNew;
+}
+
+void NotifyShell() {
+  auto changeNotify = SystemFunction<SystemFn::kSHChangeNotify>();
+  if (changeNotify) changeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+}
+
+bool AskRestart() {
+  const Settings& script = Script();
+  if (!script.HasScriptOption(ScriptOption::kRebootNeeded)) return false;
+  if (AutomaticMode() && !script.HasScriptOption(ScriptOption::kAskRestartInAutomaticMode)) return true;
+  return AskYesNo(EngineText(text::kRestartQuestion), EngineText(text::kQuestionCaption));
+}
+
+void RemoveEmptyFolders(const InstallState& state) {
+  // RemoveOneDirectory leaves a folder that still holds anything.
+  for (const std::string* folder : {&state.sharedFolder, &state.uninstallDataFolder, &state.installFolder}) {
+    if (!folder->empty() && DirectoryExists(folder->c_str())) RemoveOneDirectory(folder->c_str());
+  }
+}
+
+void RunAfterProgram(const InstallState& state) {
+  SetCurrentDirectoryTo(state.installFolder.c_str());
+  const std::string& program = Engine().commandLine.runAfterProgram;
+  if (program.empty() || InstallationFailed()) return;
+  if (RunProgram(String(program.c_str()), 0, String(state.installFolder.c_str())) == kRunFailed) {
+    String line("Failed to launch command: ");
+    line.Append(program.c_str());
+    line.Append(" ");
+    line.Append(LastErrorText());
+    line.Append("\r\n");
+    LogText(line.c_str());
+  }
+}
+
+}  // namespace
+
+void RunInstallation(InstallationArchive& archive) {
+  InstallState& state = CurrentInstallation();
+  void* redirectionToken = nullptr;
+
+  SettleLanguage();
+  CheckBitness(redirectionToken);
+  CheckWindowsVersion();
+  CheckAdministratorRights();
+  FindMasterProduct();
+  TakeInstallationMutex();
+  DetectEarlierInstallation(state);
+  // The greeting, the password, the licence and readme pages and the closing
+  // of running applications belong to the wizard and to the application
+  // closer; automatic mode passes them with their defaults.
+  if (ChooseInstallationFolder(state)) DecideOverEarlierInstallation(state);
+  ChooseStartMenuFolder(state);
+
+  BeginInstallationPhase(state);
+  BeginRestorePoint(state);
+  PrepareFolders(state);
+  NoteInstallationFolders(state);
+  // The Pre-Installation, Upgrade and Reinstall Batches run here once batches
+  // are part of the engine (BatchesBeforeFiles decides which).
+  InstallFiles(archive, state);
+
+  // Shared files and components, shortcuts, the files kept for the
+  // uninstaller, registry entries, firewall exceptions, PATH and the
+  // registration come here in this order as their actions join the engine.
+  SetProgress(kProgressSharedFiles);
+  SetProgress(kProgressComponents);
+  ShowStatus(text::kSavingUninstallInformation);
+  SetProgress(kProgressUninstallerFiles);
+  SetProgress(kProgressUninstallerFilesDone);
+  SetProgress(kProgressRegistry);
+
+  SaveUninstallData(state);
+  const String& address = NotificationAddress(state);
+  if (!address.IsEmpty()) SendCompletionNotification(address.c_str());
+  NotifyShell();
+  EndRestorePoint(state);
+  WaitMinimumStatusTime();
+  if (!Engine().commandLine.runAfterProgram.empty()) {
+    String line;
+    line.AppendFormat("Launch on exit: %s\r\n", Engine().commandLine.runAfterProgram.c_str());
+    LogText(line.c_str());
+  }
+  FinishInstallationLog(state);
+  state.restartAnswer = AskRestart();
+  RemoveEmptyFolders(state);
+  if (redirectionToken) RevertFsRedirection(redirectionToken);
+  if (state.restartAnswer) {
+    Shutdown(kShutdownRestart, 0, 0);
+  } else {
+    RunAfterProgram(state);
+  }
+  ExitInstallation();
+}
+
+}  // namespace tv

@@ -1,0 +1,32 @@
+// Status texts and the progress value of an installation. Each status text
+// stays visible for at least the script's minimum status display time before
+// the next one replaces it; the progress page shows both once it exists.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tv {
+
+// How long the caller still has to wait before a new status text may replace
+// the one shown at shownAtMs, at nowMs (tick counts that may wrap).
+uint32_t StatusWaitRemaining(uint32_t shownAtMs, uint32_t nowMs, uint32_t minimumMs);
+
+// The progress page plugs its text and bar in here; until it does, status
+// texts and progress are only kept.
+struct StatusView {
+  void (*showText)(const std::wstring& text) = nullptr;
+  void (*showProgress)(int percent) = nullptr;
+};
+void SetStatusView(const StatusView& view);
+
+// Status text n of the language table. Windows only.
+void ShowStatus(int textNumber);
+// Waits until the current status text has been visible long enough.
+void WaitMinimumStatusTime();
+void SetProgress(int percent);
+
+int CurrentStatusText();  // -1 before the first
+int CurrentProgress();
+
+}  // namespace tv

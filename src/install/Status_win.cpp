@@ -1,0 +1,54 @@
+#include "install/Status.h"
+
+#include <windows.h>
+
+#include "lib/file/PumpingSleep.h"
+#include "payload/startup/EngineState.h"
+
+namespace tv {
+
+namespace {
+
+struct StatusState {
+  StatusView view;
+  int text = -1;
+  int progress = 0;
+  bool shown = false;
+  uint32_t shownAt = 0;
+};
+
+StatusState& State() {
+  static StatusState state;
+  return state;
+}
+
+}  // namespace
+
+void SetStatusView(const StatusView& view) { State().view = view; }
+
+void WaitMinimumStatusTime() {
+  StatusState& state = State();
+  if (!state.shown) return;
+  const uint32_t wait = StatusWaitRemaining(state.shownAt, GetTickCount(), Engine().settings.MinimumStatusTime);
+  if (wait > 0) SleepPumping(wait);
+}
+
+void ShowStatus(int textNumber) {
+  StatusState& state = State();
+  WaitMinimumStatusTime();
+  state.text = textNumber;
+  state.shown = true;
+  state.shownAt = GetTickCount();
+  if (state.view.showText) state.view.showText(EngineText(textNumber));
+}
+
+void SetProgress(int percent) {
+  StatusState& state = State();
+  state.progress = percent;
+  if (state.view.showProgress) state.view.showProgress(percent);
+}
+
+int CurrentStatusText() { return State().text; }
+int CurrentProgress() { return State().progress; }
+
+}  // namespace tv
