@@ -157,7 +157,7 @@ class Loader {
   bool LoadValue(const ScriptField& f, void* owner, const toml::node& node, const std::string& key);
   bool LoadList(const ScriptField& f, const toml::node& node);
   bool LoadInteger(const toml::node& node, const std::string& key, int64_t min, int64_t max, int64_t& value);
-  bool LoadText8(const toml::node& node, const std::string& key, String& out);
+  bool LoadText8(const toml::node& node, const std::string& key, String& out, bool nulAllowed = false);
   bool LoadBlob(const toml::node& node, const std::string& key, String& out);
   bool LoadDate(const toml::node& node, const std::string& key, ScriptDate& date);
   bool LoadScriptOptions(const toml::table& table);
@@ -188,10 +188,14 @@ bool Loader::LoadInteger(const toml::node& node, const std::string& key, int64_t
   return true;
 }
 
-bool Loader::LoadText8(const toml::node& node, const std::string& key, String& out) {
+bool Loader::LoadText8(const toml::node& node, const std::string& key, String& out, bool nulAllowed) {
   const toml::value<std::string>* s = node.as_string();
   if (s == nullptr) return Fail(node, key, "expected a string");
-  if (s->get().find('\0') != std::string::npos) return Fail(node, key, "a text cannot hold a NUL character");
+  // A NUL would end a terminated text early; texts stored with their length
+  // (and text blobs) may hold one.
+  if (!nulAllowed && s->get().find('\0') != std::string::npos) {
+    return Fail(node, key, "a text cannot hold a NUL character");
+  }
   if (!CodePage1252FromUtf8(s->get(), out)) {
     return Fail(node, key, "the text has characters outside code page 1252, which this field cannot hold");
   }
@@ -213,7 +217,7 @@ bool Loader::LoadBlob(const toml::node& node, const std::string& key, String& ou
     if (what == "file") {
       path = s2->get();
     } else if (what == "text") {
-      return LoadText8(value, key + ".text", out);
+      return LoadText8(value, key + ".text", out, true);
     } else if (what == "base64") {
       std::string bytes;
       if (!Base64Decode(s2->get(), bytes)) return Fail(value, key + ".base64", "not valid base64");
@@ -314,7 +318,7 @@ bool Loader::LoadValue(const ScriptField& f, void* owner, const toml::node& node
     case FieldKind::kShortText:
     case FieldKind::kMediumText: {
       String& text = f.Member<String>(owner);
-      if (!LoadText8(node, key, text)) return false;
+      if (!LoadText8(node, key, text, true)) return false;
       const int32_t most = f.kind == FieldKind::kShortText ? 0xFF : 0xFFFF;
       if (text.Length() > most) return Fail(node, key, "at most " + std::to_string(most) + " characters");
       break;

@@ -236,11 +236,13 @@ TEST(ScriptProject, DumpLoadsBackToTheSameSettings) {
   std::string all;
   for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
   bytes.Publisher = all.c_str();
+  bytes.NoDowngradeBelow = String("1\0" "2", 3);  // a length-prefixed text may hold a NUL
   toml::table dumped;
   ScriptSettingsToToml(bytes, dumped);
   const Loaded back = Load(ToText(dumped));
   ASSERT_TRUE(back.ok) << back.error;
   EXPECT_TRUE(back.settings.Publisher.Equal(bytes.Publisher));
+  EXPECT_TRUE(back.settings.NoDowngradeBelow.Equal(bytes.NoDowngradeBelow));
 
   // A new project's settings dump to little more than the name.
   Settings fresh;

@@ -133,8 +133,7 @@ TEST(ScriptDecode, ArbitraryBytesNeverCrashTheReader) {
     const std::vector<uint8_t> script = bytes(random() % 2000);
     Settings read;
     ReadScript(script, Checksum(script), 0, read);
-    EXPECT_EQ(Read(PackRaw(script, Checksum(script)), Checksum(script), 0, nullptr) == CorruptionCode::kScriptInflate,
-              false);
+    EXPECT_NE(Read(PackRaw(script, Checksum(script)), Checksum(script), 0, nullptr), CorruptionCode::kScriptInflate);
   }
   // A valid script with bytes flipped, still with a matching checksum.
   const std::vector<uint8_t> valid = Encode(RichSettings());
