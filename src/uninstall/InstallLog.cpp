@@ -5,23 +5,25 @@
 namespace tv {
 
 void InstallLog::Open() {
-  text_.Clear();
+  text_.clear();
   open_ = true;
 }
 
 void InstallLog::Close() {
-  text_.Clear();
+  std::string().swap(text_);
   open_ = false;
 }
 
 void InstallLog::Append(const void* data, int32_t length) {
   if (!open_ || length <= 0) return;
-  text_.Append(data, length);
+  text_.append(static_cast<const char*>(data), static_cast<size_t>(length));
 }
 
 void InstallLog::AppendFormatV(const char* format, va_list args) {
   if (!open_) return;
-  text_.AppendFormatV(format, args);
+  String formatted;
+  formatted.FormatV(format, args);
+  Append(formatted);
 }
 
 void InstallLog::AppendFormat(const char* format, ...) {
@@ -33,7 +35,7 @@ void InstallLog::AppendFormat(const char* format, ...) {
 
 void InstallLog::AppendPieces(std::initializer_list<TextPiece> pieces) {
   if (!open_) return;
-  tv::AppendPieces(text_, pieces);
+  for (const TextPiece& piece : pieces) text_.append(piece.data, static_cast<size_t>(piece.length));
 }
 
 InstallLog& InstallationLog() {

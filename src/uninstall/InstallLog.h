@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "lib/text/Printf.h"
 #include "lib/text/String.h"
@@ -30,11 +31,14 @@ class InstallLog {
   void AppendFormatV(const char* format, va_list args);
   void AppendPieces(std::initializer_list<TextPiece> pieces);
 
-  // The 8-bit text collected so far.
-  const String& Text() const { return text_; }
+  // The 8-bit text collected so far (a copy).
+  String Text() const { return String(text_.data(), static_cast<int32_t>(text_.size())); }
+  int64_t Size() const { return static_cast<int64_t>(text_.size()); }
 
  private:
-  String text_;
+  // Grows geometrically: a run appends thousands of lines, and a batch's
+  // captured output can be megabytes long.
+  std::string text_;
   bool open_ = false;
 };
 

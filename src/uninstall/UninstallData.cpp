@@ -78,6 +78,16 @@ void SetUninstallMessages(UninstallData& data, String (*text)(int number), const
   data.wizardText = wizardTextW;
 }
 
+UninstallData UninstallDataForRewrite(const UninstallData& read) {
+  UninstallData kept;
+  kept.messages = read.messages;
+  kept.wizardText = read.wizardText;
+  kept.autoClose = read.autoClose;
+  kept.registry2 = read.registry2;
+  kept.conditionalDeletions = read.conditionalDeletions;
+  return kept;
+}
+
 void AddAssociationRecord(UninstallData& data, const String& extension, const String& fileType,
                           const String& verb) {
   FileAssociation& record = data.associations.Append();

@@ -92,6 +92,14 @@ bool SetUninstallMessage(UninstallData& data, int number, const String& textW);
 // wizard text.
 void SetUninstallMessages(UninstallData& data, String (*text)(int number), const String& wizardTextW);
 
+// What the uninstaller starts its rewrite from, given what it read: the
+// messages, the wizard text, the AutoClose entries, the registry-2 text and
+// the conditional deletions are kept (it removes the deletions it carries
+// out); the uninstall list and the MSI records start empty and take what
+// could not be undone; associations, firewall, driver and registry records
+// are never written back.
+UninstallData UninstallDataForRewrite(const UninstallData& read);
+
 // Records in the form their sections keep.
 void AddAssociationRecord(UninstallData& data, const String& extension, const String& fileType,
                           const String& verb);

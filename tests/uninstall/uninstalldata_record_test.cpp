@@ -120,5 +120,36 @@ TEST(UninstallMessages, NumbersFromOneToAThousandGrowTheTable) {
   EXPECT_TRUE(UninstallMessage(data, 5000).IsEmpty());
 }
 
+TEST(UninstallRecords, RewriteKeepsWhatTheUninstallerWritesBack) {
+  UninstallData read;
+  RecordUninstallItem(read, "C:\\App\\a.exe", UninstallItemKind::kFile);
+  RecordUninstallItem(read, "C:\\App", UninstallItemKind::kFolder);
+  SetUninstallMessage(read, 10, String::Wide(TV_W("Remove?")));
+  read.wizardText = String::Wide(TV_W("Wizard"));
+  read.autoClose.Append().WindowClass = "Wnd";
+  AddAssociationRecord(read, ".a", "A", "open");
+  AddFirewallRecord(read, "1;80;TCP;W");
+  AddDriverRecord(read, "C:\\x.inf");
+  AddMsiRecord(read, "C:\\a.msi", 1);
+  AddAppletRecord(read, "a.cpl");
+  read.registry2 = "HKLM\\A\r\n";
+  read.conditionalDeletions.Append().FileSpec = "C:\\App\\*.tmp";
+
+  UninstallData kept = UninstallDataForRewrite(read);
+  EXPECT_TRUE(kept.items.IsEmpty());
+  EXPECT_TRUE(kept.msi.IsEmpty());
+  EXPECT_TRUE(kept.associations.IsEmpty());
+  EXPECT_TRUE(kept.firewall.IsEmpty());
+  EXPECT_TRUE(kept.drivers.IsEmpty());
+  EXPECT_TRUE(kept.registry.IsEmpty());
+  EXPECT_TRUE(UninstallMessage(kept, 10).EqualW(TV_W("Remove?")));
+  EXPECT_TRUE(kept.wizardText.EqualW(TV_W("Wizard")));
+  EXPECT_EQ(kept.autoClose.Count(), 1);
+  EXPECT_STREQ(kept.registry2.c_str(), "HKLM\\A\r\n");
+  EXPECT_EQ(kept.conditionalDeletions.Count(), 1);
+  // A folder the uninstaller records again is not refused as already listed.
+  EXPECT_TRUE(RecordUninstallItem(kept, "C:\\App", UninstallItemKind::kFolder));
+}
+
 }  // namespace
 }  // namespace tv
