@@ -108,20 +108,16 @@ bool HeaderOf(const String& trimmed, Section& section) {
   return false;
 }
 
-// A raw line that ends the text of a message: it begins with "~" or with a
-// header other than [Strings].
-bool EndsMessage(const char* text, const LineSpan& line) {
-  const int32_t length = line.end - line.start;
-  if (length == 0) return false;
-  const char* start = text + line.start;
-  if (start[0] == '~') return true;
-  if (start[0] != '[') return false;
+// A line that ends the text of a message: without its leading blanks it
+// begins with "~" or with a header other than [Strings]. Checking the line as
+// trimmed (not as raw) keeps a text that was read once reading the same after
+// it is written again, when its own trimming has removed those blanks.
+bool EndsMessage(const String& trimmed) {
+  if (trimmed.IsEmpty()) return false;
+  if (trimmed.At(0) == '~') return true;
+  if (trimmed.At(0) != '[') return false;
   for (const SectionName& name : kSections) {
-    if (name.section == Section::kStrings) continue;
-    const int32_t headerLength = static_cast<int32_t>(std::strlen(name.header));
-    if (headerLength <= length && std::memcmp(start, name.header, static_cast<size_t>(headerLength)) == 0) {
-      return true;
-    }
+    if (name.section != Section::kStrings && trimmed.StartsWith(name.header)) return true;
   }
   return false;
 }
@@ -208,7 +204,7 @@ class Reader {
   }
 
   void StringsLine(const LineSpan& line, const String& trimmed) {
-    if (message_ != 0 && !EndsMessage(text_, line)) {
+    if (message_ != 0 && !EndsMessage(trimmed)) {
       messageText_.Append(text_ + line.start, line.next - line.start);
       return;
     }

@@ -2,6 +2,7 @@
 // fields, and reading back every section, malformed lines included.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -387,6 +388,57 @@ TEST(UninstallFileReading, EmptyAndHeaderlessTexts) {
   data.items.Append("C:\\kept");
   ParseUninstallFileText(String("C:\\added\r\n"), data);
   EXPECT_EQ(Texts(data.items), (std::vector<std::string>{"C:\\kept", "C:\\added"}));
+}
+
+// Damaged or foreign files: reading never fails, and what was read once is
+// written and read back unchanged (the uninstaller rewrites the file with
+// what it read, run after run).
+TEST(UninstallFileReading, DamagedTextsReadTheSameAfterOneRewrite) {
+  UninstallData data;
+  RecordUninstallItem(data, "C:\\App\\a.exe", UninstallItemKind::kFile);
+  RecordUninstallItem(data, "C:\\App", UninstallItemKind::kFolder);
+  SetUninstallMessages(data, MessageText, W("Wizard\r\n  ~ text"));
+  AutoCloseEntry& close = data.autoClose.Append();
+  close.WindowTitle = "A, \"B\"";
+  close.Action = 2;
+  AddAssociationRecord(data, ".a", "A.File", "open");
+  AddFirewallRecord(data, "1;80;TCP;W");
+  AddMsiRecord(data, "C:\\a.msi", 1);
+  data.registry2 = "HKLM\\A\r\n";
+  FileDeletion& del = data.conditionalDeletions.Append();
+  del.FileSpec = "C:\\App\\*.tmp, old";
+  del.Flags = 8;
+  const std::string seed = Str(UninstallFileText(data));
+  const char kAlphabet[] = "~!,\"[]\r\n \t|;'abcSAINRMCD019\x00\xC3\xBC\xFF";
+
+  uint32_t state = 12345;
+  auto next = [&state]() {
+    state = state * 1103515245u + 12345u;
+    return (state >> 8) & 0xFFFFFF;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    std::string text = seed;
+    const int edits = 1 + static_cast<int>(next() % 8);
+    for (int e = 0; e < edits; ++e) {
+      const size_t at = next() % (text.size() + 1);
+      const char c = kAlphabet[next() % (sizeof(kAlphabet) - 1)];
+      switch (next() % 3) {
+        case 0:
+          text.insert(at, 1, c);
+          break;
+        case 1:
+          if (at < text.size()) text.erase(at, 1 + next() % 12);
+          break;
+        default:
+          if (at < text.size()) text[at] = c;
+          break;
+      }
+    }
+    SCOPED_TRACE(text);
+    const std::string once = Str(UninstallFileText(Parse(text)));
+    const std::string twice = Str(UninstallFileText(Parse(once)));
+    ASSERT_EQ(twice, once) << "round " << round;
+  }
 }
 
 }  // namespace
