@@ -179,10 +179,17 @@ void TakeInstallationMutex() {
 
 // ---- 8 to 15: the earlier installation, the folder, the questions ----------
 
+// The product's key under the Uninstall key: the script's name for it, or
+// else the product name.
+const String& UninstallKeyName() {
+  const Settings& script = Script();
+  return script.UninstallKeyName.IsEmpty() ? script.ProductName : script.UninstallKeyName;
+}
+
 void DetectEarlierInstallation(InstallState& state) {
   const Settings& script = Script();
   if (!script.HasScriptOption(ScriptOption::kUninstallSupport)) return;
-  state.earlier = ReadEarlierInstallation(script.UninstallKeyName, script.PreviousLocationValue,
+  state.earlier = ReadEarlierInstallation(UninstallKeyName(), script.PreviousLocationValue,
                                           (script.ProductOptions & ProductOption::kDeletePreviousLocation) != 0);
 }
 
@@ -256,14 +263,14 @@ void DecideOverEarlierInstallation(InstallState& state) {
       MustUninstallFirst(state.earlier.version, script.MustUninstallVersion, CompareVersionTexts)) {
     // The earlier copy has to go first: that is the user's decision.
     script.AutomaticModeOverride = 2;
-    String command = ReadUninstallValue(script.UninstallKeyName, uninstallvalue::kQuietUninstallString);
-    if (command.IsEmpty()) command = ReadUninstallValue(script.UninstallKeyName, uninstallvalue::kUninstallString);
+    String command = ReadUninstallValue(UninstallKeyName(), uninstallvalue::kQuietUninstallString);
+    if (command.IsEmpty()) command = ReadUninstallValue(UninstallKeyName(), uninstallvalue::kUninstallString);
     if (command.IsEmpty()) ExitWithMessage(EngineText(text::kNoUninstallCommand));
     // The must-uninstall page belongs to the wizard; without it nothing is
     // removed, and the installation does not go on over the earlier copy.
     ExitInstallation();
   }
-  const String limit = ReadUninstallValue(script.UninstallKeyName, uninstallvalue::kNoDowngradeBelow);
+  const String limit = ReadUninstallValue(UninstallKeyName(), uninstallvalue::kNoDowngradeBelow);
   if (RefusedByDowngradeLimit(newVersion, limit, CompareVersionTexts)) {
     if (AutomaticMode()) ExitInstallation();
     ExitWithMessage(WithValue(EngineText(text::kBelowDowngradeLimit), Wide(limit)));
