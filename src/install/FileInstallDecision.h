@@ -1,0 +1,96 @@
+// Whether one file record is written: a pure function of the record's facts
+// and the facts of the file already at its target, so every rule is checked
+// on the build host. The Windows side gathers the facts and does the work.
+#pragma once
+
+#include <cstdint>
+
+#include "lib/date/FileStamp.h"
+#include "lib/text/String.h"
+
+namespace tv {
+
+struct RecordFacts {
+  int32_t kind = 0;
+  int32_t flags = 0;
+  FileStamp date;   // month 0: the record has no date
+  String version;   // kinds 6 to 9: dotted text, empty when unknown
+};
+
+struct ExistingFileFacts {
+  bool exists = false;
+  bool dateKnown = false;  // the file's last-write date could be read
+  FileStamp date;
+  String version;  // the version resource's FileVersion, empty when none
+};
+
+// Which facts of the existing file the decision looks at, so that the
+// system is asked for nothing else.
+struct FactsNeeded {
+  bool existence = false;
+  bool date = false;
+  bool version = false;  // only once the file is known to exist
+};
+FactsNeeded FactsNeededFor(const RecordFacts& record);
+
+enum class FileAction { kWrite, kSkip };
+
+struct FileDecision {
+  FileAction action = FileAction::kWrite;
+  // The installation log's line for the decision (with its CR LF), or empty.
+  String logLine;
+  // Skipped, yet the existing file is the product's: the uninstaller removes it.
+  bool recordRemoval = false;
+  // The kind's existence test found the target (kinds 1, 4, 6 to 9): a
+  // locked target may then be replaced at the next restart.
+  bool existed = false;
+};
+
+FileDecision DecideFileInstall(const RecordFacts& record, const ExistingFileFacts& existing, const String& target);
+
+// Kinds whose existing target is replaced only under the date rule (1, 4) or
+// the version and date rule (6 to 9).
+bool HasDateRule(int32_t kind);
+bool HasVersionRule(int32_t kind);
+
+// What may happen once three attempts to write a target have failed.
+enum class RebootReplacement {
+  kDriveMissing,  // the target's drive is not there: nothing to replace
+  kRefused,       // not allowed: the failure is reported
+  kAllowed,       // write a temporary file and move it over at the restart
+};
+struct RebootReplacementFacts {
+  bool existed = false;                  // FileDecision::existed
+  bool replaceAtRestartOption = false;   // script option bit 11
+  uint32_t lastError = 0;                // the system error of the last attempt
+  bool drivePresent = true;
+};
+RebootReplacement DecideRebootReplacement(const RebootReplacementFacts& facts);
+
+// The lists a record joins before any test: the shared-files list (with the
+// mark to append, 0 for none), and the COM or type library list.
+struct RecordListEntries {
+  bool shared = false;
+  char sharedMark = 0;
+  bool comServer = false;
+  bool typeLibrary = false;
+};
+// The marks a shared-files entry may carry as its last character.
+inline constexpr char kSharedMarkSpace = ' ';
+inline constexpr char kSharedMarkComServer = '^';
+inline constexpr char kSharedMarkTypeLibrary = '\xA9';
+
+RecordListEntries ListEntriesFor(int32_t kind, int32_t flags);
+
+// Kinds 0 with a desktop or start-menu flag, and every kind 5 record.
+bool RecordMakesShortcut(int32_t kind, int32_t flags);
+
+// The kind's folder must be made when missing: a destination text, or the
+// default folder of an installation-folder kind.
+bool RecordFolderMayBeCreated(int32_t kind, int32_t flags, bool hasDestination);
+
+// The lower-case form of a path for the installed set: A-Z only, so that
+// the set compares as the restart list's stripped paths do.
+String LowerCasePathKey(const String& path);
+
+}  // namespace tv

@@ -1,0 +1,60 @@
+// The engine's side of installing a record: its folders, settings and texts.
+#include <windows.h>
+
+#include <string>
+
+#include "install/FileInstall.h"
+#include "lib/file/PathEncoding.h"
+#include "lib/text/CodePage.h"
+#include "payload/FileRecordTarget.h"
+#include "payload/startup/CorruptionReport.h"
+#include "payload/startup/EngineState.h"
+
+namespace tv {
+namespace {
+
+String EngineText8(int number) {
+  std::wstring text = EngineText(number);
+  String out;
+  FromUtf16(out, reinterpret_cast<const WChar*>(text.c_str()), static_cast<int32_t>(text.size()),
+            kCodePageWindows1252, "?");
+  return out;
+}
+
+void ReportEngineCorruption(int code) { ReportCorruption(static_cast<CorruptionCode>(code)); }
+
+std::string SystemFolder8(bool fonts) {
+  wchar_t buffer[MAX_PATH + 1];
+  UINT n = fonts ? GetWindowsDirectoryW(buffer, MAX_PATH) : GetSystemDirectoryW(buffer, MAX_PATH);
+  if (n == 0 || n > MAX_PATH) return std::string();
+  String path = EightBitPath(reinterpret_cast<const WChar*>(buffer), static_cast<int32_t>(n));
+  if (fonts) path = PathJoin(path, "Fonts");
+  return std::string(path.c_str());
+}
+
+}  // namespace
+
+void InstallFileRecord(const FileRecord& record, InstallState& state) {
+  static const std::string systemFolder = SystemFolder8(false);
+  static const std::string fontsFolder = SystemFolder8(true);
+  RecordFolders folders;
+  folders.installation = state.installFolder;
+  folders.shared = state.sharedFolder;
+  folders.uninstallData = state.uninstallDataFolder;
+  folders.system = systemFolder;
+  folders.fonts = fontsFolder;
+  std::string target;
+  const CorruptionCode code = RecordTargetPath(record, folders, target);
+  if (code != CorruptionCode::kNone) ReportCorruption(code);
+
+  FileInstallContext context;
+  context.scriptOptions = &Engine().settings.ScriptOptions;
+  context.installFolder = state.installFolder.c_str();
+  context.lists = &CurrentFileLists();
+  context.uninstall = &CurrentUninstallData();
+  context.text = EngineText8;
+  context.corrupt = ReportEngineCorruption;
+  InstallRecordAt(record, String(target.c_str()), context);
+}
+
+}  // namespace tv

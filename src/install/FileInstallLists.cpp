@@ -1,0 +1,10 @@
+#include "install/FileInstallLists.h"
+
+namespace tv {
+
+FileInstallLists& CurrentFileLists() {
+  static FileInstallLists lists;
+  return lists;
+}
+
+}  // namespace tv

@@ -1,0 +1,337 @@
+#include "install/FileInstall.h"
+
+#include <windows.h>
+
+#include "install/FileInstallDecision.h"
+#include "install/FolderRights.h"
+#include "install/VersionResource.h"
+#include "lib/file/Directories.h"
+#include "lib/file/FileTime.h"
+#include "lib/file/Handles.h"
+#include "lib/file/PathEncoding.h"
+#include "lib/file/PumpingSleep.h"
+#include "lib/file/SystemMessage.h"
+#include "lib/file/TempNames.h"
+#include "lib/file/WholeFile.h"
+#include "payload/FileRecordTarget.h"
+#include "payload/Settings.h"
+#include "uninstall/FailureSummary.h"
+#include "uninstall/InstallLog.h"
+#include "uninstall/RestartOps.h"
+
+namespace tv {
+namespace {
+
+constexpr uint32_t kClearableAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+// One write call carries at most this much, so a huge file does not ask the
+// system for one enormous transfer.
+constexpr int32_t kWritePiece = 16 * 1024 * 1024;
+constexpr int kTextCannotCreateFolder = 25;
+constexpr int kTextCannotWrite = 31;
+constexpr int kTextInstallingFiles = 54;
+
+bool Option(const FileInstallContext& context, int bit) {
+  return context.scriptOptions && (*context.scriptOptions & ScriptOptionMask(bit)) != 0;
+}
+
+String Text(const FileInstallContext& context, int number) { return context.text ? context.text(number) : String(); }
+
+const wchar_t* Wide(const String& w) { return reinterpret_cast<const wchar_t*>(w.w_str()); }
+
+String ViewText(std::string_view view) { return String(view.data(), static_cast<int32_t>(view.size())); }
+
+bool KeptAtUninstall(const FileRecord& record) { return (record.flags & FileFlag::kKeepAtUninstall) != 0; }
+
+void RecordRemoval(const FileInstallContext& context, const String& path, UninstallItemKind kind) {
+  if (context.uninstall) RecordUninstallItem(*context.uninstall, path, kind);
+}
+
+// One request gives existence, date and attributes of the target.
+ExistingFileFacts ReadExistingFacts(const String& targetW, const FactsNeeded& needed, const String& target) {
+  ExistingFileFacts facts;
+  if (!needed.existence && !needed.date) return facts;
+  const DWORD savedError = GetLastError();
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (GetFileAttributesExW(Wide(targetW), GetFileExInfoStandard, &data) &&
+      !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    facts.exists = true;
+    facts.date = FileTimeToStamp(data.ftLastWriteTime, false);
+    facts.dateKnown = facts.date.HasDate();
+    if (needed.version) facts.version = FileVersionText(target);
+  }
+  SetLastError(savedError);
+  return facts;
+}
+
+// Creates folder and its missing parents, each recorded for removal when the
+// record asks for it, and remembers every folder known to exist. False with
+// the reason's text.
+bool EnsureFolder(const String& folder, const FileInstallContext& context, bool recordCreated, String& reason) {
+  String key = LowerCasePathKey(folder);
+  if (context.lists && context.lists->knownFolders.Contains(key)) return true;
+  String folderW = WidePath(folder);
+  if (CreateDirectoryW(Wide(folderW), nullptr)) {
+    if (recordCreated) RecordRemoval(context, folder, UninstallItemKind::kFolder);
+  } else {
+    DWORD error = GetLastError();
+    if (error == ERROR_PATH_NOT_FOUND) {
+      String parent = PathDirectoryPart(folder);
+      if (parent.IsEmpty() || parent.Equal(folder) || !EnsureFolder(parent, context, recordCreated, reason)) {
+        if (reason.IsEmpty()) reason = FileSystemErrorText(error);
+        return false;
+      }
+      if (!CreateDirectoryW(Wide(folderW), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+        reason = FileSystemErrorText(GetLastError());
+        return false;
+      }
+      if (recordCreated) RecordRemoval(context, folder, UninstallItemKind::kFolder);
+    } else if (error == ERROR_ALREADY_EXISTS || error == ERROR_ACCESS_DENIED) {
+      DWORD attributes = GetFileAttributesW(Wide(folderW));
+      if (attributes == INVALID_FILE_ATTRIBUTES) {
+        reason = FileSystemErrorText(error);
+        return false;
+      }
+      if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        reason = "Cannot create directory because there is a file with the same name.";
+        return false;
+      }
+    } else {
+      reason = FileSystemErrorText(error);
+      return false;
+    }
+  }
+  if (context.lists) AddToPathSet(context.lists->knownFolders, key);
+  return true;
+}
+
+// One attempt: create or truncate, write every byte, set the times on the
+// same handle (a second opening would cost the system another round), close.
+// False with the system error set; a partly written file is removed.
+bool WriteOnce(const String& pathW, const uint8_t* data, int32_t size, const FileStamp* date) {
+  FileHandle file(CreateFileW(Wide(pathW), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return false;
+  for (int32_t done = 0; done < size;) {
+    const int32_t piece = size - done < kWritePiece ? size - done : kWritePiece;
+    DWORD written = 0;
+    if (!WriteFile(file.get(), data + done, static_cast<DWORD>(piece), &written, nullptr) ||
+        written != static_cast<DWORD>(piece)) {
+      DWORD error = GetLastError();
+      file.reset();
+      DeleteFileW(Wide(pathW));
+      SetLastError(error ? error : ERROR_WRITE_FAULT);
+      return false;
+    }
+    done += piece;
+  }
+  FILETIME time;
+  if (date && date->HasDate() && StampToFileTime(*date, StampZone::kUtc, time)) SetFileTime(file.get(), &time, nullptr, &time);
+  if (!CloseHandle(file.release())) return false;
+  return true;
+}
+
+bool DrivePresent(const String& targetW) {
+  if (targetW.Chars() < 2 || targetW.AtW(1) != ':') return true;
+  wchar_t root[4] = {static_cast<wchar_t>(targetW.AtW(0)), L':', L'\\', 0};
+  return GetDriveTypeW(root) != DRIVE_NO_ROOT_DIR;
+}
+
+bool ReplaceAtRestart(const FileWrite& write, const FileInstallContext& context, const String& targetW,
+                      DWORD lastError, bool& replacedAtRestart) {
+  String text;
+  text.AppendAll("\r\n", Text(context, kTextCannotWrite).c_str(), " ", write.target.c_str(), "\r\n");
+  RebootReplacementFacts facts;
+  facts.existed = write.existed;
+  facts.replaceAtRestartOption = Option(context, ScriptOption::kReplaceAtRestart);
+  facts.lastError = lastError;
+  facts.drivePresent = DrivePresent(targetW);
+  const RebootReplacement decision = DecideRebootReplacement(facts);
+  if (decision == RebootReplacement::kDriveMissing) {
+    text.AppendFormat("Drive %c: is not present.\r\n", static_cast<char>(targetW.AtW(0)));
+    AddFailureText(text);
+    return false;
+  }
+  const String errorText = lastError ? FileSystemErrorText(lastError) : String();
+  if (lastError) text.AppendAll(errorText.c_str(), "\r\n\r\n");
+  if (decision == RebootReplacement::kRefused) {
+    AddFailureText(text);
+    return false;
+  }
+  String folderW = WidePath(PathDirectoryPart(write.target));
+  String temporaryW = MakeTempFileW(folderW.w_str(), nullptr, false);
+  if (temporaryW.IsEmpty() || !WriteOnce(temporaryW, write.data, write.size, write.date)) {
+    const String why = FileSystemErrorText(GetLastError());
+    if (!temporaryW.IsEmpty()) DeleteFileW(Wide(temporaryW));
+    text.AppendFormat("Failed to register '%s' for replacement because no temporary file could be created.\r\n%s\r\n\r\n",
+                      write.target.c_str(), why.c_str());
+    AddFailureText(text);
+    return false;
+  }
+  const String temporary = EightBitPathOf(temporaryW);
+  SetFileAttributesMaskedW(temporaryW.w_str(), 0, kClearableAttributes);
+  GrantEveryoneFullAccessW(temporaryW, false);
+  if (!MoveAtRestartW(temporaryW.w_str(), targetW.w_str())) {
+    const String why = FileSystemErrorText(GetLastError());
+    text.AppendFormat("Failed to register '%s' for replacement with temporary file '%s'\r\n%s\r\n\r\n",
+                      write.target.c_str(), temporary.c_str(), why.c_str());
+    DeleteFileW(Wide(temporaryW));
+    AddFailureText(text);
+    return false;
+  }
+  if (context.scriptOptions) *context.scriptOptions |= ScriptOptionMask(ScriptOption::kRebootNeeded);
+  text.AppendFormat("\"%s\" was successfully registered for replacement.\r\nTemporary file is \"%s\"\r\n"
+                    "Reboot will be required.\r\n\r\n",
+                    write.target.c_str(), temporary.c_str());
+  LogText(text);
+  replacedAtRestart = true;
+  return false;
+}
+
+}  // namespace
+
+bool WriteInstalledFile(const FileWrite& write, const FileInstallContext& context, bool& replacedAtRestart) {
+  replacedAtRestart = false;
+  if (write.size < 0) {
+    if (context.corrupt) context.corrupt(static_cast<int>(CorruptionCode::kNegativeReplacementSize));
+    return false;
+  }
+  const String targetW = WidePath(write.target);
+  const bool verify = Option(context, ScriptOption::kVerifyWrites);
+  DWORD lastError = 0;
+  bool written = false;
+  for (int attempt = 1; attempt <= kWriteAttempts && !written; ++attempt) {
+    if (WriteOnce(targetW, write.data, write.size, write.date)) {
+      if (!verify || SameContentW(targetW.w_str(), write.data, write.size)) {
+        written = true;
+        break;
+      }
+      if (attempt == kWriteAttempts) {
+        SetLastError(0);
+        AddFailure("%s %s\r\n%s\r\n\r\n", Text(context, kTextCannotWrite).c_str(), write.target.c_str(),
+                   FileSystemErrorText(0).c_str());
+        return false;
+      }
+      continue;
+    }
+    lastError = GetLastError();
+    if (attempt == 1) {
+      if (lastError == ERROR_PATH_NOT_FOUND) CreateDirectoryTreeW(WidePath(PathDirectoryPart(write.target)).w_str());
+      if (Option(context, ScriptOption::kClearAttributesOnFailure))
+        SetFileAttributesMaskedW(targetW.w_str(), 0, kClearableAttributes);
+    }
+    if (attempt < kWriteAttempts) SleepPumping(kWriteRetryDelayMs);
+  }
+  if (!written) return ReplaceAtRestart(write, context, targetW, lastError, replacedAtRestart);
+
+  if (write.attributes != -1) {
+    // Creating or truncating leaves exactly the archive attribute; the system
+    // is asked to change it only when the record wants something else.
+    const uint32_t now = FILE_ATTRIBUTE_ARCHIVE;
+    const uint32_t wanted = AttributesUnderMask(now, static_cast<uint32_t>(write.attributes), kRecordAttributeMask);
+    if (wanted != now) SetFileAttributesW(Wide(targetW), wanted ? wanted : FILE_ATTRIBUTE_NORMAL);
+  }
+  return true;
+}
+
+void InstallRecordAt(const FileRecord& record, const String& target, const FileInstallContext& context) {
+  // 1. The progress line.
+  if (context.showStatus) {
+    const bool hidden = Option(context, ScriptOption::kNoPathsInProgress) || record.name == kHiddenRecordName;
+    context.showStatus(hidden ? Text(context, kTextInstallingFiles) : target);
+  }
+
+  // 2. Lists that stand whether or not the file is written.
+  if (context.lists) {
+    FileInstallLists& lists = *context.lists;
+    const RecordListEntries entries = ListEntriesFor(record.kind, record.flags);
+    if (entries.comServer) lists.comServers.Append(target);
+    if (entries.typeLibrary) lists.typeLibraries.Append(target);
+    if (entries.shared) {
+      String entry = target;
+      if (entries.sharedMark) entry.Append(entries.sharedMark);
+      lists.sharedFiles.Append(entry);
+    }
+    if (record.kind == FileKind::kFont && record.destination.empty() &&
+        !(record.flags & FileFlag::kUninstallDataFolder) && !KeptAtUninstall(record)) {
+      lists.fontList.AppendAll("\"", ViewText(record.label).c_str(), "\" \"", ViewText(record.name).c_str(), "\" ");
+    }
+  }
+
+  // 3 and 4. Existence condition and replacement rule.
+  RecordFacts recordFacts;
+  recordFacts.kind = record.kind;
+  recordFacts.flags = record.flags;
+  recordFacts.date = record.date;
+  if (HasVersionRule(record.kind)) recordFacts.version = ViewText(record.label);
+  const String targetW = WidePath(target);
+  const ExistingFileFacts existing = ReadExistingFacts(targetW, FactsNeededFor(recordFacts), target);
+  const FileDecision decision = DecideFileInstall(recordFacts, existing, target);
+  if (!decision.logLine.IsEmpty()) LogText(decision.logLine);
+  if (decision.recordRemoval) RecordRemoval(context, target, UninstallItemKind::kFile);
+  if (decision.action == FileAction::kSkip) return;
+
+  // 5. Shortcut entry.
+  if (context.lists && RecordMakesShortcut(record.kind, record.flags)) {
+    ShortcutEntry& shortcut = context.lists->shortcuts.Append();
+    shortcut.Desktop = (record.flags & FileFlag::kDesktopShortcut) ? 1 : 0;
+    shortcut.StartMenu = (record.flags & FileFlag::kStartMenuShortcut) ? 1 : 0;
+    shortcut.Startup = record.kind == FileKind::kShortcut ? 1 : 0;
+    shortcut.Keep = KeptAtUninstall(record) ? 1 : 0;
+    shortcut.Target = target;
+    shortcut.Arguments = ViewText(record.arguments);
+    shortcut.WorkingFolder = ViewText(record.workingFolder);
+    shortcut.Name = ViewText(record.label);  // UTF-8; converted where the link is made
+    shortcut.Icon = ViewText(record.icon);
+  }
+
+  // 6. The target's folder.
+  const bool installationKind = IsInstallationFolderKind(record.kind);
+  if (RecordFolderMayBeCreated(record.kind, record.flags, !record.destination.empty())) {
+    const String folder = PathDirectoryPart(target);
+    if (!folder.IsEmpty() && !folder.EqualNoCase(context.installFolder)) {
+      String reason;
+      const bool recordCreated = !KeptAtUninstall(record) && (installationKind || record.kind == FileKind::kShared);
+      if (!EnsureFolder(folder, context, recordCreated, reason)) {
+        AddFailure("%s %s\r\n%s\r\n\r\nNot installed: %s\r\n\r\n", Text(context, kTextCannotCreateFolder).c_str(),
+                   folder.c_str(), reason.c_str(), target.c_str());
+        return;
+      }
+    }
+  }
+
+  // 7. The file itself goes into the removal list before it is written.
+  if (!KeptAtUninstall(record) && installationKind) RecordRemoval(context, target, UninstallItemKind::kFile);
+
+  // 8. Write it.
+  FileWrite write;
+  write.target = target;
+  write.data = record.data;
+  write.size = record.dataSize;
+  write.date = record.date.HasDate() ? &record.date : nullptr;
+  write.attributes = record.attributes;
+  write.existed = decision.existed;
+  bool replacedAtRestart = false;
+  if (!WriteInstalledFile(write, context, replacedAtRestart)) return;
+
+  // 9. What follows a file written directly.
+  if (Option(context, ScriptOption::kLogShortcuts))
+    LogFormat("%s >>> %s\r\n", RecordFileName(record.name).c_str(), target.c_str());
+  switch (record.kind) {
+    case FileKind::kFont:
+      if (context.registerFont) context.registerFont(record, target);
+      break;
+    case FileKind::kDriver:
+      if (context.lists) context.lists->drivers.Append(target);
+      break;
+    case FileKind::kMsiPackage:
+      if (context.installPackage) context.installPackage(record, target);
+      break;
+    case FileKind::kControlPanel:
+      if (context.registerApplet) context.registerApplet(record, target);
+      break;
+    default:
+      break;
+  }
+  if (context.lists) AddToPathSet(context.lists->installedSet, LowerCasePathKey(target));
+}
+
+}  // namespace tv

@@ -1,0 +1,67 @@
+#include "install/FolderRights.h"
+
+#include <windows.h>
+#include <aclapi.h>
+
+#include "lib/file/PathEncoding.h"
+#include "lib/file/SystemMessage.h"
+#include "payload/Settings.h"
+#include "uninstall/InstallLog.h"
+
+namespace tv {
+namespace {
+
+struct LocalMemory {
+  void* block = nullptr;
+  ~LocalMemory() {
+    if (block) LocalFree(block);
+  }
+};
+
+struct Sid {
+  PSID sid = nullptr;
+  ~Sid() {
+    if (sid) FreeSid(sid);
+  }
+};
+
+}  // namespace
+
+uint32_t GrantEveryoneFullAccessW(const String& pathW, bool inherit) {
+  wchar_t* path = const_cast<wchar_t*>(reinterpret_cast<const wchar_t*>(pathW.w_str()));
+  PACL oldAcl = nullptr;
+  LocalMemory descriptor;
+  DWORD result = GetNamedSecurityInfoW(path, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &oldAcl,
+                                       nullptr, reinterpret_cast<PSECURITY_DESCRIPTOR*>(&descriptor.block));
+  if (result != ERROR_SUCCESS) return result;
+  SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+  Sid everyone;
+  if (!AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone.sid))
+    return GetLastError();
+  EXPLICIT_ACCESSW access = {};
+  access.grfAccessPermissions = GENERIC_ALL;
+  access.grfAccessMode = GRANT_ACCESS;
+  access.grfInheritance = inherit ? SUB_CONTAINERS_AND_OBJECTS_INHERIT : NO_INHERITANCE;
+  access.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+  access.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
+  access.Trustee.ptstrName = reinterpret_cast<LPWSTR>(everyone.sid);
+  LocalMemory newAcl;
+  result = SetEntriesInAclW(1, &access, oldAcl, reinterpret_cast<PACL*>(&newAcl.block));
+  if (result != ERROR_SUCCESS) return result;
+  return SetNamedSecurityInfoW(path, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                               static_cast<PACL>(newAcl.block), nullptr);
+}
+
+bool GrantFolderRights(const String& folder, uint64_t scriptOptions) {
+  if (!(scriptOptions & ScriptOptionMask(ScriptOption::kGrantFolderRights))) return false;
+  LogText("Granting rights to directory \"", folder, "\"...");
+  const uint32_t code = GrantEveryoneFullAccessW(WidePath(folder), true);
+  if (code == 0) {
+    LogText("OK\r\n");
+    return true;
+  }
+  LogFormat("FAILED code %d: %s\r\n\r\n", static_cast<int>(code), FileSystemErrorText(code).c_str());
+  return false;
+}
+
+}  // namespace tv

@@ -1,0 +1,49 @@
+#include "install/VersionResource.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "install/VersionText.h"
+#include "lib/file/PathEncoding.h"
+#include "lib/text/CodePage.h"
+
+namespace tv {
+
+String FileVersionText(const String& path) {
+  const DWORD savedError = GetLastError();
+  String wide = WidePath(path);
+  DWORD ignored = 0;
+  DWORD size = GetFileVersionInfoSizeW(wide.w_str(), &ignored);
+  String result;
+  if (size > 0) {
+    std::vector<unsigned char> block(size);
+    if (GetFileVersionInfoW(wide.w_str(), 0, size, block.data())) {
+      WORD language = 0x0409;
+      WORD codePage = 0x04E4;
+      void* translation = nullptr;
+      UINT length = 0;
+      if (VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", &translation, &length) && translation &&
+          length >= 4) {
+        language = static_cast<const WORD*>(translation)[0];
+        codePage = static_cast<const WORD*>(translation)[1];
+      }
+      wchar_t query[64];
+      wsprintfW(query, L"\\StringFileInfo\\%04X%04X\\FileVersion", language, codePage);
+      void* value = nullptr;
+      if (VerQueryValueW(block.data(), query, &value, &length) && value && length > 0) {
+        const wchar_t* text = static_cast<const wchar_t*>(value);
+        int32_t chars = 0;
+        while (chars < static_cast<int32_t>(length) && text[chars]) ++chars;
+        String narrow;
+        FromUtf16(narrow, reinterpret_cast<const WChar*>(text), chars, kCodePageAnsi, "?");
+        result = NormalizeResourceVersion(narrow);
+      }
+    }
+  }
+  // A file without a version is an expected miss, not a failure to report.
+  SetLastError(savedError);
+  return result;
+}
+
+}  // namespace tv
