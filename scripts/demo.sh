@@ -1,49 +1,72 @@
 #!/usr/bin/env bash
-# The main job: builds the example product's setup.exe with the builder and runs
-# it silently under Wine, then shows what it did.
+# The main job: builds the example product's setup.exe with the builder, installs
+# it silently under Wine in a prefix of its own, and shows what it did: the
+# installed files, Install.LOG, Uninstall.DAT and the registry values it wrote.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
 
 tolvarine=build/host/builder/tolvarine
-engine=$(find build/win32 -name engine.exe -path '*startup*' 2>/dev/null | head -n 1)
-out=build/demo
+engine=build/win32/src/payload/startup/entry/engine.exe
+out=$PWD/build/demo
+if [ ! -x "$tolvarine" ] || [ ! -f "$engine" ]; then
+  echo "demo: $tolvarine or $engine is missing after the build" >&2
+  exit 1
+fi
+rm -rf "$out"
 mkdir -p "$out"
 
-if [ ! -x "$tolvarine" ] || [ -z "$engine" ] || [ ! -f examples/hello/tolvarine.toml ]; then
-  echo "demo: the builder, the engine or examples/hello is not built yet; built what exists."
-  exit 0
-fi
-
-echo "== building examples/hello"
+echo "== building examples/hello with tolvarine"
 "$tolvarine" build examples/hello/tolvarine.toml --engine "$engine" -o "$out/hello-setup.exe"
-echo "== verifying"
-"$tolvarine" verify "$out/hello-setup.exe"
-echo "== contents"
-"$tolvarine" list "$out/hello-setup.exe"
+"$tolvarine" list "$out/hello-setup.exe" || true
 
-export TV_WINE_ROOT=$PWD/build/demo-wine
-trap 'bash tests/wine/session.sh stop >/dev/null 2>&1 || true' EXIT
-bash tests/wine/session.sh start >/dev/null
-# shellcheck disable=SC1091
-. "$TV_WINE_ROOT/session.env"
-echo "== installing silently under Wine: hello-setup.exe /a"
+# A fresh copy of the booted template prefix, with its own wineserver that is
+# ended (by prefix) whatever happens.
+export WINEPREFIX=$out/prefix
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+cleanup() { wineserver -k >/dev/null 2>&1 || true; }
+trap cleanup EXIT
+bash tests/wine/session.sh fresh "$WINEPREFIX"
+
+echo "== installing silently: wine hello-setup.exe /a"
 set +e
-wine "$out/hello-setup.exe" /a
+(cd "$out" && timeout 300 wine "$out/hello-setup.exe" /a)
 code=$?
 set -e
+wineserver -w
 echo "exit code: $code (1 is the normal end of an installation)"
+
 drive_c=$WINEPREFIX/drive_c
-for dir in "$drive_c/Program Files (x86)/Hello" "$drive_c/Program Files/Hello"; do
-  if [ -d "$dir" ]; then
-    echo "== installed files in ${dir#$drive_c/}"
-    (cd "$dir" && find . -type f -printf '%TY-%Tm-%Td %TH:%TM  %10s  %p\n' | sort -k4)
-    if [ -f "$dir/Install.LOG" ]; then
-      echo "== Install.LOG"
-      tr -d '\r' < "$dir/Install.LOG"
-    fi
+folder=
+for candidate in "$drive_c/Program Files (x86)/Hello" "$drive_c/Program Files/Hello"; do
+  if [ -d "$candidate" ]; then folder=$candidate; break; fi
+done
+if [ -z "$folder" ]; then
+  echo "demo: nothing was installed" >&2
+  exit 1
+fi
+
+echo
+echo "== installed files in C:\\${folder#$drive_c/}"
+(cd "$folder" && find . -type f -printf '%TY-%Tm-%Td %TH:%TM  %8s  %p\n' | sort -k4)
+for name in Install.LOG Uninstall.DAT; do
+  if [ -f "$folder/$name" ]; then
+    echo
+    echo "== $name"
+    tr -d '\r' < "$folder/$name"
   fi
 done
-echo "== registry values written (HKLM\\Software and the Uninstall key)"
-grep -A12 -i '\\\\Hello\]' "$WINEPREFIX/system.reg" | head -n 60 || true
+
+echo
+echo "== registry values written by the installation"
+# The product's own key and its Uninstall key registration, in both views.
+awk 'BEGIN { IGNORECASE = 1 }
+     /^\[/ { show = ($0 ~ /Tolvarine Examples/ || $0 ~ /Uninstall\\\\Hello\]/) }
+     show && NF { print }' "$WINEPREFIX/system.reg" > "$out/registry.txt"
+if [ -s "$out/registry.txt" ]; then
+  cat "$out/registry.txt"
+else
+  echo "(none yet: the product's registry entries and its Uninstall key registration are steps still to come)"
+fi
