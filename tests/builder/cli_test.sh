@@ -27,6 +27,11 @@ for project in tolvarine minimal; do
   if "$tolvarine" verify --help | grep -q "usage: tolvarine verify" && \
      ! "$tolvarine" verify --help | grep -q "not available"; then
     "$tolvarine" verify "$work/$project-1.exe" >/dev/null || fail "$project: verify"
+    # Extracted files beside the dumped project rebuild the same installer.
+    "$tolvarine" extract "$work/$project-1.exe" "$work/$project-dump" >/dev/null || fail "$project: extract"
+    "$tolvarine" dump "$work/$project-1.exe" > "$work/$project-dump/dumped.toml"
+    "$tolvarine" build "$work/$project-dump/dumped.toml" --engine "$engine" -o "$work/$project-3.exe" >/dev/null
+    cmp -s "$work/$project-1.exe" "$work/$project-3.exe" || fail "$project: the dumped project builds another setup"
   fi
 done
 
