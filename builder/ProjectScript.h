@@ -32,6 +32,14 @@ void SetNewProjectDefaults(Settings& settings);
 bool LoadScriptSettings(const toml::table& root, const std::string& fileName, Settings& settings,
                         std::string& error);
 
+// Formatter flags under which a dumped project reads back exactly. toml++ 3.3
+// drops the leading newline of a text in a multi-line string and writes line
+// breaks into single-line literal strings, so every text is written as a
+// basic string with escapes: toml::toml_formatter{root, kDumpFormatFlags}.
+inline constexpr toml::format_flags kDumpFormatFlags =
+    toml::toml_formatter::default_flags &
+    ~(toml::format_flags::allow_literal_strings | toml::format_flags::allow_multi_line_strings);
+
 // The inverse for dumps: adds to root every setting that differs from a new
 // project's (the product name always), so that loading the result over the
 // defaults gives the same settings.

@@ -214,7 +214,7 @@ name = "English"
 
 std::string ToText(const toml::table& root) {
   std::ostringstream out;
-  out << root;
+  out << toml::toml_formatter{root, kDumpFormatFlags};
   return out.str();
 }
 
@@ -230,6 +230,19 @@ TEST(ScriptProject, DumpLoadsBackToTheSameSettings) {
     EXPECT_TRUE(SettingsEqual(s, p.settings)) << text;
     EXPECT_EQ(p.settings.ProductOptions, s.ProductOptions);
   }
+  // Random settings of every field, with numbers a text form can carry.
+  for (uint32_t seed = 1; seed <= 100; ++seed) {
+    Settings random;
+    SetNewProjectDefaults(random);
+    random.Languages = LanguageTable();
+    script_test::RandomFiller(seed, true).Fill(random);
+    toml::table root;
+    ScriptSettingsToToml(random, root);
+    const Loaded p = Load(ToText(root));
+    ASSERT_TRUE(p.ok) << seed << ": " << p.error;
+    EXPECT_TRUE(SettingsEqual(random, p.settings)) << seed << "\n" << ToText(root);
+  }
+
   // Every byte of an 8-bit text survives the trip through UTF-8.
   Settings bytes;
   SetNewProjectDefaults(bytes);
@@ -237,12 +250,16 @@ TEST(ScriptProject, DumpLoadsBackToTheSameSettings) {
   for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
   bytes.Publisher = all.c_str();
   bytes.NoDowngradeBelow = String("1\0" "2", 3);  // a length-prefixed text may hold a NUL
+  bytes.TaskbarText = "\nleading line break";       // multi-line TOML strings would drop it
+  bytes.WizardText = W(u"\r\n\r\nlike text 4");
   toml::table dumped;
   ScriptSettingsToToml(bytes, dumped);
   const Loaded back = Load(ToText(dumped));
   ASSERT_TRUE(back.ok) << back.error;
   EXPECT_TRUE(back.settings.Publisher.Equal(bytes.Publisher));
   EXPECT_TRUE(back.settings.NoDowngradeBelow.Equal(bytes.NoDowngradeBelow));
+  EXPECT_TRUE(back.settings.TaskbarText.Equal(bytes.TaskbarText));
+  EXPECT_TRUE(back.settings.WizardText.Equal(bytes.WizardText));
 
   // A new project's settings dump to little more than the name.
   Settings fresh;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -200,5 +201,128 @@ inline std::vector<uint8_t> Tampered(const Settings& s, const char* field, const
   ADD_FAILURE() << "no field " << field << " in the script";
   return script;
 }
+
+// Fills every field reachable through the table with random values the
+// format can hold; the presence of conditional fields varies with them.
+class RandomFiller {
+ public:
+  explicit RandomFiller(uint32_t seed, bool finiteDoubles = false) : random_(seed), finiteDoubles_(finiteDoubles) {}
+
+  void Fill(Settings& s) {
+    FillFields(ScriptFieldTable(), &s);
+    // The option word decides the master and uninstaller-icon fields.
+    s.ScriptOptions = (uint64_t{random_()} << 32) | random_();
+  }
+
+ private:
+  String Text(bool wide) {
+    String t;
+    const int n = static_cast<int>(random_() % 6);
+    for (int i = 0; i < n; ++i) {
+      if (wide) {
+        t.AppendW(static_cast<WChar>(1 + random_() % 0xD7FF));
+      } else {
+        t.Append(static_cast<char>(1 + random_() % 255));
+      }
+    }
+    return t;
+  }
+  String Ascii() {
+    String t;
+    const int n = static_cast<int>(random_() % 6);
+    for (int i = 0; i < n; ++i) t.Append(static_cast<char>('a' + random_() % 26));
+    return t;
+  }
+  String Bytes() {
+    const int n = static_cast<int>(random_() % 8);
+    std::string b;
+    for (int i = 0; i < n; ++i) b += static_cast<char>(random_());
+    return String(b.data(), n);
+  }
+  int64_t Within(const FieldLimit& limit, int64_t fallback) {
+    if (!limit.IsSet()) return fallback;
+    return limit.min + static_cast<int64_t>(random_() % static_cast<uint32_t>(limit.max - limit.min + 1));
+  }
+
+  void FillFields(std::span<const ScriptField> table, void* owner) {
+    for (const ScriptField& f : table) {
+      void* slot = f.slot ? f.slot(owner) : nullptr;
+      switch (f.kind) {
+        case FieldKind::kByte: {
+          const uint8_t v = static_cast<uint8_t>(random_());
+          std::memcpy(slot, &v, 1);
+          break;
+        }
+        case FieldKind::kUInt16:
+          *static_cast<uint16_t*>(slot) = static_cast<uint16_t>(Within(f.limit, random_() & 0xFFFF));
+          break;
+        case FieldKind::kInt32: {
+          const uint32_t v = static_cast<uint32_t>(Within(f.limit, random_()));
+          std::memcpy(slot, &v, 4);
+          break;
+        }
+        case FieldKind::kInt64:
+        case FieldKind::kDouble: {
+          // Any bit pattern: doubles compare by their bits. A text form has
+          // no room for the payload bits of a NaN, so it may ask for numbers.
+          uint64_t v = (uint64_t{random_()} << 32) | random_();
+          if (f.kind == FieldKind::kDouble && finiteDoubles_) {
+            const double d = static_cast<double>(static_cast<int32_t>(random_())) / 64.0;
+            std::memcpy(&v, &d, 8);
+          }
+          std::memcpy(slot, &v, 8);
+          break;
+        }
+        case FieldKind::kText:
+          *static_cast<String*>(slot) = Text(false);
+          break;
+        case FieldKind::kTextAsUtf8:
+          *static_cast<String*>(slot) = Ascii();  // kept as UTF-8: ASCII is the same in both
+          break;
+        case FieldKind::kWideText:
+          *static_cast<String*>(slot) = Text(true);
+          break;
+        case FieldKind::kShortText:
+        case FieldKind::kMediumText:
+        case FieldKind::kBlob:
+          *static_cast<String*>(slot) = Bytes();
+          break;
+        case FieldKind::kBlobList: {
+          Array& list = *static_cast<Array*>(slot);
+          const int n = static_cast<int>(random_() % 4);
+          for (int i = 0; i < n; ++i) list.Append(Bytes());
+          break;
+        }
+        case FieldKind::kRecord:
+          FillFields(f.entries->fields, slot);
+          break;
+        case FieldKind::kCountedList:
+        case FieldKind::kMarkedList: {
+          const int n = static_cast<int>(random_() % 4);
+          f.list->setCount(slot, n);
+          for (int i = 0; i < n; ++i) FillFields(f.entries->fields, f.list->element(slot, i));
+          break;
+        }
+        case FieldKind::kLanguages: {
+          LanguageTable& table = *static_cast<LanguageTable*>(slot);
+          const int languages = 1 + static_cast<int>(random_() % 3);
+          const int texts = 1 + static_cast<int>(random_() % 4);
+          for (int i = 0; i < languages; ++i) table.Names.Append(Text(true));
+          for (int n = 0; n < texts; ++n) {
+            Array& row = table.Texts.Append();
+            for (int i = 0; i < languages; ++i) row.Append(Text(true));
+          }
+          break;
+        }
+        case FieldKind::kChecksum:
+        case FieldKind::kEndMarker:
+          break;
+      }
+    }
+  }
+
+  std::mt19937 random_;
+  bool finiteDoubles_;
+};
 
 }  // namespace tv::script_test
