@@ -28,7 +28,7 @@
 //  |   | 13 installation script block, script packed size bytes:               |   |
 //  |   |      zlib stream of the script fields (ScriptFields.h), then scrambled  |   |
 //  |   |      with the script checksum or enciphered with the cipher key        |   |
-//  |   | 14 archive, archive size bytes (Archive.h): blocks back to back,      |   |
+//  |   | 14 archive, archive size bytes (ArchiveReader.h): blocks back to back,|   |
 //  |   |      each int32 packed size, uint32 block checksum, packed bytes; the  |   |
 //  |   |      blocks hold the record stream cut into kArchivePieceSize pieces;  |   |
 //  |   |      with the script's archive-in-file flag it runs to the end of file  |   |
