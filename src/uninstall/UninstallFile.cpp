@@ -2,7 +2,7 @@
 
 #include "lib/file/FileError.h"
 #include "lib/file/PathEncoding.h"
-#include "uninstall/FailureSummary.h"
+#include "uninstall/InstallLogPieces.h"
 
 namespace tv {
 
@@ -14,13 +14,6 @@ String UninstallFileFailureEntry(const String& text31, const String& path, const
   String entry;
   AppendPieces(entry, {text31, " ", path, "\r\n", errorText, "\r\n\r\n"});
   return entry;
-}
-
-bool WriteUninstallFileOrReport(const UninstallData& data, const String& path, const String& text31) {
-  String errorText;
-  if (WriteUninstallFile(data, path, &errorText)) return true;
-  FailureSummary().Append(UninstallFileFailureEntry(text31, path, errorText));
-  return false;
 }
 
 String UninstallFileReadFailureText(const String& productName, const String& path, int code) {

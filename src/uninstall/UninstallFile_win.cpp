@@ -5,6 +5,7 @@
 #include "lib/file/SystemMessage.h"
 #include "lib/file/WholeFile.h"
 #include "lib/system/SystemFunctions.h"
+#include "uninstall/FailureSummary.h"
 #include "uninstall/UninstallFile.h"
 #include "uninstall/UninstallFileText.h"
 
@@ -39,6 +40,13 @@ bool WriteUninstallFile(const UninstallData& data, const String& path, String* e
   const DWORD error = GetLastError();
   if (errorText) *errorText = FileSystemErrorText(error);
   SetLastError(error);
+  return false;
+}
+
+bool WriteUninstallFileOrReport(const UninstallData& data, const String& path, const String& text31) {
+  String errorText;
+  if (WriteUninstallFile(data, path, &errorText)) return true;
+  FailureSummary().Append(UninstallFileFailureEntry(text31, path, errorText));
   return false;
 }
 

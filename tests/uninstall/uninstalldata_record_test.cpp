@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "lib/file/FileError.h"
 #include "uninstall/UninstallData.h"
+#include "uninstall/UninstallFile.h"
 
 namespace tv {
 namespace {
@@ -149,6 +151,17 @@ TEST(UninstallRecords, RewriteKeepsWhatTheUninstallerWritesBack) {
   EXPECT_EQ(kept.conditionalDeletions.Count(), 1);
   // A folder the uninstaller records again is not refused as already listed.
   EXPECT_TRUE(RecordUninstallItem(kept, "C:\\App", UninstallItemKind::kFolder));
+}
+
+TEST(UninstallFileTexts, PathAndFailureTexts) {
+  EXPECT_STREQ(UninstallFilePath("C:\\App\\Uninstall").c_str(), "C:\\App\\Uninstall\\Uninstall.DAT");
+  EXPECT_STREQ(UninstallFilePath("|C:\\\xC3\x84pp").c_str(), "|C:\\\xC3\x84pp\\Uninstall.DAT");
+  EXPECT_STREQ(UninstallFileFailureEntry("Unable to write", "C:\\App\\Uninstall.DAT", "Access is denied.").c_str(),
+               "Unable to write C:\\App\\Uninstall.DAT\r\nAccess is denied.\r\n\r\n");
+  const String text = UninstallFileReadFailureText("Hello", "C:\\App\\Uninstall.DAT", kFileLocked);
+  EXPECT_EQ(std::string(text.c_str()),
+            std::string("The uninstall information for Hello could not be loaded.\r\n\r\nFilepath: "
+                        "C:\\App\\Uninstall.DAT\r\nCode 5: ") + FileErrorText(kFileLocked));
 }
 
 }  // namespace
