@@ -6,6 +6,8 @@
 // Windows only.
 #pragma once
 
+#include <string>
+
 #include "install/InstallState.h"
 #include "payload/FileRecord.h"
 
@@ -31,5 +33,12 @@ void InstallRecord(const FileRecord& record, InstallState& state);
 void RunInstallationDeletions(const InstallState& state);
 // The restart-time operations that concern files this run has just written.
 void CleanPendingRenamesOfThisRun();
+
+// Full access on a folder of the installation when the script asks for it
+// (script option bit 50).
+void GrantRightsOnFolder(const std::string& folder);
+// "reboot.dat" in the installation folder until the next restart, when the
+// script asks for it.
+void WriteRebootMarker(const InstallState& state);
 
 }  // namespace tv

@@ -2,21 +2,18 @@
 
 #include <windows.h>
 
-#include <shlobj.h>
-
-#include "lib/file/Directories.h"
-#include "lib/file/DiskFile.h"
-#include "lib/file/PathText.h"
-#include "lib/file/WholeFile.h"
-#include "lib/system/Process.h"
-#include "lib/system/SystemFunctions.h"
+#include "install/FileInstall.h"
+#include "install/FileInstallLists.h"
+#include "install/FolderRights.h"
 #include "lib/text/CodePage.h"
-#include "payload/FileRecordTarget.h"
 #include "payload/startup/CorruptionReport.h"
 #include "payload/startup/EngineExit.h"
 #include "payload/startup/EngineScriptHooks.h"
 #include "payload/startup/EngineState.h"
 #include "payload/startup/MessageBoxes.h"
+#include "uninstall/ConditionalDeletion.h"
+#include "uninstall/DeferredRebootMarker.h"
+#include "uninstall/DeferredRenames.h"
 #include "uninstall/FailureSummary.h"
 #include "uninstall/InstallLog.h"
 #include "uninstall/InstallLogFinish.h"
@@ -43,43 +40,7 @@ void ShowInformationHook(const String& textW, const String& captionW) {
   ShowMessageBox(Std(textW), MB_OK | MB_ICONINFORMATION, Std(captionW));
 }
 
-String WindowsFolder(int csidl) {
-  WCHAR path[MAX_PATH] = {};
-  auto getFolder = SystemFunction<SystemFn::kSHGetSpecialFolderPathW>();
-  if (!getFolder || !getFolder(nullptr, path, csidl, FALSE)) return String();
-  String narrow;
-  FromUtf16(narrow, path, static_cast<int32_t>(wcslen(path)), kCodePageAnsi);
-  return narrow;
-}
-
-RecordFolders FoldersOf(const InstallState& state) {
-  RecordFolders folders;
-  folders.installation = state.installFolder;
-  folders.shared = state.sharedFolder.empty() ? state.installFolder : state.sharedFolder;
-  folders.uninstallData = state.uninstallDataFolder;
-  folders.fonts = WindowsFolder(CSIDL_FONTS).c_str();
-  folders.system = SystemFolder().c_str();
-  return folders;
-}
-
-// The plain write of a record: its bytes, its date and its attributes, with
-// none of the existence, date or version rules.
-void WriteRecordPlainly(const FileRecord& record, const std::string& target) {
-  const std::string folder = path::DirectoryPart(std::string_view(target));
-  if (!folder.empty() && !DirectoryExists(folder.c_str())) CreateDirectoryTree(folder.c_str());
-  DiskFile file;
-  if (file.Open(target.c_str(), open::kCreateOrTruncate | open::kWriteOnly) != 0) {
-    AddFailureText("Not installed: ", target.c_str(), "\r\n\r\n");
-    return;
-  }
-  file.Write(record.data, record.dataSize);
-  if (record.date.HasDate()) file.SetTimes(&record.date, &record.date);
-  file.Close();
-  if (record.attributes != -1) {
-    SetFileAttributesMasked(target.c_str(), static_cast<uint32_t>(record.attributes), 0x1127);
-  }
-  RecordUninstallItem(String(target.c_str()), UninstallItemKind::kFile);
-}
+[[noreturn]] void CorruptPayload(int code) { ReportCorruption(static_cast<CorruptionCode>(code)); }
 
 }  // namespace
 
@@ -116,15 +77,26 @@ void WriteUninstallDataFile(const InstallState& state) {
   WriteUninstallFileOrReport(data, path, text31);
 }
 
-void InstallRecord(const FileRecord& record, InstallState& state) {
-  std::string target;
-  const CorruptionCode code = RecordTargetPath(record, FoldersOf(state), target);
-  if (code != CorruptionCode::kNone) ReportCorruption(code);
-  WriteRecordPlainly(record, target);
+void InstallRecord(const FileRecord& record, InstallState& state) { InstallFileRecord(record, state); }
+
+void RunInstallationDeletions(const InstallState& state) {
+  Settings& script = Engine().settings;
+  DeletionHooks hooks;
+  hooks.corrupt = &CorruptPayload;
+  RunConditionalDeletions(kDeletionPhaseInstallation, String(state.installFolder.c_str()),
+                          script.ConditionalDeletions, script.ScriptOptions, hooks);
 }
 
-void RunInstallationDeletions(const InstallState&) {}
+void CleanPendingRenamesOfThisRun() { CleanPendingRenames(CurrentFileLists().installedSet, true); }
 
-void CleanPendingRenamesOfThisRun() {}
+void GrantRightsOnFolder(const std::string& folder) {
+  GrantFolderRights(String(folder.c_str()), Engine().settings.ScriptOptions);
+}
+
+void WriteRebootMarker(const InstallState& state) {
+  if (Engine().settings.HasScriptOption(ScriptOption::kRebootMarkerFile)) {
+    CreateRebootMarker(String(state.installFolder.c_str()));
+  }
+}
 
 }  // namespace tv

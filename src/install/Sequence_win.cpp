@@ -355,16 +355,28 @@ void EndRestorePoint(const InstallState& state) {
   if (!setRestorePoint || !setRestorePoint(&info, &status)) LogText("Failed to commit restore point.\r\n");
 }
 
+void LogFolderFailure(const char* what, const std::string& folder) {
+  String line;
+  line.AppendFormat("Failed to create %s \"%s\": %s\r\n", what, folder.c_str(), LastErrorText().c_str());
+  LogText(line);
+}
+
 void PrepareFolders(InstallState& state) {
   Settings& script = Script();
+  // Without the folder page nothing has made the installation folder yet;
+  // every file, the log and the uninstall data go there.
+  if (!DirectoryExists(state.installFolder.c_str()) && !CreateDirectoryTree(state.installFolder.c_str())) {
+    String failure;
+    failure.AppendFormat("Failed to create installation folder \"%s\": %s\r\n\r\n", state.installFolder.c_str(),
+                         LastErrorText().c_str());
+    AddFailureText(failure);
+  }
   const std::string subdir = script.UninstallSubdir.c_str();
   state.uninstallDataFolder = subdir.empty() ? state.installFolder : path::Join(state.installFolder, subdir);
+  GrantRightsOnFolder(state.installFolder);
   if (!subdir.empty() && !DirectoryExists(state.uninstallDataFolder.c_str()) &&
       !CreateDirectoryTree(state.uninstallDataFolder.c_str())) {
-    String line;
-    line.AppendFormat("Failed to create uninstall data folder \"%s\": %s\r\n", state.uninstallDataFolder.c_str(),
-                      LastErrorText().c_str());
-    LogText(line.c_str());
+    LogFolderFailure("uninstall data folder", state.uninstallDataFolder);
   }
   // The shared folder of shared files: inside the installation folder when
   // the script names one there, else the installation folder itself.
@@ -372,10 +384,10 @@ void PrepareFolders(InstallState& state) {
   state.sharedFolder = sharedInside.empty() ? state.installFolder : path::Join(state.installFolder, sharedInside);
   if (!sharedInside.empty() && !DirectoryExists(state.sharedFolder.c_str()) &&
       !CreateDirectoryTree(state.sharedFolder.c_str())) {
-    String line;
-    line.AppendFormat("Failed to create shared folder \"%s\": %s\r\n", state.sharedFolder.c_str(),
-                      LastErrorText().c_str());
-    LogText(line.c_str());
+    LogFolderFailure("shared folder", state.sharedFolder);
+  }
+  if (script.HasScriptOption(ScriptOption::kGrantSharedFolderRights) && state.sharedFolder != state.installFolder) {
+    GrantRightsOnFolder(state.sharedFolder);
   }
   if (script.HasScriptOption(ScriptOption::kNoUninstallForNewFolder) && state.folderIsNew) {
     script.SetScriptOption(ScriptOption::kUninstallSupport, false);
@@ -523,6 +535,7 @@ void RunInstallation(InstallationArchive& archive) {
   SetProgress(kProgressUninstallerFiles);
   SetProgress(kProgressUninstallerFilesDone);
   SetProgress(kProgressRegistry);
+  WriteRebootMarker(state);
 
   SaveUninstallData(state);
   const String& address = NotificationAddress(state);
