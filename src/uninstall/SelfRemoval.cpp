@@ -29,7 +29,7 @@ bool HasNonAscii(const String& textW) {
 }  // namespace
 
 String SelfRemovalBatchText(const String& programW, const String& installFolderW, const String& subfolderW,
-                            const String& batchW, const String& batchFolderW) {
+                            const String& batchW) {
   String text = String::Wide(TV_W(":Repeat\r\n"));
   AppendLineW(text, TV_W("del"), programW);
   text.AppendW(TV_W("if exist \""));
@@ -46,14 +46,25 @@ String SelfRemovalBatchText(const String& programW, const String& installFolderW
     sub.TrimW(TV_W("\\"));
   }
   AppendLineW(text, TV_W("rd"), installFolderW);
-  text.AppendW(TV_W("del \""));
-  text.AppendW(batchW.w_str(), batchW.Chars());
-  if (!batchFolderW.IsEmpty()) {
-    text.AppendW(TV_W("\" & rd \""));
-    text.AppendW(batchFolderW.w_str(), batchFolderW.Chars());
-  }
-  text.AppendW(TV_W("\"\r\n"));
+  AppendLineW(text, TV_W("del"), batchW);
   return text;
+}
+
+String SelfRemovalArguments(const String& batchW, const String& batchFolderW) {
+  const bool quote = batchW.ContainsW(' ') || batchFolderW.ContainsW(' ');
+  auto append = [&](String& out, const String& path) {
+    if (quote) out.AppendW(TV_W("\""));
+    out.AppendW(path.w_str(), path.Chars());
+    if (quote) out.AppendW(TV_W("\""));
+  };
+  String arguments = String::Wide(quote ? TV_W("/c \"") : TV_W("/c "));
+  append(arguments, batchW);
+  if (!batchFolderW.IsEmpty()) {
+    arguments.AppendW(TV_W(" & rd "));
+    append(arguments, batchFolderW);
+  }
+  if (quote) arguments.AppendW(TV_W("\""));
+  return arguments;
 }
 
 String BatchFileBytes(const String& textW, bool windows7OrLater) {

@@ -13,10 +13,15 @@ inline constexpr int kMaxSelfRemovalFolders = 50;
 // The batch text (UTF-16): a loop deleting the program until it is gone, a
 // short pause, "rd" of the uninstall sub-folder and each of its parents inside
 // the installation folder (deepest first), of the installation folder, and
-// finally the deletion of the batch file itself together with the private
-// folder it was written to (on one line: the file is gone once that line runs).
+// finally the deletion of the batch file itself.
 String SelfRemovalBatchText(const String& programW, const String& installFolderW, const String& subfolderW,
-                            const String& batchW, const String& batchFolderW);
+                            const String& batchW);
+
+// The command interpreter's arguments (UTF-16): "/c", the batch's (short)
+// path, and then the removal of the private folder the batch was written
+// to, which can only go once the interpreter has let go of the batch file.
+// Paths holding blanks are quoted, the whole command then once more.
+String SelfRemovalArguments(const String& batchW, const String& batchFolderW);
 
 // The bytes of a batch file for text (UTF-16): UTF-8 behind "@chcp 65001 >nul"
 // on Windows 7 or later when it holds a character beyond ASCII, otherwise code

@@ -50,7 +50,7 @@ String WriteSelfRemovalBatch(const String& programW, const String& installFolder
   String folderW = NewPrivateTempFolderW();
   if (folderW.IsEmpty()) return String();
   String batchW = JoinW(folderW, TV_W("delunins.bat"));
-  String text = SelfRemovalBatchText(programW, WidePath(installFolder), WidePath(uninstallSubfolder), batchW, folderW);
+  String text = SelfRemovalBatchText(programW, WidePath(installFolder), WidePath(uninstallSubfolder), batchW);
   String bytes = BatchFileBytes(text, Is7OrLater(CurrentVersionFacts()));
   if (WriteWholeFileW(batchW.w_str(), bytes.RawData(), bytes.Length()) != kFileOk) {
     RemoveDirectoryW(reinterpret_cast<const wchar_t*>(folderW.w_str()));
@@ -65,14 +65,18 @@ bool ScheduleSelfRemoval(const String& installFolder, const String& uninstallSub
   String batchW = WriteSelfRemovalBatch(programW, installFolder, uninstallSubfolder);
   if (batchW.IsEmpty()) return false;
   String shortW = ShortPathW(batchW.w_str());
+  String batchFolderW = shortW;
+  const int32_t cut = batchFolderW.FindCharBackwardW('\\');
+  batchFolderW.SetChars(cut > 0 ? cut : 0);
+  String arguments = SelfRemovalArguments(shortW, batchFolderW);
   // The batch runs in the temporary folder itself, so that its own folder is
   // not in use when it removes it.
   String tempW = TempDirectoryW();
   wchar_t comspec[MAX_PATH];
   DWORD n = GetEnvironmentVariableW(L"ComSpec", comspec, MAX_PATH);
   if (n > 0 && n < MAX_PATH) {
-    std::wstring command = L"\"" + std::wstring(comspec) + L"\" /c " +
-                           std::wstring(reinterpret_cast<const wchar_t*>(shortW.w_str()), shortW.Chars());
+    std::wstring command = L"\"" + std::wstring(comspec) + L"\" " +
+                           std::wstring(reinterpret_cast<const wchar_t*>(arguments.w_str()), arguments.Chars());
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESHOWWINDOW;

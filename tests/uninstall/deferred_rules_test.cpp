@@ -105,7 +105,7 @@ TEST(ConditionalDeletionTest, ConditionsByKind) {
 
 TEST(SelfRemovalTest, BatchTextRemovesProgramThenFoldersDeepestFirst) {
   String text = SelfRemovalBatchText(W("C:\\P\\Un\\Data\\Uninstall.exe"), W("C:\\P"), W("Un\\Data"),
-                                     W("C:\\T\\x1\\delunins.bat"), W("C:\\T\\x1"));
+                                     W("C:\\T\\x1\\delunins.bat"));
   EXPECT_EQ(Narrow(text),
             ":Repeat\r\n"
             "del \"C:\\P\\Un\\Data\\Uninstall.exe\"\r\n"
@@ -114,12 +114,20 @@ TEST(SelfRemovalTest, BatchTextRemovesProgramThenFoldersDeepestFirst) {
             "rd \"C:\\P\\Un\\Data\"\r\n"
             "rd \"C:\\P\\Un\"\r\n"
             "rd \"C:\\P\"\r\n"
-            "del \"C:\\T\\x1\\delunins.bat\" & rd \"C:\\T\\x1\"\r\n");
+            "del \"C:\\T\\x1\\delunins.bat\"\r\n");
   // No sub-folder: only the installation folder.
-  text = SelfRemovalBatchText(W("C:\\P\\u.exe"), W("C:\\P"), W(""), W("C:\\T\\d.bat"), W(""));
+  text = SelfRemovalBatchText(W("C:\\P\\u.exe"), W("C:\\P"), W("\\"), W("C:\\T\\d.bat"));
   EXPECT_EQ(Narrow(text),
             ":Repeat\r\ndel \"C:\\P\\u.exe\"\r\nif exist \"C:\\P\\u.exe\" goto Repeat\r\nCHOICE /T 3 /D Y\r\n"
             "rd \"C:\\P\"\r\ndel \"C:\\T\\d.bat\"\r\n");
+}
+
+TEST(SelfRemovalTest, ArgumentsRemoveThePrivateFolderAfterTheBatch) {
+  EXPECT_EQ(Narrow(SelfRemovalArguments(W("C:\\T\\TVUN12~1\\delunins.bat"), W("C:\\T\\TVUN12~1"))),
+            "/c C:\\T\\TVUN12~1\\delunins.bat & rd C:\\T\\TVUN12~1");
+  EXPECT_EQ(Narrow(SelfRemovalArguments(W("C:\\My T\\u\\delunins.bat"), W("C:\\My T\\u"))),
+            "/c \"\"C:\\My T\\u\\delunins.bat\" & rd \"C:\\My T\\u\"\"");
+  EXPECT_EQ(Narrow(SelfRemovalArguments(W("C:\\d.bat"), W(""))), "/c C:\\d.bat");
 }
 
 TEST(SelfRemovalTest, CodePageLineByContentAndSystem) {
