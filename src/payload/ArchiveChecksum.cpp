@@ -1,11 +1,17 @@
 #include "payload/ArchiveChecksum.h"
 
+#include <limits>
+
+#include "lib/text/TextHash.h"
 #include "payload/ByteCursor.h"
 
 namespace tv {
 
 uint32_t PayloadChecksum(const void* data, int64_t length) {
   if (data == nullptr || length <= 0) return kChecksumSeed;
+  // Every payload range fits the text hash's 32-bit length; the pieces form only
+  // serves what does not.
+  if (length <= std::numeric_limits<int32_t>::max()) return TextHash(data, static_cast<int32_t>(length));
   ChecksumAccumulator sum;
   sum.Add(data, static_cast<size_t>(length));
   return sum.Value();

@@ -25,7 +25,7 @@ class ChecksumAccumulator {
   int pendingCount_ = 0;
 };
 
-// The checksum of one range (null or a length of 0 or less: the seed).
+// The checksum of one range (null or a length of 0 or less: the seed): the text hash.
 uint32_t PayloadChecksum(const void* data, int64_t length);
 
 }  // namespace tv
