@@ -8,6 +8,8 @@
 //   EXPECT_EQ(run.dialogs[0].caption, "Error");
 //   EXPECT_EQ(run.dialogs[0].Text(), tvtest::OneLine("expected\r\ntext"));
 //
+//   tvtest::ConsoleRun built = tvtest::RunConsole(tvtest::Quote(builder) + " build ...");
+//
 // The driver prints every text on one line with CR and LF written as "\r" and
 // "\n"; compare against OneLine(expected) rather than unescaping, since a
 // backslash of the original text is printed unchanged.
@@ -20,7 +22,6 @@
 #include <windows.h>
 
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/Paths.h"
@@ -163,44 +164,44 @@ inline std::vector<Dialog> ParseDriverOutput(const std::string& output) {
   return dialogs;
 }
 
-// Runs uidriver against `pid` on a thread of its own and gathers its output.
+// Runs uidriver against `pid` with its output going to a file of its own. A
+// file rather than a pipe: a driver that has to be ended (the program showed
+// no dialog) may linger under Wine for a moment, and a pipe reader would wait
+// for it; a file is simply read once the driver is gone or given up on.
 class Driver {
  public:
   Driver(DWORD pid, const RunOptions& options) {
+    wchar_t folder[MAX_PATH] = {};
+    wchar_t name[MAX_PATH] = {};
+    if (!GetTempPathW(MAX_PATH, folder) || !GetTempFileNameW(folder, L"uid", 0, name)) return;
+    outputPath_ = name;
     SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-    HANDLE writeEnd = nullptr;
-    if (!CreatePipe(&readEnd_, &writeEnd, &inherit, 0)) return;
-    SetHandleInformation(readEnd_, HANDLE_FLAG_INHERIT, 0);
+    HANDLE output = CreateFileW(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit,
+                                CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+    if (output == INVALID_HANDLE_VALUE) return;
     std::string line = Quote(ToolPath("uidriver")) + " --pid " + std::to_string(pid) + " --timeout " +
                        std::to_string(options.timeoutSeconds) + " --loop --count " + std::to_string(options.maxDialogs);
     if (!options.press.empty()) line += " --press " + options.press;
-    started_ = Start(process_, line, {}, {}, writeEnd);
-    CloseHandle(writeEnd);
-    if (started_) {
-      reader_ = std::thread([this] {
-        char buffer[4096];
-        DWORD n = 0;
-        while (ReadFile(readEnd_, buffer, sizeof(buffer), &n, nullptr) && n > 0) output_.append(buffer, n);
-      });
-    }
+    started_ = Start(process_, line, {}, {}, output);
+    CloseHandle(output);
   }
   Driver(const Driver&) = delete;
   Driver& operator=(const Driver&) = delete;
-  ~Driver() { Finish(0); }
+  ~Driver() {
+    Finish(0);
+    if (!outputPath_.empty()) DeleteFileW(outputPath_.c_str());
+  }
 
-  // Waits up to `graceMs` for the driver to end by itself, then ends it.
+  // Waits up to `graceMs` for the driver to end by itself, then ends it, and
+  // returns what it printed.
   std::string Finish(DWORD graceMs) {
     if (started_) {
       if (WaitForSingleObject(process_.info.hProcess, graceMs) == WAIT_TIMEOUT) {
         TerminateProcess(process_.info.hProcess, 2);
         WaitForSingleObject(process_.info.hProcess, 5000);
       }
-      if (reader_.joinable()) reader_.join();
       started_ = false;
-    }
-    if (readEnd_) {
-      CloseHandle(readEnd_);
-      readEnd_ = nullptr;
+      output_ = ReadOutput();
     }
     return output_;
   }
@@ -208,12 +209,52 @@ class Driver {
   HANDLE Handle() const { return process_.info.hProcess; }
 
  private:
+  std::string ReadOutput() const {
+    std::string text;
+    HANDLE file = CreateFileW(outputPath_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return text;
+    char buffer[4096];
+    DWORD n = 0;
+    while (ReadFile(file, buffer, sizeof(buffer), &n, nullptr) && n > 0) text.append(buffer, n);
+    CloseHandle(file);
+    return text;
+  }
+
   Process process_;
-  HANDLE readEnd_ = nullptr;
+  std::wstring outputPath_;
   bool started_ = false;
-  std::thread reader_;
   std::string output_;
 };
+
+struct DialogSearch {
+  DWORD pid;
+  bool found;
+};
+
+inline BOOL CALLBACK FindDialogOf(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<DialogSearch*>(param);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  wchar_t name[16] = {};
+  if (pid == search->pid && IsWindowVisible(window) && GetClassNameW(window, name, 16) && lstrcmpW(name, L"#32770") == 0) {
+    search->found = true;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// Wine signals a process's end a moment before its windows are gone, and it
+// hands the same process id to the next process soon after; waiting for the
+// windows keeps a later run's driver from reading a box of this one.
+inline void WaitForDialogsGone(DWORD pid) {
+  for (int i = 0; i < 100; ++i) {
+    DialogSearch search{pid, false};
+    EnumWindows(FindDialogOf, reinterpret_cast<LPARAM>(&search));
+    if (!search.found) return;
+    Sleep(50);
+  }
+}
 
 }  // namespace detail
 
@@ -233,10 +274,53 @@ inline ProgramRun RunProgram(const std::string& commandLine, const RunOptions& o
     WaitForSingleObject(program.info.hProcess, 5000);
   }
   GetExitCodeProcess(program.info.hProcess, &run.exitCode);
+  detail::WaitForDialogsGone(program.info.dwProcessId);
   // The driver ends on its own once it has answered; a program that showed no
   // dialog leaves it waiting, so it gets a moment to print, then ends.
   run.driverOutput = driver.Finish(2000);
   run.dialogs = detail::ParseDriverOutput(run.driverOutput);
+  return run;
+}
+
+struct ConsoleRun {
+  bool started = false;
+  DWORD exitCode = 0xFFFFFFFF;
+  std::string output;  // standard output and standard error together
+};
+
+// Runs a console program (the builder, a tool) to its end and collects what it
+// prints; ended after timeoutSeconds. The output goes through a file for the
+// reason the driver's does.
+inline ConsoleRun RunConsole(const std::string& commandLine, double timeoutSeconds = 300) {
+  ConsoleRun run;
+  wchar_t folder[MAX_PATH] = {};
+  wchar_t name[MAX_PATH] = {};
+  if (!GetTempPathW(MAX_PATH, folder) || !GetTempFileNameW(folder, L"con", 0, name)) return run;
+  SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+  HANDLE output = CreateFileW(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+  if (output == INVALID_HANDLE_VALUE) return run;
+  {
+    detail::Process process;
+    run.started = detail::Start(process, commandLine, {}, {}, output);
+    CloseHandle(output);
+    if (run.started) {
+      if (WaitForSingleObject(process.info.hProcess, static_cast<DWORD>(timeoutSeconds * 1000)) == WAIT_TIMEOUT) {
+        TerminateProcess(process.info.hProcess, 0xDEAD);
+        WaitForSingleObject(process.info.hProcess, 5000);
+      }
+      GetExitCodeProcess(process.info.hProcess, &run.exitCode);
+    }
+  }
+  HANDLE file = CreateFileW(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    char buffer[4096];
+    DWORD n = 0;
+    while (ReadFile(file, buffer, sizeof(buffer), &n, nullptr) && n > 0) run.output.append(buffer, n);
+    CloseHandle(file);
+  }
+  DeleteFileW(name);
   return run;
 }
 

@@ -7,6 +7,9 @@
 #include "lib/text/CodePage.h"
 #include "lib/text/Fatal.h"
 #include "lib/text/String.h"
+#include "lib/system/Process.h"
+#include "lib/system/SystemFunctions.h"
+#include "lib/system/SystemNames.h"
 #include "payload/startup/CommandLine.h"
 #include "payload/startup/EngineExit.h"
 #include "payload/startup/EngineFileName.h"
@@ -20,34 +23,9 @@ namespace tv {
 
 namespace {
 
-// Windows 7 and 8 have SetDefaultDllDirectories only with update KB2533623;
-// without it the library search stays as the system has it.
-void RestrictLibrarySearchToSystemFolder() {
-  using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
-  HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-  if (!kernel) return;
-  auto setDirectories =
-      reinterpret_cast<SetDefaultDllDirectoriesFn>(reinterpret_cast<void*>(GetProcAddress(kernel, "SetDefaultDllDirectories")));
-  if (setDirectories) setDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
-}
-
 // The crash report installs its unhandled-exception filter here, before
 // anything that could fault.
 void InstallCrashHandler() {}
-
-// Taking ownership lets the installer replace files whose rights would
-// otherwise refuse it; a process without the privilege simply goes on.
-void EnableTakeOwnershipPrivilege() {
-  HANDLE token = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token)) return;
-  TOKEN_PRIVILEGES privileges{};
-  privileges.PrivilegeCount = 1;
-  privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
-  if (LookupPrivilegeValueW(nullptr, L"SeTakeOwnershipPrivilege", &privileges.Privileges[0].Luid)) {
-    AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr);
-  }
-  CloseHandle(token);
-}
 
 void LoadApplicationIcons(HINSTANCE instance) {
   EngineState& state = Engine();
@@ -102,8 +80,10 @@ void ApplyEngineCommandLine(const char* arguments) {
 }  // namespace
 
 void RunEngine(HINSTANCE instance, const char* arguments) {
-  // Before any library is loaded: only the system folder is searched.
-  RestrictLibrarySearchToSystemFolder();
+  // Before any library is loaded: only the system folder is searched (where
+  // the system has SetDefaultDllDirectories; the current folder leaves the
+  // search path in either case).
+  RestrictLibrarySearch();
 
   EngineState& state = Engine();
   state.productTitle = "Tolvarine Setup";
@@ -112,7 +92,9 @@ void RunEngine(HINSTANCE instance, const char* arguments) {
 
   InstallCrashHandler();
   ExitParts().oleInitialized = SUCCEEDED(OleInitialize(nullptr));
-  EnableTakeOwnershipPrivilege();
+  // Taking ownership lets the installer replace files whose rights would
+  // otherwise refuse it; a process without the privilege simply goes on.
+  SetPrivilege(names::kTakeOwnershipPrivilege, true);
   InstallEngineFatalMessageHook();
   LoadApplicationIcons(instance);
   ApplyEngineCommandLine(arguments);
