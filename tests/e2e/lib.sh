@@ -46,7 +46,8 @@ e2e_end() {
   local code=$?
   WINEPREFIX=$WINEPREFIX wineserver -k >/dev/null 2>&1 || true
   WINEPREFIX=$WINEPREFIX wineserver -w >/dev/null 2>&1 || true
-  rm -rf "$e2e_dir"
+  # TV_E2E_KEEP=1 leaves the prefix and outputs for a look after a failure.
+  if [ "${TV_E2E_KEEP:-0}" != 1 ]; then rm -rf "$e2e_dir"; fi
   if [ "$code" -eq 0 ] && [ "$e2e_failures" -gt 0 ]; then code=1; fi
   [ "$code" -eq 0 ] && echo "PASS"
   exit "$code"
@@ -66,6 +67,14 @@ e2e_build() {
   e2e_setup=$e2e_dir/out/setup.exe
   "$TV_TOLVARINE" build "$project" --engine "$TV_ENGINE" -o "$e2e_setup" >/dev/null \
     || { echo "FAIL: tolvarine build $project"; exit 1; }
+}
+
+# Builds a project file that the case wrote itself (for sources that only
+# exist in the build tree).
+e2e_build_file() {
+  e2e_setup=$e2e_dir/out/setup.exe
+  "$TV_TOLVARINE" build "$1" --engine "$TV_ENGINE" -o "$e2e_setup" >/dev/null \
+    || { echo "FAIL: tolvarine build $1"; exit 1; }
 }
 
 # Runs a Windows program of the prefix (reg.exe and the like) and waits.

@@ -1,0 +1,48 @@
+# A locked target that existed goes to replacement at the next restart: a
+# temporary file with the new bytes waits beside it, the restart list holds
+# the move, the log holds the block that says so, and nothing reaches the
+# failure summary.
+run_case() {
+  local holder=${TV_ENGINE%/src/payload/startup/entry/*}/tests/file/file_test_holder.exe
+  if [ ! -f "$holder" ]; then echo "SKIP: tests/file's file_test_holder.exe is not built"; exit 77; fi
+  e2e_build filerules_locked
+  local folder='C:\Locked'
+  local unix
+  unix=$(e2e_unix "$folder")
+  mkdir -p "$unix"
+  printf 'old\r\n' > "$unix/locked.dll"
+  touch -d '2020-01-01 00:00:00 UTC' "$unix/locked.dll"
+  wine "$holder" "$folder\\locked.dll" "$folder\\ready" >/dev/null 2>&1 &
+  local holder_pid=$!
+  local i
+  for i in $(seq 1 200); do [ -e "$unix/ready" ] && break; sleep 0.1; done
+  [ -e "$unix/ready" ] || { e2e_fail "the holder did not start"; return; }
+  rm -f "$unix/ready"
+
+  e2e_install /a "/d:$folder"
+  touch "$unix/locked.dll.release"
+  wait "$holder_pid" || true
+  rm -f "$unix/locked.dll.release"
+  e2e_expect_exit 1
+  echo "DEBUG locked: $(cat "$unix/locked.dll")"; ls -la "$unix" >&2; grep -n -A3 -i "pendingfile" "$WINEPREFIX/system.reg" >&2 || echo "no value" >&2
+
+  [ "$(cat "$unix/locked.dll")" = "$(printf 'old\r')" ] || e2e_fail "the locked file changed"
+  e2e_expect_bytes "$folder\\free.txt" "filerules_locked/files/free.txt"
+  local log="$folder\\Install.LOG"
+  e2e_expect_contains "$log" "\"$folder\\locked.dll\" was successfully registered for replacement."
+  e2e_expect_contains "$log" "Reboot will be required."
+  e2e_expect_lacks "$log" 'FAILURE SUMMARY'
+  local temporary
+  temporary=$(e2e_lines "$log" | sed -n 's/^Temporary file is "\(.*\)"$/\1/p' | head -1)
+  [ -n "$temporary" ] || { e2e_fail "the log names no temporary file"; return; }
+  cmp -s "$(e2e_unix "$temporary")" "$e2e_here/projects/filerules_locked/files/locked.dll" \
+    || e2e_fail "the temporary file $temporary lacks the new bytes"
+  e2e_expect_date "$temporary" "2030-01-01 00:00:00"
+
+  # The restart list: the temporary file, then the target marked as replaced.
+  local pending=$e2e_dir/out/pending.txt
+  timeout 120 wine reg query 'HKLM\SYSTEM\CurrentControlSet\Control\Session Manager' /v PendingFileRenameOperations \
+    > "$pending" 2>/dev/null || true
+  tr -d '\r' < "$pending" | grep -qiF "$temporary" || e2e_fail "PendingFileRenameOperations lacks $temporary"
+  tr -d '\r' < "$pending" | grep -qiF "!\\??\\$folder\\locked.dll" || e2e_fail "PendingFileRenameOperations lacks the target"
+}
