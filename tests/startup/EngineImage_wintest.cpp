@@ -69,16 +69,22 @@ std::vector<std::string> ImportedLibraries(const std::vector<uint8_t>& b, const 
   return names;
 }
 
+// The builder writes the payload's entry into the first free slot; the
+// uninstaller's patched copy moves the entries after ".setup" down and takes
+// the zero slot after them back, so two zero slots keep that copy identical
+// to the engine.
+constexpr uint32_t kFreeSlots = 2;
+
 TEST(EngineImage, HeadersHaveRoomForOneMoreSection) {
   const std::vector<uint8_t> file = ReadEngine();
   ASSERT_GT(file.size(), 1024u);
   const Headers h = ReadHeaders(file);
   ASSERT_EQ(std::memcmp(&file[h.pe], "PE\0\0", 4), 0);
   ASSERT_LE(h.tableEnd, file.size());
-  EXPECT_GE(h.sizeOfHeaders, h.tableEnd + 40) << "section table ends at " << h.tableEnd << ", headers at "
+  EXPECT_GE(h.sizeOfHeaders, h.tableEnd + 40 * kFreeSlots) << "section table ends at " << h.tableEnd << ", headers at "
                                                << h.sizeOfHeaders;
-  // The slot the new entry will take is empty, so writing it loses nothing.
-  for (uint32_t i = h.tableEnd; i < h.tableEnd + 40; ++i) EXPECT_EQ(file[i], 0) << "byte " << i;
+  // The slots are empty, so writing the new entry loses nothing.
+  for (uint32_t i = h.tableEnd; i < h.tableEnd + 40 * kFreeSlots; ++i) EXPECT_EQ(file[i], 0) << "byte " << i;
   // The payload locator refuses section counts outside 4 to 99 once the
   // payload's entry is added.
   EXPECT_GE(h.sectionCount + 1, 4u);

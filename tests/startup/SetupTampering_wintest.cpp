@@ -23,6 +23,7 @@
 #include "payload/ScriptReader.h"
 #include "payload/Settings.h"
 #include "payload/startup/CorruptionText.h"
+#include "payload/startup/TextPlaceholders.h"
 #include "support/Paths.h"
 #include "support/WineProcess.h"
 
@@ -32,7 +33,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 // UTF-8, as the project file holds them.
-constexpr char kAuthorReport[] = "Установщик повреждён (100%%, %s). Код ошибки: %d";
+constexpr char kAuthorReport[] = "Установщик <product> повреждён (100%%, %s). Код ошибки: %d";
 constexpr char kAuthorCaption[] = "Ошибка установки";
 
 std::string FixtureDir() { return std::string(TV_BINARY_DIR) + "/tests/startup/fixtures/tampering"; }
@@ -127,7 +128,11 @@ class SetupTampering : public ::testing::Test {
   std::string LanguageReport(int code) const {
     const String& text13 = LanguageText(settings_.Languages, 13, settings_.CurrentLanguage);
     if (text13.IsEmpty()) return BuiltInReport(code);
-    return Utf8(FormatCorruptionText(std::wstring(text13.w_str(), static_cast<size_t>(text13.Chars())), code));
+    TextPlaceholders values;
+    values.product = L"Tamper";
+    const std::wstring text =
+        ReplaceTextPlaceholders(std::wstring_view(text13.w_str(), static_cast<size_t>(text13.Chars())), values);
+    return Utf8(FormatCorruptionText(text, code));
   }
   std::string LanguageCaption() const {
     const String& text21 = LanguageText(settings_.Languages, 21, settings_.CurrentLanguage);
@@ -234,7 +239,7 @@ TEST_F(SetupTampering, ArchiveByteChangedShowsLanguagesReport) {
   // Found after the script: the language table's texts apply, in UTF-16 all
   // the way (no "?" for the letters outside code page 1252).
   EXPECT_EQ(LanguageCaption(), kAuthorCaption);
-  EXPECT_EQ(LanguageReport(55), "Установщик повреждён (100%, %s). Код ошибки: 55");
+  EXPECT_EQ(LanguageReport(55), "Установщик Tamper повреждён (100%, %s). Код ошибки: 55");
   ExpectMessage(tvtest::RunProgram(tvtest::Quote(path) + " /a"), LanguageCaption(), LanguageReport(55));
 }
 

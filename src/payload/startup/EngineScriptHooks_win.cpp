@@ -1,17 +1,39 @@
 #include "payload/startup/EngineScriptHooks.h"
 
+#include "lib/system/VersionFacts.h"
+#include "lib/text/CodePage.h"
 #include "payload/startup/CorruptionReport.h"
 #include "payload/startup/EngineFileSource.h"
 #include "payload/startup/EngineState.h"
+#include "payload/startup/TextPlaceholders.h"
 
 namespace tv {
 
 namespace {
 
+std::wstring FromScriptText(const String& text) {
+  String wide;
+  ToUtf16(wide, text.c_str(), text.Length(), kCodePageWindows1252);
+  return std::wstring(wide.w_str(), static_cast<size_t>(wide.Chars()));
+}
+
+const std::wstring& RunningWindowsName() {
+  static const std::wstring name = FromScriptText(OsName(CurrentVersionFacts()));
+  return name;
+}
+
+// Text n in the current language with its placeholders replaced; the product
+// name and description are read at each lookup, as the script and the command
+// line may still change them.
 std::wstring CurrentLanguageText(int number) {
   const Settings& settings = Engine().settings;
   const String& text = LanguageText(settings.Languages, number, settings.CurrentLanguage);
-  return std::wstring(text.w_str(), static_cast<size_t>(text.Chars()));
+  if (text.IsEmpty()) return {};
+  TextPlaceholders values;
+  values.product = FromScriptText(settings.ProductName);
+  values.description = FromScriptText(settings.ProductDescription);
+  values.os = RunningWindowsName();
+  return ReplaceTextPlaceholders(std::wstring_view(text.w_str(), static_cast<size_t>(text.Chars())), values);
 }
 
 }  // namespace

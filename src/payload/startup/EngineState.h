@@ -28,11 +28,9 @@ struct EngineState {
   std::wstring productNameWide;
 
   // Icon resource 1 at the system's large and small icon sizes; given to the
-  // background window and, with the script's option, to message boxes.
+  // background window and, with script option bit 52, to message boxes.
   HICON largeIcon = nullptr;
   HICON smallIcon = nullptr;
-  // Script option bit 52: message boxes and wizard pages carry the icons.
-  bool iconsOnMessageBoxes = false;
 
   // The open wizard dialog and the background window, when they exist; they own
   // the engine's message boxes and are closed by the engine exit.

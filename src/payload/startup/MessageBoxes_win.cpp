@@ -179,7 +179,7 @@ MessageBoxLook EngineMessageBoxLook() {
   look.captions.cancel = EngineText(kTextCancelButton);
   look.captions.retry = EngineText(kTextRetryButton);
   const EngineState& state = Engine();
-  if (state.iconsOnMessageBoxes) {
+  if (state.settings.HasScriptOption(ScriptOption::kPageIcons)) {
     look.largeIcon = state.largeIcon;
     look.smallIcon = state.smallIcon;
   }
