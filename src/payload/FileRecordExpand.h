@@ -1,6 +1,9 @@
 // The destination text of a file record may name folders by %Variables%. Every
 // record's destination goes through this one function before its target path
-// is worked out, so the path variables can be plugged in here alone.
+// is worked out, so the path variables are plugged in here alone.
+//
+// The format code stays portable: the engine installs the expansion as a
+// hook when an installation starts; without one the text comes back as it is.
 #pragma once
 
 #include <string>
@@ -8,7 +11,12 @@
 
 namespace tv {
 
-// For now the text comes back as it is: no variables are known yet.
+// Expands an 8-bit destination text (8-bit path form).
+using RecordDestinationHook = std::string (*)(std::string_view destination);
+
+// Sets the hook (null: the identity again).
+void SetRecordDestinationHook(RecordDestinationHook hook);
+
 std::string ExpandRecordDestination(std::string_view destination);
 
 }  // namespace tv

@@ -1,0 +1,155 @@
+// The path variables of the installation script (%InstallDir%, %DesktopAllDir%,
+// ...) and their expansion.
+//
+// Every expandable text of the script passes through ExpandPathVariables: each
+// row of the fixed table below is replaced, in table order, by its current
+// value, and whatever remains between percent signs is left to the Windows
+// environment expansion. The expansion here is pure text work: the values and
+// the environment come from a PathValueSource, so the rules run on the host
+// against injected values (the system source is in PathVariablesSystem.h).
+#pragma once
+
+#include <cstdint>
+
+#include "lib/text/String.h"
+
+namespace tv {
+
+// The rows of the table, in the order they are replaced.
+enum class PathVariable : int {
+  kAppDataAllDir,
+  kAppDataDir,
+  kBits,
+  kBootDrive,
+  kCommonDir,
+  kDesktopAllDir,
+  kDesktopDir,
+  kDeviceDir,
+  kDocumentAllDir,
+  kDocumentDir,
+  kFavoritesAllDir,
+  kFavoritesDir,
+  kFontDir,
+  kInetpub,
+  kInstallDir,
+  kInstallDrive,
+  kInstallerDir,
+  kInstallerDrive,
+  kInstallerFilename,
+  kInstallerFilepath,
+  kMediaDir,
+  kOldVersion,
+  kOldVersionMajor,
+  kOldVersionMinor,
+  kProductName,
+  kProgramsDir,
+  kSharedDir,
+  kSMProgramsAllDir,
+  kSMProgramsDir,
+  kStartMenuAllDir,
+  kStartMenuChosen,
+  kStartMenuDir,
+  kStartupAllDir,
+  kStartupDir,
+  kSystemDir,
+  kTemp,
+  kUninstallDir,
+  kVersion,
+  kWinDir,
+};
+inline constexpr int kPathVariableCount = 39;
+
+struct PathVariableRow {
+  PathVariable id;
+  const char* name;      // with its percent signs, in its canonical case
+  const WChar* nameW;
+  bool matchCase;        // matched only in exactly this case
+};
+
+// The table in replacement order; row i has id PathVariable(i).
+#define TV_ROW(id, name, matchCase) {PathVariable::id, name, TV_W(name), matchCase}
+inline constexpr PathVariableRow kPathVariableRows[kPathVariableCount] = {
+    TV_ROW(kAppDataAllDir, "%AppDataAllDir%", false),
+    TV_ROW(kAppDataDir, "%AppDataDir%", false),
+    TV_ROW(kBits, "%Bits%", false),
+    TV_ROW(kBootDrive, "%BootDrive%", false),
+    TV_ROW(kCommonDir, "%CommonDir%", false),
+    TV_ROW(kDesktopAllDir, "%DesktopAllDir%", false),
+    TV_ROW(kDesktopDir, "%DesktopDir%", false),
+    TV_ROW(kDeviceDir, "%DeviceDir%", false),
+    TV_ROW(kDocumentAllDir, "%DocumentAllDir%", false),
+    TV_ROW(kDocumentDir, "%DocumentDir%", false),
+    TV_ROW(kFavoritesAllDir, "%FavoritesAllDir%", false),
+    TV_ROW(kFavoritesDir, "%FavoritesDir%", false),
+    TV_ROW(kFontDir, "%FontDir%", false),
+    TV_ROW(kInetpub, "%Inetpub%", false),
+    TV_ROW(kInstallDir, "%InstallDir%", false),
+    TV_ROW(kInstallDrive, "%InstallDrive%", false),
+    TV_ROW(kInstallerDir, "%InstallerDir%", false),
+    TV_ROW(kInstallerDrive, "%InstallerDrive%", false),
+    TV_ROW(kInstallerFilename, "%InstallerFilename%", false),
+    TV_ROW(kInstallerFilepath, "%InstallerFilepath%", false),
+    TV_ROW(kMediaDir, "%MediaDir%", false),
+    TV_ROW(kOldVersion, "%OldVersion%", false),
+    TV_ROW(kOldVersionMajor, "%OldVersionMajor%", true),
+    TV_ROW(kOldVersionMinor, "%OldVersionMinor%", true),
+    TV_ROW(kProductName, "%ProductName%", false),
+    TV_ROW(kProgramsDir, "%ProgramsDir%", false),
+    TV_ROW(kSharedDir, "%SharedDir%", false),
+    TV_ROW(kSMProgramsAllDir, "%SMProgramsAllDir%", false),
+    TV_ROW(kSMProgramsDir, "%SMProgramsDir%", false),
+    TV_ROW(kStartMenuAllDir, "%StartMenuAllDir%", false),
+    TV_ROW(kStartMenuChosen, "%StartMenuChosen%", false),
+    TV_ROW(kStartMenuDir, "%StartMenuDir%", false),
+    TV_ROW(kStartupAllDir, "%StartupAllDir%", false),
+    TV_ROW(kStartupDir, "%StartupDir%", false),
+    TV_ROW(kSystemDir, "%SystemDir%", false),
+    TV_ROW(kTemp, "%Temp%", false),
+    TV_ROW(kUninstallDir, "%UninstallDir%", false),
+    TV_ROW(kVersion, "%Version%", false),
+    TV_ROW(kWinDir, "%WinDir%", false),
+};
+#undef TV_ROW
+
+constexpr bool PathVariableRowsInIdOrder() {
+  for (int i = 0; i < kPathVariableCount; ++i) {
+    if (int(kPathVariableRows[i].id) != i) return false;
+  }
+  return true;
+}
+static_assert(PathVariableRowsInIdOrder(), "row i of the table has id i");
+static_assert(int(PathVariable::kWinDir) + 1 == kPathVariableCount, "one row per variable");
+
+// The environment expansion writes at most this many characters; a longer
+// result counts as a failed expansion (the text keeps its table expansion
+// rather than being cut off).
+inline constexpr int32_t kEnvironmentExpansionChars = 31999;
+
+// Where the expansion takes its values from.
+class PathValueSource {
+ public:
+  virtual ~PathValueSource() = default;
+  // The current value of a row: 8-bit (paths in the 8-bit path form) and
+  // UTF-16. Asked only when the text holds the row's name, at most once per
+  // row and expansion.
+  virtual String Value(PathVariable row) = 0;
+  virtual String ValueW(PathVariable row) = 0;
+  // The Windows environment expansion of a whole text: 8-bit text in the
+  // ANSI code page, and UTF-16. False when the expansion failed or its result
+  // would exceed kEnvironmentExpansionChars; out is then unspecified.
+  virtual bool ExpandEnvironment(const String& text, String& out) = 0;
+  virtual bool ExpandEnvironmentW(const String& textW, String& out) = 0;
+};
+
+// Rewrites text in place: the table, then the environment. Never fails; a
+// variable without a value becomes the empty text.
+//
+// In the 8-bit form a value and the text are joined in one encoding: when
+// either is in the marked UTF-8 form ("|..."), the other is converted from
+// the ANSI code page and the result is marked, so that a folder with
+// characters outside the ANSI code page never leaves a stray marker in the
+// middle of a path. A marked text is expanded by the environment in UTF-16.
+void ExpandPathVariables(String& text, PathValueSource& values);
+void ExpandPathVariablesW(String& textW, PathValueSource& values);
+
+}  // namespace tv
