@@ -1,7 +1,9 @@
 # A locked target that existed goes to replacement at the next restart: a
-# temporary file with the new bytes waits beside it, the restart list holds
-# the move, the log holds the block that says so, and nothing reaches the
-# failure summary.
+# temporary file with the new bytes and the record's date waits beside it, the
+# log holds the block that says so, and nothing reaches the failure summary.
+# In automatic mode the engine then restarts Windows, and Wine works through
+# (and empties) the restart list at once, so the PendingFileRenameOperations
+# value itself is checked by tests/install's Wine tests, before any restart.
 run_case() {
   local holder=${TV_ENGINE%/src/payload/startup/entry/*}/tests/file/file_test_holder.exe
   if [ ! -f "$holder" ]; then echo "SKIP: tests/file's file_test_holder.exe is not built"; exit 77; fi
@@ -24,7 +26,6 @@ run_case() {
   wait "$holder_pid" || true
   rm -f "$unix/locked.dll.release"
   e2e_expect_exit 1
-  echo "DEBUG locked: $(cat "$unix/locked.dll")"; ls -la "$unix" >&2; grep -n -A3 -i "pendingfile" "$WINEPREFIX/system.reg" >&2 || echo "no value" >&2
 
   [ "$(cat "$unix/locked.dll")" = "$(printf 'old\r')" ] || e2e_fail "the locked file changed"
   e2e_expect_bytes "$folder\\free.txt" "filerules_locked/files/free.txt"
@@ -39,10 +40,4 @@ run_case() {
     || e2e_fail "the temporary file $temporary lacks the new bytes"
   e2e_expect_date "$temporary" "2030-01-01 00:00:00"
 
-  # The restart list: the temporary file, then the target marked as replaced.
-  local pending=$e2e_dir/out/pending.txt
-  timeout 120 wine reg query 'HKLM\SYSTEM\CurrentControlSet\Control\Session Manager' /v PendingFileRenameOperations \
-    > "$pending" 2>/dev/null || true
-  tr -d '\r' < "$pending" | grep -qiF "$temporary" || e2e_fail "PendingFileRenameOperations lacks $temporary"
-  tr -d '\r' < "$pending" | grep -qiF "!\\??\\$folder\\locked.dll" || e2e_fail "PendingFileRenameOperations lacks the target"
 }

@@ -27,14 +27,16 @@ run_case() {
   cmp -s "$unix/newer.dll" "$dlls/filerules_v3_0.dll" || e2e_fail "newer.dll was not replaced"
   cmp -s "$unix/samedate.dll" "$dlls/filerules_v2_0.dll" || e2e_fail "samedate.dll was replaced"
   e2e_expect_date "$folder\\newer.dll" "2023-01-01 00:00:00"
+  # The engine is a 32-bit program: on a 64-bit prefix its system folder is SysWOW64.
   local system='C:\windows\system32\tvfilerules_new.dll'
+  [ -d "$(e2e_unix 'C:\windows\syswow64')" ] && system='C:\windows\syswow64\tvfilerules_new.dll'
   cmp -s "$(e2e_unix "$system")" "$dlls/filerules_v1_0.dll" || e2e_fail "$system was not written"
 
   local log="$folder\\Install.LOG"
   e2e_expect_contains "$log" "$folder\\same.dll was not installed because its version (2.0) is not newer than 2.0"
   e2e_expect_contains "$log" "$folder\\newer.dll needs replacement because its version (3.0) is newer than 2.0 and its date (2023/01/01 00:00:00) is newer than 2022/01/01 00:00:00"
   e2e_expect_contains "$log" "$folder\\samedate.dll was not installed because its date (2022/01/01 00:00:00) is not newer than 2022/01/01 00:00:00."
-  e2e_expect_lacks "$log" "$system"
+  e2e_expect_lacks "$log" "tvfilerules_new.dll"
   e2e_expect_lacks "$log" 'FAILURE SUMMARY'
   # The kept DLL of kind 9 is the product's: the uninstaller removes it too.
   local data
