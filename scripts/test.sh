@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
-if [ -x scripts/fuzz.sh ]; then bash scripts/fuzz.sh; fi
+bash scripts/fuzz.sh
 
 # One ctest tree over both builds, so both kinds of suite share one summary.
 mkdir -p build/all
