@@ -3,10 +3,13 @@
 // buffer fails the test; everywhere, every input must end in a result.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <random>
 
 #include "archive_support.h"
 #include "fuzz/ArchiveFuzzInput.h"
+#include "support/Paths.h"
 
 namespace tv {
 namespace {
@@ -21,6 +24,17 @@ TEST(ArchiveRobustness, RandomInputsEndInAResult) {
     // Half the rounds frame the bytes as valid blocks, so they reach the records.
     if (!input.empty() && round % 2 == 0) input[0] |= 0x04;
     fuzz::FuzzArchiveInput(input.data(), input.size());
+  }
+}
+
+TEST(ArchiveRobustness, FuzzSeedsAreWholeValidArchives) {
+  // The seeds start the fuzzer deep inside the reader: each reads through to the end.
+  for (const char* seed : {"stored-framed", "compressed-framed", "enciphered-framed", "stored-framed-in-file"}) {
+    std::ifstream in(tvtest::SourcePath(std::string("tests/fuzz/corpus/archive/") + seed), std::ios::binary);
+    const std::vector<uint8_t> input((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(input.empty()) << seed;
+    const ArchiveResult result = fuzz::FuzzArchiveInput(input.data(), input.size());
+    EXPECT_TRUE(result.Ok()) << seed << " code " << ToInt(result.code);
   }
 }
 
