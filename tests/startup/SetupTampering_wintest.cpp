@@ -271,6 +271,25 @@ TEST_F(SetupTampering, CommandLineNamingAnotherProgramReadsTheRunningOne) {
                 LanguageCaption(), LanguageReport(55));
 }
 
+TEST_F(SetupTampering, OwnFileGoneEndsWithErrorCodeOne) {
+  // The running program's file is renamed before its first instruction: the
+  // name on the command line and the module file name both lead nowhere.
+  const std::string path = Variant("gone", [](Bytes&) {});
+  const std::string moved = path + ".moved";
+  tvtest::RunOptions options;
+  options.beforeStart = [&] { ASSERT_TRUE(MoveFileA(path.c_str(), moved.c_str())) << GetLastError(); };
+  const tvtest::ProgramRun run = tvtest::RunProgram(tvtest::Quote(path), options);
+  MoveFileA(moved.c_str(), path.c_str());
+  ASSERT_TRUE(run.started);
+  EXPECT_EQ(run.exitCode, 1u) << run.driverOutput;
+  ASSERT_EQ(run.dialogs.size(), 1u) << run.driverOutput;
+  EXPECT_EQ(run.dialogs[0].caption, "Error");
+  // The system's own wording of the error follows; only its number is fixed.
+  const std::string expected =
+      tvtest::OneLine("Error code 1: The installer could not open itself.\r\nFilename: " + path + "\r\nError #2: ");
+  EXPECT_EQ(run.dialogs[0].Text().substr(0, expected.size()), expected) << run.dialogs[0].Text();
+}
+
 TEST(EngineWithoutPayload, ShowsNoInstallationData) {
   tvtest::RunOptions options;
   const tvtest::ProgramRun run = tvtest::RunProgram(tvtest::Quote(tvtest::HostPath(TV_ENGINE_EXE)), options);

@@ -21,6 +21,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,9 @@ struct RunOptions {
   // Set: the program file given to CreateProcess apart from its command line,
   // so a test can put any name at the front of the command line.
   std::string applicationName;
+  // Set: the program is created suspended and this runs before its first
+  // instruction (to change what it will find: rename its file, and so on).
+  std::function<void()> beforeStart;
 };
 
 // The text as the driver prints it: CR as "\r" and LF as "\n".
@@ -112,7 +116,7 @@ struct Process {
 };
 
 inline bool Start(Process& process, const std::string& commandLine, const std::string& applicationName,
-                  const std::string& workingDirectory, HANDLE output) {
+                  const std::string& workingDirectory, HANDLE output, DWORD creationFlags = 0) {
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   if (output) {
@@ -125,7 +129,7 @@ inline bool Start(Process& process, const std::string& commandLine, const std::s
   const std::wstring application = Wide(applicationName);
   const std::wstring folder = Wide(workingDirectory);
   return CreateProcessW(application.empty() ? nullptr : application.c_str(), line.data(), nullptr, nullptr,
-                        output ? TRUE : FALSE, 0, nullptr, folder.empty() ? nullptr : folder.c_str(), &startup,
+                        output ? TRUE : FALSE, creationFlags, nullptr, folder.empty() ? nullptr : folder.c_str(), &startup,
                         &process.info) != FALSE;
 }
 
@@ -264,8 +268,13 @@ inline void WaitForDialogsGone(DWORD pid) {
 inline ProgramRun RunProgram(const std::string& commandLine, const RunOptions& options = {}) {
   ProgramRun run;
   detail::Process program;
-  run.started = detail::Start(program, commandLine, options.applicationName, options.workingDirectory, nullptr);
+  run.started = detail::Start(program, commandLine, options.applicationName, options.workingDirectory, nullptr,
+                              options.beforeStart ? CREATE_SUSPENDED : 0);
   if (!run.started) return run;
+  if (options.beforeStart) {
+    options.beforeStart();
+    ResumeThread(program.info.hThread);
+  }
   detail::Driver driver(program.info.dwProcessId, options);
   const DWORD timeoutMs = static_cast<DWORD>(options.timeoutSeconds * 1000);
   if (WaitForSingleObject(program.info.hProcess, timeoutMs) == WAIT_TIMEOUT) {
