@@ -90,6 +90,8 @@ e2e_install() {
   e2e_exit=$?
   set -e
   if [ "$e2e_exit" -eq 124 ]; then e2e_fail "setup.exe $* did not end (a box left open?)"; fi
+  # A case that left a program of its own running ends it here ($e2e_after_install).
+  if [ -n "${e2e_after_install:-}" ]; then "$e2e_after_install"; fi
   # The registry reaches system.reg when the server ends.
   wineserver -w >/dev/null 2>&1 || true
 }
