@@ -156,7 +156,7 @@ bool RunBatch(const BatchRequest& request, const BatchPlace& place) {
   }
 
   String commandW = BatchCommandW(ShortOrLongPathW(batchW), captureW.IsEmpty() ? String() : ShortOrLongPathW(captureW));
-  uint32_t options = kRunWait | kRunPumpMessages | (request.hidden ? kRunHidden : 0);
+  uint32_t options = kRunWait | kRunPumpMessages | (request.hidden ? uint32_t(kRunHidden) : 0u);
   uint32_t result = RunProgramW(BatchCommandLineW(interpreterW, commandW), options, folderW);
   bool ran = result != kRunFailed;
   if (!ran) ReportBatchFailure(TV_W("launch"), batchW, GetLastError(), place.automaticMode);
