@@ -61,6 +61,32 @@ TEST(RecordTarget, FollowsTheDestinationRules) {
   }
 }
 
+TEST(RecordTarget, KeepsTheUtf8PathMarker) {
+  RecordFolders folders = kFolders;
+  folders.uninstallData = "|C:\\Progr\xC3\xA4m\\P";  // marked: the folder is not ANSI text
+  const TargetCase cases[] = {
+      // An ANSI name joined to a marked folder becomes UTF-8, and the result is marked.
+      {FileKind::kExplicit, FileFlag::kUninstallDataFolder, "caf\xE9.txt", "",
+       "|C:\\Progr\xC3\xA4m\\P\\caf\xC3\xA9.txt"},
+      // A marked name joined to an ANSI folder.
+      {FileKind::kInstallFolder, 0, "|n\xC3\xA9.txt", "", "|C:\\Program Files\\P\\n\xC3\xA9.txt"},
+      // A marked absolute destination stays absolute; the ANSI name joins it in UTF-8.
+      {FileKind::kExplicit, 0, "caf\xE9.txt", "|D:\\Zi\xC3\xAB\\", "|D:\\Zi\xC3\xAB\\caf\xC3\xA9.txt"},
+      // A marked relative destination resolves against the ANSI installation folder.
+      {FileKind::kInstallFolder, 0, "a.exe", "|s\xC3\xBC\\", "|C:\\Program Files\\P\\s\xC3\xBC\\a.exe"},
+  };
+  for (const TargetCase& c : cases) {
+    FileRecord record;
+    record.kind = c.kind;
+    record.flags = c.flags;
+    record.name = c.name;
+    record.destination = c.destination;
+    std::string target;
+    EXPECT_EQ(RecordTargetPath(record, folders, target), CorruptionCode::kNone);
+    EXPECT_EQ(target, c.target) << c.name << " " << c.destination;
+  }
+}
+
 TEST(RecordTarget, InstallationFolderKinds) {
   for (int32_t kind = -1; kind <= 14; ++kind) {
     const bool expected = kind == 0 || kind == 5 || (kind >= 9 && kind <= 12);
