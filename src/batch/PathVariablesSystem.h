@@ -42,6 +42,13 @@ void InstallPathVariables(PathVariableStateProvider provider);
 void ExpandPathVariables(String& text);
 void ExpandPathVariablesW(String& textW);
 std::string ExpandPathVariablesText(std::string_view text);
+// The expanded copy, for hooks that take a text and give one back.
+String ExpandedPathVariables(const String& text);
+String ExpandedPathVariablesW(const String& textW);
+
+// The current value of one row (system facts and the installation state).
+String PathVariableValueW(PathVariable row);
+String PathVariableValue(PathVariable row);
 
 // The folder resolvers on their own (UTF-16, and the 8-bit companion in the
 // 8-bit path form).

@@ -147,6 +147,28 @@ std::string ExpandPathVariablesText(std::string_view text) {
   return std::string(expanded.c_str(), size_t(expanded.Length()));
 }
 
+String ExpandedPathVariables(const String& text) {
+  String copy = text;
+  ExpandPathVariables(copy);
+  return copy;
+}
+
+String ExpandedPathVariablesW(const String& textW) {
+  String copy = textW;
+  ExpandPathVariablesW(copy);
+  return copy;
+}
+
+String PathVariableValueW(PathVariable row) {
+  CurrentValues values;
+  return values.resolver.ValueW(row);
+}
+
+String PathVariableValue(PathVariable row) {
+  CurrentValues values;
+  return values.resolver.Value(row);
+}
+
 String PathVariableFolderW(PathVariable row) {
   CurrentValues values;
   return values.resolver.FolderW(row);

@@ -53,6 +53,8 @@ TEST(SystemPathVariables, ProgramFilesIsTheFolderOfA32BitProgram) {
   EXPECT_EQ(Lower(ExpandedW(L"%CommonDir%")), programs + L"\\common files");
   EXPECT_EQ(Lower(Wide(tv::CommonFilesFolderW(true))), programs + L"\\common files");
   EXPECT_EQ(ExpandedW(L"%Bits%"), native64 ? L"64" : L"32");
+  EXPECT_EQ(Wide(tv::PathVariableValueW(PathVariable::kBits)), native64 ? L"64" : L"32");
+  EXPECT_EQ(Lower(Wide(tv::ProgramFilesFolderW())), programs);
 }
 
 TEST(SystemPathVariables, WindowsFoldersMatchTheSystemCalls) {
