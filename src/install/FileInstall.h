@@ -53,6 +53,8 @@ struct FileWrite {
   const FileStamp* date = nullptr;  // UTC; null: the file keeps the time of writing
   int32_t attributes = -1;          // -1: as the write leaves them
   bool existed = false;             // the kind's existence test found the target
+  // The target's attributes when known (0xFFFFFFFF: none, or unknown).
+  uint32_t targetAttributes = 0xFFFFFFFF;
 };
 
 // Writes the file. True when it was written; false otherwise, with

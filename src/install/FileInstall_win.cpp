@@ -46,14 +46,22 @@ void RecordRemoval(const FileInstallContext& context, const String& path, Uninst
   if (context.uninstall) RecordUninstallItem(*context.uninstall, path, kind);
 }
 
-// One request gives existence, date and attributes of the target.
-ExistingFileFacts ReadExistingFacts(const String& targetW, const FactsNeeded& needed, const String& target) {
+// One query gives existence, date and attributes of the target (under Wine
+// a query of attributes is answered without a server round trip).
+ExistingFileFacts ReadExistingFacts(const String& targetW, const FactsNeeded& needed, const String& target,
+                                    uint32_t& attributes) {
   ExistingFileFacts facts;
-  if (!needed.existence && !needed.date) return facts;
+  attributes = INVALID_FILE_ATTRIBUTES;
   const DWORD savedError = GetLastError();
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (GetFileAttributesExW(Wide(targetW), GetFileExInfoStandard, &data) &&
       !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    attributes = data.dwFileAttributes;
+    // The decision sees only the facts its rules read.
+    if (!needed.existence && !needed.date) {
+      SetLastError(savedError);
+      return facts;
+    }
     facts.exists = true;
     facts.date = FileTimeToStamp(data.ftLastWriteTime, false);
     facts.dateKnown = facts.date.HasDate();
@@ -104,10 +112,22 @@ bool EnsureFolder(const String& folder, const FileInstallContext& context, bool 
   return true;
 }
 
+// Windows refuses to create or truncate with normal attributes a file that is
+// read-only, hidden or system, whoever asks; a process with root rights under
+// Wine would be let through, so the known attributes decide first.
+bool RefusedByAttributes(uint32_t attributes) {
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & kClearableAttributes) != 0;
+}
+
 // One attempt: create or truncate, write every byte, set the times on the
 // same handle (a second opening would cost the system another round), close.
 // False with the system error set; a partly written file is removed.
-bool WriteOnce(const String& pathW, const uint8_t* data, int32_t size, const FileStamp* date) {
+bool WriteOnce(const String& pathW, const uint8_t* data, int32_t size, const FileStamp* date,
+               uint32_t knownAttributes = INVALID_FILE_ATTRIBUTES) {
+  if (RefusedByAttributes(knownAttributes)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
   FileHandle file(CreateFileW(Wide(pathW), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return false;
   for (int32_t done = 0; done < size;) {
@@ -198,8 +218,9 @@ bool WriteInstalledFile(const FileWrite& write, const FileInstallContext& contex
   const bool verify = Option(context, ScriptOption::kVerifyWrites);
   DWORD lastError = 0;
   bool written = false;
+  uint32_t knownAttributes = write.targetAttributes;
   for (int attempt = 1; attempt <= kWriteAttempts && !written; ++attempt) {
-    if (WriteOnce(targetW, write.data, write.size, write.date)) {
+    if (WriteOnce(targetW, write.data, write.size, write.date, knownAttributes)) {
       if (!verify || SameContentW(targetW.w_str(), write.data, write.size)) {
         written = true;
         break;
@@ -215,8 +236,9 @@ bool WriteInstalledFile(const FileWrite& write, const FileInstallContext& contex
     lastError = GetLastError();
     if (attempt == 1) {
       if (lastError == ERROR_PATH_NOT_FOUND) CreateDirectoryTreeW(WidePath(PathDirectoryPart(write.target)).w_str());
-      if (Option(context, ScriptOption::kClearAttributesOnFailure))
-        SetFileAttributesMaskedW(targetW.w_str(), 0, kClearableAttributes);
+      if (Option(context, ScriptOption::kClearAttributesOnFailure) &&
+          SetFileAttributesMaskedW(targetW.w_str(), 0, kClearableAttributes))
+        knownAttributes = FileAttributesOfW(targetW.w_str());
     }
     if (attempt < kWriteAttempts) SleepPumping(kWriteRetryDelayMs);
   }
@@ -263,7 +285,8 @@ void InstallRecordAt(const FileRecord& record, const String& target, const FileI
   recordFacts.date = record.date;
   if (HasVersionRule(record.kind)) recordFacts.version = ViewText(record.label);
   const String targetW = WidePath(target);
-  const ExistingFileFacts existing = ReadExistingFacts(targetW, FactsNeededFor(recordFacts), target);
+  uint32_t targetAttributes = INVALID_FILE_ATTRIBUTES;
+  const ExistingFileFacts existing = ReadExistingFacts(targetW, FactsNeededFor(recordFacts), target, targetAttributes);
   const FileDecision decision = DecideFileInstall(recordFacts, existing, target);
   if (!decision.logLine.IsEmpty()) LogText(decision.logLine);
   if (decision.recordRemoval) RecordRemoval(context, target, UninstallItemKind::kFile);
@@ -309,6 +332,7 @@ void InstallRecordAt(const FileRecord& record, const String& target, const FileI
   write.date = record.date.HasDate() ? &record.date : nullptr;
   write.attributes = record.attributes;
   write.existed = decision.existed;
+  write.targetAttributes = targetAttributes;
   bool replacedAtRestart = false;
   if (!WriteInstalledFile(write, context, replacedAtRestart)) return;
 

@@ -429,6 +429,49 @@ TEST_F(FileRulesTest, LogsWrittenFilesAndFillsShortcutAndDriverLists) {
   EXPECT_STREQ(lists_.drivers[0].c_str(), Eight(inf).c_str());
 }
 
+TEST_F(FileRulesTest, MissingDriveIsReportedWithoutRetryingElsewhere) {
+  const wchar_t drive = tvtest::UnmappedDriveLetter();
+  if (!drive) GTEST_SKIP() << "every drive letter is mapped";
+  std::wstring target = std::wstring(1, drive) + L":\\shared\\lib.dll";
+  options_ |= ScriptOptionMask(ScriptOption::kReplaceAtRestart);
+  Install(Record(FileKind::kShared, "bytes"), target);
+  const std::string t = Eight(target).c_str();
+  EXPECT_EQ(Summary(), "\r\nText 31 " + t + "\r\nDrive " + std::string(1, static_cast<char>(drive)) +
+                           ": is not present.\r\n");
+  EXPECT_FALSE(options_ & ScriptOptionMask(ScriptOption::kRebootNeeded));
+}
+
+TEST_F(FileRulesTest, ReadOnlyOrHiddenTargetIsClearedOnlyWithTheOption) {
+  for (DWORD attributes : {DWORD(FILE_ATTRIBUTE_READONLY), DWORD(FILE_ATTRIBUTE_HIDDEN)}) {
+    FailureSummary().Clear();
+    options_ = 0;
+    std::wstring target = folder_.Write(L"protected.ini", "old");
+    SetFileAttributesW(target.c_str(), attributes);
+    FileRecord record = Record(FileKind::kInstallFolder, "new");
+    Install(record, target);
+    EXPECT_EQ(ReadAll(target), "old");
+    EXPECT_EQ(Summary(), "\r\nText 31 " + std::string(Eight(target).c_str()) + "\r\n" +
+                             std::string(FileSystemErrorText(ERROR_ACCESS_DENIED).c_str()) + "\r\n\r\n");
+    FailureSummary().Clear();
+    options_ |= ScriptOptionMask(ScriptOption::kClearAttributesOnFailure);
+    Install(record, target);
+    EXPECT_EQ(ReadAll(target), "new");
+    EXPECT_EQ(Summary(), "");
+    SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(target.c_str());
+  }
+}
+
+TEST_F(FileRulesTest, VerifiedWriteReadsTheFileBack) {
+  options_ |= ScriptOptionMask(ScriptOption::kVerifyWrites);
+  std::wstring target = folder_ / L"verified.bin";
+  std::string big(3 * 1024 * 1024 + 17, 'v');
+  Install(Record(FileKind::kInstallFolder, big), target);
+  EXPECT_EQ(ReadAll(target), big);
+  EXPECT_EQ(Summary(), "");
+  EXPECT_TRUE(Installed(target));
+}
+
 TEST_F(FileRulesTest, GrantsFolderRightsOnlyWithTheOption) {
   EXPECT_FALSE(GrantFolderRights(context_.installFolder, 0));
   EXPECT_EQ(Log(), "");
