@@ -158,6 +158,55 @@ TEST(SystemPathVariables, TooLongAnEnvironmentExpansionKeepsTheTableResult) {
   SetEnvironmentVariableW(L"TV_PATHVARS_BIG", nullptr);
 }
 
+TEST(SystemPathVariables, TempOutsideTheAnsiCodePageTakesTheMarkedForm) {
+  wchar_t temp[MAX_PATH];
+  ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
+  wchar_t oldTmp[MAX_PATH] = {};
+  DWORD hadTmp = GetEnvironmentVariableW(L"TMP", oldTmp, MAX_PATH);
+  // Cyrillic Zhe fits no Western code page: the ANSI call would give "?".
+  std::wstring folder = std::wstring(temp) + L"pv\\\u0416";
+  CreateDirectoryW((std::wstring(temp) + L"pv").c_str(), nullptr);
+  CreateDirectoryW(folder.c_str(), nullptr);
+  ASSERT_TRUE(SetEnvironmentVariableW(L"TMP", (folder + L"\\").c_str()));
+  EXPECT_EQ(ExpandedW(L"%Temp%\\x"), folder + L"\\x");
+  tv::String text("%Temp%\\x");
+  tv::ExpandPathVariables(text);
+  EXPECT_EQ(Bytes(text), "|" + U8(tv::String::Wide(folder.c_str())) + "\\x");
+  if (GetACP() == 1252) {
+    // A folder the ANSI code page holds stays in ANSI, as the ANSI call gives it.
+    std::wstring western = std::wstring(temp) + L"pv\\caf\u00e9";
+    CreateDirectoryW(western.c_str(), nullptr);
+    ASSERT_TRUE(SetEnvironmentVariableW(L"TMP", western.c_str()));
+    char ansiTemp[MAX_PATH];
+    ASSERT_GT(GetTempPathA(MAX_PATH, ansiTemp), 0u);
+    std::string expected(ansiTemp);
+    expected.pop_back();  // its trailing backslash
+    tv::String eightBit("%TEMP%");
+    tv::ExpandPathVariables(eightBit);
+    EXPECT_EQ(Bytes(eightBit), expected);
+    EXPECT_EQ(expected.back(), '\xE9');
+    RemoveDirectoryW(western.c_str());
+  }
+  SetEnvironmentVariableW(L"TMP", hadTmp ? oldTmp : nullptr);
+  RemoveDirectoryW(folder.c_str());
+  RemoveDirectoryW((std::wstring(temp) + L"pv").c_str());
+}
+
+TEST(SystemPathVariables, MarkedInstallationFolderInRecordDestinations) {
+  struct Marked {
+    static void State(tv::PathVariableState& out) {
+      out.installFolder = "|C:\\J\xC3\xB6rg";
+      tv::CompleteTextForms(out);
+    }
+  };
+  tv::InstallPathVariables(&Marked::State);
+  EXPECT_EQ(tv::ExpandRecordDestination("%InstallDir%\\bin"), "|C:\\J\xC3\xB6rg\\bin");
+  EXPECT_EQ(tv::ExpandRecordDestination("%InstallDrive%"), "C:");
+  EXPECT_EQ(U8(tv::ExpandedPathVariablesW(tv::String::Wide(L"%InstallDir%"))), "C:\\J\xC3\xB6rg");
+  tv::InstallPathVariables(nullptr);
+  tv::SetRecordDestinationHook(nullptr);
+}
+
 // ---- The installation's values and the record hook ------------------------
 
 std::string g_installFolder;
