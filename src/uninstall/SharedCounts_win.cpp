@@ -1,0 +1,109 @@
+// Shared files: each count this product holds goes down by one; a file no
+// product counts any more is unregistered and deleted.
+#include <windows.h>
+#include <oleauto.h>
+
+#include "lib/file/CopyMoveDelete.h"
+#include "lib/file/PathEncoding.h"
+#include "lib/registry/RegistryKey.h"
+#include "lib/system/RunProgram.h"
+#include "uninstall/FailureSummary.h"
+#include "uninstall/SharedCounts.h"
+#include "uninstall/UninstallStepsRun.h"
+
+namespace tv {
+
+namespace {
+
+String SystemFolderW() {
+  WCHAR folder[MAX_PATH] = {};
+  const UINT n = GetSystemDirectoryW(folder, MAX_PATH);
+  return String::Wide(folder, n < MAX_PATH ? static_cast<int32_t>(n) : 0);
+}
+
+// Libraries of the system, loaded from the system folder only.
+HMODULE LoadSystemLibrary(const wchar_t* name) {
+  return LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
+void UnregisterComponent(const String& pathW, bool product64) {
+  if (product64) {
+    String command = String::Wide(L"regsvr32.exe /s /u \"");
+    command.AppendW(pathW.w_str(), pathW.Chars());
+    command.AppendW(L'"');
+    RunProgramW(command, kRunWait | kRunHidden, SystemFolderW());
+    return;
+  }
+  // The product's own file, by its full path.
+  HMODULE module = LoadLibraryExW(pathW.w_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  if (!module) return;
+  using Unregister = HRESULT(STDAPICALLTYPE*)();
+  if (auto entry = reinterpret_cast<Unregister>(reinterpret_cast<void*>(GetProcAddress(module, "DllUnregisterServer")))) {
+    entry();
+  }
+  FreeLibrary(module);
+}
+
+void UnregisterTypeLibrary(const String& pathW) {
+  HMODULE oleaut = LoadSystemLibrary(L"oleaut32.dll");
+  if (!oleaut) return;
+  using LoadEx = HRESULT(STDAPICALLTYPE*)(LPCOLESTR, REGKIND, ITypeLib**);
+  using Unregister = HRESULT(STDAPICALLTYPE*)(REFGUID, WORD, WORD, LCID, SYSKIND);
+  auto load = reinterpret_cast<LoadEx>(reinterpret_cast<void*>(GetProcAddress(oleaut, "LoadTypeLibEx")));
+  auto unregister = reinterpret_cast<Unregister>(reinterpret_cast<void*>(GetProcAddress(oleaut, "UnRegisterTypeLib")));
+  ITypeLib* library = nullptr;
+  if (load && unregister && SUCCEEDED(load(pathW.w_str(), REGKIND_NONE, &library)) && library) {
+    TLIBATTR* attributes = nullptr;
+    if (SUCCEEDED(library->GetLibAttr(&attributes)) && attributes) {
+      unregister(attributes->guid, attributes->wMajorVerNum, attributes->wMinorVerNum, attributes->lcid,
+                 attributes->syskind);
+      library->ReleaseTLibAttr(attributes);
+    }
+    library->Release();
+  }
+  FreeLibrary(oleaut);
+}
+
+}  // namespace
+
+void ReleaseSharedFiles(UninstallContext& context, RegistryKey& registration) {
+  const Vector<SharedFileEntry> entries = ParseSharedFiles(context.registration.sharedFiles);
+  if (entries.IsEmpty()) {
+    registration.DeleteValue(uninstallkey::kSharedFiles);
+    return;
+  }
+  RegistryKey counts;
+  if (counts.Open(HKEY_LOCAL_MACHINE, String(kSharedDllsKey), kRegOpenExisting, kRegAccessReadWrite | context.view) ==
+      kRegOpenFailed) {
+    AddFailureText(kSharedCountsFailureText);
+    return;
+  }
+  for (int32_t i = 0; i < entries.Count(); ++i) {
+    const SharedFileEntry& entry = entries[i];
+    const String pathW = WidePath(entry.path);
+    RegistryValue value;
+    const bool read = entry.wideName ? counts.ReadW(pathW, value) : counts.Read(entry.path, value);
+    const bool hasCount = read && (value.IsInteger() || value.IsText());
+    const SharedCountStep step = DecideSharedCount(hasCount, hasCount ? value.ToInteger(0) : 0);
+    if (step.writeBack) {
+      const bool written = entry.wideName ? counts.WriteIntegerW(pathW, step.newCount)
+                                          : counts.WriteInteger(entry.path, step.newCount);
+      if (!written) {
+        AddFailureText(kSharedCountsFailureText);
+        continue;
+      }
+    }
+    if (!SharedFileIsRemoved(entry, step)) continue;
+    if (entry.selfRegistering) UnregisterComponent(pathW, context.registration.Is64Bit());
+    if (entry.typeLibrary) UnregisterTypeLibrary(pathW);
+    if (GetFileAttributesW(pathW.w_str()) == INVALID_FILE_ATTRIBUTES) continue;
+    if (context.Option(ScriptOption::kAskBeforeRemovingSharedFiles) && !context.automatic &&
+        !context.AskYes(uninstallmessage::kRemoveSharedFile, pathW, uninstallmessage::kSharedFileTitle)) {
+      continue;
+    }
+    DeleteFileWithOptionsW(pathW.w_str(), 0);
+  }
+  registration.DeleteValue(uninstallkey::kSharedFiles);
+}
+
+}  // namespace tv

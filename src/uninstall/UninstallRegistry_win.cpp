@@ -1,0 +1,122 @@
+// The registry side of the uninstallation: [Registry] and [Registry2]
+// records, the product key in every hive, the installation folder in PATH.
+#include <windows.h>
+
+#include "lib/registry/AllUsers.h"
+#include "lib/registry/RegistryKey.h"
+#include "lib/text/CodePage.h"
+#include "uninstall/UninstallStepsRun.h"
+
+namespace tv {
+
+namespace {
+
+constexpr int kProductKeyParentLevels = 20;
+// Below a user's hive the product key's parents stop before the path gets
+// shorter than this ("Software\X" at the least).
+constexpr int32_t kShortestUserParent = 10;
+
+String Wide(const char* text) { return AnsiToWide(String(text)); }
+
+// The key, under HKEY_USERS\sid for every user whose hive is loaded, when it
+// is empty (no subkeys, no values).
+void DeleteEmptyKeyForEveryUser(const String& subkeyW, uint32_t view) {
+  Array sids;
+  if (!ListUserHivesW(sids)) return;
+  for (int32_t i = 0; i < sids.Count(); ++i) {
+    RegistryKey users;
+    if (users.OpenW(HKEY_USERS, sids[i], kRegOpenExisting, kRegAccessFull | view) == kRegOpenFailed) continue;
+    users.DeleteKeyW(subkeyW, kRegOnlyIfEmpty);
+  }
+}
+
+// Key parents, nearest first, while each is empty and goes.
+void DeleteEmptyParents(HKEY root, const String& keyPath8, int32_t minLength, uint32_t view) {
+  const Array parents = ProductKeyParents(keyPath8, kProductKeyParentLevels, minLength);
+  for (int32_t i = 0; i < parents.Count(); ++i) {
+    RegistryKey key;
+    if (key.Open(root, String(), kRegOpenExisting, kRegAccessFull | view) == kRegOpenFailed) return;
+    if (key.DeleteKey(parents[i], kRegOnlyIfEmpty) != kRegDeleted) return;
+  }
+}
+
+String StripAllUsersRoot(const String& pathW) {
+  String rest = pathW;
+  const int32_t at = rest.FindW(TV_W("\\HKAU\\"), kFindIgnoreCase);
+  if (at >= 0) rest.DeleteW(0, at + 6);
+  return rest;
+}
+
+}  // namespace
+
+void RemoveRegistryRecords(UninstallContext& context) {
+  for (int32_t i = 0; i < context.read.registry.Count(); ++i) {
+    String keyPath, valueName;
+    if (!SplitRegistryRecord(context.read.registry[i], keyPath, valueName)) continue;
+    DeleteRegistryValuePathW(AnsiToWide(keyPath), AnsiToWide(valueName), context.view);
+  }
+}
+
+void RemoveProductKey(UninstallContext& context, RegistryKey& registration) {
+  const String key = ProductKeyPath(context.registration.productRegistry);
+  if (!key.IsEmpty()) {
+    {
+      RegistryKey machine;
+      if (machine.Open(HKEY_LOCAL_MACHINE, String(), kRegOpenExisting, kRegAccessFull | context.view) !=
+              kRegOpenFailed &&
+          machine.DeleteKey(key) == kRegDeleted) {
+        DeleteEmptyParents(HKEY_LOCAL_MACHINE, key, 0, context.view);
+      }
+    }
+    String allUsers = Wide("\\HKAU\\");
+    allUsers += AnsiToWide(key);
+    DeleteRegistryPathW(allUsers, 0, context.view);
+    const Array parents = ProductKeyParents(key, kProductKeyParentLevels, kShortestUserParent);
+    for (int32_t i = 0; i < parents.Count(); ++i) DeleteEmptyKeyForEveryUser(AnsiToWide(parents[i]), context.view);
+  }
+  registration.DeleteValue(uninstallkey::kProductRegistry);
+}
+
+void RemoveRegistry2Records(UninstallContext& context) {
+  Array lines;
+  lines.Split(context.read.registry2, "", kTokLines);
+  for (int32_t i = 0; i < lines.Count(); ++i) {
+    const Registry2Removal removal = ParseRegistry2Line(lines[i]);
+    if (removal.kind == Registry2Removal::kNothing) continue;
+    const String keyW = Utf8ToWide(removal.keyPath);
+    if (removal.kind == Registry2Removal::kEmptyKey) {
+      if (!Registry2KeyIsRemovable(removal.keyPath)) continue;
+      if (removal.allUsers) {
+        DeleteEmptyKeyForEveryUser(StripAllUsersRoot(keyW), context.view);
+      } else {
+        DeleteRegistryPathW(keyW, kRegOnlyIfEmpty, context.view);
+      }
+    } else {
+      const String nameW = Utf8ToWide(removal.valueName);
+      if (removal.allUsers) {
+        AllUsersDeleteValueW(StripAllUsersRoot(keyW), nameW, false, context.view);
+      } else {
+        DeleteRegistryValuePathW(keyW, nameW, context.view);
+      }
+    }
+  }
+}
+
+void RemoveFolderFromSystemPath(UninstallContext& context) {
+  RegistryKey environment;
+  if (environment.Open(HKEY_LOCAL_MACHINE, String(kSystemEnvironmentPath), kRegOpenExisting, kRegAccessReadWrite) ==
+      kRegOpenFailed) {
+    return;
+  }
+  RegistryValue value;
+  if (!environment.Read(kSystemPathValue, value) || !value.IsText()) return;
+  String changed;
+  if (!RemoveFolderFromPathList(value.ToText(), context.installFolder, changed)) return;
+  const uint32_t options = value.type == kRegExpandString ? uint32_t{kRegAsExpandable} : 0u;
+  if (!environment.WriteText(kSystemPathValue, changed, options)) return;
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"Environment"),
+                      SMTO_ABORTIFHUNG, 5000, &ignored);
+}
+
+}  // namespace tv

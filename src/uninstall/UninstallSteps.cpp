@@ -1,0 +1,239 @@
+#include "uninstall/UninstallSteps.h"
+
+#include "lib/file/PathEncoding.h"
+#include "uninstall/UninstallFileFields.h"
+
+namespace tv {
+
+namespace {
+
+constexpr char kPinnedFolderPart[] = "\\User Pinned\\";
+
+bool IsDriveRoot(const String& path) {
+  String p = path;
+  while (p.EndsWith("\\")) p.DeleteLast(1);
+  return p.Length() <= 2;
+}
+
+String WithoutTrailingSeparators(const String& path) {
+  String p = path;
+  while (p.Length() > 3 && p.EndsWith("\\")) p.DeleteLast(1);
+  return p;
+}
+
+}  // namespace
+
+UninstallListPlan PlanUninstallList(const Array& items) {
+  UninstallListPlan plan;
+  for (int32_t i = 0; i < items.Count(); ++i) {
+    String item = items[i];
+    item.Trim(" \t\r\n");
+    if (item.IsEmpty()) continue;
+    if (item.At(0) == '~') {
+      item.DeleteFirst(1);
+      if (!item.IsEmpty()) plan.folders.Emplace(item);
+    } else if (item.At(0) == '!') {
+      item.DeleteFirst(1);
+      if (!item.IsEmpty()) plan.registryValues.Emplace(item);
+    } else {
+      if (item.Contains(kPinnedFolderPart, kFindIgnoreCase)) plan.pinned.Emplace(item);
+      plan.files.Emplace(item);
+    }
+  }
+  SortFoldersLongestFirst(plan.folders);
+  return plan;
+}
+
+void SortFoldersLongestFirst(Array& folders) {
+  // Insertion sort: stable, and lists are short.
+  for (int32_t i = 1; i < folders.Count(); ++i) {
+    for (int32_t j = i; j > 0 && folders[j - 1].Length() < folders[j].Length(); --j) {
+      folders[j - 1].Swap(folders[j]);
+    }
+  }
+}
+
+int FileLoopProgress(int32_t position, int32_t count) {
+  if (count <= 0) return 11;
+  if (position < 0) position = 0;
+  if (position > count) position = count;
+  return 11 + static_cast<int>(int64_t{81} * position / count);
+}
+
+Array FolderChainUpTo(const String& folder, const String& stopFolder, int maxLevels) {
+  Array chain;
+  String current = WithoutTrailingSeparators(folder);
+  const String stop = WithoutTrailingSeparators(stopFolder);
+  for (int level = 0; level < maxLevels; ++level) {
+    if (current.IsEmpty() || IsDriveRoot(current)) break;
+    if (!stop.IsEmpty()) {
+      if (current.EqualNoCase(stop)) break;
+      // Above the stop folder: its parents are not ours to remove.
+      String withSeparator = current;
+      withSeparator += "\\";
+      if (stop.StartsWith(withSeparator.c_str(), true)) break;
+    }
+    chain.Emplace(current);
+    if (!PathParent(current)) break;
+    current = WithoutTrailingSeparators(current);
+  }
+  return chain;
+}
+
+String AssociationBackupValueName(const String& productName) {
+  String name;
+  for (int32_t i = 0; i < productName.Length(); ++i) {
+    const char c = productName.At(i);
+    if (c == '\\' || c == '\r' || c == '\n' || c == '\t') continue;
+    name += c;
+  }
+  name += " Backup";
+  return name;
+}
+
+Vector<FontToRemove> ParseFontList(const String& value) {
+  Vector<FontToRemove> fonts;
+  Array texts;
+  int32_t pos = 0;
+  while (true) {
+    const int32_t open = value.FindChar('"', pos);
+    if (open < 0) break;
+    const int32_t close = value.FindChar('"', open + 1);
+    if (close < 0) break;
+    texts.Emplace(value.Substring(open + 1, close - open - 1));
+    pos = close + 1;
+  }
+  for (int32_t i = 0; i + 1 < texts.Count(); i += 2) {
+    FontToRemove& font = fonts.Emplace();
+    font.faceNameUtf8 = texts[i];
+    font.fileName = texts[i + 1];
+  }
+  return fonts;
+}
+
+bool ParseFirewallRecord(const String& line, FirewallRemoval& out) {
+  out = FirewallRemoval();
+  Array fields;
+  fields.Split(line, ";", kTokKeepEmpty);
+  if (fields.Count() < 1) return false;
+  String first = fields[0];
+  first.Trim(" \t");
+  if (first.IsEmpty()) return false;
+  bool digits = true;
+  for (int32_t i = 0; i < first.Length(); ++i) {
+    if (first.At(i) < '0' || first.At(i) > '9') digits = false;
+  }
+  if (!digits) {
+    out.program = first;
+    return true;
+  }
+  if (first.Length() > 5) return false;
+  const int32_t port = first.ParseInt();
+  if (port < 1 || port > 65535) return false;
+  int32_t protocols = 0;
+  if (fields.Count() >= 3) {
+    String third = fields[2];
+    third.Trim(" \t");
+    protocols = third.ParseInt();
+  }
+  out.isPort = true;
+  out.port = port;
+  out.tcp = (protocols & 1) != 0;
+  out.udp = (protocols & 2) != 0;
+  return true;
+}
+
+Registry2Removal ParseRegistry2Line(const String& line) {
+  Registry2Removal removal;
+  String trimmed = line;
+  trimmed.Trim(" \t\r\n");
+  if (trimmed.IsEmpty()) return removal;
+  const Array fields = SplitFields(trimmed);
+  if (fields.Count() == 1) {
+    removal.kind = Registry2Removal::kEmptyKey;
+    removal.keyPath = fields[0];
+  } else if (fields.Count() == 6 && fields[5].Equal("1")) {
+    removal.kind = Registry2Removal::kValue;
+    removal.keyPath = fields[0];
+    removal.valueName = fields[1];
+  } else {
+    return removal;
+  }
+  if (removal.keyPath.IsEmpty()) {
+    removal.kind = Registry2Removal::kNothing;
+    return removal;
+  }
+  removal.allUsers = removal.keyPath.Contains("\\HKAU\\", kFindIgnoreCase);
+  return removal;
+}
+
+bool Registry2KeyIsRemovable(const String& keyPath) {
+  int32_t separators = 0;
+  for (int32_t i = 0; i < keyPath.Length(); ++i) {
+    if (keyPath.At(i) == '\\') ++separators;
+  }
+  if (separators <= 1) return false;
+  // "\HKLM\" alone has two separators but names a whole root.
+  String rest = keyPath;
+  while (rest.StartsWith("\\")) rest.DeleteFirst(1);
+  while (rest.EndsWith("\\")) rest.DeleteLast(1);
+  return rest.FindChar('\\') >= 0;
+}
+
+bool SplitRegistryRecord(const String& record, String& keyPath, String& valueName) {
+  const int32_t last = record.FindCharBackward('\\');
+  if (last <= 0) return false;
+  keyPath = record.Substring(0, last);
+  valueName = record.Substring(last + 1);
+  return !keyPath.IsEmpty();
+}
+
+Array ProductKeyParents(const String& keyPath, int maxLevels, int32_t minLength) {
+  Array parents;
+  String current = keyPath;
+  while (current.EndsWith("\\")) current.DeleteLast(1);
+  for (int level = 0; level < maxLevels; ++level) {
+    const int32_t last = current.FindCharBackward('\\');
+    if (last <= 0) break;
+    current.SetLength(last);
+    // A single name ("Software") is a part of every hive: never removed.
+    if (current.FindChar('\\') < 0) break;
+    if (minLength > 0 && current.Length() < minLength) break;
+    parents.Emplace(current);
+  }
+  return parents;
+}
+
+String FillMessageW(const String& messageW, const String& argumentW) {
+  String out = messageW;
+  const int32_t at = out.FindW(TV_W("%s"));
+  if (at < 0) return out;
+  out.ReplaceRangeW(at, 2, argumentW.w_str(), argumentW.Chars());
+  return out;
+}
+
+bool RemoveFolderFromPathList(const String& pathValue, const String& folder, String& out) {
+  String wanted = folder;
+  while (wanted.EndsWith("\\")) wanted.DeleteLast(1);
+  Array entries;
+  entries.Split(pathValue, ";");
+  out.Clear();
+  bool removed = false;
+  bool first = true;
+  for (int32_t i = 0; i < entries.Count(); ++i) {
+    String entry = entries[i];
+    String compared = entry;
+    compared.Trim(" \t");
+    while (compared.EndsWith("\\")) compared.DeleteLast(1);
+    if (!wanted.IsEmpty() && compared.EqualNoCase(wanted)) {
+      removed = true;
+      continue;
+    }
+    if (!first) out += ";";
+    out += entry;
+    first = false;
+  }
+  return removed;
+}
+
+}  // namespace tv

@@ -1,0 +1,89 @@
+// The decisions of the uninstaller over what it read: which uninstall list
+// items are files, folders or registry values, the order folders go in, the
+// progress of the file loop, and the shapes of the records it undoes.
+// Portable; the doing is in Uninstaller_win.cpp.
+#pragma once
+
+#include <cstdint>
+
+#include "lib/text/Array.h"
+#include "lib/text/String.h"
+#include "lib/text/Vector.h"
+
+namespace tv {
+
+// The uninstall list sorted by what each item removes, in list order.
+struct UninstallListPlan {
+  Array files;           // 8-bit paths
+  Array folders;         // without the "~", longest path first
+  Array registryValues;  // without the "!": root\key\value name
+  Array pinned;          // file items inside a "\User Pinned\" folder
+};
+UninstallListPlan PlanUninstallList(const Array& items);
+
+// Longest path first; equal lengths keep their order.
+void SortFoldersLongestFirst(Array& folders);
+
+// The progress while the file at position (0-based) of count is handled:
+// 11 to 92 percent.
+int FileLoopProgress(int32_t position, int32_t count);
+
+// The folders to try, from folder up through its parents: at most maxLevels,
+// never the stop folder (the installation folder) nor anything above it, and
+// never a drive root. Compared without regard to ASCII case.
+Array FolderChainUpTo(const String& folder, const String& stopFolder, int maxLevels);
+
+// The value name that keeps an association's earlier text: the product name
+// and " Backup", without backslashes, CR, LF and tabs.
+String AssociationBackupValueName(const String& productName);
+
+// The ProductFonts value: pairs of double-quoted texts (face name in UTF-8,
+// file name). An unpaired last text is ignored.
+struct FontToRemove {
+  String faceNameUtf8;
+  String fileName;
+};
+Vector<FontToRemove> ParseFontList(const String& value);
+
+// A [Firewall] record: four fields separated by ";". A first field of digits
+// is a port, whose protocols the third field selects (bit 0: TCP, 6; bit 1:
+// UDP, 17); otherwise the first field is a program path.
+struct FirewallRemoval {
+  bool isPort = false;
+  int32_t port = 0;
+  bool tcp = false;
+  bool udp = false;
+  String program;
+};
+bool ParseFirewallRecord(const String& line, FirewallRemoval& out);
+
+// A [Registry2] line as the uninstaller reads it.
+struct Registry2Removal {
+  enum Kind { kNothing, kEmptyKey, kValue } kind = kNothing;
+  String keyPath;    // UTF-8, as written
+  String valueName;  // UTF-8
+  bool allUsers = false;  // the key holds "\HKAU\"
+};
+Registry2Removal ParseRegistry2Line(const String& line);
+// A key record is only acted on when its path holds more than one backslash
+// (a root alone is never removed).
+bool Registry2KeyIsRemovable(const String& keyPath);
+
+// A [Registry] record "\root\key\value": the key path and the value name.
+bool SplitRegistryRecord(const String& record, String& keyPath, String& valueName);
+
+// The product key's parents that may go after it, nearest first: at most
+// maxLevels, each not shorter than minLength characters (0: any length),
+// never a bare hive root part such as "Software".
+Array ProductKeyParents(const String& keyPath, int maxLevels, int32_t minLength);
+
+// A message of the table (UTF-16) with its first "%s" replaced by the
+// argument (UTF-16); other "%" characters stay as they are. The table's
+// texts come from the installed data, so they are never used as a format.
+String FillMessageW(const String& messageW, const String& argumentW);
+
+// The PATH value without the folder's entries (compared without regard to
+// ASCII case, a trailing backslash ignored); false when it held none.
+bool RemoveFolderFromPathList(const String& pathValue, const String& folder, String& out);
+
+}  // namespace tv

@@ -1,0 +1,306 @@
+// The file-system and shell side of the uninstallation: associations,
+// fonts, MSI packages, pins, listed files and folders, the start menu,
+// firewall exceptions and drivers.
+#include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include "lib/file/CopyMoveDelete.h"
+#include "lib/file/Directories.h"
+#include "lib/file/PathEncoding.h"
+#include "lib/registry/RegistryKey.h"
+#include "lib/system/ErrorText.h"
+#include "lib/text/CodePage.h"
+#include "uninstall/FailureSummary.h"
+#include "uninstall/UninstallStepsRun.h"
+
+namespace tv {
+
+namespace {
+
+constexpr int kRecordedFolderLevels = 50;
+constexpr int kStartMenuLevels = 20;
+constexpr DWORD kShellSettleMs = 600;
+
+HMODULE LoadSystemLibrary(const wchar_t* name) {
+  return LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
+template <class F>
+F SystemFunction(HMODULE module, const char* name) {
+  return module ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
+}
+
+String ShellFolderW(int csidl) {
+  WCHAR folder[MAX_PATH] = {};
+  if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, folder))) return String();
+  return String::Wide(folder);
+}
+
+// Sets the key's default value back from the backup value: true when a
+// backup was there.
+bool RestoreFromBackup(RegistryKey& key, const String& backupName) {
+  const String backup = key.ReadText(backupName);
+  if (backup.IsEmpty()) return false;
+  key.WriteText("", backup);
+  key.DeleteValue(backupName);
+  return true;
+}
+
+bool RestoreSubkey(RegistryKey& key, const String& subkey, const String& backupName) {
+  if (key.Open(subkey, kRegOpenExisting, kRegAccessFull) == kRegOpenFailed) return false;
+  const bool restored = RestoreFromBackup(key, backupName);
+  key.Close();
+  return restored;
+}
+
+void RestoreAssociation(const FileAssociation& association, const String& backupName) {
+  const String& extension = association.Extension;
+  const String& fileType = association.Class;
+  bool extensionRestored = false;
+  RegistryKey root;
+  if (root.Open(HKEY_CLASSES_ROOT, String(), kRegOpenExisting, kRegAccessFull) == kRegOpenFailed) return;
+
+  if (root.Open(extension, kRegOpenExisting, kRegAccessFull) != kRegOpenFailed) {
+    extensionRestored = RestoreFromBackup(root, backupName);
+    if (association.Verb.EqualNoCase("open") &&
+        root.Open("OpenWithProgids", kRegOpenExisting, kRegAccessFull) != kRegOpenFailed) {
+      root.DeleteValue(fileType);
+      const bool empty = root.IsEmpty();
+      root.Close();
+      if (empty) root.DeleteKey("OpenWithProgids", kRegOnlyIfEmpty);
+    }
+    root.Close();
+  }
+
+  if (root.Open(fileType, kRegOpenExisting, kRegAccessFull) == kRegOpenFailed) return;
+  RestoreFromBackup(root, backupName);
+  RestoreSubkey(root, "DefaultIcon", backupName);
+  if (root.Open("shell", kRegOpenExisting, kRegAccessFull) != kRegOpenFailed) {
+    RestoreFromBackup(root, backupName);
+    bool commandRestored = false;
+    if (!association.Verb.IsEmpty() &&
+        root.Open(association.Verb, kRegOpenExisting, kRegAccessFull) != kRegOpenFailed) {
+      commandRestored = RestoreSubkey(root, "command", backupName);
+      root.Close();
+      if (!commandRestored) root.DeleteKey(association.Verb);
+    }
+    const bool shellEmpty = root.IsEmpty();
+    root.Close();
+    if (shellEmpty) root.DeleteKey("shell", kRegOnlyIfEmpty);
+  }
+  // Only what nothing else uses goes: the file type when it is empty, the
+  // extension when it held nothing but its pointer to that file type.
+  const bool typeEmpty = root.IsEmpty();
+  root.Close();
+  if (!typeEmpty || root.DeleteKey(fileType, kRegOnlyIfEmpty) != kRegDeleted) return;
+  if (extensionRestored) return;
+  if (root.Open(extension, kRegOpenExisting, kRegAccessFull) == kRegOpenFailed) return;
+  if (root.ReadText("").EqualNoCase(fileType)) root.DeleteValue("");
+  const bool extensionEmpty = root.IsEmpty();
+  root.Close();
+  if (extensionEmpty) root.DeleteKey(extension, kRegOnlyIfEmpty);
+}
+
+bool FileExistsW(const String& pathW) {
+  const DWORD attributes = GetFileAttributesW(pathW.w_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void RemoveFolderChain(const String& folder, const String& stopFolder, int levels) {
+  const Array chain = FolderChainUpTo(folder, stopFolder, levels);
+  for (int32_t i = 0; i < chain.Count(); ++i) {
+    if (!DirectoryExists(chain[i].c_str())) continue;
+    if (!RemoveOneDirectory(chain[i].c_str())) return;
+  }
+}
+
+}  // namespace
+
+String AnsiToWide(const String& text) { return ToUtf16(text, kCodePageAnsi); }
+String WideToAnsi(const String& textW) { return FromUtf16(textW, kCodePageAnsi); }
+String Utf8ToWide(const String& text) { return ToUtf16(text, kCodePageUtf8); }
+
+void UninstallContext::Progress(int percent) const {
+  if (hooks->progress) hooks->progress(percent);
+}
+
+void UninstallContext::Status(int message) const {
+  if (hooks->status) hooks->status(Message(message));
+}
+
+void UninstallContext::ShowPath(const String& path8) const {
+  if (hooks->status && !Option(ScriptOption::kNoPathsInProgress)) hooks->status(WidePath(path8));
+}
+
+bool UninstallContext::AskYes(int message, const String& argumentW, int titleMessage) const {
+  if (!hooks->messageBox) return true;
+  return hooks->messageBox(FillMessageW(Message(message), argumentW), Message(titleMessage),
+                           MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+void RestoreAssociations(UninstallContext& context) {
+  if (context.read.associations.IsEmpty()) return;
+  const String backupName = AssociationBackupValueName(context.productName);
+  for (int32_t i = 0; i < context.read.associations.Count(); ++i) {
+    const FileAssociation& association = context.read.associations[i];
+    if (association.Extension.IsEmpty() || association.Class.IsEmpty()) continue;
+    RestoreAssociation(association, backupName);
+  }
+  SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+  Sleep(kShellSettleMs);
+}
+
+void RemoveFonts(UninstallContext& context, RegistryKey& registration) {
+  const Vector<FontToRemove> fonts = ParseFontList(context.registration.productFonts);
+  if (fonts.IsEmpty()) return;
+  const String fontKey = "Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts";
+  const String fontFolderW = ShellFolderW(CSIDL_FONTS);
+  HMODULE gdi = LoadSystemLibrary(L"gdi32.dll");
+  using RemoveFont = BOOL(WINAPI*)(LPCWSTR);
+  auto removeFont = SystemFunction<RemoveFont>(gdi, "RemoveFontResourceW");
+  bool removed = false;
+  for (int32_t i = 0; i < fonts.Count(); ++i) {
+    const String faceW = Utf8ToWide(fonts[i].faceNameUtf8);
+    if (!context.automatic && context.Option(ScriptOption::kAskBeforeRemovingFonts) &&
+        !context.AskYes(uninstallmessage::kRemoveFont, faceW, uninstallmessage::kRemoveFontTitle)) {
+      continue;
+    }
+    RegistryKey key;
+    if (key.Open(HKEY_LOCAL_MACHINE, fontKey, kRegOpenExisting, kRegAccessFull) != kRegOpenFailed) {
+      key.DeleteValueW(faceW);
+    }
+    const String fileW = AnsiToWide(fonts[i].fileName);
+    if (removeFont) removeFont(fileW.w_str());
+    if (!fontFolderW.IsEmpty()) {
+      String pathW = fontFolderW;
+      pathW.AppendW(L'\\');
+      pathW.AppendW(fileW.w_str(), fileW.Chars());
+      if (removeFont) removeFont(pathW.w_str());
+      DeleteFileWithOptionsW(pathW.w_str(), deleteopt::kMissingIsSuccess);
+    }
+    removed = true;
+  }
+  if (gdi) FreeLibrary(gdi);
+  registration.WriteText(uninstallkey::kProductFonts, "");
+  if (removed) {
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(HWND_BROADCAST, WM_FONTCHANGE, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
+  }
+  Sleep(kShellSettleMs);
+}
+
+void RemoveMsiPackages(UninstallContext& context) {
+  if (context.read.msi.IsEmpty()) return;
+  HMODULE msi = LoadSystemLibrary(L"msi.dll");
+  using SetUi = int(WINAPI*)(int, HWND*);
+  using Install = UINT(WINAPI*)(LPCWSTR, LPCWSTR);
+  auto setUi = SystemFunction<SetUi>(msi, "MsiSetInternalUI");
+  auto install = SystemFunction<Install>(msi, "MsiInstallProductW");
+  for (int32_t i = 0; i < context.read.msi.Count(); ++i) {
+    String package;
+    int32_t level = 0;
+    if (!ParseMsiRecord(context.read.msi[i], package, level)) continue;
+    UINT code = ERROR_PROC_NOT_FOUND;
+    if (install) {
+      if (setUi) setUi(level, nullptr);
+      code = install(WidePath(package).w_str(), L"REBOOT=R REMOVE=ALL");
+    }
+    if (code != 0) {
+      AddFailure("Failed to uninstall %s, code %d: %s\r\n", PathFileNamePart(package).c_str(), static_cast<int>(code),
+                 SystemErrorText(code).c_str());
+      AddMsiRecord(context.rewrite, package, level);
+    }
+  }
+  if (msi) FreeLibrary(msi);
+}
+
+void UnpinItems(const Array& pinned) {
+  for (int32_t i = 0; i < pinned.Count(); ++i) {
+    const String pathW = WidePath(pinned[i]);
+    ShellExecuteW(nullptr, L"taskbarunpin", pathW.w_str(), nullptr, nullptr, SW_HIDE);
+  }
+}
+
+void RemoveListedItems(UninstallContext& context, const UninstallListPlan& plan) {
+  const String notRemoved = WideToAnsi(context.Message(uninstallmessage::kNotRemoved));
+  for (int32_t i = 0; i < plan.registryValues.Count(); ++i) {
+    String keyPath, valueName;
+    if (SplitRegistryRecord(plan.registryValues[i], keyPath, valueName)) {
+      DeleteRegistryValuePathW(AnsiToWide(keyPath), AnsiToWide(valueName), context.view);
+    }
+  }
+  for (int32_t i = 0; i < plan.files.Count(); ++i) {
+    const String& path = plan.files[i];
+    context.ShowPath(path);
+    context.Progress(FileLoopProgress(i, plan.files.Count()));
+    const String pathW = WidePath(path);
+    if (!FileExistsW(pathW)) continue;
+    if (DeleteFileWithOptionsW(pathW.w_str(), 0)) {
+      String key = path;
+      key.ToLower();
+      AddToPathSet(context.deletedFiles, key);
+    } else {
+      AddFailure("%s %s\r\n", notRemoved.c_str(), path.c_str());
+      RecordUninstallItem(context.rewrite, path, UninstallItemKind::kFile);
+    }
+  }
+}
+
+void RemoveRecordedFolders(UninstallContext& context, const Array& folders) {
+  for (int32_t i = 0; i < folders.Count(); ++i) {
+    context.ShowPath(folders[i]);
+    RemoveFolderChain(folders[i], context.installFolder, kRecordedFolderLevels);
+  }
+}
+
+void RemoveStartMenuFolder(UninstallContext& context) {
+  if (context.registration.productStartMenuW.IsEmpty()) return;
+  const String programsW =
+      ShellFolderW(context.registration.shortcutMode == 1 ? CSIDL_COMMON_PROGRAMS : CSIDL_PROGRAMS);
+  if (programsW.IsEmpty()) return;
+  String folderW = programsW;
+  folderW.AppendW(L'\\');
+  folderW.AppendW(context.registration.productStartMenuW.w_str(), context.registration.productStartMenuW.Chars());
+  // The programs folder itself is the stop: never removed.
+  RemoveFolderChain(EightBitPathOf(folderW), EightBitPathOf(programsW), kStartMenuLevels);
+}
+
+void RemoveFirewallExceptions(UninstallContext& context) {
+  for (int32_t i = 0; i < context.read.firewall.Count(); ++i) {
+    FirewallRemoval removal;
+    if (!ParseFirewallRecord(context.read.firewall[i], removal)) continue;
+    if (removal.isPort) {
+      if (!context.hooks->removePortException) continue;
+      if (removal.tcp) context.hooks->removePortException(removal.port, 6);
+      if (removal.udp) context.hooks->removePortException(removal.port, 17);
+    } else if (context.hooks->removeProgramException) {
+      String program = context.hooks->expand ? context.hooks->expand(removal.program) : removal.program;
+      String absolute;
+      if (MakeAbsolutePath(program.c_str(), context.installFolder.c_str(), absolute)) program = absolute;
+      context.hooks->removeProgramException(program);
+    }
+  }
+}
+
+void RemoveDrivers(UninstallContext& context) {
+  if (context.read.drivers.IsEmpty()) return;
+  HMODULE setupapi = LoadSystemLibrary(L"setupapi.dll");
+  using UninstallInf = BOOL(WINAPI*)(PCWSTR, DWORD, PVOID);
+  auto uninstallInf = SystemFunction<UninstallInf>(setupapi, "SetupUninstallOEMInfW");
+  if (uninstallInf) {
+    for (int32_t i = 0; i < context.read.drivers.Count(); ++i) {
+      const String nameW = WidePath(PathFileNamePart(context.read.drivers[i]));
+      uninstallInf(nameW.w_str(), 1, nullptr);
+    }
+  }
+  if (setupapi) FreeLibrary(setupapi);
+}
+
+void NotifyDesktopChanged(bool allUsers) {
+  const String desktopW = ShellFolderW(allUsers ? CSIDL_COMMON_DESKTOPDIRECTORY : CSIDL_DESKTOPDIRECTORY);
+  if (desktopW.IsEmpty()) return;
+  SHChangeNotify(SHCNE_UPDATEDIR, SHCNF_PATHW, desktopW.w_str(), nullptr);
+}
+
+}  // namespace tv

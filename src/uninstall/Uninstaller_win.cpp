@@ -1,0 +1,249 @@
+// The uninstallation from the registration to the final message.
+#include "uninstall/Uninstaller.h"
+
+#include <windows.h>
+
+#include "lib/file/CopyMoveDelete.h"
+#include "lib/file/Directories.h"
+#include "lib/file/PathEncoding.h"
+#include "lib/system/FsRedirection.h"
+#include "uninstall/ConditionalDeletion.h"
+#include "uninstall/DeferredRenames.h"
+#include "uninstall/FailureSummary.h"
+#include "uninstall/UninstallFile.h"
+#include "uninstall/UninstallStepsRun.h"
+
+namespace tv {
+
+namespace {
+
+constexpr char kInstallLogName[] = "Install.LOG";
+constexpr DWORD kProgressCloseDelayMs = 600;
+// Closing running applications: the entries that ask first, then the others.
+constexpr int kClosePhaseBefore = kAutoClosePhaseOther;
+constexpr int kClosePhaseDuring = kAutoClosePhaseAsk;
+
+String Formatted(const char* format, const String& argument) {
+  String text;
+  text.Format(format, argument.c_str());
+  return text;
+}
+
+// An error box: the error icon, message 21 (or "Error") as its title. In
+// automatic mode only with script option bit 35; before the options are
+// known, only when the run is not automatic.
+void ShowError(const UninstallContext& context, const String& text8, bool optionsKnown) {
+  if (!context.hooks->messageBox) return;
+  if (context.automatic && !(optionsKnown && context.Option(ScriptOption::kUninstallerErrorBoxes))) return;
+  String title = context.Message(uninstallmessage::kErrorTitle);
+  if (title.IsEmpty()) title = String::Wide(L"Error");
+  context.hooks->messageBox(AnsiToWide(text8), title, MB_OK | MB_ICONERROR);
+}
+
+void ReadRegistration(RegistryKey& key, const String& productName, UninstallRegistration& out) {
+  namespace v = uninstallkey;
+  out.displayName = key.ReadText(v::kDisplayName, productName);
+  if (out.displayName.IsEmpty()) out.displayName = productName;
+  out.installLocation = EightBitPathOf(key.ReadTextW(AnsiToWide(v::kInstallLocation)));
+  out.installLocation.Trim(" \t");
+  out.scriptOptions = ParseOptionText(key.ReadText(v::kProductFlags));
+  out.productOptions = ParseOptionText(key.ReadText(v::kProductFlags2));
+  out.bitness = key.ReadInteger(v::kBitness, 0);
+  out.displayVersion = key.ReadText(v::kDisplayVersion);
+  out.uninstallSubdir = key.ReadText(v::kUninstallSubdir);
+  out.productFonts = key.ReadText(v::kProductFonts);
+  out.shortcutMode = key.ReadInteger(v::kShortcutMode, 0);
+  out.notifyUrl = key.ReadText(v::kNotifyUrl);
+  out.sharedPath = key.ReadText(v::kSharedPath);
+  out.productStartMenuW = key.ReadTextW(AnsiToWide(v::kProductStartMenu));
+  out.uninstallBatch1 = key.ReadText(v::kUninstallBatch1);
+  out.uninstallBatch2 = key.ReadText(v::kUninstallBatch2);
+  out.sharedFiles = key.ReadText(v::kSharedFiles);
+  out.productRegistry = key.ReadText(v::kProductRegistry);
+}
+
+void RunBatchValue(UninstallContext& context, RegistryKey& registration, const char* valueName, const String& commands,
+                   int hideBit) {
+  if (commands.IsEmpty()) return;
+  if (context.hooks->runBatch) context.hooks->runBatch(commands, context.Option(hideBit));
+  registration.DeleteValue(valueName);
+}
+
+// Deletes the registration key itself, from the Uninstall key.
+void DeleteRegistration(const String& productName) {
+  RegistryKey root;
+  if (root.Open(HKEY_LOCAL_MACHINE, String(kUninstallRootPath), kRegOpenExisting, kRegAccessFull | kRegView32) ==
+      kRegOpenFailed) {
+    return;
+  }
+  root.DeleteKey(productName);
+}
+
+}  // namespace
+
+bool UninstallProduct(const String& productName, bool automaticRequested, const UninstallerHooks& hooks,
+                      UninstallOutcome& outcome) {
+  UninstallContext context;
+  context.hooks = &hooks;
+  context.productName = productName;
+  context.automatic = automaticRequested;
+  outcome = UninstallOutcome();
+
+  // 1-2. The registration, with the access that its deletion needs.
+  const String keyPath = RegistrationKeyPath(productName);
+  RegistryKey registration;
+  if (registration.Open(HKEY_LOCAL_MACHINE, keyPath, kRegOpenExisting, kRegAccessFull | kRegView32) ==
+      kRegOpenFailed) {
+    const DWORD error = GetLastError();
+    ShowError(context,
+              error == ERROR_ACCESS_DENIED ? String(kPermissionDeniedText) : Formatted(kNotInstalledText, productName),
+              false);
+    return false;
+  }
+  registration.CloseAll();
+  if (registration.Open(HKEY_LOCAL_MACHINE, keyPath, kRegOpenExisting, kRegAccessFull |
+                                                                            kRegView32) == kRegOpenFailed) {
+    ShowError(context, Formatted(kNoAccessText, productName), false);
+    return false;
+  }
+
+  // 3. Its values.
+  ReadRegistration(registration, productName, context.registration);
+  const UninstallRegistration& facts = context.registration;
+  if (facts.HasScriptOption(ScriptOption::kAutomaticUninstall)) context.automatic = true;
+  if (facts.installLocation.IsEmpty()) {
+    ShowError(context, Formatted(kCorruptRegistrationText, facts.displayName), true);
+    return false;
+  }
+  context.installFolder = facts.installLocation;
+  context.dataFolder = UninstallDataFolder(facts.installLocation, facts.uninstallSubdir);
+  context.view = facts.Is64Bit() ? kRegView64 : kRegView32;
+  void* redirection = facts.Is64Bit() ? RequireFsRedirectionOff() : nullptr;
+  // The background window belongs to the wizard's windows; without it the
+  // uninstaller runs with its message boxes alone.
+
+  // 4. Uninstall.DAT.
+  const String dataPath = UninstallFilePath(context.dataFolder);
+  const int readCode = ReadUninstallFile(dataPath, context.read);
+  if (readCode != 0) {
+    ShowError(context, UninstallFileReadFailureText(facts.displayName, dataPath, readCode), true);
+    if (facts.Is64Bit()) RevertFsRedirection(redirection);
+    return false;
+  }
+  context.rewrite = UninstallDataForRewrite(context.read);
+
+  // 5. Running applications and the question.
+  if (hooks.closeApplications) hooks.closeApplications(kClosePhaseBefore, context.read.autoClose);
+  if (!context.automatic && hooks.messageBox &&
+      hooks.messageBox(context.Message(uninstallmessage::kConfirm), context.Message(uninstallmessage::kConfirmTitle),
+                       MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    if (facts.Is64Bit()) RevertFsRedirection(redirection);
+    if (hooks.exitNow) hooks.exitNow(1);
+    return false;
+  }
+  if (hooks.closeApplications) hooks.closeApplications(kClosePhaseDuring, context.read.autoClose);
+
+  // 6. The first uninstall batch.
+  RunBatchValue(context, registration, uninstallkey::kUninstallBatch1, facts.uninstallBatch1,
+                ScriptOption::kHideUninstallBatch1);
+
+  // 7. Associations and fonts.
+  context.Status(uninstallmessage::kStatusAssociations);
+  context.Progress(1);
+  RestoreAssociations(context);
+  context.Status(uninstallmessage::kStatusFiles);
+  context.Progress(3);
+  RemoveFonts(context, registration);
+  context.Status(uninstallmessage::kStatusShared);
+  context.Progress(5);
+
+  // 8. The installation log goes even when other removals fail.
+  if (!context.Option(ScriptOption::kKeepInstallLog)) {
+    DeleteFileWithOptions(PathJoin(context.dataFolder, kInstallLogName).c_str(), deleteopt::kMissingIsSuccess);
+  }
+
+  // 9-10. Shared files, packages, pins.
+  ReleaseSharedFiles(context, registration);
+  RemoveMsiPackages(context);
+  const UninstallListPlan plan = PlanUninstallList(context.read.items);
+  UnpinItems(plan.pinned);
+
+  // 11-13. Files, restart-time leftovers, conditional deletions, folders.
+  context.Progress(10);
+  RemoveListedItems(context, plan);
+  context.Progress(92);
+  CleanPendingRenames(context.deletedFiles, false);
+  DeletionHooks deletionHooks;
+  deletionHooks.expand = hooks.expand;
+  RunConditionalDeletions(kDeletionPhaseUninstallation, context.installFolder, context.rewrite.conditionalDeletions,
+                          context.registration.scriptOptions, deletionHooks);
+  context.Progress(93);
+  RemoveRecordedFolders(context, plan.folders);
+
+  // 14. What is left, for a later uninstallation.
+  WriteUninstallFile(context.rewrite, dataPath);
+
+  // 15-17. Start menu and registry.
+  RemoveStartMenuFolder(context);
+  context.Status(uninstallmessage::kStatusRegistry);
+  context.Progress(95);
+  RemoveRegistryRecords(context);
+  RemoveProductKey(context, registration);
+  RemoveRegistry2Records(context);
+
+  // 18. Firewall and drivers.
+  context.Progress(96);
+  RemoveFirewallExceptions(context);
+  context.Progress(97);
+  RemoveDrivers(context);
+
+  // 19. The folders.
+  if (context.Option(ScriptOption::kUninstallRemovesFolder)) RemoveDirectoryTree(context.installFolder.c_str());
+  context.Progress(98);
+  if (!facts.sharedPath.IsEmpty()) RemoveOneDirectory(facts.sharedPath.c_str());
+
+  // 20. Without failures the records and the registration go.
+  const bool failed = InstallationFailed();
+  if (!failed) {
+    DeleteFileWithOptions(dataPath.c_str(), deleteopt::kMissingIsSuccess);
+    if (context.Option(ScriptOption::kAddToPath)) RemoveFolderFromSystemPath(context);
+    RunBatchValue(context, registration, uninstallkey::kUninstallBatch2, facts.uninstallBatch2,
+                  ScriptOption::kHideUninstallBatch2);
+    registration.CloseAll();
+    DeleteRegistration(productName);
+  }
+  registration.CloseAll();
+
+  // 21.
+  NotifyDesktopChanged(facts.shortcutMode == 1);
+  context.Progress(100);
+  if (facts.Is64Bit()) RevertFsRedirection(redirection);
+  if (context.Option(ScriptOption::kUninstallerProgressWindow) && hooks.progress) Sleep(kProgressCloseDelayMs);
+
+  outcome.registration = context.registration;
+  outcome.uninstallDataFolder = context.dataFolder;
+  outcome.automatic = context.automatic;
+
+  // 22. The final message.
+  if (failed) {
+    if (!context.automatic && hooks.messageBox) {
+      hooks.messageBox(FillMessageW(context.Message(uninstallmessage::kFailures), AnsiToWide(FailureSummary())),
+                       context.Message(uninstallmessage::kWarningTitle), MB_OK | MB_ICONWARNING);
+    }
+    return false;
+  }
+  if (!context.automatic && hooks.messageBox) {
+    hooks.messageBox(context.Message(uninstallmessage::kDone), context.Message(uninstallmessage::kDoneTitle),
+                     MB_OK | MB_ICONINFORMATION);
+  }
+  if (context.Option(ScriptOption::kRestartAfterUninstall) && hooks.restartWindows) {
+    if (context.automatic || !hooks.messageBox ||
+        hooks.messageBox(context.Message(uninstallmessage::kRestart), context.Message(uninstallmessage::kWarningTitle),
+                         MB_YESNO | MB_ICONQUESTION) == IDYES) {
+      hooks.restartWindows();
+    }
+  }
+  return true;
+}
+
+}  // namespace tv
