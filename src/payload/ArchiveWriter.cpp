@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 #include <span>
+#include <system_error>
 #include <thread>
 
 #include "payload/ArchiveChecksum.h"
@@ -200,8 +201,15 @@ bool WriteArchive(const std::vector<ArchiveRecord>& records, const ArchiveWriteO
     } else {
       std::vector<std::thread> workers;
       workers.reserve(count);
-      for (size_t k = 0; k < count; ++k)
-        workers.emplace_back([&, k] { packed[k] = PackPiece(pieces[k], options, stored[k]); });
+      size_t started = 0;
+      for (; started < count; ++started) {
+        try {
+          workers.emplace_back([&, started] { packed[started] = PackPiece(pieces[started], options, stored[started]); });
+        } catch (const std::system_error&) {
+          break;  // no more threads to be had: the rest are packed here
+        }
+      }
+      for (size_t k = started; k < count; ++k) packed[k] = PackPiece(pieces[k], options, stored[k]);
       for (auto& worker : workers) worker.join();
     }
     for (size_t k = 0; k < count; ++k) {

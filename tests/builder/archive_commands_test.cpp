@@ -172,6 +172,27 @@ TEST_F(ArchiveCommands, CorruptionPrintsTheEngineCode) {
   EXPECT_EQ(run.code, kCommandCorrupt);
 }
 
+// Every stored archive byte is covered by the archive checksum. (The script block is
+// checked only through its decoded text: zlib may decode a changed byte to the same
+// text, copying a run of zeros from another distance, and then nothing changed.)
+TEST_F(ArchiveCommands, AnyChangedByteOfTheArchiveFailsVerify) {
+  const std::vector<uint8_t> built = BuildSetup(MakeProject({File("readme.txt", "Hello, world.", kDate),
+                                                             File("b.bin", std::string(3000, 'b'), kDate)}));
+  SetupFile setup;
+  ASSERT_EQ(ParseSetupBytes(built, setup).status, SetupLoad::kOk);
+  const size_t payload = setup.section.rawDataOffset;
+  const size_t archiveStart = payload + setup.header.archiveOffset;
+  const size_t archiveEnd = archiveStart + static_cast<size_t>(setup.header.archiveSize);
+  for (size_t at = archiveStart; at < archiveEnd; ++at) {
+    std::vector<uint8_t> bytes = built;
+    bytes[at] ^= 0x20;
+    Save(bytes);
+    const Run run = Command(RunVerify, {"verify", SetupPath()});
+    ASSERT_EQ(run.code, kCommandCorrupt) << "byte " << at - payload << " of the payload: " << run.out << run.err;
+    ASSERT_NE(run.err.find("error code "), std::string::npos) << run.err;
+  }
+}
+
 TEST_F(ArchiveCommands, ExtractRefusesNamesThatLeaveTheFolder) {
   BuildSetup(MakeProject({File("..\\evil.txt", "evil", kDate), File("C:\\evil2.txt", "evil", kDate),
                           File("good.txt", "good", kDate)}));
