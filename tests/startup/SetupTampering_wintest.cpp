@@ -290,6 +290,19 @@ TEST_F(SetupTampering, OwnFileGoneEndsWithErrorCodeOne) {
   EXPECT_EQ(run.dialogs[0].Text().substr(0, expected.size()), expected) << run.dialogs[0].Text();
 }
 
+TEST_F(SetupTampering, CommandLineNamingAFileThatIsNoProgramReadsTheRunningOne) {
+  // A file of that name exists beside the engine but is no program at all
+  // (its PE header offset is out of range); the running setup still finds its
+  // own payload, damaged archive included.
+  const std::string damaged =
+      Variant("real", [&](Bytes& b) { b[layout_.archive + layout_.archiveSize / 2] ^= 0x01; });
+  const std::string decoy = FixtureDir() + "/decoy.exe";
+  WriteText(decoy, std::string(64, 'x') + std::string(4000, '\0'));
+  tvtest::RunOptions options;
+  options.applicationName = damaged;
+  ExpectMessage(tvtest::RunProgram(tvtest::Quote(Win(decoy)) + " /a", options), LanguageCaption(), LanguageReport(55));
+}
+
 TEST(EngineWithoutPayload, ShowsNoInstallationData) {
   tvtest::RunOptions options;
   const tvtest::ProgramRun run = tvtest::RunProgram(tvtest::Quote(tvtest::HostPath(TV_ENGINE_EXE)), options);

@@ -86,7 +86,10 @@ LocatedPayload LocatePayload(EngineFile& file) {
   const MappedSection mapped = FindMappedSection();
   LocatedPayload payload;
   SectionLookupResult lookup = LocatePayloadSection(EngineFileBytes(file.handle.get(), file.size), payload.section);
-  if (!FileMatchesModule(lookup, payload.section, mapped)) {
+  // A file whose headers the loader would have refused, or whose table does
+  // not describe the running image, is not the running program's: the
+  // module file is read instead.
+  if (lookup.status == SectionLookup::kCorrupt || !FileMatchesModule(lookup, payload.section, mapped)) {
     const std::wstring moduleName = ModuleFileName();
     if (_wcsicmp(moduleName.c_str(), file.path.c_str()) != 0) {
       FileHandle module(CreateFileW(moduleName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
