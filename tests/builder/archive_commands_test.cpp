@@ -172,6 +172,18 @@ TEST_F(ArchiveCommands, CorruptionPrintsTheEngineCode) {
   EXPECT_EQ(run.code, kCommandCorrupt);
 }
 
+TEST_F(ArchiveCommands, ArchiveKeptInTheFileEndsAtTheFileEnd) {
+  Project p = MakeProject({File("readme.txt", "Hello, world.", kDate)});
+  p.settings.ArchiveInFile = 1;
+  std::vector<uint8_t> bytes = BuildSetup(p);
+  EXPECT_EQ(Command(RunVerify, {"verify", SetupPath()}).code, kCommandOk);
+  bytes.push_back(0);
+  Save(bytes);
+  const Run run = Command(RunVerify, {"verify", SetupPath()});
+  EXPECT_EQ(run.code, kCommandCorrupt);
+  EXPECT_NE(run.err.find("error code 46"), std::string::npos) << run.err;
+}
+
 // Every stored archive byte is covered by the archive checksum. (The script block is
 // checked only through its decoded text: zlib may decode a changed byte to the same
 // text, copying a run of zeros from another distance, and then nothing changed.)
