@@ -13,6 +13,10 @@
 
 namespace tv {
 
+// Path variables from here on read this installation's folders and names,
+// and every record's destination is expanded with them.
+void InstallSequencePathVariables();
+
 // The installation phase begins: the in-memory log opens, and what the end of
 // the run (or a crash) needs to write Install.LOG is handed over.
 void BeginInstallationPhase(const InstallState& state);

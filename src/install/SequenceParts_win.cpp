@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "batch/PathVariables.h"
+#include "batch/PathVariablesSystem.h"
 #include "install/FileInstall.h"
 #include "install/FileInstallLists.h"
 #include "install/FolderRights.h"
@@ -40,9 +42,27 @@ void ShowInformationHook(const String& textW, const String& captionW) {
   ShowMessageBox(Std(textW), MB_OK | MB_ICONINFORMATION, Std(captionW));
 }
 
+// Read at every expansion, so the values follow the installation as its
+// folders become known.
+void FillPathVariableState(PathVariableState& out) {
+  const InstallState& state = CurrentInstallation();
+  const Settings& script = Engine().settings;
+  out.installFolder = String(state.installFolder.c_str());
+  out.uninstallFolder = String(state.uninstallDataFolder.c_str());
+  out.sharedFolder = String(state.sharedFolder.c_str());
+  out.startMenuNameW = state.startMenuFolder;
+  out.productName = script.ProductName;
+  out.productVersion = script.DisplayVersion;
+  out.previousVersion = state.earlier.present ? state.earlier.version : String();
+  out.shortcutMode = script.ShortcutMode;
+  CompleteTextForms(out);
+}
+
 [[noreturn]] void CorruptPayload(int code) { ReportCorruption(static_cast<CorruptionCode>(code)); }
 
 }  // namespace
+
+void InstallSequencePathVariables() { InstallPathVariables(&FillPathVariableState); }
 
 void BeginInstallationPhase(const InstallState& state) {
   InstallationLog().Open();
@@ -83,6 +103,7 @@ void RunInstallationDeletions(const InstallState& state) {
   Settings& script = Engine().settings;
   DeletionHooks hooks;
   hooks.corrupt = &CorruptPayload;
+  hooks.expand = &ExpandedPathVariables;
   RunConditionalDeletions(kDeletionPhaseInstallation, String(state.installFolder.c_str()),
                           script.ConditionalDeletions, script.ScriptOptions, hooks);
 }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "batch/PathVariablesSystem.h"
 #include "install/EarlierInstall.h"
 #include "install/InstallState.h"
 #include "install/InstallType.h"
@@ -217,6 +218,7 @@ std::string FolderFromRegistry(const String& valuePath) {
     message.AppendFormat("Failed to obtain installation directory from \"%s\"", valuePath.c_str());
     ExitWithMessage(Wide(message));
   }
+  ExpandPathVariables(folder);
   if (!DirectoryExists(folder.c_str())) {
     String message;
     message.AppendFormat("Installation directory \"%s\" obtained from \"%s\" does not exist.", folder.c_str(),
@@ -505,6 +507,7 @@ void RunInstallation(InstallationArchive& archive) {
   InstallState& state = CurrentInstallation();
   void* redirectionToken = nullptr;
 
+  InstallSequencePathVariables();
   SettleLanguage();
   CheckBitness(redirectionToken);
   CheckWindowsVersion();
