@@ -1,0 +1,85 @@
+// The script's firewall exceptions at installation: each line opens ports or
+// authorizes a program, and an exception that is not to stay is recorded for
+// the uninstaller.
+#include <windows.h>
+
+#include <string>
+
+#include "install/Firewall.h"
+#include "install/FirewallLines.h"
+#include "install/Registration.h"
+#include "lib/file/PathEncoding.h"
+#include "lib/file/PathText.h"
+#include "lib/file/WholeFile.h"
+#include "lib/text/CodePage.h"
+#include "payload/FileRecordExpand.h"
+#include "payload/startup/CorruptionReport.h"
+#include "payload/startup/EngineState.h"
+#include "uninstall/InstallLog.h"
+#include "uninstall/UninstallData.h"
+
+namespace tv {
+
+namespace {
+
+int OpenPortLogged(uint32_t port, int protocol, const String& nameW, const char* protocolName) {
+  const int code = OpenFirewallPort(port, protocol, nameW);
+  if (code == firewallresult::kOk) {
+    LogFormat("Added firewall exception: %s port %d\r\n", protocolName, static_cast<int>(port));
+  } else {
+    LogFormat("Failed to open firewall port %d, code %d\r\n", static_cast<int>(port), code);
+  }
+  return code;
+}
+
+// The program of a line: %Variables% expanded, made absolute against the
+// installation folder.
+String ProgramPath(const String& field, const InstallState& state) {
+  const std::string expanded = ExpandRecordDestination(std::string_view(field.c_str(), size_t(field.Length())));
+  if (path::IsAbsolute(expanded)) return String(expanded.c_str());
+  return String(path::Join(state.installFolder, expanded).c_str());
+}
+
+int AuthorizeLogged(const FirewallEntry& entry, const InstallState& state) {
+  const String program = ProgramPath(entry.program, state);
+  const String programW = WidePath(program);
+  if (!FileExistsW(programW.w_str())) {
+    LogFormat("Failed to add firewall exception for \"%s\": file does not exist\r\n", program.c_str());
+    return firewallresult::kAddRefused;
+  }
+  const int code = AuthorizeFirewallProgram(programW, ToUtf16(entry.name, kCodePageAnsi));
+  if (code == firewallresult::kOk) {
+    LogText("Added firewall exception: ", program, "\r\n");
+  } else {
+    LogFormat("Failed to add firewall exception for \"%s\", code %d\r\n", program.c_str(), code);
+  }
+  return code;
+}
+
+}  // namespace
+
+void AddFirewallExceptions(const InstallState& state) {
+  const Settings& script = Engine().settings;
+  if (state.removableInstallation && !script.HasScriptOption(ScriptOption::kUninstallSupport)) return;
+  if (script.FirewallEntries.IsEmpty()) return;
+  const int connected = ConnectFirewall();
+  if (connected != firewallresult::kOk) {
+    LogFormat("Failed to connect to the firewall service: code %d\r\n", connected);
+    return;
+  }
+  for (const String& line : SplitFirewallLines(script.FirewallEntries)) {
+    FirewallEntry entry;
+    if (!ParseFirewallLine(line, entry)) ReportCorruption(CorruptionCode::kBadFirewallEntry);
+    int code = firewallresult::kOk;
+    if (entry.isPort) {
+      const String nameW = ToUtf16(entry.name, kCodePageAnsi);
+      if (entry.protocols & kFirewallTcpBit) code = OpenPortLogged(entry.port, kFirewallProtocolTcp, nameW, "TCP");
+      if (entry.protocols & kFirewallUdpBit) code = OpenPortLogged(entry.port, kFirewallProtocolUdp, nameW, "UDP");
+    } else {
+      code = AuthorizeLogged(entry, state);
+    }
+    if (code == firewallresult::kOk && !entry.keep) AddFirewallRecord(CurrentUninstallData(), line);
+  }
+}
+
+}  // namespace tv

@@ -1,0 +1,58 @@
+// The script's firewall entries: one exception a line, four fields separated
+// by ";" (port or program, name, protocol bits, keep). Pure.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "lib/text/String.h"
+
+namespace tv {
+
+// Protocol numbers of open ports.
+inline constexpr int kFirewallProtocolTcp = 6;
+inline constexpr int kFirewallProtocolUdp = 17;
+// Bits of the third field.
+inline constexpr uint32_t kFirewallTcpBit = 0x1;
+inline constexpr uint32_t kFirewallUdpBit = 0x2;
+
+// Result codes of the firewall layer.
+namespace firewallresult {
+inline constexpr int kOk = 0;
+inline constexpr int kNotConnected = 1;
+inline constexpr int kManagerNotCreated = 2;
+inline constexpr int kNoLocalPolicy = 3;
+inline constexpr int kNoCurrentProfile = 4;
+inline constexpr int kMissingArgument = 7;
+inline constexpr int kNoCollection = 8;
+inline constexpr int kStateUnreadable = 9;
+inline constexpr int kApplicationNotCreated = 10;
+inline constexpr int kImageNameRefused = 11;
+inline constexpr int kNameRefused = 12;
+inline constexpr int kAddRefused = 13;  // also: the program does not exist
+inline constexpr int kRemoveRefused = 14;
+inline constexpr int kNoPortCollection = 15;
+inline constexpr int kPortNotCreated = 18;
+inline constexpr int kPortPropertyRefused = 19;
+inline constexpr int kPortNameRefused = 20;
+inline constexpr int kException = 27;
+}  // namespace firewallresult
+
+// The lines of the entries, each up to and including its line break (CR, LF,
+// CR LF or LF CR); the last one runs to the end of the text. Nothing after a
+// final line break makes no line.
+std::vector<String> SplitFirewallLines(const String& entries);
+
+struct FirewallEntry {
+  bool isPort = false;  // field 1 is all digits
+  uint32_t port = 0;
+  uint32_t protocols = 0;  // kFirewallTcpBit | kFirewallUdpBit
+  String program;          // field 1 when not a port: %Variables%, relative to the installation folder
+  String name;
+  bool keep = false;  // field 4 holds a "1": the exception stays after uninstallation
+};
+
+// False when the line does not give exactly four fields (corruption 90).
+bool ParseFirewallLine(const String& line, FirewallEntry& entry);
+
+}  // namespace tv

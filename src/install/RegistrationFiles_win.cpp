@@ -1,0 +1,48 @@
+// The files an installation keeps for its uninstaller and its user: the
+// background picture the uninstaller paints again, the readme and licence
+// texts.
+#include <windows.h>
+
+#include "install/Registration.h"
+#include "install/RegistrationFiles.h"
+#include "install/UninstallKeyNames.h"
+#include "lib/file/FileError.h"
+#include "lib/file/PathEncoding.h"
+#include "lib/file/WholeFile.h"
+#include "payload/startup/EngineState.h"
+#include "uninstall/InstallLog.h"
+#include "uninstall/UninstallData.h"
+
+namespace tv {
+
+namespace {
+
+void KeepFile(const String& path, const String& bytes) {
+  const int code = WriteWholeFileW(WidePath(path).w_str(), bytes.RawData(), bytes.Length());
+  if (code == 0) {
+    RecordUninstallItem(path, UninstallItemKind::kFile);
+    return;
+  }
+  LogFormat("Failed to write \"%s\": %s\r\n", path.c_str(), FileErrorText(code));
+}
+
+void KeepTexts(const String& folder, const Array& texts, const char* base) {
+  for (const KeptTextFile& file : KeptTextFileNames(texts, base)) {
+    KeepFile(PathJoin(folder, file.fileName), texts[file.index]);
+  }
+}
+
+}  // namespace
+
+void KeepFilesForUninstaller(const InstallState& state) {
+  const Settings& script = Engine().settings;
+  if (script.HasScriptOption(ScriptOption::kBackgroundPicture) && !script.BackgroundPicture.IsEmpty()) {
+    KeepFile(PathJoin(String(state.uninstallDataFolder.c_str()), kBackgroundPictureFileName),
+             script.BackgroundPicture);
+  }
+  const String folder(state.installFolder.c_str());
+  if (script.HasScriptOption(ScriptOption::kReadmeFiles)) KeepTexts(folder, script.ReadmeTexts, "readme");
+  if (script.HasScriptOption(ScriptOption::kLicenceFiles)) KeepTexts(folder, script.LicenceTexts, "eula");
+}
+
+}  // namespace tv

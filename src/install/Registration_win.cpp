@@ -1,0 +1,178 @@
+// The product's entry under the Windows Uninstall key, the extra registration
+// values, the previous location value and the check that the registration
+// was saved.
+#include <windows.h>
+
+#include <string>
+
+#include "install/EarlierInstall.h"
+#include "install/FileInstallLists.h"
+#include "install/Registration.h"
+#include "install/UninstallKeyNames.h"
+#include "install/UninstallKeyValues.h"
+#include "lib/date/DateTime.h"
+#include "lib/file/Drives.h"
+#include "lib/file/PathEncoding.h"
+#include "lib/file/WholeFile.h"
+#include "lib/registry/RegistryKey.h"
+#include "lib/system/ErrorText.h"
+#include "lib/text/CodePage.h"
+#include "payload/FileRecordExpand.h"
+#include "payload/startup/EngineState.h"
+#include "uninstall/FailureSummary.h"
+
+namespace tv {
+
+namespace {
+
+inline constexpr char kInstallDatePattern[] = "m/d/y h:ii:ssap";
+
+// Types of the extra registration values.
+inline constexpr uint8_t kExtraExpandable = 2;
+inline constexpr uint8_t kExtraNumber = 4;
+
+String W(const char* ascii) { return ToUtf16(String(ascii), kCodePageAnsi); }
+
+String RunningProgram() {
+  std::wstring buffer(32768, L'\0');
+  const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+  if (n == 0 || n >= buffer.size()) return String();
+  return EightBitPath(reinterpret_cast<const WChar*>(buffer.c_str()), static_cast<int32_t>(n));
+}
+
+// %Variables% of a registration text: the same expansion as the records'
+// destinations (identity until the path variables are installed).
+String ExpandVariables(const String& text) {
+  const std::string expanded = ExpandRecordDestination(std::string_view(text.c_str(), size_t(text.Length())));
+  return String(expanded.data(), static_cast<int32_t>(expanded.size()));
+}
+
+const String& KeyName() {
+  const Settings& script = Engine().settings;
+  return script.UninstallKeyName.IsEmpty() ? script.ProductName : script.UninstallKeyName;
+}
+
+String ProductIconPath(const InstallState& state) {
+  if (Engine().settings.ProductIcon.IsEmpty()) return String();
+  const String path = PathJoin(String(state.uninstallDataFolder.c_str()), kProductIconFileName);
+  return FileExistsW(WidePath(path).w_str()) ? path : String();
+}
+
+bool WriteOne(RegistryKey& key, const UninstallKeyValue& value) {
+  const uint32_t options = value.rule == KeyValueRule::kDeleteIfEmpty ? uint32_t{kRegDeleteIfEmpty} : uint32_t{0};
+  switch (value.type) {
+    case KeyValueType::kText: return key.WriteText(value.name, value.text, options);
+    case KeyValueType::kTextW: return key.WriteTextW(W(value.name), value.text, options);
+    case KeyValueType::kNumber: return key.WriteInteger(value.name, value.number, options);
+    case KeyValueType::kExtraValues: return true;
+  }
+  return true;
+}
+
+bool WriteExtraValue(RegistryKey& productKey, const RegistrationValue& entry) {
+  const String text = ExpandVariables(entry.Value);
+  RegistryKey other;
+  RegistryKey* key = &productKey;
+  String valueName = entry.Name;
+  const int32_t slash = entry.Name.FindCharBackward('\\');
+  if (slash >= 0) {
+    if (other.OpenPath(entry.Name.Substring(0, slash), 0, kRegAccessReadWrite) == kRegOpenFailed) return false;
+    key = &other;
+    valueName = entry.Name.Substring(slash + 1);
+  }
+  switch (entry.Type) {
+    case kExtraExpandable: return key->WriteText(valueName, text, kRegDeleteIfEmpty | kRegAsExpandable);
+    case kExtraNumber:
+      return key->WriteInteger(valueName, static_cast<uint32_t>(text.ParseInt()), kRegDeleteIfEmpty);
+    default: return key->WriteText(valueName, text, kRegDeleteIfEmpty);
+  }
+}
+
+void WriteExtraValues(RegistryKey& key) {
+  for (const RegistrationValue& entry : Engine().settings.RegistrationValues) {
+    if (WriteExtraValue(key, entry)) continue;
+    AddFailure("Failed to save data in registry key \"%s\": %s\r\n", entry.Name.c_str(), LastErrorText().c_str());
+  }
+}
+
+void WritePreviousLocation(const InstallState& state) {
+  const String& valuePath = Engine().settings.PreviousLocationValue;
+  String keyPath, valueName;
+  if (valuePath.IsEmpty() || !SplitValuePath(valuePath, keyPath, valueName)) return;
+  RegistryKey key;
+  if (key.OpenPath(keyPath, 0, kRegAccessReadWrite) == kRegOpenFailed ||
+      !key.WriteTextW(ToUtf16(valueName, kCodePageAnsi), WidePath(String(state.installFolder.c_str())))) {
+    AddFailure("Failed to save data in registry key \"%s\": %s\r\n", valuePath.c_str(), LastErrorText().c_str());
+  }
+}
+
+RegistrationFacts FactsOf(const InstallState& state, int64_t requiredSpace) {
+  const Settings& script = Engine().settings;
+  RegistrationFacts facts;
+  facts.keyName = KeyName();
+  facts.uninstallerPath = UninstallerPath(state);
+  facts.setupPath = RunningProgram();
+  facts.productIconPath = ProductIconPath(state);
+  facts.startMenuFolderW = state.startMenuFolder;
+  facts.sharedFolder = state.sharedFolder.c_str();
+  facts.fontList = CurrentFileLists().fontList;
+  // The shared-file counting step gives this product's list; until it has
+  // run, the earlier installation's list is kept rather than deleted.
+  facts.sharedFiles = state.earlier.sharedFiles;
+  facts.requiredSpace = requiredSpace;
+  facts.installFolderW = WidePath(String(state.installFolder.c_str()));
+  facts.installDate = DateTime::NowLocal().Format(kInstallDatePattern);
+  facts.scriptOptions = script.ScriptOptions;
+  return facts;
+}
+
+}  // namespace
+
+int64_t InstallationSpace(const InstallState& state, const std::vector<int32_t>& recordSizes) {
+  const EngineState& engine = Engine();
+  const uint32_t cluster = BytesPerClusterW(WidePath(String(state.installFolder.c_str())).w_str());
+  const int64_t image = engine.engineImageSize ? static_cast<int64_t>(engine.engineImageSize) : engine.engineFileSize;
+  return RequiredInstallationSpace(recordSizes, cluster, image, engine.settings.ExtraSpace);
+}
+
+bool WriteRegistration(const InstallState& state, int64_t requiredSpace) {
+  if (!Engine().settings.HasScriptOption(ScriptOption::kUninstallSupport)) {
+    WritePreviousLocation(state);
+    return true;
+  }
+  String subkey(kUninstallRootPath);
+  subkey.Append('\\');
+  subkey.Append(KeyName());
+  RegistryKey key;
+  String errorText;
+  bool saved = false;
+  if (key.Open(HKEY_LOCAL_MACHINE, subkey, kRegDefaultSecurity, kUninstallKeyAccess) == kRegOpenFailed) {
+    errorText = LastErrorText();
+  } else {
+    const RegistrationFacts facts = FactsOf(state, requiredSpace);
+    const std::vector<UninstallKeyValue> values = UninstallKeyValues(Engine().settings, facts);
+    String uninstallString;
+    for (const UninstallKeyValue& value : values) {
+      if (value.type == KeyValueType::kExtraValues) {
+        WriteExtraValues(key);
+        continue;
+      }
+      if (value.rule == KeyValueRule::kDelete) {
+        key.DeleteValue(value.name);
+        continue;
+      }
+      if (!WriteOne(key, value) && errorText.IsEmpty()) errorText = LastErrorText();
+      if (String(value.name).Equal(uninstallkey::kUninstallString)) uninstallString = value.text;
+    }
+    const String readBack = key.ReadTextW(W(uninstallkey::kUninstallString));
+    saved = !uninstallString.IsEmpty() && readBack.EqualW(uninstallString.w_str(), uninstallString.Chars());
+    WritePreviousLocation(state);
+  }
+  if (!saved) {
+    if (!errorText.IsEmpty()) AddFailureText("System error: ", errorText, "\r\n\r\n");
+    AddFailureText("Unable to save the uninstall information to the registry.  Uninstall will not work properly.\r\n\r\n");
+  }
+  return saved;
+}
+
+}  // namespace tv

@@ -1,0 +1,140 @@
+// The uninstaller's copy: the whole running program, or the engine image
+// without its payload section with the script's uninstaller icon.
+#include <windows.h>
+
+#include "install/FileInstall.h"
+#include "install/FileInstallLists.h"
+#include "install/FolderRights.h"
+#include "install/Registration.h"
+#include "install/UninstallerCopyIcon.h"
+#include "lib/file/PathEncoding.h"
+#include "lib/file/SystemMessage.h"
+#include "lib/file/TempNames.h"
+#include "lib/file/WholeFile.h"
+#include "lib/text/CodePage.h"
+#include "payload/PayloadFormat.h"
+#include "payload/startup/CorruptionReport.h"
+#include "payload/startup/EngineState.h"
+#include "uninstall/FailureSummary.h"
+#include "uninstall/InstallLog.h"
+#include "uninstall/RestartOps.h"
+#include "uninstall/UninstallData.h"
+
+namespace tv {
+
+namespace {
+
+inline constexpr uint32_t kClearedAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+String RunningProgramW() {
+  std::wstring buffer(32768, L'\0');
+  const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+  if (n == 0 || n >= buffer.size()) return String();
+  return String::Wide(buffer.c_str(), static_cast<int32_t>(n));
+}
+
+String EngineText8(int number) {
+  const std::wstring text = EngineText(number);
+  String out;
+  FromUtf16(out, reinterpret_cast<const WChar*>(text.c_str()), static_cast<int32_t>(text.size()),
+            kCodePageWindows1252, "?");
+  return out;
+}
+
+void ReportEngineCorruption(int code) { ReportCorruption(static_cast<CorruptionCode>(code)); }
+
+// The copy failed (the uninstaller of an earlier installation is running, or
+// locked): a copy beside it replaces it at the next restart.
+void CopyAtRestart(const String& programW, const String& targetW, const String& target) {
+  const String folderW = WidePath(PathDirectoryPart(target));
+  const String temporaryW = MakeTempFileW(folderW.w_str(), nullptr, false);
+  if (temporaryW.IsEmpty()) {
+    AddFailure("Failed to register '%s' for replacement because no temporary file could be created.\r\n%s\r\n\r\n",
+               target.c_str(), FileSystemErrorText(GetLastError()).c_str());
+    return;
+  }
+  const String temporary = EightBitPathOf(temporaryW);
+  SetFileAttributesMaskedW(temporaryW.w_str(), 0, kClearedAttributes);
+  GrantEveryoneFullAccessW(temporaryW, false);
+  if (!CopyFileW(reinterpret_cast<LPCWSTR>(programW.w_str()), reinterpret_cast<LPCWSTR>(temporaryW.w_str()), FALSE)) {
+    const DWORD error = GetLastError();
+    DeleteFileW(reinterpret_cast<LPCWSTR>(temporaryW.w_str()));
+    AddFailure("Failed to register '%s' for replacement because no temporary file could be created.\r\n%s\r\n\r\n",
+               target.c_str(), FileSystemErrorText(error).c_str());
+    return;
+  }
+  if (!MoveAtRestartW(temporaryW.w_str(), targetW.w_str())) {
+    const DWORD error = GetLastError();
+    DeleteFileW(reinterpret_cast<LPCWSTR>(temporaryW.w_str()));
+    AddFailure("Failed to register '%s' for replacement with temporary file '%s'\r\n%s\r\n\r\n", target.c_str(),
+               temporary.c_str(), FileSystemErrorText(error).c_str());
+    return;
+  }
+  Engine().settings.SetScriptOption(ScriptOption::kRebootNeeded, true);
+  String text;
+  text.AppendFormat("\"%s\" was successfully registered for replacement.\r\nTemporary file is \"%s\"\r\n"
+                    "Reboot will be required.\r\n\r\n",
+                    target.c_str(), temporary.c_str());
+  LogText(text);
+}
+
+void CopyRunningProgram(const String& target) {
+  const String programW = RunningProgramW();
+  const String targetW = WidePath(target);
+  if (!programW.IsEmpty() &&
+      CopyFileW(reinterpret_cast<LPCWSTR>(programW.w_str()), reinterpret_cast<LPCWSTR>(targetW.w_str()), FALSE)) {
+    return;
+  }
+  CopyAtRestart(programW, targetW, target);
+}
+
+FileStamp UninstallerStamp(const ScriptDate& date) {
+  FileStamp stamp;
+  stamp.year = date.Year;
+  stamp.month = date.Month;
+  stamp.day = date.Day;
+  stamp.hour = date.Hour;
+  stamp.minute = date.Minute;
+  stamp.second = date.Second;
+  return stamp;
+}
+
+bool WriteEngineImage(const String& target) {
+  EngineState& engine = Engine();
+  FileInstallContext context;
+  context.scriptOptions = &engine.settings.ScriptOptions;
+  context.lists = &CurrentFileLists();
+  context.uninstall = &CurrentUninstallData();
+  context.text = EngineText8;
+  context.corrupt = ReportEngineCorruption;
+  const FileStamp stamp = UninstallerStamp(engine.settings.UninstallerDate);
+  FileWrite write;
+  write.target = target;
+  write.data = engine.engineImage.data();
+  write.size = static_cast<int32_t>(engine.engineImage.size());
+  write.date = stamp.HasDate() ? &stamp : nullptr;
+  write.attributes = 0;
+  write.existed = true;
+  bool replacedAtRestart = false;
+  return WriteInstalledFile(write, context, replacedAtRestart);
+}
+
+}  // namespace
+
+String UninstallerPath(const InstallState& state) {
+  return PathJoin(String(state.uninstallDataFolder.c_str()), Engine().settings.UninstallerFileName);
+}
+
+void WriteUninstaller(const InstallState& state) {
+  const Settings& script = Engine().settings;
+  if (!script.HasScriptOption(ScriptOption::kUninstallSupport)) return;
+  const String target = UninstallerPath(state);
+  if ((script.ProductOptions & ProductOption::kKeepAfterSection) == 0 || Engine().engineImage.empty()) {
+    CopyRunningProgram(target);
+    return;
+  }
+  if (!WriteEngineImage(target)) return;
+  if (!script.UninstallerIcon.IsEmpty()) ReplaceUninstallerIcon(target, script.UninstallerIcon);
+}
+
+}  // namespace tv

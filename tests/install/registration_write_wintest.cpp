@@ -1,0 +1,335 @@
+// The registration's writing on the real registry and files of the test
+// prefix: the Uninstall key read back through the registry layer, the extra
+// and previous location values, the uninstaller copy with its icon, the files
+// kept for the uninstaller, the system PATH and the firewall.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <objbase.h>
+
+#include <cstdio>
+#include <regex>
+#include <string>
+
+#include "file/ScratchFolder.h"
+#include "install/Firewall.h"
+#include "install/FirewallLines.h"
+#include "install/InstallState.h"
+#include "install/Registration.h"
+#include "install/SystemPath.h"
+#include "install/UninstallKeyNames.h"
+#include "lib/file/PathEncoding.h"
+#include "lib/file/WholeFile.h"
+#include "lib/registry/RegistryKey.h"
+#include "lib/text/CodePage.h"
+#include "payload/PayloadFormat.h"
+#include "payload/startup/EngineState.h"
+#include "uninstall/FailureSummary.h"
+#include "uninstall/InstallLog.h"
+#include "uninstall/UninstallData.h"
+
+namespace tv {
+namespace {
+
+using tvtest::ScratchFolder;
+
+String Eight(const std::wstring& path) { return EightBitPath(reinterpret_cast<const WChar*>(path.c_str())); }
+String W(const char* text) { return ToUtf16(String(text), kCodePageAnsi); }
+std::string Narrow(const String& w) {
+  std::string out;
+  for (int32_t i = 0; i < w.Chars(); ++i) out.push_back(static_cast<char>(w.AtW(i)));
+  return out;
+}
+
+std::wstring TestProgram() {
+  wchar_t buffer[MAX_PATH + 1];
+  const DWORD n = GetModuleFileNameW(nullptr, buffer, MAX_PATH);
+  return std::wstring(buffer, n);
+}
+
+class RegistrationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine().settings = Settings();
+    Engine().engineImage.clear();
+    Engine().engineImageSize = 0;
+    CurrentUninstallData() = UninstallData();
+    FailureSummary().Clear();
+    InstallationLog().Close();
+    InstallationLog().Open();
+    keyName.Format("TvRegistrationTest %lu", GetCurrentProcessId());
+    Settings& s = Engine().settings;
+    s.ProductName = "Registration Test";
+    s.UninstallKeyName = keyName;
+    s.UninstallerFileName = "Uninstall.exe";
+    s.DisplayVersion = "4.2.1";
+    s.SetScriptOption(ScriptOption::kUninstallSupport, true);
+    state.installFolder = Eight(folder.Path()).c_str();
+    state.uninstallDataFolder = state.installFolder;
+    state.sharedFolder = state.installFolder;
+    subkey = String(kUninstallRootPath);
+    subkey.Append('\\');
+    subkey.Append(keyName);
+  }
+  void TearDown() override {
+    RegistryKey root;
+    if (root.Open(HKEY_LOCAL_MACHINE, String(kUninstallRootPath), kRegOpenExisting, kRegAccessFull)) {
+      root.DeleteKey(keyName);
+    }
+    RegistryKey user;
+    if (user.Open(HKEY_CURRENT_USER, String("Software"), kRegOpenExisting, kRegAccessFull)) {
+      user.DeleteKey("TvRegistrationTest");
+    }
+    InstallationLog().Close();
+    FailureSummary().Clear();
+  }
+  bool OpenProductKey(RegistryKey& key) {
+    return key.Open(HKEY_LOCAL_MACHINE, subkey, kRegOpenExisting, kRegAccessRead) != kRegOpenFailed;
+  }
+
+  ScratchFolder folder{L"registration"};
+  InstallState state;
+  String keyName;
+  String subkey;
+};
+
+TEST_F(RegistrationTest, UninstallKeyValuesReadBack) {
+  {
+    // What an earlier installation left: an empty publisher now removes it.
+    RegistryKey old;
+    ASSERT_NE(old.Open(HKEY_LOCAL_MACHINE, subkey, 0, kRegAccessReadWrite), kRegOpenFailed);
+    old.WriteText("Publisher", "Old Maker");
+    old.WriteInteger("BottomColor", 5);
+  }
+  Settings& s = Engine().settings;
+  s.ProductRegistry = "Maker\\Registration Test";
+  s.ShortcutMode = 1;
+  RegistrationValue extra;
+  extra.Name = "HelpLink";
+  extra.Value = "https://example.test/help";
+  s.RegistrationValues.Append(extra);
+  RegistrationValue number;
+  number.Name = "NoModify";
+  number.Type = 4;
+  number.Value = "1";
+  s.RegistrationValues.Append(number);
+  RegistrationValue elsewhere;
+  elsewhere.Name = "\\HKCU\\Software\\TvRegistrationTest\\Sub\\Home";
+  elsewhere.Type = 2;
+  elsewhere.Value = "%SystemRoot%\\x";
+  s.RegistrationValues.Append(elsewhere);
+  s.PreviousLocationValue = "HKCU\\Software\\TvRegistrationTest\\Folder";
+
+  ASSERT_TRUE(WriteRegistration(state, 10 * 1024 + 100));
+  EXPECT_TRUE(FailureSummary().IsEmpty()) << FailureSummary().c_str();
+
+  RegistryKey key;
+  ASSERT_TRUE(OpenProductKey(key));
+  const std::string uninstaller = state.installFolder + "\\Uninstall.exe";
+  EXPECT_EQ(Narrow(key.ReadTextW(W("UninstallString"))), "\"" + uninstaller + "\" /u:\"" + keyName.c_str() + "\"");
+  EXPECT_EQ(Narrow(key.ReadTextW(W("QuietUninstallString"))),
+            "\"" + uninstaller + "\" /a /u:\"" + keyName.c_str() + "\"");
+  EXPECT_STREQ(key.ReadText("DisplayName").c_str(), "Registration Test");
+  EXPECT_STREQ(key.ReadText("DisplayVersion").c_str(), "4.2.1");
+  EXPECT_EQ(key.ReadInteger("VersionMajor", -1), 4);
+  EXPECT_EQ(key.ReadInteger("VersionMinor", -1), 2);
+  EXPECT_EQ(key.ReadInteger("EstimatedSize", -1), 10);
+  EXPECT_EQ(key.ReadInteger("ShortcutMode", -1), 1);
+  EXPECT_EQ(key.ReadInteger("Bitness", -1), 0);
+  EXPECT_FALSE(key.ValueExists("Publisher"));
+  EXPECT_FALSE(key.ValueExists("BottomColor"));
+  EXPECT_FALSE(key.ValueExists("NoDowngradeBelow"));
+  EXPECT_STREQ(key.ReadText("ProductRegistry").c_str(), "Software\\Maker\\Registration Test");
+  EXPECT_STREQ(key.ReadText("ProductFlags").c_str(), "4");
+  EXPECT_STREQ(key.ReadText("ProductFlags2").c_str(), "0");
+  EXPECT_EQ(Narrow(key.ReadTextW(W("InstallLocation"))), state.installFolder);
+  EXPECT_EQ(Narrow(key.ReadTextW(W("InstallSource"))), std::string(Eight(TestProgram()).c_str()));
+  const std::string date = key.ReadText("InstallDate").c_str();
+  EXPECT_TRUE(std::regex_match(date, std::regex(R"(\d{1,2}/\d{1,2}/\d\d \d{1,2}:\d\d:\d\d[ap])"))) << date;
+  EXPECT_STREQ(key.ReadText("HelpLink").c_str(), "https://example.test/help");
+  EXPECT_EQ(key.ReadInteger("NoModify", -1), 1);
+
+  RegistryValue home;
+  RegistryKey sub;
+  ASSERT_NE(sub.Open(HKEY_CURRENT_USER, String("Software\\TvRegistrationTest\\Sub"), kRegOpenExisting, kRegAccessRead),
+            kRegOpenFailed);
+  ASSERT_TRUE(sub.Read("Home", home));
+  EXPECT_EQ(home.type, uint32_t{kRegExpandString});
+  RegistryKey previous;
+  ASSERT_NE(previous.Open(HKEY_CURRENT_USER, String("Software\\TvRegistrationTest"), kRegOpenExisting, kRegAccessRead),
+            kRegOpenFailed);
+  EXPECT_EQ(Narrow(previous.ReadTextW(W("Folder"))), state.installFolder);
+
+  // A second installation needing less than 1 KiB removes the size again.
+  ASSERT_TRUE(WriteRegistration(state, 1000));
+  RegistryKey again;
+  ASSERT_TRUE(OpenProductKey(again));
+  EXPECT_FALSE(again.ValueExists("EstimatedSize"));
+}
+
+TEST_F(RegistrationTest, NothingWithoutUninstallSupport) {
+  Engine().settings.SetScriptOption(ScriptOption::kUninstallSupport, false);
+  EXPECT_TRUE(WriteRegistration(state, 4096));
+  RegistryKey key;
+  EXPECT_FALSE(OpenProductKey(key));
+  WriteUninstaller(state);
+  EXPECT_FALSE(FileExistsW((folder / L"Uninstall.exe").c_str()));
+}
+
+TEST_F(RegistrationTest, BadExtraValueKeyGoesToTheSummary) {
+  RegistrationValue bad;
+  bad.Name = "\\HKXX\\Nowhere\\Value";
+  bad.Value = "1";
+  Engine().settings.RegistrationValues.Append(bad);
+  EXPECT_TRUE(WriteRegistration(state, 0));
+  EXPECT_NE(FailureSummary().Find("Failed to save data in registry key \"\\HKXX\\Nowhere\\Value\": "), -1)
+      << FailureSummary().c_str();
+}
+
+TEST_F(RegistrationTest, UninstallerIsTheRunningProgram) {
+  WriteUninstaller(state);
+  String copy, original;
+  ASSERT_EQ(ReadWholeFileW(reinterpret_cast<const WChar*>((folder / L"Uninstall.exe").c_str()), copy), 0);
+  ASSERT_EQ(ReadWholeFileW(reinterpret_cast<const WChar*>(TestProgram().c_str()), original), 0);
+  EXPECT_TRUE(copy.Equal(original));
+}
+
+// One 16x16 image of 32 bits: the icon file's directory, entry and bitmap.
+std::string SmallIcon() {
+  const uint32_t imageSize = 40 + 16 * 16 * 4 + 16 * 4;
+  std::string ico;
+  auto u16 = [&](uint16_t v) { ico.push_back(char(v & 0xFF)), ico.push_back(char(v >> 8)); };
+  auto u32 = [&](uint32_t v) { u16(uint16_t(v)), u16(uint16_t(v >> 16)); };
+  u16(0), u16(1), u16(1);
+  ico += std::string{char(16), char(16), 0, 0};
+  u16(1), u16(32), u32(imageSize), u32(6 + 16);
+  u32(40), u32(16), u32(32), u16(1), u16(32), u32(0), u32(16 * 16 * 4 + 16 * 4), u32(0), u32(0), u32(0), u32(0);
+  ico += std::string(16 * 16 * 4, char(0x7F));
+  ico += std::string(16 * 4, char(0));
+  return ico;
+}
+
+TEST_F(RegistrationTest, EngineImageWithItsIcon) {
+  String image;
+  ASSERT_EQ(ReadWholeFileW(reinterpret_cast<const WChar*>(TestProgram().c_str()), image), 0);
+  Engine().engineImage.assign(image.Bytes(), image.Bytes() + image.Length());
+  Engine().engineImageSize = Engine().engineImage.size();
+  Settings& s = Engine().settings;
+  s.ProductOptions = ProductOption::kKeepAfterSection;
+  const std::string icon = SmallIcon();
+  s.UninstallerIcon = String(icon.data(), static_cast<int32_t>(icon.size()));
+  WriteUninstaller(state);
+  const std::wstring path = folder / L"Uninstall.exe";
+  ASSERT_TRUE(FileExistsW(reinterpret_cast<const WChar*>(path.c_str())));
+  EXPECT_EQ(InstallationLog().Text().Find("icon"), -1) << InstallationLog().Text().c_str();
+  HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(module, nullptr);
+  HRSRC group = FindResourceExW(module, MAKEINTRESOURCEW(14), MAKEINTRESOURCEW(1), 1033);
+  HRSRC first = FindResourceExW(module, MAKEINTRESOURCEW(3), MAKEINTRESOURCEW(1), 1033);
+  EXPECT_NE(group, nullptr);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(SizeofResource(module, first), 40u + 16 * 16 * 4 + 16 * 4);
+  if (group) {
+    EXPECT_EQ(SizeofResource(module, group), 6u + 14u);
+  }
+  FreeLibrary(module);
+  EXPECT_EQ(GetFileAttributesW(path.c_str()) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN), 0u);
+}
+
+TEST_F(RegistrationTest, DamagedIconIsLoggedAndTheUninstallerStays) {
+  String image;
+  ASSERT_EQ(ReadWholeFileW(reinterpret_cast<const WChar*>(TestProgram().c_str()), image), 0);
+  Engine().engineImage.assign(image.Bytes(), image.Bytes() + image.Length());
+  Engine().settings.ProductOptions = ProductOption::kKeepAfterSection;
+  Engine().settings.UninstallerIcon = "not an icon";
+  WriteUninstaller(state);
+  EXPECT_NE(InstallationLog().Text().Find("Failed to replace uninstaller icon.\r\n"), -1);
+  String copy;
+  ASSERT_EQ(ReadWholeFileW(reinterpret_cast<const WChar*>((folder / L"Uninstall.exe").c_str()), copy), 0);
+  EXPECT_TRUE(copy.Equal(image));
+}
+
+TEST_F(RegistrationTest, FilesKeptForTheUninstaller) {
+  Settings& s = Engine().settings;
+  s.SetScriptOption(ScriptOption::kReadmeFiles, true);
+  s.SetScriptOption(ScriptOption::kLicenceFiles, true);
+  s.SetScriptOption(ScriptOption::kBackgroundPicture, true);
+  s.ReadmeTexts.Append("first");
+  s.ReadmeTexts.Append("");
+  s.ReadmeTexts.Append("second");
+  s.LicenceTexts.Append("");
+  s.LicenceTexts.Append("licence");
+  s.BackgroundPicture = "BM picture";
+  KeepFilesForUninstaller(state);
+  String text;
+  ASSERT_EQ(ReadWholeFileW(reinterpret_cast<const WChar*>((folder / L"readme1.txt").c_str()), text), 0);
+  EXPECT_STREQ(text.c_str(), "first");
+  ASSERT_EQ(ReadWholeFileW(reinterpret_cast<const WChar*>((folder / L"readme2.txt").c_str()), text), 0);
+  EXPECT_STREQ(text.c_str(), "second");
+  ASSERT_EQ(ReadWholeFileW(reinterpret_cast<const WChar*>((folder / L"eula.txt").c_str()), text), 0);
+  EXPECT_STREQ(text.c_str(), "licence");
+  ASSERT_EQ(ReadWholeFileW(reinterpret_cast<const WChar*>((folder / L"Installer Background.BMP").c_str()), text), 0);
+  EXPECT_STREQ(text.c_str(), "BM picture");
+  EXPECT_EQ(CurrentUninstallData().items.Count(), 4);
+}
+
+TEST_F(RegistrationTest, SystemPathAddedAndRemoved) {
+  RegistryKey env;
+  ASSERT_NE(env.Open(HKEY_LOCAL_MACHINE, String(kSystemEnvironmentPath), kRegOpenExisting, kRegAccessRead),
+            kRegOpenFailed);
+  const String before = env.ReadTextW(W("Path"));
+  ASSERT_FALSE(before.IsEmpty());
+  const String folder8(state.installFolder.c_str());
+  ASSERT_TRUE(EditSystemPath(folder8, PathEdit::kAdd));
+  EXPECT_FALSE(EditSystemPath(folder8, PathEdit::kAdd));  // already there
+  RegistryKey after;
+  after.Open(HKEY_LOCAL_MACHINE, String(kSystemEnvironmentPath), kRegOpenExisting, kRegAccessRead);
+  RegistryValue value;
+  ASSERT_TRUE(after.ReadW(W("Path"), value));
+  EXPECT_EQ(value.type, uint32_t{kRegExpandString});
+  const std::string added = Narrow(after.ReadTextW(W("Path")));
+  EXPECT_EQ(added.substr(added.size() - state.installFolder.size()), state.installFolder);
+  ASSERT_TRUE(EditSystemPath(folder8, PathEdit::kRemove));
+  RegistryKey restored;
+  restored.Open(HKEY_LOCAL_MACHINE, String(kSystemEnvironmentPath), kRegOpenExisting, kRegAccessRead);
+  EXPECT_EQ(Narrow(restored.ReadTextW(W("Path"))), Narrow(before));
+}
+
+TEST_F(RegistrationTest, FirewallLinesUnderWine) {
+  CoInitialize(nullptr);
+  Settings& s = Engine().settings;
+  s.FirewallEntries = "443;Server;3;0\r\nmissing.exe;Missing;0;0\r\n8443;Kept;1;1";
+  AddFirewallExceptions(state);
+  const std::string log = InstallationLog().Text().c_str();
+  if (log.find("Failed to connect to the firewall service: code ") != std::string::npos) {
+    // No firewall service in this prefix: nothing was added, nothing recorded.
+    EXPECT_EQ(CurrentUninstallData().firewall.Count(), 0);
+  } else {
+    // Wine may refuse some calls: every port line is logged with its result.
+    EXPECT_TRUE(log.find("Added firewall exception: TCP port 443\r\n") != std::string::npos ||
+                log.find("Failed to open firewall port 443, code ") != std::string::npos)
+        << log;
+    EXPECT_TRUE(log.find("Added firewall exception: UDP port 443\r\n") != std::string::npos ||
+                log.find("Failed to open firewall port 443, code ") != std::string::npos)
+        << log;
+    const std::string missing = "Failed to add firewall exception for \"" + state.installFolder +
+                                "\\missing.exe\": file does not exist\r\n";
+    EXPECT_NE(log.find(missing), std::string::npos) << log;
+    // Only the first line can be recorded: the program is missing and the third stays.
+    const bool portAdded = log.find("Added firewall exception: UDP port 443\r\n") != std::string::npos;
+    ASSERT_EQ(CurrentUninstallData().firewall.Count(), portAdded ? 1 : 0);
+    if (portAdded) {
+      EXPECT_STREQ(CurrentUninstallData().firewall[0].c_str(), "443;Server;3;0\r\n");
+    }
+    std::printf("firewall log under Wine:\n%s", log.c_str());
+  }
+  if (OpenFirewallPort(443, kFirewallProtocolTcp, W("Server")) == firewallresult::kOk) {
+    CloseFirewallPort(443, kFirewallProtocolTcp);
+    CloseFirewallPort(443, kFirewallProtocolUdp);
+  }
+  DisconnectFirewall();
+  CoUninitialize();
+}
+
+}  // namespace
+}  // namespace tv
