@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "archive_support.h"
+#include "payload/ArchiveInflate.h"
 
 namespace tv {
 namespace {
@@ -320,6 +321,31 @@ TEST(ArchiveRecordStream, FailedReadOfTheFileIsTheFatalMessage) {
   FileRecord record;
   EXPECT_TRUE(reader.Next(record).readFailed);
   EXPECT_TRUE(reader.Next(record).readFailed);  // stays failed
+}
+
+}  // namespace
+}  // namespace tv
+
+namespace tv {
+namespace {
+
+TEST(ArchiveInflate, OutputIsBoundedAndStreamsMustBeWhole) {
+  const std::vector<uint8_t> zeros(5000, 0);
+  for (size_t size : {size_t{1000}, size_t{1001}, size_t{5000}}) {
+    std::vector<uint8_t> packed;
+    ASSERT_TRUE(DeflateArchiveBlock(zeros.data(), size, 9, packed));
+    WorkBuffer out;
+    EXPECT_EQ(InflateArchiveBlock(packed.data(), packed.size(), out, 0, 1000), size <= 1000) << size;
+    if (size <= 1000) {
+      EXPECT_EQ(out.Size(), size);
+    }
+    // The default bound lets a 4 MiB piece through; a stream cut short never is.
+    EXPECT_TRUE(InflateArchiveBlock(packed.data(), packed.size(), out));
+    EXPECT_EQ(out.Size(), size);
+    EXPECT_FALSE(InflateArchiveBlock(packed.data(), packed.size() - 1, out));
+  }
+  WorkBuffer out;
+  EXPECT_FALSE(InflateArchiveBlock(nullptr, 0, out));
 }
 
 }  // namespace
