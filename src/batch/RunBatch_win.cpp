@@ -37,12 +37,8 @@ String LogFormOf(const String& textW) { return FromUtf16(textW, kCodePageAnsi, "
 // the installation sequence provides, as every other expansion sees them.
 class CurrentPathValues final : public PathValueSource {
  public:
-  String Value(PathVariable row) override { return LogFormOf(ValueW(row)); }
-  String ValueW(PathVariable row) override {
-    String textW = String::Wide(kPathVariableRows[static_cast<int>(row)].nameW);
-    ExpandPathVariablesW(textW);
-    return textW;
-  }
+  String Value(PathVariable row) override { return PathVariableValue(row); }
+  String ValueW(PathVariable row) override { return PathVariableValueW(row); }
   bool ExpandEnvironment(const String&, String&) override { return false; }
   bool ExpandEnvironmentW(const String&, String&) override { return false; }
 };
@@ -132,7 +128,14 @@ bool RunBatch(const BatchRequest& request, const BatchPlace& place) {
   String privateW;
   if (folderW.IsEmpty() || !DirectoryExistsW(folderW.w_str())) {
     privateW = CreatePrivateTempFolderW();
-    folderW = privateW.IsEmpty() ? TempDirectoryW() : privateW;
+    if (privateW.IsEmpty()) {
+      // Never the bare temporary folder instead: that is the fixed path the
+      // private folder exists to avoid.
+      DWORD error = GetLastError();
+      ReportBatchFailure(TV_W("create"), JoinW(TempDirectoryW(), kBatchFileName), error, place.automaticMode);
+      return false;
+    }
+    folderW = privateW;
   }
   PrivateFolder removeAfterwards(privateW);
   String batchW = JoinW(folderW, kBatchFileName);

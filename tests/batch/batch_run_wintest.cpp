@@ -207,6 +207,23 @@ TEST_F(RunBatchTest, MissingInstallationFolderRunsInAPrivateTemporaryFolder) {
   EXPECT_FALSE(ExistsW(folder_ + "\\not-yet"));
 }
 
+TEST_F(RunBatchTest, NoPrivateFolderMeansNoBatchRatherThanTheSharedFolder) {
+  wchar_t tmp[MAX_PATH] = {}, temp[MAX_PATH] = {};
+  GetEnvironmentVariableW(L"TMP", tmp, MAX_PATH);
+  GetEnvironmentVariableW(L"TEMP", temp, MAX_PATH);
+  std::string gone = folder_ + "\\no-such-temp";
+  SetEnvironmentVariableA("TMP", gone.c_str());
+  SetEnvironmentVariableA("TEMP", gone.c_str());
+  BatchPlace place = Place();
+  place.installFolder = EightBitPath(Wide(folder_ + "\\not-yet").w_str());
+  bool ran = RunBatch(Named("echo x> \"" + folder_ + "\\marker.txt\""), place);
+  SetEnvironmentVariableW(L"TMP", tmp[0] ? tmp : nullptr);
+  SetEnvironmentVariableW(L"TEMP", temp[0] ? temp : nullptr);
+  EXPECT_FALSE(ran);
+  EXPECT_NE(LogText().find("Unable to create batch file \""), std::string::npos) << LogText();
+  EXPECT_FALSE(ExistsW(folder_ + "\\marker.txt"));
+}
+
 TEST_F(RunBatchTest, NonAsciiFolderGivesAUtf8BatchAsciiACodePage1252One) {
   UseFolder("tv-batch-Caf\xC3\xA9 \xE2\x82\xAC");
   std::string copy = TempFolder() + "\\tv-batch-seen-utf8.bat";
