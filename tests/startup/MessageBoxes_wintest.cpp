@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "payload/startup/EngineState.h"
 #include "support/WineProcess.h"
 
 namespace tv {
@@ -185,6 +186,43 @@ TEST(MessageBoxHook, LaterBoxOfTheThreadIsNotChanged) {
   worker.join();
   ASSERT_FALSE(plainYes.empty()) << "the second box was not seen";
   EXPECT_NE(plainYes, L"Yes, replace every file now");
+}
+
+std::wstring GermanButtons(int number) {
+  switch (number) {
+    case kTextYesButton: return L"Ja, bitte";
+    case kTextNoButton: return L"Nein, danke";
+    case kTextCancelButton: return L"Abbrechen";
+    case kTextRetryButton: return L"Wiederholen";
+    default: return {};
+  }
+}
+
+// Restores the engine's state that the test changes.
+struct LanguageGuard {
+  LanguageGuard(const LanguageGuard&) = delete;
+  LanguageGuard& operator=(const LanguageGuard&) = delete;
+  explicit LanguageGuard(std::wstring (*texts)(int)) { Engine().languageText = texts; }
+  ~LanguageGuard() { Engine().languageText = nullptr; }
+};
+
+TEST(MessageBoxHook, EngineQuestionUsesLanguageTextsAndProductTitle) {
+  LanguageGuard guard(GermanButtons);
+  std::atomic<int> answer{-1};
+  std::thread box([&] { answer = AskYesNo(L"Weiter?") ? 1 : 0; });
+  tvtest::RunOptions options;
+  options.press = "Yes";
+  options.timeoutSeconds = 20;
+  std::string output;
+  const std::vector<tvtest::Dialog> dialogs = tvtest::AnswerDialogs(GetCurrentProcessId(), options, &output);
+  box.join();
+  ASSERT_EQ(dialogs.size(), 1u) << output;
+  // Without a caption of its own a question is titled with the product title.
+  EXPECT_EQ(dialogs[0].caption, "Tolvarine Setup");
+  ASSERT_NE(dialogs[0].Control(IDYES), nullptr) << output;
+  EXPECT_EQ(dialogs[0].Control(IDYES)->text, "Ja, bitte");
+  EXPECT_EQ(dialogs[0].Control(IDNO)->text, "Nein, danke");
+  EXPECT_EQ(answer, 1);
 }
 
 }  // namespace
