@@ -86,8 +86,11 @@ STATE
 
 stop_quiet() {
   [ -f "$state" ] || return 0
+  # The state file sets DISPLAY and WINEPREFIX too; keep the caller's own.
+  local caller_display=${DISPLAY-} caller_had_display=${DISPLAY+x}
   # shellcheck disable=SC1090
   . "$state"
+  if [ -n "$caller_had_display" ]; then export DISPLAY=$caller_display; else unset DISPLAY; fi
   if [ -n "${TV_WINESERVER_PID:-}" ] && kill -0 "$TV_WINESERVER_PID" 2>/dev/null; then
     WINEPREFIX=$WINEPREFIX wineserver -k 2>/dev/null || true
     kill "$TV_WINESERVER_PID" 2>/dev/null || true
