@@ -1,0 +1,103 @@
+# Helpers of the uninstallation cases, over lib.sh: the registration, the
+# uninstaller copy, runs answered through the UI driver, registry checks.
+
+un_uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+# The 32-bit registry tool: the uninstaller works in the 32-bit view.
+un_reg='C:\windows\syswow64\reg.exe'
+
+un_driver() {
+  local driver=${TV_ENGINE%/src/payload/startup/entry/*}/tools/uidriver/uidriver.exe
+  if [ ! -f "$driver" ]; then echo "SKIP: tools/uidriver is not built"; exit 77; fi
+  echo "$driver"
+}
+
+# The key (and with a second argument, that value) exists in the 32-bit view.
+un_key_exists() {
+  if [ $# -gt 1 ]; then
+    timeout 60 wine "$un_reg" query "$1" /v "$2" >/dev/null 2>&1
+  else
+    timeout 60 wine "$un_reg" query "$1" >/dev/null 2>&1
+  fi
+}
+
+un_expect_key() { un_key_exists "$@" || e2e_fail "registry: $* is missing"; }
+un_expect_no_key() { if un_key_exists "$@"; then e2e_fail "registry: $* should be gone"; fi; }
+
+un_reg_add() {
+  local key=$1 name=$2 data=$3
+  e2e_wine "$un_reg" add "$key" /v "$name" /d "$data" /f || e2e_fail "reg add $key $name"
+}
+
+# The registration an installation leaves, where the installation did not
+# write it (yet): InstallLocation and the options the uninstaller reads.
+#   un_register NAME FOLDER [VALUE=DATA...]
+un_register() {
+  local name=$1 folder=$2
+  shift 2
+  local key="$un_uninstall_key\\$name"
+  if ! un_key_exists "$key" InstallLocation; then
+    un_reg_add "$key" InstallLocation "$folder"
+    un_reg_add "$key" DisplayName "$name"
+    un_reg_add "$key" ProductFlags 4
+  fi
+  local pair
+  for pair in "$@"; do un_reg_add "$key" "${pair%%=*}" "${pair#*=}"; done
+}
+
+# The uninstaller as the installation leaves it: a copy of the setup program
+# inside the installation folder (the registration's copy when it wrote one).
+#   un_place_uninstaller FOLDER  -> $un_program (Windows path)
+un_place_uninstaller() {
+  local folder=$1
+  un_program="$folder\\uninstall.exe"
+  cp "$e2e_setup" "$(e2e_unix "$un_program")"
+}
+
+# Runs a command line as Windows runs a registered one (through a batch
+# file, so its quotes reach the program unchanged), answering COUNT boxes
+# with PRESS; the boxes' texts go to $e2e_dir/out/dialogs.txt. PRESS "-": no
+# box is expected, and one that shows is a failure (and closed with OK).
+#   un_run PRESS|- COUNT COMMANDLINE
+un_run() {
+  local press=$1 count=$2
+  shift 2
+  local exe_path=${1#\"}
+  exe_path=${exe_path%%\"*}
+  local out=$e2e_dir/out
+  : > "$out/dialogs.txt"
+  local driver exe driver_pid=
+  driver=$(un_driver)
+  exe=$(basename "${exe_path//\\//}")
+  set +e
+  printf '@%s\r\n' "$1" > "$out/run.bat"
+  (cd "$out" && timeout 150 wine cmd /c "Z:${out//\//\\}\\run.bat" >"$out/wine.log" 2>&1) &
+  local pid=$!
+  if [ "$press" != - ]; then
+    timeout 120 wine "$driver" --exe "$exe" --press "$press" --count "$count" --timeout 60 >"$out/dialogs.txt" 2>&1
+  else
+    # Waits a while for a box that should not come.
+    timeout 60 wine "$driver" --exe "$exe" --press OK --timeout 20 >"$out/dialogs.txt" 2>&1
+    driver_pid=none
+  fi
+  wait "$pid"
+  e2e_exit=$?
+  if [ -n "$driver_pid" ]; then
+    if grep -q '^dialog:' "$out/dialogs.txt"; then
+      e2e_fail "unexpected box: $(tr '\n' '|' < "$out/dialogs.txt")"
+    fi
+  fi
+  set -e
+  if [ "$e2e_exit" -eq 124 ]; then e2e_fail "$* did not end (a box left open?)"; fi
+  # The self-removal batch runs after the program: wait for it, and for the
+  # registry to reach the disk.
+  wineserver -w >/dev/null 2>&1 || true
+}
+
+un_expect_dialog_text() {
+  tr -d '\r' < "$e2e_dir/out/dialogs.txt" | grep -qF -- "$1" \
+    || e2e_fail "no box said '$1' (boxes: $(tr '\n' '|' < "$e2e_dir/out/dialogs.txt"))"
+}
+
+e2e_expect_present() {
+  [ -e "$(e2e_unix "$1")" ] || e2e_fail "$1 should still exist"
+}
