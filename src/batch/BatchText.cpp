@@ -43,8 +43,12 @@ bool IsPauseLine(const String& line) {
   return word.EqualNoCase("PAUSE");
 }
 
+// The characters after which the interpreter would read a path as more
+// than one word or as more than one command.
+bool NeedsQuotes(const String& pathW) { return pathW.FindAnyW(TV_W(" &()[]{}^=;!'+,`|<>")) >= 0; }
+
 void AppendQuotedIfBlank(String& out, const String& pathW) {
-  if (pathW.ContainsW(WChar(' '))) {
+  if (NeedsQuotes(pathW)) {
     out.AppendW(TV_W("\"")).AppendW(pathW.w_str(), pathW.Chars()).AppendW(TV_W("\""));
   } else {
     out.AppendW(pathW.w_str(), pathW.Chars());
@@ -64,8 +68,44 @@ String BatchPrologueW(PathValueSource& values) {
     String name = ToUtf16(String(variable.name), kCodePageWindows1252);
     out.AppendW(name.w_str(), name.Chars());
     out.AppendW(WChar('='));
-    out.AppendW(value.w_str(), value.Chars());
+    String escaped = BatchSetValueW(value);
+    out.AppendW(escaped.w_str(), escaped.Chars());
     out.AppendW(TV_W("\r\n"));
+  }
+  return out;
+}
+
+String BatchSetValueW(const String& valueW) {
+  String out;
+  bool quoted = false;
+  for (int32_t i = 0; i < valueW.Chars(); ++i) {
+    WChar c = valueW.AtW(i);
+    switch (c) {
+      case WChar('"'):
+        quoted = !quoted;
+        out.AppendW(c);
+        break;
+      case WChar('%'):
+        out.AppendW(TV_W("%%"));
+        break;
+      case WChar('\r'):
+      case WChar('\n'):
+        out.AppendW(WChar(' '));
+        break;
+      case WChar('&'):
+      case WChar('|'):
+      case WChar('<'):
+      case WChar('>'):
+      case WChar('^'):
+      case WChar('('):
+      case WChar(')'):
+        if (!quoted) out.AppendW(WChar('^'));
+        out.AppendW(c);
+        break;
+      default:
+        out.AppendW(c);
+        break;
+    }
   }
   return out;
 }
@@ -137,7 +177,7 @@ String EncodeBatchFile(const String& textW, bool windows7OrLater) {
 }
 
 String BatchCommandW(const String& batchPathW, const String& capturePathW) {
-  bool blanks = batchPathW.ContainsW(WChar(' ')) || capturePathW.ContainsW(WChar(' '));
+  bool blanks = NeedsQuotes(batchPathW) || NeedsQuotes(capturePathW);
   String command;
   if (blanks) command.AppendW(TV_W("\""));
   AppendQuotedIfBlank(command, batchPathW);

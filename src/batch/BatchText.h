@@ -25,9 +25,17 @@ struct BatchVariable {
 inline constexpr int kBatchVariableCount = 37;
 extern const BatchVariable kBatchVariables[kBatchVariableCount];
 
-// "SET <name>=<value>\r\n" for every variable, UTF-16. Values are written as
-// they are; the drive variables are a drive letter and a colon ("E:").
+// "SET <name>=<value>\r\n" for every variable, UTF-16; the drive variables
+// are a drive letter and a colon ("E:"). Each value is written so that the
+// interpreter sets exactly it (BatchSetValueW).
 String BatchPrologueW(PathValueSource& values);
+
+// A value as the right side of a SET line: "%" doubled (the interpreter
+// expands percent signs before anything else), and outside double quotes
+// "&", "|", "<", ">", "^", "(" and ")" behind a caret, so that a folder such
+// as "C:\Tom & Jerry" sets the whole folder instead of running "Jerry" as a
+// command; a line break becomes a blank.
+String BatchSetValueW(const String& valueW);
 
 // The commands with every line whose trimmed text, without a leading "@", is
 // "PAUSE" in any case dropped; the other lines stay unchanged, each followed
@@ -49,9 +57,10 @@ String NormalizeBatchLineEnds(const String& bytes);
 String EncodeBatchFile(const String& textW, bool windows7OrLater);
 
 // The command the interpreter runs (UTF-16): the batch path and, when the
-// output is captured, " > " and the capture path. A path with a blank (a
-// short name the system could not give) is quoted, and the whole command then
-// quoted once more, as the interpreter strips the outer pair after "/c".
+// output is captured, " > " and the capture path. A path with a blank or a
+// character such as "&" (a short name the system could not give) is quoted,
+// and the whole command then quoted once more, as the interpreter strips the
+// outer pair after "/c".
 String BatchCommandW(const String& batchPathW, const String& capturePathW);
 // "\"<interpreter>\" /c <command>".
 String BatchCommandLineW(const String& interpreterW, const String& commandW);

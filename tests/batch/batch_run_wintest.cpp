@@ -244,6 +244,18 @@ TEST_F(RunBatchTest, FolderWithBlanksStillCapturesTheOutput) {
   EXPECT_FALSE(ExistsW(folder_ + "\\tv_batch.log"));
 }
 
+TEST_F(RunBatchTest, FolderWithCommandCharactersIsSetWhole) {
+  for (const char* name : {"tv-batch-Tom & Jerry (100%)", "tv-batch-a&b^c"}) {
+    SCOPED_TRACE(name);
+    UseFolder(name);
+    InstallationLog().Open();
+    EXPECT_TRUE(RunBatch(Named("set InstallDir\r\necho x> marker.txt"), Place()));
+    EXPECT_NE(LogText().find("...\r\nInstallDir=" + folder_ + "\r\n"), std::string::npos) << LogText();
+    EXPECT_EQ(ReadWholeFile(folder_ + "\\marker.txt"), "x\r\n");
+    EXPECT_FALSE(ExistsW(folder_ + "\\SETUPBAT.BAT"));
+  }
+}
+
 TEST_F(RunBatchTest, MissingInterpreterIsLoggedAndFails) {
   SetEnvironmentVariableW(L"COMSPEC", L"C:\\nowhere\\cmd.exe");
   EXPECT_FALSE(RunBatch(Named("echo x"), Place()));

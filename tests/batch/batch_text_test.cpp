@@ -53,7 +53,27 @@ TEST(BatchPrologue, SetsEveryVariableInOrderWithItsValue) {
   EXPECT_EQ(U8(tv::BatchPrologueW(values)), expected);
 }
 
-TEST(BatchPrologue, ValuesAreWrittenAsTheyAreAndDrivesCarryTheirColon) {
+TEST(BatchPrologue, ValuesAreEscapedSoTheInterpreterSetsThemWhole) {
+  struct Case {
+    const char* value;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"C:\\Program Files\\App", "C:\\Program Files\\App"},
+      {"C:\\Tom & Jerry", "C:\\Tom ^& Jerry"},
+      {"C:\\Program Files (x86)\\A", "C:\\Program Files ^(x86^)\\A"},
+      {"100% a|b <c> ^d", "100%% a^|b ^<c^> ^^d"},
+      {"Say \"a & b\" & c", "Say \"a & b\" ^& c"},
+      {"%PATH%", "%%PATH%%"},
+      {"two\r\nlines", "two  lines"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(U8(tv::BatchSetValueW(W(c.value))), c.written) << c.value;
+  }
+}
+
+TEST(BatchPrologue, DrivesCarryTheirColonAndValuesTheirText) {
   struct Case {
     tv::PathVariable row;
     const char* value;
@@ -64,8 +84,7 @@ TEST(BatchPrologue, ValuesAreWrittenAsTheyAreAndDrivesCarryTheirColon) {
       {tv::PathVariable::kInstallDrive, "C:", "SET InstallDrive=C:\r\n"},
       {tv::PathVariable::kBootDrive, "D:", "SET BootDrive=D:\r\n"},
       {tv::PathVariable::kInstallerDrive, "", "SET InstallerDrive=\r\n"},
-      // No quotes and no escaping, whatever the value holds.
-      {tv::PathVariable::kInstallDir, "C:\\Program Files\\A & B \"x\" %y%", "SET InstallDir=C:\\Program Files\\A & B \"x\" %y%\r\n"},
+      {tv::PathVariable::kInstallDir, "C:\\Program Files\\A & B", "SET InstallDir=C:\\Program Files\\A ^& B\r\n"},
       {tv::PathVariable::kProductName, "Caf\xC3\xA9 \xE2\x82\xAC", "SET ProductName=Caf\xC3\xA9 \xE2\x82\xAC\r\n"},
       {tv::PathVariable::kOldVersion, "", "SET OldVersion=\r\n"},
   };
@@ -138,6 +157,8 @@ TEST(BatchCommandLine, ShortPathsPlainAndBlanksQuotedTwice) {
             "C:\\App\\SETUPBAT.BAT > C:\\App\\TV_BAT~1.LOG");
   EXPECT_EQ(U8(tv::BatchCommandW(W("C:\\My App\\SETUPBAT.BAT"), W("C:\\My App\\tv_batch.log"))),
             "\"\"C:\\My App\\SETUPBAT.BAT\" > \"C:\\My App\\tv_batch.log\"\"");
+  EXPECT_EQ(U8(tv::BatchCommandW(W("C:\\Tom&Jerry\\SETUPBAT.BAT"), tv::String())),
+            "\"\"C:\\Tom&Jerry\\SETUPBAT.BAT\"\"");
   EXPECT_EQ(U8(tv::BatchCommandLineW(W("C:\\windows\\system32\\cmd.exe"), W("X.BAT"))),
             "\"C:\\windows\\system32\\cmd.exe\" /c X.BAT");
 }
