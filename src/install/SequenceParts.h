@@ -17,6 +17,13 @@ namespace tv {
 // and every record's destination is expanded with them.
 void InstallSequencePathVariables();
 
+// Step 12: the running applications that the script lists are closed.
+void CloseListedApplications();
+
+// Step 19: the Pre-Installation Batch, then the Upgrade and Reinstall Batches
+// as the install type and the earlier installation ask for them.
+void RunBatchesBeforeFiles(const InstallState& state);
+
 // The installation phase begins: the in-memory log opens, and what the end of
 // the run (or a crash) needs to write Install.LOG is handed over.
 void BeginInstallationPhase(const InstallState& state);

@@ -2,11 +2,16 @@
 
 #include <windows.h>
 
+#include "batch/BatchKinds.h"
+#include "batch/CloseApplications.h"
 #include "batch/PathVariables.h"
 #include "batch/PathVariablesSystem.h"
+#include "batch/RunBatch.h"
+#include "batch/WindowMatch.h"
 #include "install/FileInstall.h"
 #include "install/FileInstallLists.h"
 #include "install/FolderRights.h"
+#include "install/InstallType.h"
 #include "lib/text/CodePage.h"
 #include "payload/startup/CorruptionReport.h"
 #include "payload/startup/EngineExit.h"
@@ -42,6 +47,23 @@ void ShowInformationHook(const String& textW, const String& captionW) {
   ShowMessageBox(Std(textW), MB_OK | MB_ICONINFORMATION, Std(captionW));
 }
 
+bool AskRetryCancelHook(const String& textW, const String& captionW) {
+  return ShowMessageBox(Std(textW), MB_RETRYCANCEL | MB_ICONWARNING, Std(captionW)) == IDRETRY;
+}
+
+void ShowWarningHook(const String& textW, const String& captionW) {
+  ShowMessageBox(Std(textW), MB_OK | MB_ICONWARNING, Std(captionW));
+}
+
+[[noreturn]] void ExitRunHook(int exitCode) { EngineExit(exitCode); }
+
+void RunScriptBatch(BatchKind kind, const InstallState& state, const std::string& addition = {}) {
+  BatchPlace place;
+  place.installFolder = String(state.installFolder.c_str());
+  place.automaticMode = AutomaticMode();
+  RunBatch(MakeBatchRequest(kind, Engine().settings, addition), place);
+}
+
 // Read at every expansion, so the values follow the installation as its
 // folders become known.
 void FillPathVariableState(PathVariableState& out) {
@@ -61,6 +83,30 @@ void FillPathVariableState(PathVariableState& out) {
 [[noreturn]] void CorruptPayload(int code) { ReportCorruption(static_cast<CorruptionCode>(code)); }
 
 }  // namespace
+
+void CloseListedApplications() {
+  Settings& script = Engine().settings;
+  if (script.AutoCloseEntries.Count() == 0) return;
+  ApplicationClosingHooks& hooks = ClosingHooks();
+  hooks.text = &LanguageTextW;
+  hooks.askRetryCancel = &AskRetryCancelHook;
+  hooks.showWarning = &ShowWarningHook;
+  hooks.exitRun = &ExitRunHook;
+  ClosingMode mode;
+  mode.automaticMode = AutomaticMode();
+  CloseApplications(script.AutoCloseEntries, kCloseAtInstallation, mode);
+  FinishInstallationClosing(script.AutoCloseEntries, Engine().backgroundWindow);
+}
+
+void RunBatchesBeforeFiles(const InstallState& state) {
+  const Settings& script = Engine().settings;
+  RunScriptBatch(BatchKind::kPreInstallation, state, Engine().commandLine.batchAdditions[0]);
+  const BatchChoice choice =
+      BatchesBeforeFiles(state.installType, state.earlier.present,
+                         (script.ProductOptions & ProductOption::kReinstallBatchOnlyForReinstall) != 0);
+  if (choice.upgrade) RunScriptBatch(BatchKind::kUpgrade, state);
+  if (choice.reinstall) RunScriptBatch(BatchKind::kReinstall, state);
+}
 
 void InstallSequencePathVariables() { InstallPathVariables(&FillPathVariableState); }
 

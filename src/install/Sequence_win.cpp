@@ -8,6 +8,8 @@
 
 #include "batch/PathVariablesSystem.h"
 #include "install/EarlierInstall.h"
+#include "install/Finishing.h"
+#include "install/Registration.h"
 #include "install/InstallState.h"
 #include "install/InstallType.h"
 #include "install/SequenceChecks.h"
@@ -21,8 +23,6 @@
 #include "lib/registry/RegistryKey.h"
 #include "lib/system/ErrorText.h"
 #include "lib/system/FsRedirection.h"
-#include "lib/system/RunProgram.h"
-#include "lib/system/Shutdown.h"
 #include "lib/system/SystemFunctions.h"
 #include "lib/system/VersionFacts.h"
 #include "lib/text/CodePage.h"
@@ -487,20 +487,6 @@ void RemoveEmptyFolders(const InstallState& state) {
   }
 }
 
-void RunAfterProgram(const InstallState& state) {
-  SetCurrentDirectoryTo(state.installFolder.c_str());
-  const std::string& program = Engine().commandLine.runAfterProgram;
-  if (program.empty() || InstallationFailed()) return;
-  if (RunProgram(String(program.c_str()), 0, String(state.installFolder.c_str())) == kRunFailed) {
-    String line("Failed to launch command: ");
-    line.Append(program.c_str());
-    line.Append(" ");
-    line.Append(LastErrorText());
-    line.Append("\r\n");
-    LogText(line.c_str());
-  }
-}
-
 }  // namespace
 
 void RunInstallation(InstallationArchive& archive) {
@@ -515,9 +501,9 @@ void RunInstallation(InstallationArchive& archive) {
   FindMasterProduct();
   TakeInstallationMutex();
   DetectEarlierInstallation(state);
-  // The greeting, the password, the licence and readme pages and the closing
-  // of running applications belong to the wizard and to the application
-  // closer; automatic mode passes them with their defaults.
+  // The greeting, the password and the licence and readme pages belong to the
+  // wizard; automatic mode passes them with their defaults.
+  CloseListedApplications();
   if (ChooseInstallationFolder(state)) DecideOverEarlierInstallation(state);
   ChooseStartMenuFolder(state);
 
@@ -525,41 +511,44 @@ void RunInstallation(InstallationArchive& archive) {
   BeginRestorePoint(state);
   PrepareFolders(state);
   NoteInstallationFolders(state);
-  // The Pre-Installation, Upgrade and Reinstall Batches run here once batches
-  // are part of the engine (BatchesBeforeFiles decides which).
+  RunBatchesBeforeFiles(state);
   InstallFiles(archive, state);
 
-  // Shared files and components, shortcuts, the files kept for the
-  // uninstaller, registry entries, firewall exceptions, PATH and the
-  // registration come here in this order as their actions join the engine.
+  // Shared files and components, shortcuts, and the registry entries and
+  // associations join here in this order as their actions become part of
+  // the engine.
   SetProgress(kProgressSharedFiles);
   SetProgress(kProgressComponents);
   ShowStatus(text::kSavingUninstallInformation);
   SetProgress(kProgressUninstallerFiles);
+  KeepFilesForUninstaller(state);
   SetProgress(kProgressUninstallerFilesDone);
+  AddFirewallExceptions(state);
+  AddFolderToSystemPath(state);
   SetProgress(kProgressRegistry);
+  WriteUninstaller(state);
+  WriteRegistration(state, InstallationSpace(state, archive.facts.sizeList));
   WriteRebootMarker(state);
 
   SaveUninstallData(state);
+  RunPostInstallationBatch(state);
   const String& address = NotificationAddress(state);
   if (!address.IsEmpty()) SendCompletionNotification(address.c_str());
   NotifyShell();
+  RefreshProgramsFolder();
   EndRestorePoint(state);
   WaitMinimumStatusTime();
   if (!Engine().commandLine.runAfterProgram.empty()) {
     String line;
     line.AppendFormat("Launch on exit: %s\r\n", Engine().commandLine.runAfterProgram.c_str());
-    LogText(line.c_str());
+    LogText(line);
   }
   FinishInstallationLog(state);
   state.restartAnswer = AskRestart();
+  RunInstallationExitBatch(state);
   RemoveEmptyFolders(state);
   if (redirectionToken) RevertFsRedirection(redirectionToken);
-  if (state.restartAnswer) {
-    Shutdown(kShutdownRestart, 0, 0);
-  } else {
-    RunAfterProgram(state);
-  }
+  EndInstallation(state, state.restartAnswer);
   ExitInstallation();
 }
 
