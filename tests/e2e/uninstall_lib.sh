@@ -55,12 +55,13 @@ un_place_uninstaller() {
 
 # Runs a command line as Windows runs a registered one (through a batch
 # file, so its quotes reach the program unchanged), answering COUNT boxes
-# with PRESS; the boxes' texts go to $e2e_dir/out/dialogs.txt. PRESS "-": no
-# box is expected, and one that shows is a failure (and closed with OK).
-#   un_run PRESS|- COUNT COMMANDLINE
+# with PRESS, a comma-separated list (one button per box, in order); the
+# boxes' texts go to $e2e_dir/out/dialogs.txt. PRESS "-": no box is
+# expected, and one that shows is a failure (and closed with OK).
+#   un_run PRESS|- COMMANDLINE
 un_run() {
-  local press=$1 count=$2
-  shift 2
+  local press=$1
+  shift
   local exe_path=${1#\"}
   exe_path=${exe_path%%\"*}
   local out=$e2e_dir/out
@@ -73,7 +74,10 @@ un_run() {
   (cd "$out" && timeout 150 wine cmd /c "Z:${out//\//\\}\\run.bat" >"$out/wine.log" 2>&1) &
   local pid=$!
   if [ "$press" != - ]; then
-    timeout 120 wine "$driver" --exe "$exe" --press "$press" --count "$count" --timeout 60 >"$out/dialogs.txt" 2>&1
+    local button
+    for button in ${press//,/ }; do
+      timeout 120 wine "$driver" --exe "$exe" --press "$button" --count 1 --timeout 60 >>"$out/dialogs.txt" 2>&1
+    done
   else
     # Waits a while for a box that should not come.
     timeout 60 wine "$driver" --exe "$exe" --press OK --timeout 20 >"$out/dialogs.txt" 2>&1

@@ -17,7 +17,7 @@ run_case() {
   un_reg_add 'HKLM\Software\E2E Keeper' Other 1
   un_place_uninstaller "$folder"
 
-  un_run - 0 "\"$un_program\" /a /u:\"$name\""
+  un_run - "\"$un_program\" /a /u:\"$name\""
   e2e_expect_exit 0
   e2e_expect_absent "$folder\\app.txt"
   e2e_expect_absent "$folder\\sub\\data.txt"
