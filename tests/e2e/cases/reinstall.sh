@@ -1,12 +1,13 @@
-# A second installation of the same version over the first: the earlier
-# folder named by the Uninstall key is used again, the run counts as a
-# reinstall, and Install.LOG grows by a second block.
+# A second installation of the same version over the first: the first run's
+# registration under the Uninstall key names the earlier folder, which is used
+# again; the run counts as a reinstall, and Install.LOG grows by a second block.
 run_case() {
   e2e_build reinstall
   local earlier='C:\Earlier'
   e2e_install /a "/d:$earlier"
   e2e_expect_exit 1
-  e2e_seed_uninstall "E2E Reinstall" "InstallLocation=$earlier" DisplayVersion=2.0
+  grep -A40 -F '\\Uninstall\\E2E Reinstall]' "$WINEPREFIX/system.reg" | grep -qF '"InstallLocation"="C:\\Earlier"' \
+    || e2e_fail "the first run did not register InstallLocation under the Uninstall key"
   # The command line's folder does not count over an earlier installation.
   e2e_install /a '/d:C:\Elsewhere'
   e2e_expect_exit 1
