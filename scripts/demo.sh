@@ -49,7 +49,8 @@ if [ -z "$folder" ]; then
 fi
 
 echo
-echo "== installed files in C:\\${folder#$drive_c/}"
+relative=${folder#$drive_c/}
+echo "== installed files in C:\\${relative//\//\\}"
 (cd "$folder" && find . -type f -printf '%TY-%Tm-%Td %TH:%TM  %8s  %p\n' | sort -k4)
 for name in Install.LOG Uninstall.DAT; do
   if [ -f "$folder/$name" ]; then
