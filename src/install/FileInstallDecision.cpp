@@ -44,7 +44,10 @@ FileDecision DecideVersionRule(const RecordFacts& record, const ExistingFileFact
     }
     reason.Format("its version (%s) is newer than %s", record.version.c_str(), existing.version.c_str());
   }
-  if (existing.dateKnown) {
+  // A record without a date counts as later than any file (a missing date
+  // sorts last), so it replaces; a date text made of its empty fields would
+  // only garble the reason, which then names the version alone.
+  if (existing.dateKnown && record.date.HasDate()) {
     const String recordDate = FileStampText(record.date);
     const String existingDate = FileStampText(existing.date);
     if (CompareFileStamps(record.date, existing.date) <= 0) {
