@@ -207,7 +207,14 @@ Array ProductKeyParents(const String& keyPath, int maxLevels, int32_t minLength)
 String FillMessageW(const String& messageW, const String& argumentW) {
   String out = messageW;
   const int32_t at = out.FindW(TV_W("%s"));
-  if (at < 0) return out;
+  if (at < 0) {
+    // A table without the placeholder (or without the message) still
+    // names what the message is about.
+    if (argumentW.IsEmpty()) return out;
+    if (!out.IsEmpty()) out.AppendW(TV_W("\r\n\r\n"));
+    out.AppendW(argumentW.w_str(), argumentW.Chars());
+    return out;
+  }
   out.ReplaceRangeW(at, 2, argumentW.w_str(), argumentW.Chars());
   return out;
 }

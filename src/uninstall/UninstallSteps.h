@@ -80,6 +80,8 @@ Array ProductKeyParents(const String& keyPath, int maxLevels, int32_t minLength)
 // A message of the table (UTF-16) with its first "%s" replaced by the
 // argument (UTF-16); other "%" characters stay as they are. The table's
 // texts come from the installed data, so they are never used as a format.
+// A message without "%s" gets the argument after an empty line (a missing
+// message: the argument alone), so the box still names its subject.
 String FillMessageW(const String& messageW, const String& argumentW);
 
 // The PATH value without the folder's entries (compared without regard to

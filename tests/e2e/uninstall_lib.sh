@@ -93,8 +93,9 @@ un_run() {
   set -e
   if [ "$e2e_exit" -eq 124 ]; then e2e_fail "$* did not end (a box left open?)"; fi
   # The self-removal batch runs after the program: wait for it, and for the
-  # registry to reach the disk.
-  wineserver -w >/dev/null 2>&1 || true
+  # registry to reach the disk (UN_NO_WAIT=1: a helper process of the case
+  # is still running, the case waits itself).
+  if [ "${UN_NO_WAIT:-0}" != 1 ]; then wineserver -w >/dev/null 2>&1 || true; fi
 }
 
 un_expect_dialog_text() {

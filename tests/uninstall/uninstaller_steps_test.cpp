@@ -214,8 +214,11 @@ TEST(FillMessageW, FirstPlaceholderOnlyAndNoFormatting) {
   const String message = ToUtf16(String("Remove %s? 100% %d %s"), kCodePageUtf8);
   const String filled = FillMessageW(message, ToUtf16(String("%n font"), kCodePageUtf8));
   EXPECT_STREQ(FromUtf16(filled, kCodePageUtf8).c_str(), "Remove %n font? 100% %d %s");
-  const String plain = ToUtf16(String("Done."), kCodePageUtf8);
-  EXPECT_STREQ(FromUtf16(FillMessageW(plain, plain), kCodePageUtf8).c_str(), "Done.");
+  const String plain = ToUtf16(String("Warning:"), kCodePageUtf8);
+  const String subject = ToUtf16(String("C:\\App\\a.txt"), kCodePageUtf8);
+  EXPECT_STREQ(FromUtf16(FillMessageW(plain, subject), kCodePageUtf8).c_str(), "Warning:\r\n\r\nC:\\App\\a.txt");
+  EXPECT_STREQ(FromUtf16(FillMessageW(String(), subject), kCodePageUtf8).c_str(), "C:\\App\\a.txt");
+  EXPECT_STREQ(FromUtf16(FillMessageW(plain, String()), kCodePageUtf8).c_str(), "Warning:");
 }
 
 TEST(RemoveFolderFromPathList, RemovesEveryEntryOfTheFolder) {
