@@ -14,6 +14,7 @@
 #include "install/InstallType.h"
 #include "install/SequenceChecks.h"
 #include "install/SequenceParts.h"
+#include "install/SequenceRestorePoint.h"
 #include "install/SequenceText.h"
 #include "install/VersionText.h"
 #include "install/Status.h"
@@ -311,36 +312,15 @@ void BeginRestorePoint(InstallState& state) {
   if ((script.ProductOptions & ProductOption::kRestorePoint) == 0) return;
   ShowStatus(text::kCreatingRestorePoint);
   LogText("Creating restore point...");
+  std::wstring description = Wide(script.ProductName);
+  if (!script.DisplayVersion.IsEmpty()) description += L" " + Wide(script.DisplayVersion);
   String reason;
-  auto setRestorePoint = SystemFunction<SystemFn::kSRSetRestorePointW>();
-  if (!SystemFunctionAvailable(SystemFn::kSRSetRestorePointW) || !setRestorePoint) {
-    reason = "System Restore is not present.";
-  } else {
-    RESTOREPOINTINFOW info{};
-    info.dwEventType = BEGIN_SYSTEM_CHANGE;
-    info.dwRestorePtType = APPLICATION_INSTALL;
-    info.llSequenceNumber = 0;
-    std::wstring description = Wide(script.ProductName);
-    if (!script.DisplayVersion.IsEmpty()) description += L" " + Wide(script.DisplayVersion);
-    if (description.size() > 255) description.resize(255);
-    wcsncpy(info.szDescription, description.c_str(), MAX_DESC_W - 1);
-    STATEMGRSTATUS status{};
-    if (setRestorePoint(&info, &status)) {
-      state.restorePointBegun = true;
-      state.restorePointSequence = status.llSequenceNumber;
-    } else if (status.nStatus == ERROR_SERVICE_DISABLED) {
-      reason = "System Restore is turned off.";
-    } else {
-      reason.AppendFormat("Failed, code %u: %s", static_cast<unsigned>(status.nStatus),
-                          SystemErrorText(status.nStatus).c_str());
-    }
-  }
-  if (reason.IsEmpty()) {
+  state.restorePointBegun = BeginSystemRestorePoint(description, state.restorePointSequence, reason);
+  if (state.restorePointBegun) {
     LogText("OK\r\n");
   } else {
-    LogText("FAILED\r\n");
-    LogText(reason.c_str());
-    LogText("\r\n\r\n");
+    LogText("FAILED\r\n", reason, "\r\n\r\n");
+    // No commit is tried for a restore point that was not begun.
     script.ProductOptions &= ~ProductOption::kRestorePoint;
   }
   SetProgress(kProgressRestorePoint);
@@ -348,13 +328,7 @@ void BeginRestorePoint(InstallState& state) {
 
 void EndRestorePoint(const InstallState& state) {
   if (!state.restorePointBegun) return;
-  auto setRestorePoint = SystemFunction<SystemFn::kSRSetRestorePointW>();
-  RESTOREPOINTINFOW info{};
-  info.dwEventType = END_SYSTEM_CHANGE;
-  info.dwRestorePtType = APPLICATION_INSTALL;
-  info.llSequenceNumber = state.restorePointSequence;
-  STATEMGRSTATUS status{};
-  if (!setRestorePoint || !setRestorePoint(&info, &status)) LogText("Failed to commit restore point.\r\n");
+  if (!CommitSystemRestorePoint(state.restorePointSequence)) LogText("Failed to commit restore point.\r\n");
 }
 
 void LogFolderFailure(const char* what, const std::string& folder) {

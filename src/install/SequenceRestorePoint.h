@@ -1,0 +1,21 @@
+// The system restore point that an installation begins before its files and
+// commits at its end (product options 0x2). Windows only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "lib/text/String.h"
+
+namespace tv {
+
+// Sets the process's COM security (the system restore service calls back
+// into the process), then begins an application-install restore point with
+// the description (at most 255 characters). On failure the reason is the
+// text the installation log shows.
+bool BeginSystemRestorePoint(const std::wstring& description, int64_t& sequence, String& reason);
+
+// Ends the restore point begun with that sequence number.
+bool CommitSystemRestorePoint(int64_t sequence);
+
+}  // namespace tv
