@@ -17,9 +17,9 @@ namespace tv {
 // The uninstaller's path: the uninstall data folder joined with its file name.
 String UninstallerPath(const InstallState& state);
 
-// The background picture, the readme and the licence texts as files for the
-// uninstaller (script option bits 15, 46 and 47), each entered in the removal
-// list. Progress 97 to 98 around it is the sequence's.
+// The background picture, the product icon ("product.ico", named by
+// DisplayIcon), the readme and the licence texts as files for the uninstaller
+// (script option bits 15, 46 and 47), each entered in the removal list. Progress 97 to 98 around it is the sequence's.
 void KeepFilesForUninstaller(const InstallState& state);
 
 // The script's firewall exceptions (skipped on a removable installation

@@ -40,6 +40,10 @@ void KeepFilesForUninstaller(const InstallState& state) {
     KeepFile(PathJoin(String(state.uninstallDataFolder.c_str()), kBackgroundPictureFileName),
              script.BackgroundPicture);
   }
+  // The product icon, which the Uninstall key names as DisplayIcon.
+  if (!script.ProductIcon.IsEmpty()) {
+    KeepFile(PathJoin(String(state.uninstallDataFolder.c_str()), kProductIconFileName), script.ProductIcon);
+  }
   const String folder(state.installFolder.c_str());
   if (script.HasScriptOption(ScriptOption::kReadmeFiles)) KeepTexts(folder, script.ReadmeTexts, "readme");
   if (script.HasScriptOption(ScriptOption::kLicenceFiles)) KeepTexts(folder, script.LicenceTexts, "eula");

@@ -260,6 +260,7 @@ TEST_F(RegistrationTest, FilesKeptForTheUninstaller) {
   s.LicenceTexts.Append("");
   s.LicenceTexts.Append("licence");
   s.BackgroundPicture = "BM picture";
+  s.ProductIcon = "icon bytes";
   KeepFilesForUninstaller(state);
   String text;
   ASSERT_EQ(ReadWholeFileW(reinterpret_cast<const WChar*>((folder / L"readme1.txt").c_str()), text), 0);
@@ -270,7 +271,14 @@ TEST_F(RegistrationTest, FilesKeptForTheUninstaller) {
   EXPECT_STREQ(text.c_str(), "licence");
   ASSERT_EQ(ReadWholeFileW(reinterpret_cast<const WChar*>((folder / L"Installer Background.BMP").c_str()), text), 0);
   EXPECT_STREQ(text.c_str(), "BM picture");
-  EXPECT_EQ(CurrentUninstallData().items.Count(), 4);
+  ASSERT_EQ(ReadWholeFileW(reinterpret_cast<const WChar*>((folder / L"product.ico").c_str()), text), 0);
+  EXPECT_STREQ(text.c_str(), "icon bytes");
+  EXPECT_EQ(CurrentUninstallData().items.Count(), 5);
+  // The icon written, the registration names it.
+  ASSERT_TRUE(WriteRegistration(state, 0));
+  RegistryKey key;
+  ASSERT_TRUE(OpenProductKey(key));
+  EXPECT_EQ(Narrow(key.ReadTextW(W("DisplayIcon"))), state.uninstallDataFolder + "\\product.ico");
 }
 
 TEST_F(RegistrationTest, SystemPathAddedAndRemoved) {
