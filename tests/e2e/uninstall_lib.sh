@@ -106,3 +106,38 @@ un_expect_dialog_text() {
 e2e_expect_present() {
   [ -e "$(e2e_unix "$1")" ] || e2e_fail "$1 should still exist"
 }
+
+# The data of a value in the 32-bit view, as reg.exe prints it (empty when
+# the value is missing).
+un_value() {
+  timeout 60 wine "$un_reg" query "$1" /v "$2" 2>/dev/null | tr -d '\r' \
+    | sed -n "s/^ *$(e2e_regex "$2") \{1,\}REG_[A-Z_]* \{1,\}//p" | head -1
+}
+
+# What a round trip compares: every file and folder of drive C: and every
+# key and value of the registry files, without the times Wine stamps on keys.
+# Left out are the keys that Wine itself rewrites whenever a prefix starts
+# programs, which Windows keeps unchanged and no installer touches:
+# - System\CurrentControlSet\Control\Class and ...\Enum: the display and
+#   monitor devices Wine enumerates again at each start (driver dates,
+#   device property times, the class names it writes back);
+# - Software\Microsoft\Windows NT\CurrentVersion\NetworkCards: written
+#   and dropped with the network adapters Wine finds at each start;
+# - HKEY_CURRENT_USER\Console: the console defaults Wine's console host
+#   creates the first time a console program (here cmd.exe, which runs the
+#   self-removal batch) starts; on Windows the key is always there.
+un_residue_sections='^\[(Console|Software\\\\(Wow6432Node\\\\)?Microsoft\\\\Windows NT\\\\CurrentVersion\\\\NetworkCards|System\\\\CurrentControlSet\\\\(Control\\\\Class|Enum))(\\\\.*)?\]'
+
+un_snapshot() {
+  local out=$1
+  (cd "$WINEPREFIX/drive_c" && find . -mindepth 1 | LC_ALL=C sort) > "$out.files"
+  local hive
+  : > "$out.registry"
+  for hive in system.reg user.reg userdef.reg; do
+    [ -f "$WINEPREFIX/$hive" ] || continue
+    sed -e '/^#time=/d' -e 's/^\(\[.*\]\) [0-9]*$/\1/' "$WINEPREFIX/$hive" \
+      | UN_SKIP=$un_residue_sections awk '/^\[/ { drop = ($0 ~ ENVIRON["UN_SKIP"]) } !drop' \
+      | sed "s|^|$hive: |" >> "$out.registry"
+  done
+  cat "$out.files" "$out.registry" > "$out"
+}
