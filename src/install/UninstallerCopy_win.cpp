@@ -4,7 +4,6 @@
 
 #include "install/FileInstall.h"
 #include "install/FileInstallLists.h"
-#include "install/FolderRights.h"
 #include "install/Registration.h"
 #include "install/UninstallerCopyIcon.h"
 #include "lib/file/PathEncoding.h"
@@ -55,7 +54,10 @@ void CopyAtRestart(const String& programW, const String& targetW, const String& 
   }
   const String temporary = EightBitPathOf(temporaryW);
   SetFileAttributesMaskedW(temporaryW.w_str(), 0, kClearedAttributes);
-  GrantEveryoneFullAccessW(temporaryW, false);
+  // No access for everyone on this file: it becomes the uninstaller, which the
+  // Uninstall key starts with the rights of whoever removes the product, so a
+  // user who could rewrite it before the restart could run code as them. The
+  // folder's own access list stays in force.
   if (!CopyFileW(reinterpret_cast<LPCWSTR>(programW.w_str()), reinterpret_cast<LPCWSTR>(temporaryW.w_str()), FALSE)) {
     const DWORD error = GetLastError();
     DeleteFileW(reinterpret_cast<LPCWSTR>(temporaryW.w_str()));
