@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <regex>
+#include <vector>
 #include <string>
 
 #include "file/ScratchFolder.h"
@@ -192,6 +193,71 @@ TEST_F(RegistrationTest, UninstallerIsTheRunningProgram) {
   ASSERT_EQ(ReadWholeFileW(reinterpret_cast<const WChar*>((folder / L"Uninstall.exe").c_str()), copy), 0);
   ASSERT_EQ(ReadWholeFileW(reinterpret_cast<const WChar*>(TestProgram().c_str()), original), 0);
   EXPECT_TRUE(copy.Equal(original));
+}
+
+// The pending renames value, raw, to put back after a test that adds one.
+std::vector<BYTE> PendingRenamesValue(bool& present) {
+  std::vector<BYTE> data;
+  present = false;
+  HKEY key;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0, KEY_READ, &key))
+    return data;
+  DWORD bytes = 0, type = 0;
+  if (RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, &type, nullptr, &bytes) == ERROR_SUCCESS) {
+    data.resize(bytes);
+    present = RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, &type, data.data(), &bytes) ==
+              ERROR_SUCCESS;
+  }
+  RegCloseKey(key);
+  return data;
+}
+
+void RestorePendingRenames(const std::vector<BYTE>& data, bool present) {
+  HKEY key;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0,
+                    KEY_SET_VALUE, &key))
+    return;
+  if (present) {
+    RegSetValueExW(key, L"PendingFileRenameOperations", 0, REG_MULTI_SZ, data.data(), static_cast<DWORD>(data.size()));
+  } else {
+    RegDeleteValueW(key, L"PendingFileRenameOperations");
+  }
+  RegCloseKey(key);
+}
+
+TEST_F(RegistrationTest, LockedUninstallerIsReplacedAtRestart) {
+  const std::wstring path = folder / L"Uninstall.exe";
+  HANDLE held = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  bool hadRenames = false;
+  const std::vector<BYTE> renames = PendingRenamesValue(hadRenames);
+  WriteUninstaller(state);
+  CloseHandle(held);
+  bool nowRenames = false;
+  const std::vector<BYTE> after = PendingRenamesValue(nowRenames);
+  RestorePendingRenames(renames, hadRenames);
+  const std::string log = InstallationLog().Text().c_str();
+  const std::string target = state.uninstallDataFolder + "\\Uninstall.exe";
+  EXPECT_NE(log.find("\"" + target + "\" was successfully registered for replacement.\r\nTemporary file is \""),
+            std::string::npos)
+      << log << FailureSummary().c_str();
+  EXPECT_TRUE(Engine().settings.HasScriptOption(ScriptOption::kRebootNeeded));
+  EXPECT_TRUE(nowRenames);
+  EXPECT_GT(after.size(), renames.size());
+  // The waiting copy is the whole running program, beside the uninstaller.
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW((folder / L"*").c_str(), &data);
+  int copies = 0;
+  do {
+    if (std::wstring(data.cFileName) != L"Uninstall.exe" && !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      ++copies;
+      WIN32_FILE_ATTRIBUTE_DATA mine{};
+      GetFileAttributesExW(TestProgram().c_str(), GetFileExInfoStandard, &mine);
+      EXPECT_EQ(data.nFileSizeLow, mine.nFileSizeLow);
+    }
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+  EXPECT_EQ(copies, 1);
 }
 
 // One 16x16 image of 32 bits: the icon file's directory, entry and bitmap.
