@@ -1,5 +1,5 @@
 // The registry side of the uninstallation: [Registry] and [Registry2]
-// records, the product key in every hive, the installation folder in PATH.
+// records, the product key in every hive.
 #include <windows.h>
 
 #include "lib/registry/AllUsers.h"
@@ -100,23 +100,6 @@ void RemoveRegistry2Records(UninstallContext& context) {
       }
     }
   }
-}
-
-void RemoveFolderFromSystemPath(UninstallContext& context) {
-  RegistryKey environment;
-  if (environment.Open(HKEY_LOCAL_MACHINE, String(kSystemEnvironmentPath), kRegOpenExisting, kRegAccessReadWrite) ==
-      kRegOpenFailed) {
-    return;
-  }
-  RegistryValue value;
-  if (!environment.Read(kSystemPathValue, value) || !value.IsText()) return;
-  String changed;
-  if (!RemoveFolderFromPathList(value.ToText(), context.installFolder, changed)) return;
-  const uint32_t options = value.type == kRegExpandString ? uint32_t{kRegAsExpandable} : 0u;
-  if (!environment.WriteText(kSystemPathValue, changed, options)) return;
-  DWORD_PTR ignored = 0;
-  SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"Environment"),
-                      SMTO_ABORTIFHUNG, 5000, &ignored);
 }
 
 }  // namespace tv

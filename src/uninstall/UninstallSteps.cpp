@@ -219,28 +219,4 @@ String FillMessageW(const String& messageW, const String& argumentW) {
   return out;
 }
 
-bool RemoveFolderFromPathList(const String& pathValue, const String& folder, String& out) {
-  String wanted = folder;
-  while (wanted.EndsWith("\\")) wanted.DeleteLast(1);
-  Array entries;
-  entries.Split(pathValue, ";");
-  out.Clear();
-  bool removed = false;
-  bool first = true;
-  for (int32_t i = 0; i < entries.Count(); ++i) {
-    String entry = entries[i];
-    String compared = entry;
-    compared.Trim(" \t");
-    while (compared.EndsWith("\\")) compared.DeleteLast(1);
-    if (!wanted.IsEmpty() && compared.EqualNoCase(wanted)) {
-      removed = true;
-      continue;
-    }
-    if (!first) out += ";";
-    out += entry;
-    first = false;
-  }
-  return removed;
-}
-
 }  // namespace tv

@@ -84,8 +84,4 @@ Array ProductKeyParents(const String& keyPath, int maxLevels, int32_t minLength)
 // message: the argument alone), so the box still names its subject.
 String FillMessageW(const String& messageW, const String& argumentW);
 
-// The PATH value without the folder's entries (compared without regard to
-// ASCII case, a trailing backslash ignored); false when it held none.
-bool RemoveFolderFromPathList(const String& pathValue, const String& folder, String& out);
-
 }  // namespace tv

@@ -54,7 +54,6 @@ void RemoveProductKey(UninstallContext& context, RegistryKey& registration);
 void RemoveRegistry2Records(UninstallContext& context);
 void RemoveFirewallExceptions(UninstallContext& context);
 void RemoveDrivers(UninstallContext& context);
-void RemoveFolderFromSystemPath(UninstallContext& context);
 void NotifyDesktopChanged(bool allUsers);
 
 }  // namespace tv

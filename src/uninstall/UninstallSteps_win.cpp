@@ -267,20 +267,23 @@ void RemoveStartMenuFolder(UninstallContext& context) {
 }
 
 void RemoveFirewallExceptions(UninstallContext& context) {
+  const UninstallerHooks& hooks = *context.hooks;
+  if (context.read.firewall.IsEmpty() || !hooks.connectFirewall || !hooks.connectFirewall()) return;
   for (int32_t i = 0; i < context.read.firewall.Count(); ++i) {
     FirewallRemoval removal;
     if (!ParseFirewallRecord(context.read.firewall[i], removal)) continue;
     if (removal.isPort) {
-      if (!context.hooks->removePortException) continue;
-      if (removal.tcp) context.hooks->removePortException(removal.port, 6);
-      if (removal.udp) context.hooks->removePortException(removal.port, 17);
-    } else if (context.hooks->removeProgramException) {
-      String program = context.hooks->expand ? context.hooks->expand(removal.program) : removal.program;
+      if (!hooks.removePortException) continue;
+      if (removal.tcp) hooks.removePortException(removal.port, 6);
+      if (removal.udp) hooks.removePortException(removal.port, 17);
+    } else if (hooks.removeProgramException) {
+      String program = hooks.expand ? hooks.expand(removal.program) : removal.program;
       String absolute;
       if (MakeAbsolutePath(program.c_str(), context.installFolder.c_str(), absolute)) program = absolute;
-      context.hooks->removeProgramException(program);
+      hooks.removeProgramException(program);
     }
   }
+  if (hooks.disconnectFirewall) hooks.disconnectFirewall();
 }
 
 void RemoveDrivers(UninstallContext& context) {

@@ -22,18 +22,26 @@ struct UninstallerHooks {
   // Ends the process at once with the code (the user declined). Null: the
   // uninstaller returns false instead.
   void (*exitNow)(int code) = nullptr;
-  // Closes running applications of the entries for a phase mask.
-  void (*closeApplications)(int phase, const Vector<AutoCloseEntry>& entries) = nullptr;
-  // Runs batch commands (8-bit) as a batch without a name.
-  void (*runBatch)(const String& commands, bool hidden) = nullptr;
+  // Closes running applications of the entries for a phase bit (2 before
+  // the first question, 4 after it).
+  void (*closeApplications)(Vector<AutoCloseEntry>& entries, int phase, bool automatic) = nullptr;
+  // Runs an uninstall batch (which: 1 before the removal, 2 after it) of
+  // commands (8-bit); the script options choose whether it is hidden.
+  void (*runBatch)(int which, const String& commands, uint64_t scriptOptions, const String& installFolder,
+                   bool automatic) = nullptr;
   // Path variables of an 8-bit text (null: the text as it is).
   String (*expand)(const String& text) = nullptr;
   // The progress window's bar and status line (null: nothing shown).
   void (*progress)(int percent) = nullptr;
   void (*status)(const String& textW) = nullptr;
-  // Removes a firewall exception: a port (protocol 6 or 17) or a program.
+  // Firewall exceptions: connecting (false: no firewall to talk to), one
+  // port (protocol 6 or 17) or program (8-bit path), disconnecting.
+  bool (*connectFirewall)() = nullptr;
   void (*removePortException)(int32_t port, int protocol) = nullptr;
   void (*removeProgramException)(const String& programPath) = nullptr;
+  void (*disconnectFirewall)() = nullptr;
+  // Takes the installation folder (8-bit) out of the system's PATH.
+  void (*removeFromPath)(const String& folder) = nullptr;
   // Restarts Windows.
   void (*restartWindows)() = nullptr;
 };
@@ -50,6 +58,10 @@ struct UninstallOutcome {
 // product was uninstalled without failures.
 bool UninstallProduct(const String& productName, bool automaticRequested, const UninstallerHooks& hooks,
                       UninstallOutcome& outcome);
+
+// Message n (UTF-16) of the table the running uninstallation read from
+// Uninstall.DAT; empty before it is read and after the run.
+String UninstallerMessageW(int number);
 
 // The built-in texts of the uninstaller (8-bit, with the product name).
 inline constexpr char kPermissionDeniedText[] =

@@ -23,6 +23,16 @@ constexpr DWORD kProgressCloseDelayMs = 600;
 constexpr int kClosePhaseBefore = kAutoClosePhaseOther;
 constexpr int kClosePhaseDuring = kAutoClosePhaseAsk;
 
+// The table of the running uninstallation, for the hooks' texts.
+const UninstallData* runningData = nullptr;
+
+struct RunningData {
+  explicit RunningData(const UninstallData& data) { runningData = &data; }
+  ~RunningData() { runningData = nullptr; }
+  RunningData(const RunningData&) = delete;
+  RunningData& operator=(const RunningData&) = delete;
+};
+
 String Formatted(const char* format, const String& argument) {
   String text;
   text.Format(format, argument.c_str());
@@ -63,9 +73,12 @@ void ReadRegistration(RegistryKey& key, const String& productName, UninstallRegi
 }
 
 void RunBatchValue(UninstallContext& context, RegistryKey& registration, const char* valueName, const String& commands,
-                   int hideBit) {
+                   int which) {
   if (commands.IsEmpty()) return;
-  if (context.hooks->runBatch) context.hooks->runBatch(commands, context.Option(hideBit));
+  if (context.hooks->runBatch) {
+    context.hooks->runBatch(which, commands, context.registration.scriptOptions, context.installFolder,
+                            context.automatic);
+  }
   registration.DeleteValue(valueName);
 }
 
@@ -80,6 +93,10 @@ void DeleteRegistration(const String& productName) {
 }
 
 }  // namespace
+
+String UninstallerMessageW(int number) {
+  return runningData ? UninstallMessage(*runningData, number) : String();
+}
 
 bool UninstallProduct(const String& productName, bool automaticRequested, const UninstallerHooks& hooks,
                       UninstallOutcome& outcome) {
@@ -131,9 +148,10 @@ bool UninstallProduct(const String& productName, bool automaticRequested, const 
     return false;
   }
   context.rewrite = UninstallDataForRewrite(context.read);
+  const RunningData running(context.read);
 
   // 5. Running applications and the question.
-  if (hooks.closeApplications) hooks.closeApplications(kClosePhaseBefore, context.read.autoClose);
+  if (hooks.closeApplications) hooks.closeApplications(context.read.autoClose, kClosePhaseBefore, context.automatic);
   if (!context.automatic && hooks.messageBox &&
       hooks.messageBox(context.Message(uninstallmessage::kConfirm), context.Message(uninstallmessage::kConfirmTitle),
                        MB_YESNO | MB_ICONQUESTION) != IDYES) {
@@ -141,11 +159,10 @@ bool UninstallProduct(const String& productName, bool automaticRequested, const 
     if (hooks.exitNow) hooks.exitNow(1);
     return false;
   }
-  if (hooks.closeApplications) hooks.closeApplications(kClosePhaseDuring, context.read.autoClose);
+  if (hooks.closeApplications) hooks.closeApplications(context.read.autoClose, kClosePhaseDuring, context.automatic);
 
   // 6. The first uninstall batch.
-  RunBatchValue(context, registration, uninstallkey::kUninstallBatch1, facts.uninstallBatch1,
-                ScriptOption::kHideUninstallBatch1);
+  RunBatchValue(context, registration, uninstallkey::kUninstallBatch1, facts.uninstallBatch1, 1);
 
   // 7. Associations and fonts.
   context.Status(uninstallmessage::kStatusAssociations);
@@ -206,9 +223,8 @@ bool UninstallProduct(const String& productName, bool automaticRequested, const 
   const bool failed = InstallationFailed();
   if (!failed) {
     DeleteFileWithOptions(dataPath.c_str(), deleteopt::kMissingIsSuccess);
-    if (context.Option(ScriptOption::kAddToPath)) RemoveFolderFromSystemPath(context);
-    RunBatchValue(context, registration, uninstallkey::kUninstallBatch2, facts.uninstallBatch2,
-                  ScriptOption::kHideUninstallBatch2);
+    if (context.Option(ScriptOption::kAddToPath) && hooks.removeFromPath) hooks.removeFromPath(context.installFolder);
+    RunBatchValue(context, registration, uninstallkey::kUninstallBatch2, facts.uninstallBatch2, 2);
     registration.CloseAll();
     DeleteRegistration(productName);
   }

@@ -221,26 +221,6 @@ TEST(FillMessageW, FirstPlaceholderOnlyAndNoFormatting) {
   EXPECT_STREQ(FromUtf16(FillMessageW(plain, String()), kCodePageUtf8).c_str(), "Warning:");
 }
 
-TEST(RemoveFolderFromPathList, RemovesEveryEntryOfTheFolder) {
-  const struct {
-    const char* path;
-    const char* folder;
-    bool removed;
-    const char* result;
-  } cases[] = {
-      {"C:\\Windows;C:\\App;C:\\Tools", "C:\\App", true, "C:\\Windows;C:\\Tools"},
-      {"c:\\app\\;C:\\Windows", "C:\\App", true, "C:\\Windows"},
-      {"C:\\App;C:\\App", "C:\\App", true, ""},
-      {"C:\\Windows;C:\\Apps", "C:\\App", false, "C:\\Windows;C:\\Apps"},
-      {"C:\\Windows", "", false, "C:\\Windows"},
-  };
-  for (const auto& c : cases) {
-    String out;
-    EXPECT_EQ(RemoveFolderFromPathList(c.path, c.folder, out), c.removed) << c.path;
-    EXPECT_STREQ(out.c_str(), c.result) << c.path;
-  }
-}
-
 TEST(ParseSharedFiles, MarksInTheirOrder) {
   const Vector<SharedFileEntry> entries = ParseSharedFiles(
       "\"C:\\Common\\a.dll\";\"C:\\Common\\b.dll^\";\"C:\\Common\\c.tlb\xA9\";\"C:\\Common\\d.dll \";"

@@ -2,6 +2,14 @@
 
 #include <windows.h>
 
+#include "batch/BatchKinds.h"
+#include "batch/CloseApplications.h"
+#include "batch/RunBatch.h"
+#include "batch/WindowMatch.h"
+#include "install/Firewall.h"
+#include "install/FirewallLines.h"
+#include "install/SystemPath.h"
+#include "lib/file/PathEncoding.h"
 #include "payload/startup/EngineExit.h"
 #include "payload/startup/EngineState.h"
 #include "payload/startup/MessageBoxes.h"
@@ -26,6 +34,47 @@ int EngineMessageBox(const String& textW, const String& captionW, uint32_t type)
 
 void ExitNow(int code) { EngineExit(code); }
 
+bool AskRetryCancel(const String& textW, const String& captionW) {
+  return ShowMessageBox(ToWide(textW), MB_RETRYCANCEL | MB_ICONWARNING, ToWide(captionW)) == IDRETRY;
+}
+
+void ShowWarning(const String& textW, const String& captionW) {
+  ShowMessageBox(ToWide(textW), MB_OK | MB_ICONWARNING, ToWide(captionW));
+}
+
+// The closing texts come from the uninstaller's own table.
+void CloseRunningApplications(Vector<AutoCloseEntry>& entries, int phase, bool automatic) {
+  if (entries.IsEmpty()) return;
+  ApplicationClosingHooks& hooks = ClosingHooks();
+  hooks.text = &UninstallerMessageW;
+  hooks.askRetryCancel = &AskRetryCancel;
+  hooks.showWarning = &ShowWarning;
+  hooks.exitRun = &ExitNow;
+  static bool phasesAssigned = false;
+  if (!phasesAssigned) {
+    AssignUninstallerPhases(entries);
+    phasesAssigned = true;
+  }
+  ClosingMode mode;
+  mode.uninstalling = true;
+  mode.automaticMode = automatic;
+  CloseApplications(entries, static_cast<uint8_t>(phase), mode);
+}
+
+void RunUninstallBatch(int which, const String& commands, uint64_t scriptOptions, const String& installFolder,
+                       bool automatic) {
+  const BatchKind kind = which == 1 ? BatchKind::kUninstall1 : BatchKind::kUninstall2;
+  BatchPlace place;
+  place.installFolder = installFolder;
+  place.automaticMode = automatic;
+  RunBatch(MakeUninstallBatchRequest(kind, commands, scriptOptions), place);
+}
+
+bool ConnectToFirewall() { return ConnectFirewall() == firewallresult::kOk; }
+void RemovePort(int32_t port, int protocol) { CloseFirewallPort(static_cast<uint32_t>(port), protocol); }
+void RemoveProgram(const String& program) { RemoveFirewallProgram(WidePath(program)); }
+void RemoveFromPath(const String& folder) { EditSystemPath(folder, PathEdit::kRemove); }
+
 }  // namespace
 
 bool RunUninstaller(const std::string& productName, std::string& notificationAddress) {
@@ -33,8 +82,14 @@ bool RunUninstaller(const std::string& productName, std::string& notificationAdd
   UninstallerHooks hooks;
   hooks.messageBox = &EngineMessageBox;
   hooks.exitNow = &ExitNow;
-  // Closing applications, the batches, the progress window, firewall
-  // exceptions and path variables join here as their areas land.
+  hooks.closeApplications = &CloseRunningApplications;
+  hooks.runBatch = &RunUninstallBatch;
+  hooks.connectFirewall = &ConnectToFirewall;
+  hooks.removePortException = &RemovePort;
+  hooks.removeProgramException = &RemoveProgram;
+  hooks.disconnectFirewall = &DisconnectFirewall;
+  hooks.removeFromPath = &RemoveFromPath;
+  // The progress window and path variables join here as their areas land.
   const bool automatic = Engine().commandLine.automaticMode;
   const bool done = UninstallProduct(String(productName.c_str()), automatic, hooks, LastOutcome());
   if (done) notificationAddress = LastOutcome().registration.notifyUrl.c_str();
