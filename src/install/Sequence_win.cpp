@@ -179,6 +179,13 @@ void TakeInstallationMutex() {
   ExitWithMessage(EngineText(text::kAnotherInstallation));
 }
 
+// The password page asks for the script's password; until the page is part
+// of the engine nobody can give it, and a product that has one is never
+// installed without it (its default, an empty answer, is wrong).
+void RequirePassword() {
+  if (!Script().InstallationPassword.IsEmpty()) ExitInstallation();
+}
+
 // ---- 8 to 15: the earlier installation, the folder, the questions ----------
 
 // The product's key under the Uninstall key: the script's name for it, or
@@ -475,8 +482,9 @@ void RunInstallation(InstallationArchive& archive) {
   FindMasterProduct();
   TakeInstallationMutex();
   DetectEarlierInstallation(state);
-  // The greeting, the password and the licence and readme pages belong to the
-  // wizard; automatic mode passes them with their defaults.
+  // The greeting and the licence and readme pages belong to the wizard;
+  // automatic mode passes them with their defaults.
+  RequirePassword();
   CloseListedApplications();
   if (ChooseInstallationFolder(state)) DecideOverEarlierInstallation(state);
   ChooseStartMenuFolder(state);
