@@ -37,6 +37,11 @@ run_case() {
 
   e2e_install /a "/d:$folder"
   e2e_expect_exit 1
+  # The post-installation and the installation-exit batches ran.
+  [ "$(tr -d '\r' < "$WINEPREFIX/drive_c/reg_post.txt" 2>/dev/null)" = "post" ] \
+    || e2e_fail "post-installation batch wrote '$(cat "$WINEPREFIX/drive_c/reg_post.txt" 2>/dev/null)'"
+  [ "$(tr -d '\r' < "$WINEPREFIX/drive_c/reg_exit.txt" 2>/dev/null)" = "exit" ] \
+    || e2e_fail "installation-exit batch wrote '$(cat "$WINEPREFIX/drive_c/reg_exit.txt" 2>/dev/null)'"
   e2e_expect_bytes "$folder\\app.txt" registration/files/app.txt
   [ -f "$(e2e_unix "$folder\\Uninstall.exe")" ] || e2e_fail "no uninstaller copy"
   e2e_expect_contains "$folder\\readme.txt" "Read me."
