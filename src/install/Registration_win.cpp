@@ -33,6 +33,8 @@ inline constexpr uint8_t kExtraNumber = 4;
 
 String W(const char* ascii) { return ToUtf16(String(ascii), kCodePageAnsi); }
 
+String Script1252(const String& text) { return ToUtf16(text, kCodePageWindows1252); }
+
 String RunningProgram() {
   std::wstring buffer(32768, L'\0');
   const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
@@ -61,7 +63,9 @@ String ProductIconPath(const InstallState& state) {
 bool WriteOne(RegistryKey& key, const UninstallKeyValue& value) {
   const uint32_t options = value.rule == KeyValueRule::kDeleteIfEmpty ? uint32_t{kRegDeleteIfEmpty} : uint32_t{0};
   switch (value.type) {
-    case KeyValueType::kText: return key.WriteText(value.name, value.text, options);
+    // The script's 8-bit texts are in code page 1252 whatever the system's
+    // ANSI code page: they go to the registry as UTF-16.
+    case KeyValueType::kText: return key.WriteTextW(W(value.name), Script1252(value.text), options);
     case KeyValueType::kTextW: return key.WriteTextW(W(value.name), value.text, options);
     case KeyValueType::kNumber: return key.WriteInteger(value.name, value.number, options);
     case KeyValueType::kExtraValues: return true;
@@ -80,11 +84,12 @@ bool WriteExtraValue(RegistryKey& productKey, const RegistrationValue& entry) {
     key = &other;
     valueName = entry.Name.Substring(slash + 1);
   }
+  const String nameW = Script1252(valueName);
   switch (entry.Type) {
-    case kExtraExpandable: return key->WriteText(valueName, text, kRegDeleteIfEmpty | kRegAsExpandable);
+    case kExtraExpandable: return key->WriteTextW(nameW, Script1252(text), kRegDeleteIfEmpty | kRegAsExpandable);
     case kExtraNumber:
-      return key->WriteInteger(valueName, static_cast<uint32_t>(text.ParseInt()), kRegDeleteIfEmpty);
-    default: return key->WriteText(valueName, text, kRegDeleteIfEmpty);
+      return key->WriteIntegerW(nameW, static_cast<uint32_t>(text.ParseInt()), kRegDeleteIfEmpty);
+    default: return key->WriteTextW(nameW, Script1252(text), kRegDeleteIfEmpty);
   }
 }
 

@@ -105,6 +105,7 @@ TEST_F(RegistrationTest, UninstallKeyValuesReadBack) {
   Settings& s = Engine().settings;
   s.ProductRegistry = "Maker\\Registration Test";
   s.ShortcutMode = 1;
+  s.TaskbarText = "Caf\xE9 \x80";  // code page 1252: e acute, euro sign
   RegistrationValue extra;
   extra.Name = "HelpLink";
   extra.Value = "https://example.test/help";
@@ -148,6 +149,10 @@ TEST_F(RegistrationTest, UninstallKeyValuesReadBack) {
   const std::string date = key.ReadText("InstallDate").c_str();
   EXPECT_TRUE(std::regex_match(date, std::regex(R"(\d{1,2}/\d{1,2}/\d\d \d{1,2}:\d\d:\d\d[ap])"))) << date;
   EXPECT_STREQ(key.ReadText("HelpLink").c_str(), "https://example.test/help");
+  const String taskbar = key.ReadTextW(W("TaskbarText"));
+  ASSERT_EQ(taskbar.Chars(), 6);
+  EXPECT_EQ(taskbar.AtW(3), WChar(0xE9));
+  EXPECT_EQ(taskbar.AtW(5), WChar(0x20AC));
   EXPECT_EQ(key.ReadInteger("NoModify", -1), 1);
 
   RegistryValue home;
