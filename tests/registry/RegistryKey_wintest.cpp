@@ -565,7 +565,7 @@ TEST_F(RegistryKeyTest, MissingRequiredValueEndsTheProcess) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   RegistryKey key;
   OpenBase(key);
-  SetRegistryApplicationTitle("Test Product");
+  SetApplicationTitle("Test Product");
   EXPECT_EXIT(
       {
         SetFatalMessageHook(FatalToStderr);

@@ -151,7 +151,4 @@ KeySecurityProvider GetKeySecurityProvider();
 // library's error-box hook).
 void ShowRegistryError();
 
-// The title in the required-key message; default: the program's file name.
-void SetRegistryApplicationTitle(const char* title);
-
 }  // namespace tv

@@ -19,24 +19,9 @@ namespace tv {
 namespace {
 
 std::atomic<KeySecurityProvider> gSecurityProvider{nullptr};
-char gTitle[MAX_PATH] = "";
 
 // Registry key names are at most 255 characters.
 constexpr DWORD kMaxKeyName = 256;
-
-const char* RequiredKeyTitle() {
-  if (!gTitle[0]) {
-    char path[MAX_PATH] = "";
-    DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH) return "";
-    const char* name = path;
-    for (const char* p = path; *p; ++p) {
-      if (*p == '\\' || *p == '/') name = p + 1;
-    }
-    std::snprintf(gTitle, sizeof gTitle, "%s", name);
-  }
-  return gTitle;
-}
 
 String Wide(const String& text) { return ToUtf16(text, kCodePageAnsi); }
 
@@ -292,7 +277,7 @@ bool RegistryKey::ReadW(const String& nameW, RegistryValue& value, uint32_t opti
   if (!QueryInto(nameW, value)) {
     DWORD error = GetLastError();
     if ((options & kRegRequired) && (error == ERROR_FILE_NOT_FOUND || error == ERROR_INVALID_HANDLE)) {
-      String message = RequiredKeyMessage(RequiredKeyTitle(), FullName(), FromUtf16(nameW, kCodePageAnsi));
+      String message = RequiredKeyMessage(ApplicationTitle(), FullName(), FromUtf16(nameW, kCodePageAnsi));
       FatalExit("%s", message.c_str());
     }
     return false;
@@ -542,10 +527,6 @@ KeySecurityProvider GetKeySecurityProvider() { return gSecurityProvider.load(); 
 void ShowRegistryError() {
   String text = LastErrorTextW();
   if (text.Chars() > 0) ShowErrorBox(text, L"Registry Error");
-}
-
-void SetRegistryApplicationTitle(const char* title) {
-  std::snprintf(gTitle, sizeof gTitle, "%s", title ? title : "");
 }
 
 }  // namespace tv

@@ -39,6 +39,8 @@ void DefaultFatalMessageHook(const char* text);
 void DefaultFatalMessageHookW(const WChar* text);
 // Title for the default caption; default: the program's file name.
 void SetApplicationTitle(const char* title);
+// The title in force: the one set, else the program's file name.
+const char* ApplicationTitle();
 
 // Called once each, in registration order, when the first fatal exit
 // begins (at most 100 are kept). Each is removed before it is called; one

@@ -13,8 +13,10 @@ void SetApplicationTitle(const char* title) {
   std::snprintf(g_title, sizeof g_title, "%s", title ? title : "");
 }
 
+const char* ApplicationTitle() { return g_title[0] ? g_title : "program"; }
+
 void DefaultFatalMessageHook(const char* text) {
-  std::fprintf(stderr, "FATAL ERROR - %s\n%s\n", g_title[0] ? g_title : "program", text ? text : "");
+  std::fprintf(stderr, "FATAL ERROR - %s\n%s\n", ApplicationTitle(), text ? text : "");
   std::fflush(stderr);
 }
 

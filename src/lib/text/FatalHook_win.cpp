@@ -12,6 +12,10 @@ namespace {
 
 char g_title[MAX_PATH] = "";
 
+constexpr UINT kBoxStyle = MB_OK | MB_ICONERROR | MB_TOPMOST | MB_TASKMODAL;
+
+}  // namespace
+
 const char* ApplicationTitle() {
   if (!g_title[0]) {
     char path[MAX_PATH] = "";
@@ -25,10 +29,6 @@ const char* ApplicationTitle() {
   }
   return g_title;
 }
-
-constexpr UINT kBoxStyle = MB_OK | MB_ICONERROR | MB_TOPMOST | MB_TASKMODAL;
-
-}  // namespace
 
 void SetApplicationTitle(const char* title) {
   std::snprintf(g_title, sizeof g_title, "%s", title ? title : "");
