@@ -1,5 +1,6 @@
 #include "batch/BatchText.h"
 
+#include "lib/system/BatchEncoding.h"
 #include "lib/text/CodePage.h"
 
 namespace tv {
@@ -24,13 +25,6 @@ namespace {
 bool IsDriveVariable(PathVariable row) {
   return row == PathVariable::kInstallDrive || row == PathVariable::kInstallerDrive ||
          row == PathVariable::kBootDrive;
-}
-
-bool HasNonAsciiW(const String& textW) {
-  for (int32_t i = 0; i < textW.Chars(); ++i) {
-    if (static_cast<uint16_t>(textW.AtW(i)) > 0x7F) return true;
-  }
-  return false;
 }
 
 bool IsPauseLine(const String& line) {
@@ -163,17 +157,7 @@ String NormalizeBatchLineEnds(const String& bytes) {
 }
 
 String EncodeBatchFile(const String& textW, bool windows7OrLater) {
-  String bytes;
-  String body;
-  if (windows7OrLater && HasNonAsciiW(textW)) {
-    bytes = "@chcp 65001 >nul\r\n";
-    FromUtf16(body, textW.w_str(), textW.Chars(), kCodePageUtf8);
-  } else {
-    bytes = "@chcp 1252 >nul\r\n";
-    FromUtf16(body, textW.w_str(), textW.Chars(), kCodePageWindows1252, "?");
-  }
-  bytes.Append(body);
-  return NormalizeBatchLineEnds(bytes);
+  return NormalizeBatchLineEnds(BatchFileBytes(textW, windows7OrLater));
 }
 
 String BatchCommandW(const String& batchPathW, const String& capturePathW) {

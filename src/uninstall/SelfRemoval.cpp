@@ -19,13 +19,6 @@ void AppendLineW(String& out, const WChar* command, const String& pathW) {
   out.AppendW(TV_W("\"\r\n"));
 }
 
-bool HasNonAscii(const String& textW) {
-  for (int32_t i = 0; i < textW.Chars(); ++i) {
-    if (textW.AtW(i) > 0x7F) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 String SelfRemovalBatchText(const String& programW, const String& installFolderW, const String& subfolderW,
@@ -65,20 +58,6 @@ String SelfRemovalArguments(const String& batchW, const String& batchFolderW) {
   }
   if (quote) arguments.AppendW(TV_W("\""));
   return arguments;
-}
-
-String BatchFileBytes(const String& textW, bool windows7OrLater) {
-  String bytes;
-  String body;
-  if (windows7OrLater && HasNonAscii(textW)) {
-    bytes = "@chcp 65001 >nul\r\n";
-    FromUtf16(body, textW.w_str(), textW.Chars(), kCodePageUtf8);
-  } else {
-    bytes = "@chcp 1252 >nul\r\n";
-    FromUtf16(body, textW.w_str(), textW.Chars(), kCodePageWindows1252, "?");
-  }
-  bytes.Append(body);
-  return bytes;
 }
 
 }  // namespace tv

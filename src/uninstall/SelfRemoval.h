@@ -2,6 +2,7 @@
 // the folders that hold it, once it has exited.
 #pragma once
 
+#include "lib/system/BatchEncoding.h"
 #include "lib/text/String.h"
 
 namespace tv {
@@ -22,11 +23,6 @@ String SelfRemovalBatchText(const String& programW, const String& installFolderW
 // to, which can only go once the interpreter has let go of the batch file.
 // Paths holding blanks are quoted, the whole command then once more.
 String SelfRemovalArguments(const String& batchW, const String& batchFolderW);
-
-// The bytes of a batch file for text (UTF-16): UTF-8 behind "@chcp 65001 >nul"
-// on Windows 7 or later when it holds a character beyond ASCII, otherwise code
-// page 1252 behind "@chcp 1252 >nul".
-String BatchFileBytes(const String& textW, bool windows7OrLater);
 
 // Windows: writes the batch as "delunins.bat" in a new folder with a unique
 // name inside the temporary folder (a fixed path there could be replaced

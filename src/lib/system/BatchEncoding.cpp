@@ -1,0 +1,34 @@
+#include "lib/system/BatchEncoding.h"
+
+#include <cstdint>
+
+#include "lib/text/CodePage.h"
+
+namespace tv {
+namespace {
+
+bool HasNonAsciiW(const String& textW) {
+  for (int32_t i = 0; i < textW.Chars(); ++i) {
+    if (static_cast<uint16_t>(textW.AtW(i)) > 0x7F) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+String BatchFileBytes(const String& textW, bool windows7OrLater) {
+  String bytes;
+  String body;
+  // Before Windows 7 the interpreter cannot run a batch in code page 65001.
+  if (windows7OrLater && HasNonAsciiW(textW)) {
+    bytes = "@chcp 65001 >nul\r\n";
+    FromUtf16(body, textW.w_str(), textW.Chars(), kCodePageUtf8);
+  } else {
+    bytes = "@chcp 1252 >nul\r\n";
+    FromUtf16(body, textW.w_str(), textW.Chars(), kCodePageWindows1252, "?");
+  }
+  bytes.Append(body);
+  return bytes;
+}
+
+}  // namespace tv
