@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "batch/PathVariables.h"
 #include "batch/PathVariablesSystem.h"
 #include "install/EarlierInstall.h"
 #include "install/Finishing.h"
@@ -13,6 +14,7 @@
 #include "install/InstallState.h"
 #include "install/InstallType.h"
 #include "install/SequenceChecks.h"
+#include "install/SequenceFolders.h"
 #include "install/SequenceParts.h"
 #include "install/SequenceRestorePoint.h"
 #include "install/SequenceText.h"
@@ -20,6 +22,7 @@
 #include "install/Status.h"
 #include "lib/file/Directories.h"
 #include "lib/file/Drives.h"
+#include "lib/file/PathEncoding.h"
 #include "lib/file/PathText.h"
 #include "lib/registry/RegistryKey.h"
 #include "lib/system/ErrorText.h"
@@ -361,12 +364,19 @@ void PrepareFolders(InstallState& state) {
       !CreateDirectoryTree(state.uninstallDataFolder.c_str())) {
     LogFolderFailure("uninstall data folder", state.uninstallDataFolder);
   }
-  // The shared folder of shared files: inside the installation folder when
-  // the script names one there, else the installation folder itself.
-  const std::string sharedInside = script.SharedFolderInInstallationFolder.c_str();
-  state.sharedFolder = sharedInside.empty() ? state.installFolder : path::Join(state.installFolder, sharedInside);
-  if (!sharedInside.empty() && !DirectoryExists(state.sharedFolder.c_str()) &&
-      !CreateDirectoryTree(state.sharedFolder.c_str())) {
+  SharedFolderFacts shared;
+  shared.base = script.SharedFolderBase;
+  shared.sharedPath = script.SharedPath;
+  shared.publisher = script.Publisher;
+  shared.productName = script.ProductName;
+  shared.insideName = script.SharedFolderInInstallationFolder;
+  shared.installFolderIsNew = state.folderIsNew;
+  shared.installFolder = state.installFolder;
+  shared.appDataAllUsers = PathVariableFolder8(PathVariable::kAppDataAllDir).c_str();
+  shared.commonFiles = EightBitPathOf(CommonFilesFolderW(false)).c_str();
+  shared.commonFiles32 = EightBitPathOf(CommonFilesFolderW(true)).c_str();
+  state.sharedFolder = SharedFolderPath(shared);
+  if (!DirectoryExists(state.sharedFolder.c_str()) && !CreateDirectoryTree(state.sharedFolder.c_str())) {
     LogFolderFailure("shared folder", state.sharedFolder);
   }
   if (script.HasScriptOption(ScriptOption::kGrantSharedFolderRights) && state.sharedFolder != state.installFolder) {

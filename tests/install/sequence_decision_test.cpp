@@ -7,6 +7,7 @@
 #include "install/EarlierInstall.h"
 #include "install/InstallType.h"
 #include "install/SequenceChecks.h"
+#include "install/SequenceFolders.h"
 #include "install/SequenceText.h"
 #include "install/Status.h"
 #include "install/VersionText.h"
@@ -206,6 +207,55 @@ TEST(EarlierInstallTest, SplitsAValuePathAtTheLastBackslash) {
   EXPECT_FALSE(SplitValuePath("NoBackslash", key, value));
   EXPECT_FALSE(SplitValuePath("HKLM\\Key\\", key, value));
   EXPECT_FALSE(SplitValuePath("\\Value", key, value));
+}
+
+}  // namespace
+}  // namespace tv
+
+namespace tv {
+namespace {
+
+SharedFolderFacts BaseFacts() {
+  SharedFolderFacts f;
+  f.sharedPath = "Shared Stuff";
+  f.publisher = "Maker";
+  f.productName = "Product";
+  f.installFolder = "C:\\Apps\\Product";
+  f.appDataAllUsers = "C:\\ProgramData";
+  f.commonFiles = "C:\\Program Files\\Common Files";
+  f.commonFiles32 = "C:\\Program Files (x86)\\Common Files";
+  return f;
+}
+
+TEST(SharedFolderTest, NameUnderTheBaseTheScriptChooses) {
+  SharedFolderFacts f = BaseFacts();
+  EXPECT_EQ(SharedFolderPath(f), "C:\\Program Files\\Common Files\\Shared Stuff");
+  f.base = 1;
+  EXPECT_EQ(SharedFolderPath(f), "C:\\ProgramData\\Shared Stuff");
+  f.base = 2;
+  EXPECT_EQ(SharedFolderPath(f), "C:\\Program Files (x86)\\Common Files\\Shared Stuff");
+}
+
+TEST(SharedFolderTest, EmptyNamesFallBackToPublisherThenProduct) {
+  SharedFolderFacts f = BaseFacts();
+  f.sharedPath = "";
+  EXPECT_EQ(SharedFolderPath(f), "C:\\Program Files\\Common Files\\Maker");
+  f.publisher = "";
+  EXPECT_EQ(SharedFolderPath(f), "C:\\Program Files\\Common Files\\Product");
+}
+
+TEST(SharedFolderTest, InsideANewInstallationFolderOnly) {
+  SharedFolderFacts f = BaseFacts();
+  f.insideName = "shared";
+  EXPECT_EQ(SharedFolderPath(f), "C:\\Program Files\\Common Files\\Shared Stuff");
+  f.installFolderIsNew = true;
+  EXPECT_EQ(SharedFolderPath(f), "C:\\Apps\\Product\\shared");
+}
+
+TEST(SharedFolderTest, MissingBaseLeavesTheInstallationFolder) {
+  SharedFolderFacts f = BaseFacts();
+  f.commonFiles = "";
+  EXPECT_EQ(SharedFolderPath(f), "C:\\Apps\\Product");
 }
 
 }  // namespace
