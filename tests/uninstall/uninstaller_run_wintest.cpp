@@ -1,0 +1,261 @@
+// The uninstaller on the real registry and files of the test prefix: the
+// messages that end it early, the declined question, associations restored
+// from their backup values, and a folder that still holds a user's file.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lib/file/PathEncoding.h"
+#include "lib/registry/RegistryKey.h"
+#include "lib/text/CodePage.h"
+#include "uninstall/FailureSummary.h"
+#include "uninstall/UninstallData.h"
+#include "uninstall/UninstallFile.h"
+#include "uninstall/Uninstaller.h"
+
+namespace tv {
+namespace {
+
+std::string Utf8(const String& textW) { return FromUtf16(textW, kCodePageUtf8).c_str(); }
+String W(const char* utf8) { return ToUtf16(String(utf8), kCodePageUtf8); }
+
+// The boxes the run showed, and the answer each question gets.
+struct Boxes {
+  std::vector<std::string> texts;
+  std::vector<uint32_t> types;
+  int answer = IDYES;
+  int exitCode = -1;
+};
+Boxes* boxes = nullptr;
+
+int RecordBox(const String& textW, const String&, uint32_t type) {
+  boxes->texts.push_back(Utf8(textW));
+  boxes->types.push_back(type);
+  return (type & MB_YESNO) ? boxes->answer : IDOK;
+}
+
+void RecordExit(int code) { boxes->exitCode = code; }
+
+bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+void WriteFile8(const std::string& path, const char* text) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+  DWORD written = 0;
+  WriteFile(file, text, static_cast<DWORD>(strlen(text)), &written, nullptr);
+  CloseHandle(file);
+}
+
+class UninstallerRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    boxes = &boxes_;
+    hooks_.messageBox = &RecordBox;
+    hooks_.exitNow = &RecordExit;
+    FailureSummary().Clear();
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    folder_ = std::string(temp) + "tv-uninstaller-" + std::to_string(GetCurrentProcessId());
+    name_ = "TV Uninstaller Test " + std::to_string(GetCurrentProcessId());
+    ASSERT_TRUE(CreateDirectoryA(folder_.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+  }
+  void TearDown() override {
+    RegistryKey root;
+    if (root.Open(HKEY_LOCAL_MACHINE, String(kUninstallRootPath), kRegOpenExisting, kRegAccessFull | kRegView32)) {
+      root.DeleteKey(String(name_.c_str()));
+    }
+    for (const char* key : {".tvq1", ".tvq2", "TvQType1", "TvQType2", "TvQType3", ".tvq3"}) {
+      RegistryKey classes;
+      if (classes.Open(HKEY_CLASSES_ROOT, String(), kRegOpenExisting, kRegAccessFull)) classes.DeleteKey(key);
+    }
+    for (const char* file : {"\\a.txt", "\\sub\\mine.txt", "\\sub\\b.txt", "\\Uninstall.DAT"}) {
+      DeleteFileA((folder_ + file).c_str());
+    }
+    RemoveDirectoryA((folder_ + "\\sub").c_str());
+    RemoveDirectoryA(folder_.c_str());
+    FailureSummary().Clear();
+    boxes = nullptr;
+  }
+
+  void Register(const char* installLocation) {
+    RegistryKey key;
+    String path(kUninstallRootPath);
+    path += "\\";
+    path += name_.c_str();
+    ASSERT_NE(key.Open(HKEY_LOCAL_MACHINE, path, 0, kRegAccessFull | kRegView32), kRegOpenFailed);
+    ASSERT_TRUE(key.WriteTextW(W("InstallLocation"), W(installLocation)));
+    ASSERT_TRUE(key.WriteText("ProductFlags", "4"));
+  }
+
+  bool RegistrationExists() {
+    String path(kUninstallRootPath);
+    path += "\\";
+    path += name_.c_str();
+    return RegistryKeyExists(HKEY_LOCAL_MACHINE, ToUtf16(path, kCodePageAnsi), true, kRegView32);
+  }
+
+  void WriteData(UninstallData& data) {
+    SetUninstallMessage(data, 53, W("Remove it?"));
+    SetUninstallMessage(data, 34, W("Done."));
+    SetUninstallMessage(data, 58, W("Not removed:"));
+    SetUninstallMessage(data, 10, W("Some parts stayed:\r\n%s"));
+    ASSERT_TRUE(WriteUninstallFile(data, UninstallFilePath(String(folder_.c_str()))));
+  }
+
+  bool Run(bool automatic) {
+    UninstallOutcome outcome;
+    return UninstallProduct(String(name_.c_str()), automatic, hooks_, outcome);
+  }
+
+  Boxes boxes_;
+  UninstallerHooks hooks_;
+  std::string folder_;
+  std::string name_;
+};
+
+TEST_F(UninstallerRun, EndsEarlyWithItsMessages) {
+  // Not registered.
+  EXPECT_FALSE(Run(false));
+  ASSERT_EQ(boxes_.texts.size(), 1u);
+  EXPECT_EQ(boxes_.texts[0], "No product named '" + name_ + "' is installed.");
+  EXPECT_EQ(boxes_.types[0] & MB_ICONMASK, static_cast<uint32_t>(MB_ICONERROR));
+  // Automatic: no box at all.
+  boxes_.texts.clear();
+  EXPECT_FALSE(Run(true));
+  EXPECT_TRUE(boxes_.texts.empty());
+
+  // Registered without a location.
+  Register("");
+  boxes_.texts.clear();
+  EXPECT_FALSE(Run(false));
+  ASSERT_EQ(boxes_.texts.size(), 1u);
+  EXPECT_EQ(boxes_.texts[0],
+            "The uninstall information for " + name_ + " is corrupt.\r\n\r\nThe uninstallation cannot be performed.");
+
+  // Registered, but Uninstall.DAT is missing.
+  Register(folder_.c_str());
+  boxes_.texts.clear();
+  EXPECT_FALSE(Run(false));
+  ASSERT_EQ(boxes_.texts.size(), 1u);
+  EXPECT_EQ(boxes_.texts[0].rfind("The uninstall information for " + name_ + " could not be loaded.\r\n\r\nFilepath: " +
+                                      folder_ + "\\Uninstall.DAT\r\nCode ",
+                                  0),
+            0u)
+      << boxes_.texts[0];
+  EXPECT_TRUE(RegistrationExists());
+}
+
+TEST_F(UninstallerRun, DecliningTheQuestionChangesNothing) {
+  Register(folder_.c_str());
+  WriteFile8(folder_ + "\\a.txt", "a");
+  UninstallData data;
+  RecordUninstallItem(data, String((folder_ + "\\a.txt").c_str()), UninstallItemKind::kFile);
+  WriteData(data);
+  boxes_.answer = IDNO;
+  EXPECT_FALSE(Run(false));
+  EXPECT_EQ(boxes_.exitCode, 1);
+  ASSERT_EQ(boxes_.texts.size(), 1u);
+  EXPECT_EQ(boxes_.texts[0], "Remove it?");
+  EXPECT_TRUE(FileExists(folder_ + "\\a.txt"));
+  EXPECT_TRUE(FileExists(folder_ + "\\Uninstall.DAT"));
+  EXPECT_TRUE(RegistrationExists());
+}
+
+TEST_F(UninstallerRun, KeepsAFolderWithAUsersFileAndTheFileHeldOpen) {
+  Register(folder_.c_str());
+  CreateDirectoryA((folder_ + "\\sub").c_str(), nullptr);
+  WriteFile8(folder_ + "\\a.txt", "a");
+  WriteFile8(folder_ + "\\sub\\b.txt", "b");
+  WriteFile8(folder_ + "\\sub\\mine.txt", "the user's");
+  UninstallData data;
+  RecordUninstallItem(data, String((folder_ + "\\sub").c_str()), UninstallItemKind::kFolder);
+  RecordUninstallItem(data, String((folder_ + "\\a.txt").c_str()), UninstallItemKind::kFile);
+  RecordUninstallItem(data, String((folder_ + "\\sub\\b.txt").c_str()), UninstallItemKind::kFile);
+  WriteData(data);
+  HANDLE held = CreateFileA((folder_ + "\\a.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(Run(false));
+  CloseHandle(held);
+  EXPECT_TRUE(FileExists(folder_ + "\\a.txt"));
+  EXPECT_FALSE(FileExists(folder_ + "\\sub\\b.txt"));
+  EXPECT_TRUE(FileExists(folder_ + "\\sub\\mine.txt"));
+  ASSERT_EQ(boxes_.texts.size(), 2u);
+  EXPECT_EQ(boxes_.texts[1], "Some parts stayed:\r\nNot removed: " + folder_ + "\\a.txt\r\n");
+  EXPECT_EQ(boxes_.types[1] & MB_ICONMASK, static_cast<uint32_t>(MB_ICONWARNING));
+  UninstallData rewritten;
+  ASSERT_EQ(ReadUninstallFile(UninstallFilePath(String(folder_.c_str())), rewritten), 0);
+  ASSERT_EQ(rewritten.items.Count(), 1);
+  EXPECT_EQ(std::string(rewritten.items[0].c_str()), folder_ + "\\a.txt");
+  EXPECT_EQ(Utf8(UninstallMessage(rewritten, 53)), "Remove it?");
+  EXPECT_TRUE(RegistrationExists());
+
+  // The second run, with the file free, finishes.
+  FailureSummary().Clear();
+  boxes_.texts.clear();
+  EXPECT_TRUE(Run(false));
+  EXPECT_FALSE(FileExists(folder_ + "\\a.txt"));
+  EXPECT_FALSE(FileExists(folder_ + "\\Uninstall.DAT"));
+  EXPECT_FALSE(RegistrationExists());
+  ASSERT_EQ(boxes_.texts.size(), 2u);
+  EXPECT_EQ(boxes_.texts[1], "Done.");
+}
+
+TEST_F(UninstallerRun, AssociationsComeBackFromTheirBackups) {
+  Register(folder_.c_str());
+  const String backup = String((name_ + " Backup").c_str());
+  {
+    RegistryKey k;
+    // An extension that had another type before: restored, kept.
+    ASSERT_NE(k.Open(HKEY_CLASSES_ROOT, ".tvq1", 0, kRegAccessFull), kRegOpenFailed);
+    k.WriteText("", "TvQType1");
+    k.WriteText(backup, "EarlierType");
+    k.CloseAll();
+    ASSERT_NE(k.Open(HKEY_CLASSES_ROOT, "TvQType1\\shell\\open\\command", 0, kRegAccessFull), kRegOpenFailed);
+    k.WriteText("", "tool.exe \"%1\"");
+    k.CloseAll();
+    // Nothing before: both keys go.
+    ASSERT_NE(k.Open(HKEY_CLASSES_ROOT, ".tvq2", 0, kRegAccessFull), kRegOpenFailed);
+    k.WriteText("", "TvQType2");
+    k.CloseAll();
+    ASSERT_NE(k.Open(HKEY_CLASSES_ROOT, ".tvq2\\OpenWithProgids", 0, kRegAccessFull), kRegOpenFailed);
+    k.WriteText("TvQType2", "");
+    k.CloseAll();
+    ASSERT_NE(k.Open(HKEY_CLASSES_ROOT, "TvQType2\\shell\\open\\command", 0, kRegAccessFull), kRegOpenFailed);
+    k.WriteText("", "tool.exe");
+    k.CloseAll();
+    // A command that replaced an earlier one: restored, the verb stays.
+    ASSERT_NE(k.Open(HKEY_CLASSES_ROOT, ".tvq3", 0, kRegAccessFull), kRegOpenFailed);
+    k.WriteText("", "TvQType3");
+    k.CloseAll();
+    ASSERT_NE(k.Open(HKEY_CLASSES_ROOT, "TvQType3\\shell\\edit\\command", 0, kRegAccessFull), kRegOpenFailed);
+    k.WriteText("", "new.exe");
+    k.WriteText(backup, "old.exe");
+    k.CloseAll();
+  }
+  UninstallData data;
+  AddAssociationRecord(data, ".tvq1", "TvQType1", "open");
+  AddAssociationRecord(data, ".tvq2", "TvQType2", "open");
+  AddAssociationRecord(data, ".tvq3", "TvQType3", "edit");
+  WriteData(data);
+  EXPECT_TRUE(Run(true));
+  EXPECT_TRUE(boxes_.texts.empty());
+
+  RegistryKey k;
+  ASSERT_NE(k.Open(HKEY_CLASSES_ROOT, ".tvq1", kRegOpenExisting, kRegAccessRead), kRegOpenFailed);
+  EXPECT_STREQ(k.ReadText("").c_str(), "EarlierType");
+  EXPECT_FALSE(k.ValueExists(backup));
+  k.CloseAll();
+  EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, W("TvQType1"), true));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, W(".tvq2"), true));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, W("TvQType2"), true));
+  ASSERT_NE(k.Open(HKEY_CLASSES_ROOT, "TvQType3\\shell\\edit\\command", kRegOpenExisting, kRegAccessRead),
+            kRegOpenFailed);
+  EXPECT_STREQ(k.ReadText("").c_str(), "old.exe");
+  EXPECT_FALSE(k.ValueExists(backup));
+}
+
+}  // namespace
+}  // namespace tv
