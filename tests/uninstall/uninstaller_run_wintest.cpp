@@ -257,5 +257,40 @@ TEST_F(UninstallerRun, AssociationsComeBackFromTheirBackups) {
   EXPECT_FALSE(k.ValueExists(backup));
 }
 
+TEST_F(UninstallerRun, FontsLeaveTheFontFolderAndTheFontList) {
+  Register(folder_.c_str());
+  const char* face = "TV Uninstaller Face (TrueType)";
+  char windows[MAX_PATH] = {};
+  GetWindowsDirectoryA(windows, MAX_PATH);
+  const std::string fontFile = std::string(windows) + "\\Fonts\\tvuninstallerface.ttf";
+  WriteFile8(fontFile, "not really a font");
+  {
+    RegistryKey fonts;
+    ASSERT_NE(fonts.Open(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts", 0,
+                         kRegAccessFull),
+              kRegOpenFailed);
+    ASSERT_TRUE(fonts.WriteText(face, "tvuninstallerface.ttf"));
+    RegistryKey key;
+    String path(kUninstallRootPath);
+    path += "\\";
+    path += name_.c_str();
+    ASSERT_NE(key.Open(HKEY_LOCAL_MACHINE, path, kRegOpenExisting, kRegAccessFull | kRegView32), kRegOpenFailed);
+    String list("\"");
+    list += face;
+    list += "\"\"tvuninstallerface.ttf\"";
+    ASSERT_TRUE(key.WriteText("ProductFonts", list));
+  }
+  UninstallData data;
+  WriteData(data);
+  EXPECT_TRUE(Run(true));
+  EXPECT_FALSE(FileExists(fontFile));
+  RegistryKey fonts;
+  ASSERT_NE(fonts.Open(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts",
+                       kRegOpenExisting, kRegAccessRead),
+            kRegOpenFailed);
+  EXPECT_FALSE(fonts.ValueExists(face));
+  DeleteFileA(fontFile.c_str());
+}
+
 }  // namespace
 }  // namespace tv
