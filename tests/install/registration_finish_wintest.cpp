@@ -10,6 +10,7 @@
 #include "install/InstallState.h"
 #include "lib/file/PathEncoding.h"
 #include "lib/file/WholeFile.h"
+#include "lib/system/ShellOpen.h"
 #include "lib/system/Shutdown.h"
 #include "payload/startup/EngineState.h"
 #include "support/Paths.h"
@@ -34,6 +35,12 @@ bool RecordShutdown(const ShutdownRequest& request, uint32_t reason) {
   g_shutdown.flags = request.exitFlags;
   g_shutdown.reason = reason;
   return true;
+}
+
+std::wstring g_shellFile;
+int RecordShellOpen(const WChar* verb, const WChar* file, const WChar*, const WChar*, int) {
+  g_shellFile = reinterpret_cast<const wchar_t*>(file);
+  return (verb && *verb) ? 2 : 42;
 }
 
 class FinishingTest : public ::testing::Test {
@@ -93,6 +100,27 @@ TEST_F(FinishingTest, NoRunAfterProgramAfterFailures) {
   Engine().commandLine.runAfterProgram = "C:\\missing\\never.exe";
   EndInstallation(state, false);
   EXPECT_EQ(Log(), "log\r\n");
+}
+
+TEST_F(FinishingTest, SummaryChoices) {
+  Settings& script = Engine().settings;
+  script.LaunchProgram1 = "bin\\tool.exe";
+  script.LaunchProgram2 = "C:\\missing\\app.exe /x";
+  script.LaunchProgram3 = "C:\\Docs\\guide.html";
+  SetShellExecuteHook(&RecordShellOpen);
+  FinishChoices choices;
+  choices.launchProgram1 = true;
+  choices.launchProgram2 = true;
+  EndInstallation(state, false, choices);
+  // Program 1 made absolute against the installation folder, opened with the default action.
+  EXPECT_EQ(Eight(g_shellFile).c_str(), state.installFolder + "\\bin\\tool.exe");
+  EXPECT_NE(Log().find("Failed to launch app: C:\\missing\\app.exe /x\r\n"), std::string::npos) << Log();
+  g_shellFile.clear();
+  choices = FinishChoices();
+  choices.launchProgram3 = true;
+  EndInstallation(state, false, choices);
+  EXPECT_EQ(Eight(g_shellFile).c_str(), std::string("C:\\Docs\\guide.html"));
+  SetShellExecuteHook(nullptr);
 }
 
 TEST_F(FinishingTest, RunAfterProgramStartsInItsOwnFolder) {
