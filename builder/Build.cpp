@@ -112,8 +112,13 @@ bool AssembleSetup(const Project& project, const std::vector<uint8_t>& engine,
     return false;
   }
 
+  // An archive kept in the file follows the section instead of lying inside it: the
+  // system's loader reads a section into memory when the program starts, so a payload
+  // inside it would cost its whole size in memory before the first file is installed.
+  const bool archiveInFile = settings.ArchiveInFile != 0;
+  const uint64_t sectionSize = archiveInFile ? uint64_t{headerSize} + script.size() : payloadSize;
   SectionPlan plan;
-  if (!PlanSetupSection(engine, payloadSize, settings.ArchiveInFile != 0, plan, error)) return false;
+  if (!PlanSetupSection(engine, sectionSize, archiveInFile, plan, error)) return false;
   std::vector<uint8_t>& setup = pieces.engine;
   setup = EngineWithSection(engine, plan);
   // The engine checksum covers what the engine later reads back as its image: everything
@@ -132,7 +137,7 @@ bool AssembleSetup(const Project& project, const std::vector<uint8_t>& engine,
   fields.archiveChecksum = archive.checksum;
   fields.cipherKey = key;
   EncodePayloadHeader(fields, archive.sizeList, pieces.header);
-  pieces.padding = SectionPadding(plan, payloadSize);
+  pieces.padding = SectionPadding(plan, static_cast<size_t>(sectionSize));
   return true;
 }
 

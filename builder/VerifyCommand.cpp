@@ -43,11 +43,14 @@ int RunVerify(int argc, char** argv) {
   request.productOptions = opened.setup.header.productOptions;
   request.checkEngine = opened.settings.HasScriptOption(ScriptOption::kEngineCheck);
   request.engineChecksum = opened.setup.header.engineChecksum;
-  std::vector<uint8_t> image(
-      static_cast<size_t>(EngineImageBufferSize(file, opened.setup.section, request.productOptions)));
+  PayloadSection section = opened.setup.section;
+  if (opened.settings.ArchiveInFile != 0) {
+    section.payloadEnd = uint64_t{section.rawDataOffset} + opened.setup.header.archiveOffset +
+                         static_cast<uint64_t>(opened.setup.header.archiveSize);
+  }
+  std::vector<uint8_t> image(static_cast<size_t>(EngineImageBufferSize(file, section, request.productOptions)));
   EngineImage built;
-  const CorruptionCode imageCode =
-      BuildEngineImage(file, opened.setup.section, request, image.data(), image.size(), built);
+  const CorruptionCode imageCode = BuildEngineImage(file, section, request, image.data(), image.size(), built);
   if (imageCode != CorruptionCode::kNone) {
     std::fprintf(stderr, "tolvarine verify: %s: %s\n", path.c_str(), CorruptionMessage(imageCode).c_str());
     return kCommandCorrupt;

@@ -1,5 +1,6 @@
 #include "payload/PeSections.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "lib/text/TextHash.h"
@@ -64,9 +65,15 @@ SectionLookupResult LocatePayloadSection(const ByteSource& file, PayloadSection&
 
 namespace {
 
-// Bytes after the section's raw data: what kKeepAfterSection appends to the image.
+// Where the payload's bytes end in the file: the raw data's end, or later when the
+// archive is kept in the file behind the section.
+uint64_t PayloadFileEnd(const PayloadSection& section) {
+  return std::max<uint64_t>(uint64_t{section.rawDataOffset} + section.rawSize, section.payloadEnd);
+}
+
+// Bytes after the payload: what kKeepAfterSection appends to the image.
 uint64_t BytesAfterSection(const ByteSource& file, const PayloadSection& section) {
-  const uint64_t end = uint64_t{section.rawDataOffset} + section.rawSize;
+  const uint64_t end = PayloadFileEnd(section);
   return file.Size() > end ? file.Size() - end : 0;
 }
 
@@ -101,7 +108,7 @@ CorruptionCode BuildEngineImage(const ByteSource& file, const PayloadSection& se
   const uint64_t extra = BytesAfterSection(file, section);
   if (extra > 0) {
     if (capacity - prefix < extra ||
-        !file.Read(uint64_t{section.rawDataOffset} + section.rawSize, buffer + prefix, extra)) {
+        !file.Read(PayloadFileEnd(section), buffer + prefix, extra)) {
       return CorruptionCode::kCannotReadAfterSection;
     }
   }

@@ -19,6 +19,10 @@ struct PayloadSection {
   uint32_t virtualAddress = 0;
   uint32_t rawSize = 0;
   uint32_t rawDataOffset = 0;
+  // File offset where the payload ends when it runs on past the raw data (an archive kept
+  // in the file follows the section, so the system's loader never reads it into memory);
+  // 0 when the payload ends inside the raw data.
+  uint64_t payloadEnd = 0;
 };
 
 enum class SectionLookup {

@@ -75,14 +75,19 @@ void EngineScriptHooks::BuildImage(const Settings& settings) {
   request.productOptions = header_.productOptions;
   request.checkEngine = settings.HasScriptOption(ScriptOption::kEngineCheck);
   request.engineChecksum = header_.engineChecksum;
-  const uint64_t needed = EngineImageBufferSize(source, section_, header_.productOptions);
+  PayloadSection section = section_;
+  if (settings.ArchiveInFile != 0) {
+    section.payloadEnd = uint64_t{section.rawDataOffset} + header_.archiveOffset +
+                         static_cast<uint64_t>(header_.archiveSize);
+  }
+  const uint64_t needed = EngineImageBufferSize(source, section, header_.productOptions);
   // A 32-bit engine cannot hold a buffer beyond its address space; such a size
   // can only come from a damaged file.
   if (needed > 0x7FFFFFFF) ReportCorruption(CorruptionCode::kCannotReadEngine);
   state.engineImage.resize(static_cast<size_t>(needed));
   EngineImage image;
   const CorruptionCode code =
-      BuildEngineImage(source, section_, request, state.engineImage.data(), state.engineImage.size(), image);
+      BuildEngineImage(source, section, request, state.engineImage.data(), state.engineImage.size(), image);
   if (code != CorruptionCode::kNone) ReportCorruption(code);
   state.engineImage.resize(image.length);
   state.engineImage.shrink_to_fit();
