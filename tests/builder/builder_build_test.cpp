@@ -130,6 +130,19 @@ TEST_F(BuildFixture, AnArchiveKeptInTheFileRunsToItsEnd) {
   ASSERT_EQ(ParseSetupBytes(bytes, setup).status, SetupLoad::kOk);
   EXPECT_EQ(setup.section.rawDataOffset + static_cast<size_t>(setup.header.payloadSize), bytes.size());
   EXPECT_EQ(ArchiveBytes(setup, true).size(), static_cast<size_t>(setup.header.archiveSize));
+  // The archive follows the section's raw data, so the loader never maps it ...
+  EXPECT_EQ(setup.section.rawSize, setup.header.archiveOffset);
+  // ... and the uninstaller's image, cut from what follows the payload, leaves it out.
+  MemoryByteSource file(bytes.data(), bytes.size());
+  PayloadSection section = setup.section;
+  section.payloadEnd = section.rawDataOffset + setup.header.archiveOffset +
+                       static_cast<uint64_t>(setup.header.archiveSize);
+  std::vector<uint8_t> buffer(EngineImageBufferSize(file, section, ProductOption::kKeepAfterSection));
+  EngineImage image;
+  ASSERT_EQ(BuildEngineImage(file, section, {ProductOption::kKeepAfterSection, false, 0}, buffer.data(),
+                             buffer.size(), image),
+            CorruptionCode::kNone);
+  EXPECT_EQ(image.length, setup.section.rawDataOffset);
   // One byte appended after the build: the archive's available length no longer matches (46).
   bytes.push_back(0);
   SetupFile longer;
