@@ -24,6 +24,17 @@ String ProductKeyPath(const String& productRegistryValue) {
   return path;
 }
 
+String CommandLineProgram(const String& commandLine) {
+  String text = commandLine;
+  text.Trim(" \t");
+  if (text.StartsWith("\"")) {
+    const int32_t close = text.FindChar('"', 1);
+    return close > 0 ? text.Substring(1, close - 1) : String();
+  }
+  const int32_t blank = text.FindChar(' ');
+  return blank >= 0 ? text.Substring(0, blank) : text;
+}
+
 uint64_t ParseOptionText(const String& text) {
   String t = text;
   t.Trim(" \t\r\n");

@@ -31,6 +31,7 @@ struct UninstallRegistration {
   String uninstallBatch2;
   String sharedFiles;
   String productRegistry;
+  String uninstallerProgram;  // the program the UninstallString starts (8-bit path form)
 
   bool HasScriptOption(int bit) const { return bit >= 0 && bit < 64 && (scriptOptions >> bit) & 1; }
   bool Is64Bit() const { return bitness == 1; }
@@ -44,6 +45,10 @@ String RegistrationKeyPath(const String& productName);
 // name alone. Either way the key is "Software\" and the name, never
 // "Software\Software\name". Empty value (or "Software\" alone): no key.
 String ProductKeyPath(const String& productRegistryValue);
+
+// The program of a registered command line: the text inside its leading
+// double quotes, or up to the first blank without them.
+String CommandLineProgram(const String& commandLine);
 
 // The decimal text of a 64-bit option set; other text (or none) gives 0.
 uint64_t ParseOptionText(const String& text);

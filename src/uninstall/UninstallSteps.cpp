@@ -80,6 +80,13 @@ Array FolderChainUpTo(const String& folder, const String& stopFolder, int maxLev
   return chain;
 }
 
+bool PathIsInsideFolder(const String& path, const String& folder) {
+  String base = WithoutTrailingSeparators(folder);
+  if (base.IsEmpty() || IsDriveRoot(base)) return false;
+  base += "\\";
+  return path.Length() > base.Length() && path.StartsWith(base.c_str(), true);
+}
+
 String AssociationBackupValueName(const String& productName) {
   String name;
   for (int32_t i = 0; i < productName.Length(); ++i) {

@@ -33,6 +33,10 @@ int FileLoopProgress(int32_t position, int32_t count);
 // never a drive root. Compared without regard to ASCII case.
 Array FolderChainUpTo(const String& folder, const String& stopFolder, int maxLevels);
 
+// The path lies inside the folder (at any depth), compared without regard
+// to ASCII case; the folder itself is not inside.
+bool PathIsInsideFolder(const String& path, const String& folder);
+
 // The value name that keeps an association's earlier text: the product name
 // and " Backup", without backslashes, CR, LF and tabs.
 String AssociationBackupValueName(const String& productName);

@@ -6,6 +6,7 @@
 #include "lib/file/CopyMoveDelete.h"
 #include "lib/file/Directories.h"
 #include "lib/file/PathEncoding.h"
+#include "lib/text/CodePage.h"
 #include "lib/system/FsRedirection.h"
 #include "uninstall/ConditionalDeletion.h"
 #include "uninstall/DeferredRenames.h"
@@ -50,6 +51,13 @@ void ShowError(const UninstallContext& context, const String& text8, bool option
   context.hooks->messageBox(AnsiToWide(text8), title, MB_OK | MB_ICONERROR);
 }
 
+// The registered command line is UTF-16; its program, too.
+String CommandLineProgramW(const String& commandLineW) {
+  String text8;
+  FromUtf16(text8, commandLineW.w_str(), commandLineW.Chars(), kCodePageUtf8);
+  return ToUtf16(CommandLineProgram(text8), kCodePageUtf8);
+}
+
 void ReadRegistration(RegistryKey& key, const String& productName, UninstallRegistration& out) {
   namespace v = uninstallkey;
   out.displayName = key.ReadText(v::kDisplayName, productName);
@@ -70,6 +78,8 @@ void ReadRegistration(RegistryKey& key, const String& productName, UninstallRegi
   out.uninstallBatch2 = key.ReadText(v::kUninstallBatch2);
   out.sharedFiles = key.ReadText(v::kSharedFiles);
   out.productRegistry = key.ReadText(v::kProductRegistry);
+  out.uninstallerProgram =
+      EightBitPathOf(CommandLineProgramW(key.ReadTextW(AnsiToWide(v::kUninstallString))));
 }
 
 void RunBatchValue(UninstallContext& context, RegistryKey& registration, const char* valueName, const String& commands,

@@ -68,6 +68,14 @@ TEST(ParseOptionText, DecimalSixtyFourBitsOrNothing) {
   EXPECT_FALSE(registration.HasScriptOption(64));
 }
 
+TEST(CommandLineProgram, QuotedOrUpToTheFirstBlank) {
+  EXPECT_STREQ(CommandLineProgram("\"C:\\My App\\Uninstall.exe\" /u:\"My App\"").c_str(), "C:\\My App\\Uninstall.exe");
+  EXPECT_STREQ(CommandLineProgram("C:\\App\\u.exe /a").c_str(), "C:\\App\\u.exe");
+  EXPECT_STREQ(CommandLineProgram("  C:\\App\\u.exe").c_str(), "C:\\App\\u.exe");
+  EXPECT_STREQ(CommandLineProgram("\"unclosed").c_str(), "");
+  EXPECT_STREQ(CommandLineProgram("").c_str(), "");
+}
+
 TEST(UninstallDataFolder, SubfolderJoinsTheInstallationFolder) {
   EXPECT_STREQ(UninstallDataFolder("C:\\App", "").c_str(), "C:\\App");
   EXPECT_STREQ(UninstallDataFolder("C:\\App", "uninstall").c_str(), "C:\\App\\uninstall");
@@ -124,6 +132,16 @@ TEST(FolderChainUpTo, StopsAtTheInstallationFolderAndDriveRoots) {
   for (const auto& c : cases) {
     EXPECT_EQ(Texts(FolderChainUpTo(c.folder, c.stop, c.levels)), c.chain) << c.folder << " / " << c.stop;
   }
+}
+
+TEST(PathIsInsideFolder, OnlyBelowTheFolder) {
+  EXPECT_TRUE(PathIsInsideFolder("C:\\App\\uninstall.exe", "C:\\App"));
+  EXPECT_TRUE(PathIsInsideFolder("c:\\app\\sub\\u.exe", "C:\\App\\"));
+  EXPECT_FALSE(PathIsInsideFolder("C:\\Apps\\u.exe", "C:\\App"));
+  EXPECT_FALSE(PathIsInsideFolder("C:\\App", "C:\\App"));
+  EXPECT_FALSE(PathIsInsideFolder("C:\\Downloads\\setup.exe", "C:\\App"));
+  EXPECT_FALSE(PathIsInsideFolder("C:\\setup.exe", "C:\\"));
+  EXPECT_FALSE(PathIsInsideFolder("C:\\setup.exe", ""));
 }
 
 TEST(AssociationBackupValueName, DropsSeparatorsAndLineBreaks) {

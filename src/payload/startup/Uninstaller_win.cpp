@@ -9,12 +9,15 @@
 #include "install/Firewall.h"
 #include "install/FirewallLines.h"
 #include "install/SystemPath.h"
+#include "lib/file/CopyMoveDelete.h"
+#include "lib/file/Directories.h"
 #include "lib/file/PathEncoding.h"
 #include "payload/startup/EngineExit.h"
 #include "payload/startup/EngineState.h"
 #include "payload/startup/MessageBoxes.h"
 #include "uninstall/SelfRemoval.h"
 #include "uninstall/Uninstaller.h"
+#include "uninstall/UninstallSteps.h"
 
 namespace tv {
 
@@ -100,9 +103,26 @@ bool RunUninstaller(const std::string& productName, std::string& notificationAdd
 // its own; until that library is part of the engine no request is made.
 void SendCompletionNotification(const std::string& address) {}
 
+// Only the uninstaller copy inside the installation folder removes itself:
+// a setup program started with /u from anywhere else is the user's file,
+// and only the emptied folders go.
 void StartUninstallerSelfRemoval() {
   const UninstallOutcome& outcome = LastOutcome();
   if (outcome.registration.installLocation.IsEmpty()) return;
+  wchar_t own[MAX_PATH] = {};
+  const DWORD n = GetModuleFileNameW(nullptr, own, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return;
+  const String program = EightBitPath(own, static_cast<int32_t>(n));
+  const String& folder = outcome.registration.installLocation;
+  if (!PathIsInsideFolder(LongPath(program.c_str()), LongPath(folder.c_str()))) {
+    // Nothing of ours is in use there: the installed uninstaller copy and
+    // the folders (when empty) go now.
+    const String& copy = outcome.registration.uninstallerProgram;
+    if (PathIsInsideFolder(copy, folder)) DeleteFileWithOptions(copy.c_str(), deleteopt::kMissingIsSuccess);
+    if (outcome.uninstallDataFolder.Length() > folder.Length()) RemoveOneDirectory(outcome.uninstallDataFolder.c_str());
+    RemoveOneDirectory(folder.c_str());
+    return;
+  }
   ScheduleSelfRemoval(outcome.registration.installLocation, outcome.registration.uninstallSubdir);
 }
 
