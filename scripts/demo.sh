@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The main job: builds the example product's setup.exe with the builder, installs
 # it silently under Wine in a prefix of its own, and shows what it did: the
-# installed files, Install.LOG, Uninstall.DAT and the registry values it wrote.
+# installed files, Install.LOG, Uninstall.DAT and the registry values it wrote;
+# then uninstalls it with its registered QuietUninstallString and shows that
+# nothing is left (exit code 1 if anything is).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -69,5 +71,47 @@ awk 'BEGIN { IGNORECASE = 1 }
 if [ -s "$out/registry.txt" ]; then
   cat "$out/registry.txt"
 else
-  echo "(none yet: the product's registry entries and its Uninstall key registration are steps still to come)"
+  echo "(none)"
 fi
+
+echo
+echo "== uninstalling with the registered QuietUninstallString"
+reg32='C:\windows\syswow64\reg.exe'
+key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Hello'
+quiet=$(wine "$reg32" query "$key" /v QuietUninstallString 2>/dev/null | tr -d '\r' |
+        sed -n 's/^ *QuietUninstallString \{1,\}REG_[A-Z_]* \{1,\}//p' | head -n 1)
+if [ -z "$quiet" ]; then
+  echo "demo: the product is not registered for uninstallation" >&2
+  exit 1
+fi
+echo "$quiet"
+# The registered command line goes to the command interpreter exactly as Windows
+# would run it from "Apps and features".
+printf '@%s\r\n' "$quiet" > "$out/uninstall.bat"
+set +e
+(cd "$out" && timeout 300 wine cmd /c "Z:${out//\//\\}\\uninstall.bat")
+code=$?
+set -e
+# The uninstaller removes its own file through a batch started at its end.
+wineserver -w
+echo "exit code: $code (0 is the end of an uninstallation)"
+
+echo
+echo "== what is left of the product"
+left=0
+if [ -e "$folder" ]; then
+  echo "still there: C:\\${relative//\//\\}"
+  (cd "$folder" && find . | sort)
+  left=1
+fi
+if wine "$reg32" query "$key" >/dev/null 2>&1; then
+  echo "still registered: $key"
+  left=1
+fi
+if grep -qi 'Tolvarine Examples' "$WINEPREFIX/system.reg"; then
+  echo "registry keys still present:"
+  grep -i '^\[.*Tolvarine Examples' "$WINEPREFIX/system.reg"
+  left=1
+fi
+[ "$left" = 0 ] && echo "nothing: the installation folder, its files, the Uninstall key and the product's registry key are gone"
+exit "$left"
