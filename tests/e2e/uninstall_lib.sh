@@ -46,9 +46,16 @@ un_register() {
 
 # The uninstaller as the installation leaves it: a copy of the setup program
 # inside the installation folder (the registration's copy when it wrote one).
-#   un_place_uninstaller FOLDER  -> $un_program (Windows path)
+#   un_place_uninstaller FOLDER [NAME]  -> $un_program (Windows path)
 un_place_uninstaller() {
-  local folder=$1
+  local folder=$1 registered
+  registered=$(un_value "$un_uninstall_key\\${2:-E2E Uninstall}" UninstallString)
+  registered=${registered#\"}
+  registered=${registered%%\"*}
+  if [ -n "$registered" ] && [ -f "$(e2e_unix "$registered")" ]; then
+    un_program=$registered
+    return
+  fi
   un_program="$folder\\uninstall.exe"
   cp "$e2e_setup" "$(e2e_unix "$un_program")"
 }

@@ -26,7 +26,7 @@ run_case() {
   e2e_expect_absent "$folder\\Install.LOG"
   # The uninstaller's own file and the installation folder go with the
   # self-removal batch.
-  e2e_expect_absent "$folder\\uninstall.exe"
+  e2e_expect_absent "$un_program"
   e2e_expect_absent "$folder"
   un_expect_no_key "$un_uninstall_key\\$name"
   un_expect_no_key 'HKLM\Software\E2E Maker\Tool'

@@ -39,7 +39,7 @@ run_case() {
   e2e_expect_lacks "$folder\\Uninstall.DAT" 'data.txt'
   e2e_expect_contains "$folder\\Uninstall.DAT" '[Strings]'
   un_expect_key "$un_uninstall_key\\$name" InstallLocation
-  e2e_expect_present "$folder\\uninstall.exe"
+  e2e_expect_present "$un_program"
 
   un_run - "\"$un_program\" /a /u:\"$name\""
   e2e_expect_exit 0
