@@ -42,6 +42,9 @@ struct UninstallerHooks {
   void (*disconnectFirewall)() = nullptr;
   // Takes the installation folder (8-bit) out of the system's PATH.
   void (*removeFromPath)(const String& folder) = nullptr;
+  // The uninstall data folder is known (8-bit path form): the engine takes
+  // the icons of its windows from "uninstall.ico" there.
+  void (*dataFolderKnown)(const String& folder) = nullptr;
   // Restarts Windows.
   void (*restartWindows)() = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "install/Firewall.h"
 #include "install/FirewallLines.h"
 #include "install/SystemPath.h"
+#include "install/UninstallKeyNames.h"
 #include "lib/file/CopyMoveDelete.h"
 #include "lib/file/Directories.h"
 #include "lib/file/PathEncoding.h"
@@ -78,6 +79,22 @@ void RemovePort(int32_t port, int protocol) { CloseFirewallPort(static_cast<uint
 void RemoveProgram(const String& program) { RemoveFirewallProgram(WidePath(program)); }
 void RemoveFromPath(const String& folder) { EditSystemPath(folder, PathEdit::kRemove); }
 
+// The icons of the uninstaller's windows, when the installation left them.
+void LoadUninstallerIcons(const String& dataFolder) {
+  const String iconW = WidePath(PathJoin(dataFolder, kUninstallIconFileName));
+  const wchar_t* path = reinterpret_cast<const wchar_t*>(iconW.w_str());
+  if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) return;
+  EngineState& state = Engine();
+  if (auto big = static_cast<HICON>(LoadImageW(nullptr, path, IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                                 GetSystemMetrics(SM_CYICON), LR_LOADFROMFILE))) {
+    state.largeIcon = big;
+  }
+  if (auto little = static_cast<HICON>(LoadImageW(nullptr, path, IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                 GetSystemMetrics(SM_CYSMICON), LR_LOADFROMFILE))) {
+    state.smallIcon = little;
+  }
+}
+
 }  // namespace
 
 bool RunUninstaller(const std::string& productName, std::string& notificationAddress) {
@@ -92,6 +109,7 @@ bool RunUninstaller(const std::string& productName, std::string& notificationAdd
   hooks.removeProgramException = &RemoveProgram;
   hooks.disconnectFirewall = &DisconnectFirewall;
   hooks.removeFromPath = &RemoveFromPath;
+  hooks.dataFolderKnown = &LoadUninstallerIcons;
   // The progress window and path variables join here as their areas land.
   const bool automatic = Engine().commandLine.automaticMode;
   const bool done = UninstallProduct(String(productName.c_str()), automatic, hooks, LastOutcome());
