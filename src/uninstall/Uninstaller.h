@@ -42,9 +42,10 @@ struct UninstallerHooks {
   void (*disconnectFirewall)() = nullptr;
   // Takes the installation folder (8-bit) out of the system's PATH.
   void (*removeFromPath)(const String& folder) = nullptr;
-  // The uninstall data folder is known (8-bit path form): the engine takes
-  // the icons of its windows from "uninstall.ico" there.
-  void (*dataFolderKnown)(const String& folder) = nullptr;
+  // The registration is read: the engine takes the icons of its windows
+  // from "uninstall.ico" in the uninstall data folder (8-bit path form) and
+  // the values of its path variables from the registration.
+  void (*registrationRead)(const UninstallRegistration& registration, const String& dataFolder) = nullptr;
   // Restarts Windows.
   void (*restartWindows)() = nullptr;
 };

@@ -145,7 +145,7 @@ bool UninstallProduct(const String& productName, bool automaticRequested, const 
   context.installFolder = facts.installLocation;
   context.dataFolder = UninstallDataFolder(facts.installLocation, facts.uninstallSubdir);
   context.view = facts.Is64Bit() ? kRegView64 : kRegView32;
-  if (hooks.dataFolderKnown) hooks.dataFolderKnown(context.dataFolder);
+  if (hooks.registrationRead) hooks.registrationRead(facts, context.dataFolder);
   void* redirection = facts.Is64Bit() ? RequireFsRedirectionOff() : nullptr;
   // The background window belongs to the wizard's windows; without it the
   // uninstaller runs with its message boxes alone.

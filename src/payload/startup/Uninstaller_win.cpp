@@ -4,6 +4,8 @@
 
 #include "batch/BatchKinds.h"
 #include "batch/CloseApplications.h"
+#include "batch/PathVariablesState.h"
+#include "batch/PathVariablesSystem.h"
 #include "batch/RunBatch.h"
 #include "batch/WindowMatch.h"
 #include "install/Firewall.h"
@@ -95,6 +97,41 @@ void LoadUninstallerIcons(const String& dataFolder) {
   }
 }
 
+// The registration of the running uninstallation, for its path variables.
+UninstallRegistration& RunningRegistration() {
+  static UninstallRegistration registration;
+  return registration;
+}
+String& RunningDataFolder() {
+  static String folder;
+  return folder;
+}
+
+void FillUninstallPathVariables(PathVariableState& out) {
+  const UninstallRegistration& registration = RunningRegistration();
+  out.installFolder = registration.installLocation;
+  out.uninstallFolder = RunningDataFolder();
+  out.sharedFolder = registration.sharedPath;
+  out.startMenuNameW = registration.productStartMenuW;
+  out.productName = registration.displayName;
+  out.productVersion = registration.displayVersion;
+  out.shortcutMode = registration.shortcutMode;
+  CompleteTextForms(out);
+}
+
+String ExpandUninstallText(const String& text) {
+  String expanded = text;
+  ExpandPathVariables(expanded);
+  return expanded;
+}
+
+void RegistrationRead(const UninstallRegistration& registration, const String& dataFolder) {
+  RunningRegistration() = registration;
+  RunningDataFolder() = dataFolder;
+  InstallPathVariables(&FillUninstallPathVariables);
+  LoadUninstallerIcons(dataFolder);
+}
+
 }  // namespace
 
 bool RunUninstaller(const std::string& productName, std::string& notificationAddress) {
@@ -109,8 +146,9 @@ bool RunUninstaller(const std::string& productName, std::string& notificationAdd
   hooks.removeProgramException = &RemoveProgram;
   hooks.disconnectFirewall = &DisconnectFirewall;
   hooks.removeFromPath = &RemoveFromPath;
-  hooks.dataFolderKnown = &LoadUninstallerIcons;
-  // The progress window and path variables join here as their areas land.
+  hooks.registrationRead = &RegistrationRead;
+  hooks.expand = &ExpandUninstallText;
+  // The progress window joins here when the wizard's windows land.
   const bool automatic = Engine().commandLine.automaticMode;
   const bool done = UninstallProduct(String(productName.c_str()), automatic, hooks, LastOutcome());
   if (done) notificationAddress = LastOutcome().registration.notifyUrl.c_str();
