@@ -18,6 +18,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The six fields of a UTC time point.
+FileStamp StampOf(std::chrono::sys_seconds t) {
+  using namespace std::chrono;
+  const sys_days day = floor<days>(t);
+  const year_month_day ymd{day};
+  const hh_mm_ss<seconds> hms{t - day};
+  FileStamp stamp;
+  stamp.year = static_cast<int>(ymd.year());
+  stamp.month = static_cast<int32_t>(static_cast<unsigned>(ymd.month()));
+  stamp.day = static_cast<int32_t>(static_cast<unsigned>(ymd.day()));
+  stamp.hour = static_cast<int32_t>(hms.hours().count());
+  stamp.minute = static_cast<int32_t>(hms.minutes().count());
+  stamp.second = static_cast<int32_t>(hms.seconds().count());
+  return stamp;
+}
+
 // "project.toml:12: files[2].kind: ..."
 struct Where {
   const std::string& file;
@@ -123,15 +139,7 @@ bool DateValue(const toml::node& node, const Where& where, FileStamp& stamp, boo
     const sys_days day = year{v.date.year} / month{v.date.month} / std::chrono::day{v.date.day};
     sys_seconds t = day + hours{v.time.hour} + minutes{v.time.minute} + seconds{v.time.second} -
                     minutes{offsetMinutes};
-    const sys_days utcDay = floor<days>(t);
-    const year_month_day ymd{utcDay};
-    const hh_mm_ss<seconds> hms{t - utcDay};
-    stamp.year = static_cast<int>(ymd.year());
-    stamp.month = static_cast<int32_t>(static_cast<unsigned>(ymd.month()));
-    stamp.day = static_cast<int32_t>(static_cast<unsigned>(ymd.day()));
-    stamp.hour = static_cast<int32_t>(hms.hours().count());
-    stamp.minute = static_cast<int32_t>(hms.minutes().count());
-    stamp.second = static_cast<int32_t>(hms.seconds().count());
+    stamp = StampOf(t);
     return true;
   }
   // Six numbers as stored: year, month, day, hour, minute, second (dumps of dates that
@@ -343,16 +351,7 @@ bool SourceFileStamp(const fs::path& path, FileStamp& stamp) {
   const fs::file_time_type written = fs::last_write_time(path, ec);
   if (ec) return false;
   using namespace std::chrono;
-  const sys_seconds t = floor<seconds>(file_clock::to_sys(written));
-  const sys_days day = floor<days>(t);
-  const year_month_day ymd{day};
-  const hh_mm_ss<seconds> hms{t - day};
-  stamp.year = static_cast<int>(ymd.year());
-  stamp.month = static_cast<int32_t>(static_cast<unsigned>(ymd.month()));
-  stamp.day = static_cast<int32_t>(static_cast<unsigned>(ymd.day()));
-  stamp.hour = static_cast<int32_t>(hms.hours().count());
-  stamp.minute = static_cast<int32_t>(hms.minutes().count());
-  stamp.second = static_cast<int32_t>(hms.seconds().count());
+  stamp = StampOf(floor<seconds>(file_clock::to_sys(written)));
   return true;
 }
 

@@ -44,4 +44,15 @@ inline bool InSet(U c, const U* set) {
   return false;
 }
 
+// Order of two UTF-16 texts with CharToLower folding, then 16-bit unit order.
+inline int FoldedCompareW(const WChar* a, int32_t la, const WChar* b, int32_t lb) {
+  const int32_t n = la < lb ? la : lb;
+  for (int32_t i = 0; i < n; ++i) {
+    const uint32_t x = CharToLower(Code(a[i]));
+    const uint32_t y = CharToLower(Code(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return la == lb ? 0 : (la < lb ? -1 : 1);
+}
+
 }  // namespace tv::ops
