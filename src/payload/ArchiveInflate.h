@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "payload/ArchiveMemory.h"
@@ -27,5 +28,10 @@ bool InflateArchiveBlock(const uint8_t* data, size_t size, WorkBuffer& out, size
 // Compresses a piece into one zlib stream at the given level. Depends only on
 // the bytes and the level, so packing the same files twice gives the same blocks.
 bool DeflateArchiveBlock(const uint8_t* data, size_t size, int level, std::vector<uint8_t>& out);
+// The same, ending a deflate block at each cut (offsets into data, ascending): a piece
+// that mixes incompressible files with text compresses as well as the files would one by
+// one, since each part gets block codes of its own. The stream stays one zlib stream.
+bool DeflateArchiveBlock(const uint8_t* data, size_t size, int level, std::span<const size_t> cuts,
+                         std::vector<uint8_t>& out);
 
 }  // namespace tv

@@ -66,9 +66,11 @@ class StreamCutter {
 
   bool Done() const { return index_ >= records_.size(); }
 
-  // Fills the next piece; false with a message when a file cannot be read.
-  bool NextPiece(std::vector<uint8_t>& piece, std::string& error) {
+  // Fills the next piece and the offsets in it where a file's data begins or ends; false
+  // with a message when a file cannot be read.
+  bool NextPiece(std::vector<uint8_t>& piece, std::vector<size_t>& cuts, std::string& error) {
     piece.clear();
+    cuts.clear();
     piece.reserve(pieceSize_);
     while (!Done() && piece.size() < pieceSize_) {
       const ArchiveRecord& record = records_[index_];
@@ -81,6 +83,7 @@ class StreamCutter {
                      head_.begin() + static_cast<ptrdiff_t>(headPos_ + take));
         headPos_ += take;
         if (headPos_ == head_.size()) {
+          cuts.push_back(piece.size());
           phase_ = Phase::kData;
           dataPos_ = 0;
           dataSum_ = ChecksumAccumulator();
@@ -99,6 +102,7 @@ class StreamCutter {
           dataPos_ += take;
         }
         if (dataPos_ == static_cast<uint64_t>(record.dataSize)) {
+          cuts.push_back(piece.size());
           phase_ = Phase::kChecksum;
           StoreU32(tail_, dataSum_.Value());
           tailPos_ = 0;
@@ -146,10 +150,10 @@ class StreamCutter {
 };
 
 // Turns one piece into the stored bytes of its block.
-bool PackPiece(const std::vector<uint8_t>& piece, const ArchiveWriteOptions& options,
-               std::vector<uint8_t>& stored) {
+bool PackPiece(const std::vector<uint8_t>& piece, const std::vector<size_t>& cuts,
+               const ArchiveWriteOptions& options, std::vector<uint8_t>& stored) {
   if (options.compress) {
-    if (!DeflateArchiveBlock(piece.data(), piece.size(), options.level, stored)) return false;
+    if (!DeflateArchiveBlock(piece.data(), piece.size(), options.level, cuts, stored)) return false;
   } else {
     stored = piece;
   }
@@ -188,28 +192,30 @@ bool WriteArchive(const std::vector<ArchiveRecord>& records, const ArchiveWriteO
   StreamCutter cutter(records, options.pieceSize);
   uint64_t done = 0;
   std::vector<std::vector<uint8_t>> pieces(threads);
+  std::vector<std::vector<size_t>> cuts(threads);
   std::vector<std::vector<uint8_t>> stored(threads);
   while (!cutter.Done()) {
     size_t count = 0;
     for (; count < threads && !cutter.Done(); ++count) {
-      if (!cutter.NextPiece(pieces[count], error)) return false;
+      if (!cutter.NextPiece(pieces[count], cuts[count], error)) return false;
       done += pieces[count].size();
     }
     std::vector<char> packed(count, 0);
     if (count == 1) {
-      packed[0] = PackPiece(pieces[0], options, stored[0]);
+      packed[0] = PackPiece(pieces[0], cuts[0], options, stored[0]);
     } else {
       std::vector<std::thread> workers;
       workers.reserve(count);
       size_t started = 0;
       for (; started < count; ++started) {
         try {
-          workers.emplace_back([&, started] { packed[started] = PackPiece(pieces[started], options, stored[started]); });
+          workers.emplace_back(
+              [&, started] { packed[started] = PackPiece(pieces[started], cuts[started], options, stored[started]); });
         } catch (const std::system_error&) {
           break;  // no more threads to be had: the rest are packed here
         }
       }
-      for (size_t k = started; k < count; ++k) packed[k] = PackPiece(pieces[k], options, stored[k]);
+      for (size_t k = started; k < count; ++k) packed[k] = PackPiece(pieces[k], cuts[k], options, stored[k]);
       for (auto& worker : workers) worker.join();
     }
     for (size_t k = 0; k < count; ++k) {
