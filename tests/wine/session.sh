@@ -22,6 +22,19 @@ export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export WINEARCH=${WINEARCH:-win64}
 
+# A prefix is 1.3 GB, nearly all of it the DLLs and programs Wine puts in the
+# system folders, which nothing writes to once booted. Those are hard-linked,
+# everything else (registry files, ini files, user folders) is copied, so a
+# prefix per test costs about 30 MB of disk instead of the whole size.
+copy_prefix() {
+  local from=$1 to=$2
+  rm -rf "$to"
+  cp -al "$from" "$to"
+  (cd "$to" && find . -type f -regextype posix-extended \
+      ! -regex '\./drive_c/windows/(system32|syswow64|winsxs)/.*\.(dll|exe|sys|drv|ocx|cpl|acm|ax|tlb|com|ds|tsp|msstyles|mui|nls|ttf|ttc|fon)' \
+      -exec sh -c 'for f; do cp -p "$f" "$f.tvcopy" && mv -f "$f.tvcopy" "$f"; done' sh {} +)
+}
+
 wine_version() { wine --version 2>/dev/null || echo unknown; }
 
 boot_template() {
@@ -54,8 +67,7 @@ start() {
   exec 9>"$root/.lock"
   flock 9
   boot_template
-  rm -rf "$prefix"
-  cp -a "$template" "$prefix"
+  copy_prefix "$template" "$prefix"
   exec 9>&-
   local display=${DISPLAY:-} xvfb_pid=""
   if [ -z "$display" ]; then
@@ -118,6 +130,6 @@ case "${1:-}" in
     flock 9
     boot_template
     exec 9>&-
-    rm -rf "$2"; cp -a "$template" "$2" ;;
+    copy_prefix "$template" "$2" ;;
   *) echo "usage: session.sh start|stop|env|template|fresh DIR" >&2; exit 2 ;;
 esac
