@@ -133,10 +133,10 @@ bool WriteOnce(const String& pathW, const uint8_t* data, int32_t size, const Fil
   for (int32_t done = 0; done < size;) {
     const int32_t piece = size - done < kWritePiece ? size - done : kWritePiece;
     DWORD written = 0;
-    if (!WriteFile(file.get(), data + done, static_cast<DWORD>(piece), &written, nullptr) ||
+    if (!WriteFile(file.Get(), data + done, static_cast<DWORD>(piece), &written, nullptr) ||
         written != static_cast<DWORD>(piece)) {
       DWORD error = GetLastError();
-      file.reset();
+      file.Reset();
       DeleteFileW(Wide(pathW));
       SetLastError(error ? error : ERROR_WRITE_FAULT);
       return false;
@@ -144,8 +144,8 @@ bool WriteOnce(const String& pathW, const uint8_t* data, int32_t size, const Fil
     done += piece;
   }
   FILETIME time;
-  if (date && date->HasDate() && StampToFileTime(*date, StampZone::kUtc, time)) SetFileTime(file.get(), &time, nullptr, &time);
-  if (!CloseHandle(file.release())) return false;
+  if (date && date->HasDate() && StampToFileTime(*date, StampZone::kUtc, time)) SetFileTime(file.Get(), &time, nullptr, &time);
+  if (!CloseHandle(file.Release())) return false;
   return true;
 }
 

@@ -114,7 +114,7 @@ bool RemoveTree(const std::wstring& dir, uint32_t deleteOptions, uint32_t treeOp
           ok = false;
           firstError = GetLastError();
         }
-      } while (FindNextFileW(find.get(), &data));
+      } while (FindNextFileW(find.Get(), &data));
     }
   }
   for (int attempt = 0;; ++attempt) {
@@ -195,7 +195,7 @@ bool RemoveOneDirectoryW(const WChar* pathText, bool keepShellFiles) {
           onlyShellFiles = false;
           break;
         }
-      } while (FindNextFileW(find.get(), &data));
+      } while (FindNextFileW(find.Get(), &data));
     }
     if (onlyShellFiles) {
       for (const std::wstring& file : shellFiles) {

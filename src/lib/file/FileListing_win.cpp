@@ -67,7 +67,7 @@ void ListDirectory(Walk& walk, const std::wstring& dir, const std::wstring& file
         ListedEntry& entry = walk.entries.Append();
         entry.info = info;
         entry.path = path;
-      } while (FindNextFileW(find.get(), &data));
+      } while (FindNextFileW(find.Get(), &data));
     }
   }
   if (!(walk.options & listopt::kRecurse)) return;
@@ -81,7 +81,7 @@ void ListDirectory(Walk& walk, const std::wstring& dir, const std::wstring& file
       continue;
     ListDirectory(walk, path::Join(std::wstring_view(dir), std::wstring_view(data.cFileName)), filePattern);
     if (walk.cancelled) return;
-  } while (FindNextFileW(find.get(), &data));
+  } while (FindNextFileW(find.Get(), &data));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Move-only owners of the system handles the file layer opens. Windows only.
+// The owners of the system handles the file layer opens. Windows only.
 //
 // Each owner knows its own invalid value: CreateFileW and FindFirstFileW fail
 // with INVALID_HANDLE_VALUE, CreateFileMappingW with NULL.
@@ -10,69 +10,31 @@
 
 #include <windows.h>
 
+#include "lib/system/Owned.h"
+
 namespace tv {
 
-template <class Traits>
-class UniqueHandle {
- public:
-  using Value = typename Traits::Value;
-  UniqueHandle() = default;
-  explicit UniqueHandle(Value value) : value_(value) {}
-  ~UniqueHandle() { reset(); }
-  UniqueHandle(const UniqueHandle&) = delete;
-  UniqueHandle& operator=(const UniqueHandle&) = delete;
-  UniqueHandle(UniqueHandle&& other) noexcept : value_(other.release()) {}
-  UniqueHandle& operator=(UniqueHandle&& other) noexcept {
-    if (this != &other) reset(other.release());
-    return *this;
-  }
+namespace owned {
+struct FileHandle {
+  using Handle = HANDLE;
+  static Handle Invalid() { return INVALID_HANDLE_VALUE; }
+  static void Close(Handle handle) { CloseHandle(handle); }
+};
+struct FindHandle {
+  using Handle = HANDLE;
+  static Handle Invalid() { return INVALID_HANDLE_VALUE; }
+  static void Close(Handle handle) { FindClose(handle); }
+};
+struct MappedView {
+  using Handle = void*;
+  static Handle Invalid() { return nullptr; }
+  static void Close(Handle view) { UnmapViewOfFile(view); }
+};
+}  // namespace owned
 
-  Value get() const { return value_; }
-  explicit operator bool() const { return value_ != Traits::Invalid(); }
-  Value release() {
-    Value value = value_;
-    value_ = Traits::Invalid();
-    return value;
-  }
-  // Closing keeps the caller's last error: owners are reset on failure paths
-  // whose error is still to be reported.
-  void reset(Value value = Traits::Invalid()) {
-    if (value_ != Traits::Invalid()) {
-      DWORD error = GetLastError();
-      Traits::Close(value_);
-      SetLastError(error);
-    }
-    value_ = value;
-  }
-
- private:
-  Value value_ = Traits::Invalid();
-};
-
-struct FileHandleTraits {
-  using Value = HANDLE;
-  static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
-  static void Close(HANDLE h) { CloseHandle(h); }
-};
-struct FindHandleTraits {
-  using Value = HANDLE;
-  static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
-  static void Close(HANDLE h) { FindClose(h); }
-};
-struct KernelHandleTraits {
-  using Value = HANDLE;
-  static HANDLE Invalid() { return nullptr; }
-  static void Close(HANDLE h) { CloseHandle(h); }
-};
-struct MappedViewTraits {
-  using Value = void*;
-  static void* Invalid() { return nullptr; }
-  static void Close(void* view) { UnmapViewOfFile(view); }
-};
-
-using FileHandle = UniqueHandle<FileHandleTraits>;      // CreateFileW
-using FindHandle = UniqueHandle<FindHandleTraits>;      // FindFirstFileW
-using KernelHandle = UniqueHandle<KernelHandleTraits>;  // CreateFileMappingW, processes, events
-using MappedView = UniqueHandle<MappedViewTraits>;      // MapViewOfFile
+using FileHandle = Owned<owned::FileHandle>;      // CreateFileW
+using FindHandle = Owned<owned::FindHandle>;      // FindFirstFileW
+using KernelHandle = Owned<owned::NullHandle>;    // CreateFileMappingW, processes, events
+using MappedView = Owned<owned::MappedView>;      // MapViewOfFile
 
 }  // namespace tv

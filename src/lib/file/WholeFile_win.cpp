@@ -113,7 +113,7 @@ bool SameFileW(const WChar* a, const WChar* b) {
     // Backup semantics: folders can be compared too.
     FileHandle h(CreateFileW(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                              FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    return h && GetFileInformationByHandle(h.get(), &info);
+    return h && GetFileInformationByHandle(h.Get(), &info);
   };
   BY_HANDLE_FILE_INFORMATION ia, ib;
   if (!openInfo(a, ia) || !openInfo(b, ib)) return false;

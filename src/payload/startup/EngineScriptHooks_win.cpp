@@ -70,7 +70,7 @@ void EngineScriptHooks::OnScriptEvent(ScriptEvent event, Settings& settings) {
 
 void EngineScriptHooks::BuildImage(const Settings& settings) {
   EngineState& state = Engine();
-  const EngineFileBytes source(file_.handle.get(), file_.size);
+  const EngineFileBytes source(file_.handle.Get(), file_.size);
   EngineImageRequest request;
   request.productOptions = header_.productOptions;
   request.checkEngine = settings.HasScriptOption(ScriptOption::kEngineCheck);

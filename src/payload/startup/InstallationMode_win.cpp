@@ -85,7 +85,7 @@ struct LocatedPayload {
 LocatedPayload LocatePayload(EngineFile& file) {
   const MappedSection mapped = FindMappedSection();
   LocatedPayload payload;
-  SectionLookupResult lookup = LocatePayloadSection(EngineFileBytes(file.handle.get(), file.size), payload.section);
+  SectionLookupResult lookup = LocatePayloadSection(EngineFileBytes(file.handle.Get(), file.size), payload.section);
   // A file whose headers the loader would have refused, or whose table does
   // not describe the running image, is not the running program's: the
   // module file is read instead.
@@ -95,13 +95,13 @@ LocatedPayload LocatePayload(EngineFile& file) {
       FileHandle module(CreateFileW(moduleName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
       LARGE_INTEGER size{};
-      if (module && GetFileSizeEx(module.get(), &size)) {
+      if (module && GetFileSizeEx(module.Get(), &size)) {
         file.handle = std::move(module);
         file.path = moduleName;
         file.size = size.QuadPart;
         Engine().engineFileSize = file.size;
         payload.section = PayloadSection{};
-        lookup = LocatePayloadSection(EngineFileBytes(file.handle.get(), file.size), payload.section);
+        lookup = LocatePayloadSection(EngineFileBytes(file.handle.Get(), file.size), payload.section);
       }
     }
   }
@@ -127,7 +127,7 @@ LocatedPayload LocatePayload(EngineFile& file) {
   archive.options.cipherKey = header.enciphered ? header.cipherKey : nullptr;
 
   MemoryArchiveSource inSection(payload.start, payload.size);
-  EngineFileArchive inFile(file.handle.get(), file.size);
+  EngineFileArchive inFile(file.handle.Get(), file.size);
   const bool archiveInFile = settings.ArchiveInFile != 0;
   archive.source = archiveInFile ? static_cast<ArchiveSource*>(&inFile) : &inSection;
   archive.location =

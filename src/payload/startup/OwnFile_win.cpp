@@ -68,7 +68,7 @@ EngineFile OpenEngineFile() {
               ToEngineText(moduleName).c_str(), static_cast<int>(error), SystemErrorText(error).c_str());
   }
   LARGE_INTEGER size{};
-  if (GetFileSizeEx(file.handle.get(), &size)) file.size = size.QuadPart;
+  if (GetFileSizeEx(file.handle.Get(), &size)) file.size = size.QuadPart;
   return file;
 }
 
