@@ -15,6 +15,24 @@ using namespace archive_test;
 constexpr uint64_t kRun = 4096;
 uint8_t Generated(uint64_t offset) { return static_cast<uint8_t>((offset / kRun) * 31 + 7); }
 
+// Serves reads into the reader's scratch buffer, as the engine's source over
+// its own file does for an archive kept in the file.
+class FileLikeSource : public ArchiveSource {
+ public:
+  explicit FileLikeSource(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+  int64_t Size() const override { return static_cast<int64_t>(bytes_.size()); }
+  const uint8_t* Read(int64_t offset, size_t length, WorkBuffer& scratch) override {
+    if (offset < 0 || static_cast<size_t>(offset) > bytes_.size() ||
+        length > bytes_.size() - static_cast<size_t>(offset))
+      return nullptr;
+    scratch.Assign(bytes_.data() + offset, length);
+    return scratch.Data();
+  }
+
+ private:
+  const std::vector<uint8_t>& bytes_;
+};
+
 TEST(ArchiveMemory, LargeFileIsReadWithinOneBlockPlusOneRecord) {
   constexpr int64_t kLarge = 200ll * 1000 * 1000;
   std::vector<ArchiveRecord> records;
@@ -35,38 +53,45 @@ TEST(ArchiveMemory, LargeFileIsReadWithinOneBlockPlusOneRecord) {
   records.push_back(large);
   for (int i = 0; i < 20; ++i)
     records.push_back(MakeArchiveRecord(Fields("after" + std::to_string(i)), Pattern(300000, i)));
-  const Built built = Build(records);
-  // The archive is small: what this measures is the reader's own buffers.
-  ASSERT_LT(built.output.bytes.size(), size_t{20} << 20);
+  // In the mapped section, used in place; and kept in the file, enciphered:
+  // there the packed bytes pass through a read buffer and a deciphered copy.
+  for (const bool inFile : {false, true}) {
+    SCOPED_TRACE(inFile ? "in the file, enciphered" : "in the section");
+    const Built built = Build(records, true, inFile);
+    // The archive is small: what this measures is the reader's own buffers.
+    ASSERT_LT(built.output.bytes.size(), size_t{20} << 20);
 
-  MemoryArchiveSource source(built.output.bytes.data(), built.output.bytes.size());
-  const ArchiveLocation location = ArchiveInSection(static_cast<int64_t>(built.output.bytes.size()), 0);
-  ASSERT_TRUE(CheckArchive(source, location, built.facts).Ok());
-  ArchiveReader reader(source, 0, built.facts, built.options);
-  size_t largestRecordBody = 0;
-  size_t smallPeak = 0;
-  for (int i = 0; !reader.AtEnd(); ++i) {
-    FileRecord record;
-    ASSERT_TRUE(reader.Next(record).Ok()) << i;
-    if (record.name == "large.bin") {
-      ASSERT_EQ(record.dataSize, kLarge);
-      bool same = true;
-      for (int64_t at = 0; at < kLarge && same; at += 4093) same = record.data[at] == Generated(at);
-      EXPECT_TRUE(same);
-      EXPECT_EQ(record.data[kLarge - 1], Generated(kLarge - 1));
-      largestRecordBody = static_cast<size_t>(record.data + record.dataSize + 4 -
-                                              reinterpret_cast<const uint8_t*>(record.name.data()));
+    MemoryArchiveSource inSection(built.output.bytes.data(), built.output.bytes.size());
+    FileLikeSource fileLike(built.output.bytes);
+    ArchiveSource& source = inFile ? static_cast<ArchiveSource&>(fileLike) : inSection;
+    const ArchiveLocation location = ArchiveInSection(static_cast<int64_t>(built.output.bytes.size()), 0);
+    ASSERT_TRUE(CheckArchive(source, location, built.facts).Ok());
+    ArchiveReader reader(source, 0, built.facts, built.options);
+    size_t largestRecordBody = 0;
+    size_t smallPeak = 0;
+    for (int i = 0; !reader.AtEnd(); ++i) {
+      FileRecord record;
+      ASSERT_TRUE(reader.Next(record).Ok()) << i;
+      if (record.name == "large.bin") {
+        ASSERT_EQ(record.dataSize, kLarge);
+        bool same = true;
+        for (int64_t at = 0; at < kLarge && same; at += 4093) same = record.data[at] == Generated(at);
+        EXPECT_TRUE(same);
+        EXPECT_EQ(record.data[kLarge - 1], Generated(kLarge - 1));
+        largestRecordBody = static_cast<size_t>(record.data + record.dataSize + 4 -
+                                                reinterpret_cast<const uint8_t*>(record.name.data()));
+      }
+      if (i == 0) smallPeak = reader.PeakWorkingBytes();  // before the large record
     }
-    if (i == 0) smallPeak = reader.PeakWorkingBytes();  // before the large record
+    ASSERT_TRUE(reader.Finish().Ok());
+    ASSERT_GT(largestRecordBody, size_t(kLarge));
+    // The gathered record plus about one decompressed block; nothing close to
+    // the 206 MB stream. Before the large record only blocks were held (the
+    // first one's buffer grows by doubling).
+    EXPECT_LE(reader.PeakWorkingBytes(), largestRecordBody + 2 * kArchivePieceSize);
+    EXPECT_LE(smallPeak, 3 * kArchivePieceSize);
+    EXPECT_EQ(reader.WorkingBytes(), 0u);
   }
-  ASSERT_TRUE(reader.Finish().Ok());
-  ASSERT_GT(largestRecordBody, size_t(kLarge));
-  // The gathered record plus about one decompressed block; nothing close to
-  // the 206 MB stream. Before the large record only blocks were held (the
-  // first one's buffer grows by doubling).
-  EXPECT_LE(reader.PeakWorkingBytes(), largestRecordBody + 2 * kArchivePieceSize);
-  EXPECT_LE(smallPeak, 3 * kArchivePieceSize);
-  EXPECT_EQ(reader.WorkingBytes(), 0u);
 }
 
 }  // namespace
