@@ -78,6 +78,16 @@ void SetUninstallMessages(UninstallData& data, String (*text)(int number), const
   data.wizardText = wizardTextW;
 }
 
+void TakeScriptRecords(UninstallData& data, const Settings& settings) {
+  data.autoClose.Clear();
+  for (int32_t i = 0; i < settings.AutoCloseEntries.Count(); ++i) {
+    const AutoCloseEntry& entry = settings.AutoCloseEntries[i];
+    if (entry.PhaseMask & kAutoCloseKeepForUninstallation) data.autoClose.Append(entry);
+  }
+  data.registry2 = settings.Registry2;
+  data.conditionalDeletions = settings.ConditionalDeletions;
+}
+
 UninstallData UninstallDataForRewrite(const UninstallData& read) {
   UninstallData kept;
   kept.messages = read.messages;

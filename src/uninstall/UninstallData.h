@@ -46,6 +46,9 @@ inline constexpr int8_t kDeleteAtUninstallation = 8;
 inline constexpr uint8_t kAutoCloseActionAsk = 2;
 inline constexpr uint8_t kAutoClosePhaseAsk = 4;
 inline constexpr uint8_t kAutoClosePhaseOther = 2;
+// The phase bit of a script's AutoClose entry that keeps it for the
+// uninstaller.
+inline constexpr uint8_t kAutoCloseKeepForUninstallation = 2;
 
 // The key under which control panel applets are registered; their records in
 // the [Registry] section are this text, "\\" and the applet's value name.
@@ -91,6 +94,12 @@ bool SetUninstallMessage(UninstallData& data, int number, const String& textW);
 // Takes every message that the file carries from text(n) (UTF-16), and the
 // wizard text.
 void SetUninstallMessages(UninstallData& data, String (*text)(int number), const String& wizardTextW);
+
+// Takes the records that the installation script itself gives the
+// uninstaller: its AutoClose entries kept for the uninstallation, its second
+// registry text (unchanged) and its conditional deletions (the writer keeps
+// those done at uninstallation). Replaces what data held of them.
+void TakeScriptRecords(UninstallData& data, const Settings& settings);
 
 // What the uninstaller starts its rewrite from, given what it read: the
 // messages, the wizard text, the AutoClose entries, the registry-2 text and

@@ -7,6 +7,7 @@
 #include "lib/file/FileError.h"
 #include "uninstall/UninstallData.h"
 #include "uninstall/UninstallFile.h"
+#include "uninstall/UninstallFileText.h"
 
 namespace tv {
 namespace {
@@ -120,6 +121,46 @@ TEST(UninstallMessages, NumbersFromOneToAThousandGrowTheTable) {
   EXPECT_TRUE(UninstallMessage(data, 999).EqualW(TV_W("wizard")));
   EXPECT_TRUE(UninstallMessage(data, 5).IsEmpty());
   EXPECT_TRUE(UninstallMessage(data, 5000).IsEmpty());
+}
+
+TEST(UninstallRecords, ScriptRecordsReachTheFile) {
+  Settings settings;
+  const struct {
+    const char* cls;
+    uint8_t mask;
+  } entries[] = {{"InstallOnly", 1}, {"Both", 3}, {"UninstallOnly", 2}};
+  for (const auto& e : entries) {
+    AutoCloseEntry& entry = settings.AutoCloseEntries.Append();
+    entry.WindowClass = e.cls;
+    entry.WindowTitle = "Title, with comma";
+    entry.Action = 2;
+    entry.PhaseMask = e.mask;
+  }
+  settings.Registry2 = "\\HKLM\\Software\\Hello,Value,1,1,0,1\r\n";
+  FileDeletion& early = settings.ConditionalDeletions.Append();
+  early.FileSpec = "C:\\App\\*.old";
+  early.Flags = 1;
+  FileDeletion& late = settings.ConditionalDeletions.Append();
+  late.FileSpec = "C:\\App\\*.log";
+  late.Kind = 2;
+  late.Argument = "12/1/2026";
+  late.Flags = 8;
+
+  UninstallData data;
+  data.autoClose.Append().WindowClass = "stale";
+  TakeScriptRecords(data, settings);
+  ASSERT_EQ(data.autoClose.Count(), 2);  // the installation-only entry stays behind
+  EXPECT_STREQ(data.autoClose[0].WindowClass.c_str(), "Both");
+  EXPECT_STREQ(data.autoClose[1].WindowClass.c_str(), "UninstallOnly");
+  EXPECT_STREQ(data.registry2.c_str(), settings.Registry2.c_str());
+  EXPECT_EQ(data.conditionalDeletions.Count(), 2);
+
+  const String text = UninstallFileText(data);
+  EXPECT_TRUE(text.Contains("\r\n\r\n[AutoClose]\r\nBoth,\"Title, with comma\",,2\r\n"
+                            "UninstallOnly,\"Title, with comma\",,2\r\n\r\n\r\n[Registry2]\r\n"
+                            "\\HKLM\\Software\\Hello,Value,1,1,0,1\r\n"
+                            "\r\n\r\n[ConditionalDelete]\r\nC:\\App\\*.log,2,12/1/2026,8\r\n"))
+      << text.c_str();
 }
 
 TEST(UninstallRecords, RewriteKeepsWhatTheUninstallerWritesBack) {
