@@ -26,13 +26,21 @@ export WINEARCH=${WINEARCH:-win64}
 # system folders, which nothing writes to once booted. Those are hard-linked,
 # everything else (registry files, ini files, user folders) is copied, so a
 # prefix per test costs about 30 MB of disk instead of the whole size.
+linked_binaries='\./drive_c/windows/(system32|syswow64|winsxs)/.*\.(dll|exe|sys|drv|ocx|cpl|acm|ax|tlb|com|ds|tsp|msstyles|mui|nls|ttf|ttc|fon)'
+
 copy_prefix() {
   local from=$1 to=$2
   rm -rf "$to"
   cp -al "$from" "$to"
-  (cd "$to" && find . -type f -regextype posix-extended \
-      ! -regex '\./drive_c/windows/(system32|syswow64|winsxs)/.*\.(dll|exe|sys|drv|ocx|cpl|acm|ax|tlb|com|ds|tsp|msstyles|mui|nls|ttf|ttc|fon)' \
+  (cd "$to" && find . -type f -regextype posix-extended ! -regex "$linked_binaries" \
       -exec sh -c 'for f; do cp -p "$f" "$f.tvcopy" && mv -f "$f.tvcopy" "$f"; done' sh {} +)
+}
+
+# Size and modification time of every linked file: a test that wrote into one
+# in place would have changed the template under every later prefix.
+binaries_listing() {
+  (cd "$template" && find . -type f -regextype posix-extended -regex "$linked_binaries" \
+      -printf '%p %s %T@\n' | sort)
 }
 
 wine_version() { wine --version 2>/dev/null || echo unknown; }
@@ -40,12 +48,16 @@ wine_version() { wine --version 2>/dev/null || echo unknown; }
 boot_template() {
   local stamp=$template/.tv-booted
   if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$(wine_version) $WINEARCH" ]; then
-    return 0
+    if binaries_listing | cmp -s - "$template/.tv-binaries"; then
+      return 0
+    fi
+    echo "session: a system file of the template prefix was written to; booting it again" >&2
   fi
   rm -rf "$template"
   echo "session: booting template prefix (about 20 s)" >&2
   WINEPREFIX=$template wineboot -i >/dev/null 2>&1 || true
   WINEPREFIX=$template wineserver -w
+  binaries_listing > "$template/.tv-binaries"
   echo "$(wine_version) $WINEARCH" > "$stamp"
 }
 
