@@ -51,7 +51,8 @@ boot_template() {
     if binaries_listing | cmp -s - "$template/.tv-binaries"; then
       return 0
     fi
-    echo "session: a system file of the template prefix was written to; booting it again" >&2
+    [ -f "$template/.tv-binaries" ] &&
+      echo "session: a system file of the template prefix was written to; booting it again" >&2
   fi
   rm -rf "$template"
   echo "session: booting template prefix (about 20 s)" >&2
