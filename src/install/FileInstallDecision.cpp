@@ -24,7 +24,8 @@ FileDecision Skip(const String& target, const char* why, bool recordRemoval) {
 }
 
 FileDecision DecideDateRule(const RecordFacts& record, const ExistingFileFacts& existing, const String& target) {
-  const bool replace = !record.date.HasDate() || !existing.dateKnown || CompareFileStamps(existing.date, record.date) < 0;
+  const bool replace =
+      !RecordHasDate(record.date) || !existing.dateKnown || CompareFileStamps(existing.date, record.date) < 0;
   if (!replace) return Skip(target, " is up to date.\r\n", false);
   FileDecision decision;
   decision.existed = true;
@@ -47,7 +48,7 @@ FileDecision DecideVersionRule(const RecordFacts& record, const ExistingFileFact
   // A record without a date counts as later than any file (a missing date
   // sorts last), so it replaces; a date text made of its empty fields would
   // only garble the reason, which then names the version alone.
-  if (existing.dateKnown && record.date.HasDate()) {
+  if (existing.dateKnown && RecordHasDate(record.date)) {
     const String recordDate = FileStampText(record.date);
     const String existingDate = FileStampText(existing.date);
     if (CompareFileStamps(record.date, existing.date) <= 0) {
@@ -85,7 +86,7 @@ FactsNeeded FactsNeededFor(const RecordFacts& record) {
       needed.existence = true;
       break;
     case FileFlag::kNotIfNewer:
-      needed.existence = needed.date = record.date.HasDate();
+      needed.existence = needed.date = RecordHasDate(record.date);
       break;
     default:
       break;
@@ -107,7 +108,7 @@ FileDecision DecideFileInstall(const RecordFacts& record, const ExistingFileFact
         return Skip(target, " was not installed because it already exists.\r\n", ConditionRecordsRemoval(record));
       break;
     case FileFlag::kNotIfNewer:
-      if (existing.exists && existing.dateKnown && existing.date.HasDate() && record.date.HasDate() &&
+      if (existing.exists && existing.dateKnown && existing.date.HasDate() && RecordHasDate(record.date) &&
           CompareFileStamps(existing.date, record.date) > 0)
         return Skip(target, " was not installed because the existing file is newer.\r\n",
                     ConditionRecordsRemoval(record));

@@ -13,7 +13,7 @@ namespace tv {
 struct RecordFacts {
   int32_t kind = 0;
   int32_t flags = 0;
-  FileStamp date;   // month 0: the record has no date
+  FileStamp date;   // month 0 or a negative hour: the record has no date
   String version;   // kinds 6 to 9: dotted text, empty when unknown
 };
 
@@ -47,6 +47,11 @@ struct FileDecision {
 };
 
 FileDecision DecideFileInstall(const RecordFacts& record, const ExistingFileFacts& existing, const String& target);
+
+// A record's date counts only with both its day and its time: a month of 0
+// or a negative hour means that the record has no date at all, so it is
+// neither compared nor given to the written file.
+inline bool RecordHasDate(const FileStamp& date) { return date.HasDate() && date.HasTime(); }
 
 // Kinds whose existing target is replaced only under the date rule (1, 4) or
 // the version and date rule (6 to 9).

@@ -329,7 +329,7 @@ void InstallRecordAt(const FileRecord& record, const String& target, const FileI
   write.target = target;
   write.data = record.data;
   write.size = record.dataSize;
-  write.date = record.date.HasDate() ? &record.date : nullptr;
+  write.date = RecordHasDate(record.date) ? &record.date : nullptr;
   write.attributes = record.attributes;
   write.existed = decision.existed;
   write.targetAttributes = targetAttributes;

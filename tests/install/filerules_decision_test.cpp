@@ -12,6 +12,7 @@ constexpr FileStamp kOld{2020, 1, 1, 10, 0, 0};
 constexpr FileStamp kNew{2024, 6, 1, 12, 0, 0};
 constexpr FileStamp kNewPlusOne{2024, 6, 1, 12, 0, 1};  // within 2 seconds: equal
 constexpr FileStamp kNone{};
+constexpr FileStamp kNoTime{2020, 1, 1, -1, 0, 0};  // a day without a time is no date
 
 struct DecisionCase {
   const char* name;
@@ -47,6 +48,8 @@ const DecisionCase kCases[] = {
      FileAction::kSkip, " was not installed because the existing file is newer.\r\n", true, false},
     {"not if newer, record without date", FileKind::kInstallFolder, FileFlag::kNotIfNewer, kNone, "", true, true, kNew, "",
      FileAction::kWrite, "", false, false},
+    {"not if newer, record without time", FileKind::kInstallFolder, FileFlag::kNotIfNewer, kNoTime, "", true, true, kNew,
+     "", FileAction::kWrite, "", false, false},
     {"not if newer, within 2 s", FileKind::kInstallFolder, FileFlag::kNotIfNewer, kNew, "", true, true, kNewPlusOne, "",
      FileAction::kWrite, "", false, false},
     {"condition 20 acts as none", FileKind::kInstallFolder, 0x14, kNew, "", false, false, kNone, "", FileAction::kWrite, "",
@@ -58,6 +61,8 @@ const DecisionCase kCases[] = {
     {"kind 1 older existing", FileKind::kShared, 0, kNew, "", true, true, kOld, "", FileAction::kWrite,
      " is out of date and will be replaced.\r\n", false, true},
     {"kind 1 without record date", FileKind::kShared, 0, kNone, "", true, true, kNew, "", FileAction::kWrite,
+     " is out of date and will be replaced.\r\n", false, true},
+    {"kind 4 record without time", FileKind::kFont, 0, kNoTime, "", true, true, kNew, "", FileAction::kWrite,
      " is out of date and will be replaced.\r\n", false, true},
     {"kind 4 unreadable existing date", FileKind::kFont, 0, kOld, "", true, false, kNone, "", FileAction::kWrite,
      " is out of date and will be replaced.\r\n", false, true},
@@ -83,6 +88,8 @@ const DecisionCase kCases[] = {
     {"kind 9 record without date, newer version", FileKind::kVersioned, 0, kNone, "2.1", true, true, kNew, "2.0",
      FileAction::kWrite, " needs replacement because its version (2.1) is newer than 2.0\r\n", false, true},
     {"kind 6 record without date, no versions", FileKind::kSystemShared, 0, kNone, "", true, true, kNew, "",
+     FileAction::kWrite, " is out of date and will be replaced.\r\n", false, true},
+    {"kind 9 record without time, no versions", FileKind::kVersioned, 0, kNoTime, "", true, true, kNew, "",
      FileAction::kWrite, " is out of date and will be replaced.\r\n", false, true},
     {"kind 8 nothing known", FileKind::kTypeLibrary, 0, kNew, "", true, false, kNone, "", FileAction::kWrite,
      " is out of date and will be replaced.\r\n", false, true},

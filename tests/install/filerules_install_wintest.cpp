@@ -215,6 +215,21 @@ TEST_F(FileRulesTest, EmptyRecordMakesEmptyFileWithItsDateAndPlainArchiveNeedsNo
   EXPECT_EQ(GetFileAttributesW(target.c_str()), DWORD(FILE_ATTRIBUTE_ARCHIVE));
 }
 
+TEST_F(FileRulesTest, RecordDayWithoutTimeIsNoDate) {
+  // Over an existing later file, a kind 1 record whose date has no time is
+  // not compared (it replaces), and the file keeps the time of its writing.
+  std::wstring target = folder_.Write(L"shared.dat", "old");
+  SetLastWrite(target, UtcTime(2030, 1, 1, 0, 0, 0));
+  Install(Record(FileKind::kShared, "new", {2001, 2, 3, -1, 0, 0}), target);
+  EXPECT_EQ(ReadAll(target), "new");
+  FILETIME written = LastWrite(target);
+  SYSTEMTIME utc{};
+  FileTimeToSystemTime(&written, &utc);
+  EXPECT_NE(utc.wYear, 2001);
+  EXPECT_NE(utc.wYear, 2030);
+  EXPECT_EQ(Log(), std::string(Eight(target).c_str()) + " is out of date and will be replaced.\r\n");
+}
+
 TEST_F(FileRulesTest, ExistenceConditions) {
   std::wstring missing = folder_ / L"missing.ini";
   FileRecord onlyIfExists = Record(FileKind::kInstallFolder, "new");
