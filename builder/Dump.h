@@ -13,4 +13,8 @@ namespace tv {
 bool DumpSetup(const SetupFile& setup, const std::string& filesDir, toml::table& root,
                std::string& error);
 
+// The text that `dump` prints: TOML under the flags that read back exactly (a text
+// that starts with a line break keeps it), or JSON.
+std::string DumpText(const toml::table& root, bool json);
+
 }  // namespace tv

@@ -124,6 +124,16 @@ bool DumpSetup(const SetupFile& setup, const std::string& filesDir, toml::table&
   return true;
 }
 
+std::string DumpText(const toml::table& root, bool json) {
+  std::ostringstream out;
+  if (json) {
+    out << toml::json_formatter{root} << "\n";
+  } else {
+    out << toml::toml_formatter{root, kDumpFormatFlags} << "\n";
+  }
+  return out.str();
+}
+
 int RunDump(int argc, char** argv) {
   std::string path;
   std::string filesDir;
@@ -161,13 +171,7 @@ int RunDump(int argc, char** argv) {
     std::fprintf(stderr, "tolvarine dump: %s: %s\n", path.c_str(), error.c_str());
     return 1;
   }
-  std::ostringstream out;
-  if (json) {
-    out << toml::json_formatter{root} << "\n";
-  } else {
-    out << toml::toml_formatter{root} << "\n";
-  }
-  std::fputs(out.str().c_str(), stdout);
+  std::fputs(DumpText(root, json).c_str(), stdout);
   return 0;
 }
 

@@ -53,6 +53,9 @@ TEST_P(DumpRoundTrip, ADumpedProjectRebuildsTheSamePayload) {
   tvtest::ScratchFolder scratch(std::string("dump-") + (GetParam()[0] == 'm' ? "minimal" : "hello"));
   for (bool enciphered : {false, true}) {
     Project project = LoadExample(GetParam());
+    // Texts that start with a line break keep it through the printed project.
+    project.settings.PreInstallationBatch = "\nrem first line\r\n";
+    project.settings.WizardText = String::Wide(TV_W("\r\n<product>"));
     if (enciphered) {
       project.cipherKey = CipherKey{1, 2, 3, 4, 5, 6, 7, 8};
       project.settings.ProductOptions |= ProductOption::kEnciphered;
@@ -64,21 +67,20 @@ TEST_P(DumpRoundTrip, ADumpedProjectRebuildsTheSamePayload) {
     toml::table root;
     std::string error;
     ASSERT_TRUE(DumpSetup(setup, "", root, error)) << error;
-    std::ostringstream text;
-    text << toml::toml_formatter{root};
+    const std::string text = DumpText(root, false);
     const fs::path dir = scratch.Path() / (enciphered ? "enciphered" : "plain");
     ExtractBeside(setup, dir);
-    tvtest::WriteText(dir / "dumped.toml", text.str());
+    tvtest::WriteText(dir / "dumped.toml", text);
 
     Project dumped;
-    ASSERT_TRUE(LoadProject(dir / "dumped.toml", dumped, error)) << error << "\n" << text.str();
-    EXPECT_EQ(BuildProject(dumped), original) << text.str();
+    ASSERT_TRUE(LoadProject(dir / "dumped.toml", dumped, error)) << error << "\n" << text;
+    EXPECT_TRUE(dumped.settings.PreInstallationBatch.Equal(project.settings.PreInstallationBatch)) << text;
+    EXPECT_EQ(BuildProject(dumped), original) << text;
 
     // The JSON form carries the same tables.
-    std::ostringstream json;
-    json << toml::json_formatter{root};
-    EXPECT_NE(json.str().find("\"files\""), std::string::npos);
-    EXPECT_NE(json.str().find("\"Hello\""), std::string::npos);
+    const std::string json = DumpText(root, true);
+    EXPECT_NE(json.find("\"files\""), std::string::npos);
+    EXPECT_NE(json.find("\"Hello\""), std::string::npos);
   }
 }
 
