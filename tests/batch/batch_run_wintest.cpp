@@ -139,6 +139,18 @@ TEST_F(RunBatchTest, NamedBatchSeesThePrologueAndItsOutputGoesToTheLog) {
   EXPECT_FALSE(ExistsW(folder_ + "\\tv_batch.log"));
 }
 
+TEST_F(RunBatchTest, EveryExitCodeIsARunThatRan) {
+  // Codes at the top bit included: one of them equals what a program runner
+  // would answer for "could not start".
+  for (const char* code : {"0", "1", "-1", "-2147483648", "-2147483647"}) {
+    SCOPED_TRACE(code);
+    InstallationLog().Open();
+    EXPECT_TRUE(RunBatch(Named(std::string("echo ran\r\nexit /b ") + code), Place()));
+    EXPECT_NE(LogText().find("...\r\nran\r\n"), std::string::npos) << LogText();
+    EXPECT_EQ(LogText().find("Unable to launch"), std::string::npos) << LogText();
+  }
+}
+
 TEST_F(RunBatchTest, CommandLineAdditionFollowsTheScriptCommands) {
   Settings settings;
   settings.PreInstallationBatch = "echo one";
