@@ -9,7 +9,6 @@
 #include "batch/RunBatch.h"
 #include "lib/file/Directories.h"
 #include "lib/file/PathEncoding.h"
-#include "lib/file/PathText.h"
 #include "lib/file/WholeFile.h"
 #include "lib/system/ErrorText.h"
 #include "lib/system/Process.h"
@@ -57,9 +56,10 @@ String Expanded(const String& text) {
   return expanded;
 }
 
+// "..\" climbs from the installation folder, "\x" takes its drive.
 String AbsoluteAgainst(const InstallState& state, const String& path) {
-  if (path::IsAbsolute(std::string_view(path.c_str()))) return path;
-  return String(path::Join(state.installFolder, std::string(path.c_str())).c_str());
+  String absolute;
+  return MakeAbsolutePath(path.c_str(), state.installFolder.c_str(), absolute) ? absolute : path;
 }
 
 void OpenWithShell(const String& program) {

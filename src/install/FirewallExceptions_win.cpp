@@ -8,8 +8,8 @@
 #include "install/Firewall.h"
 #include "install/FirewallLines.h"
 #include "install/Registration.h"
+#include "lib/file/Directories.h"
 #include "lib/file/PathEncoding.h"
-#include "lib/file/PathText.h"
 #include "lib/file/WholeFile.h"
 #include "lib/text/CodePage.h"
 #include "payload/FileRecordExpand.h"
@@ -33,11 +33,14 @@ int OpenPortLogged(uint32_t port, int protocol, const String& nameW, const char*
 }
 
 // The program of a line: %Variables% expanded, made absolute against the
-// installation folder.
+// installation folder ("..\" climbs, "\x" takes its drive) exactly as the
+// uninstaller does when it removes the exception again.
 String ProgramPath(const String& field, const InstallState& state) {
   const std::string expanded = ExpandRecordDestination(std::string_view(field.c_str(), size_t(field.Length())));
-  if (path::IsAbsolute(expanded)) return String(expanded.c_str());
-  return String(path::Join(state.installFolder, expanded).c_str());
+  String program(expanded.data(), static_cast<int32_t>(expanded.size()));
+  String absolute;
+  if (MakeAbsolutePath(program.c_str(), state.installFolder.c_str(), absolute)) program = absolute;
+  return program;
 }
 
 int AuthorizeLogged(const FirewallEntry& entry, const InstallState& state) {

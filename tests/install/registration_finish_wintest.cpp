@@ -106,7 +106,7 @@ TEST_F(FinishingTest, SummaryChoices) {
   Settings& script = Engine().settings;
   script.LaunchProgram1 = "bin\\tool.exe";
   script.LaunchProgram2 = "C:\\missing\\app.exe /x";
-  script.LaunchProgram3 = "C:\\Docs\\guide.html";
+  script.LaunchProgram3 = "..\\Docs\\guide.html";
   SetShellExecuteHook(&RecordShellOpen);
   FinishChoices choices;
   choices.launchProgram1 = true;
@@ -119,7 +119,9 @@ TEST_F(FinishingTest, SummaryChoices) {
   choices = FinishChoices();
   choices.launchProgram3 = true;
   EndInstallation(state, false, choices);
-  EXPECT_EQ(Eight(g_shellFile).c_str(), std::string("C:\\Docs\\guide.html"));
+  // Program 3 climbs out of the installation folder.
+  const std::string parent = state.installFolder.substr(0, state.installFolder.rfind('\\'));
+  EXPECT_EQ(Eight(g_shellFile).c_str(), parent + "\\Docs\\guide.html");
   SetShellExecuteHook(nullptr);
 }
 

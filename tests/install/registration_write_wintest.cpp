@@ -377,7 +377,14 @@ TEST_F(RegistrationTest, SystemPathAddedAndRemoved) {
 TEST_F(RegistrationTest, FirewallLinesUnderWine) {
   CoInitialize(nullptr);
   Settings& s = Engine().settings;
-  s.FirewallEntries = "443;Server;3;0\r\nmissing.exe;Missing;0;0\r\n8443;Kept;1;1";
+  // The program line climbs out of the installation folder and back in: it is
+  // resolved to the folder's own path, as the uninstaller resolves it.
+  const std::wstring tool = folder / L"tool.exe";
+  ASSERT_EQ(WriteWholeFileW(reinterpret_cast<const WChar*>(tool.c_str()), "MZ", 2), 0);
+  const std::string leaf = state.installFolder.substr(state.installFolder.rfind('\\') + 1);
+  s.FirewallEntries = "443;Server;3;0\r\nmissing.exe;Missing;0;0\r\n8443;Kept;1;1\r\n..\\";
+  s.FirewallEntries.Append(leaf.c_str());
+  s.FirewallEntries.Append("\\tool.exe;Tool;0;0");
   AddFirewallExceptions(state);
   const std::string log = InstallationLog().Text().c_str();
   if (log.find("Failed to connect to the firewall service: code ") != std::string::npos) {
@@ -394,12 +401,19 @@ TEST_F(RegistrationTest, FirewallLinesUnderWine) {
     const std::string missing = "Failed to add firewall exception for \"" + state.installFolder +
                                 "\\missing.exe\": file does not exist\r\n";
     EXPECT_NE(log.find(missing), std::string::npos) << log;
-    // Only the first line can be recorded: the program is missing and the third stays.
+    const std::string toolPath = state.installFolder + "\\tool.exe";
+    const bool toolAdded = log.find("Added firewall exception: " + toolPath + "\r\n") != std::string::npos;
+    EXPECT_TRUE(toolAdded || log.find("Failed to add firewall exception for \"" + toolPath + "\", code ") !=
+                                 std::string::npos)
+        << log;
+    // The port line and the program line can be recorded: the second program
+    // is missing and the third line stays.
     const bool portAdded = log.find("Added firewall exception: UDP port 443\r\n") != std::string::npos;
-    ASSERT_EQ(CurrentUninstallData().firewall.Count(), portAdded ? 1 : 0);
+    ASSERT_EQ(CurrentUninstallData().firewall.Count(), (portAdded ? 1 : 0) + (toolAdded ? 1 : 0));
     if (portAdded) {
       EXPECT_STREQ(CurrentUninstallData().firewall[0].c_str(), "443;Server;3;0\r\n");
     }
+    if (toolAdded) RemoveFirewallProgram(WidePath(String(toolPath.c_str())));
     std::printf("firewall log under Wine:\n%s", log.c_str());
   }
   if (OpenFirewallPort(443, kFirewallProtocolTcp, W("Server")) == firewallresult::kOk) {
