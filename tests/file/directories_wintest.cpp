@@ -74,10 +74,11 @@ TEST(Directories, RemoveOneWithTheShellFilesRule) {
       for (const wchar_t* f : c.files) EXPECT_TRUE(Exists(sub + L"\\" + f)) << "kept when the removal fails";
     }
   }
-  EXPECT_FALSE(RemoveOneDirectoryW(L"C:\\"));
-  EXPECT_EQ(GetLastError(), 161u);
-  EXPECT_FALSE(RemoveOneDirectoryW(L"ab"));
-  EXPECT_EQ(GetLastError(), 161u);
+  // A drive root stays a root however many backslashes end it.
+  for (const wchar_t* root : {L"C:\\", L"c:\\\\", L"ab"}) {
+    EXPECT_FALSE(RemoveOneDirectoryW(root)) << std::wstring(root).size();
+    EXPECT_EQ(GetLastError(), 161u) << std::wstring(root).size();
+  }
   EXPECT_FALSE(RemoveOneDirectoryW((dir / L"none").c_str()));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
 }

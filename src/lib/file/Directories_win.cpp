@@ -176,9 +176,9 @@ bool CreateDirectoryTree(const char* path) {
 
 bool RemoveOneDirectoryW(const WChar* pathText, bool keepShellFiles) {
   std::wstring path = Std(pathText);
-  if (path.size() < 3 || (path.size() == 3 && path[1] == L':' && path[2] == L'\\')) return Fail(ERROR_BAD_PATHNAME);
+  // "C:\\" is the root too once its extra backslash is gone.
   DropTrailingBackslash(path);
-  if (path.size() < 3) return Fail(ERROR_BAD_PATHNAME);
+  if (path.size() < 3 || (path.size() == 3 && path[1] == L':' && path[2] == L'\\')) return Fail(ERROR_BAD_PATHNAME);
   if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return Fail(ERROR_PATH_NOT_FOUND);
   if (!keepShellFiles) {
     std::vector<std::wstring> shellFiles;
