@@ -11,7 +11,7 @@ InstallType DecideInstallType(bool compareVersions, const String& earlierVersion
 }
 
 bool RefusedByDowngradeLimit(const String& newVersion, const String& noDowngradeBelow, VersionComparison compare) {
-  if (noDowngradeBelow.IsEmpty() || newVersion.IsEmpty() || !compare) return false;
+  if (noDowngradeBelow.IsEmpty() || !compare) return false;
   return compare(newVersion, noDowngradeBelow) < 0;
 }
 

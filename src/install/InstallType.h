@@ -28,7 +28,8 @@ InstallType DecideInstallType(bool compareVersions, const String& earlierVersion
 
 // The new version is refused when it is below the earlier registration's
 // NoDowngradeBelow (exactly at it, the installation goes on). An empty limit
-// or an empty new version refuses nothing.
+// refuses nothing; an empty new version is below every limit that has a
+// number, as the version comparison orders it.
 bool RefusedByDowngradeLimit(const String& newVersion, const String& noDowngradeBelow, VersionComparison compare);
 
 // An earlier version below the must-uninstall version, or any earlier version

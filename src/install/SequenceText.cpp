@@ -15,4 +15,9 @@ std::wstring WithValue(const std::wstring& text, const std::wstring& value) {
   return text;
 }
 
+std::wstring NewStartMenuFolder(std::wstring_view scriptFolder, const TextPlaceholders& values) {
+  if (scriptFolder.empty()) scriptFolder = values.product;
+  return ReplaceTextPlaceholders(scriptFolder, values);
+}
+
 }  // namespace tv

@@ -87,6 +87,13 @@ std::wstring Wide(const String& ansi) {
 
 std::wstring Wide(const std::string& ansi) { return Wide(String(ansi.c_str())); }
 
+// A text of the script (code page 1252) in UTF-16.
+std::wstring ScriptTextW(const String& text) {
+  String wide;
+  ToUtf16(wide, text.c_str(), text.Length(), kCodePageWindows1252);
+  return std::wstring(wide.w_str(), static_cast<size_t>(wide.Chars()));
+}
+
 Settings& Script() { return Engine().settings; }
 
 [[noreturn]] void ExitInstallation() { EngineExit(1); }
@@ -157,9 +164,12 @@ void CheckAdministratorRights() {
 void FindMasterProduct() {
   Settings& script = Script();
   if (!script.HasScriptOption(ScriptOption::kAddOn)) return;
-  const String masterFolder = ReadUninstallValue(script.MasterKeyName, uninstallvalue::kInstallLocation);
+  // Both names default to the product's own.
+  const String& keyName = script.MasterKeyName.IsEmpty() ? script.ProductName : script.MasterKeyName;
+  const String& masterName = script.MasterProductName.IsEmpty() ? script.ProductName : script.MasterProductName;
+  const String masterFolder = ReadUninstallValue(keyName, uninstallvalue::kInstallLocation);
   if (masterFolder.IsEmpty() || !DirectoryExists(masterFolder.c_str())) {
-    ExitWithMessage(WithValue(EngineText(text::kMasterMissing), Wide(script.MasterProductName)));
+    ExitWithMessage(WithValue(EngineText(text::kMasterMissing), Wide(masterName)));
   }
   String folder = script.DefaultInstallationFolder;
   if (folder.RemovePrefix("<master>")) {
@@ -310,9 +320,17 @@ void ChooseStartMenuFolder(InstallState& state) {
   // script's (the start-menu page belongs to the wizard).
   if (state.earlier.present && !state.earlier.startMenuFolder.IsEmpty()) {
     state.startMenuFolder = state.earlier.startMenuFolder;
-  } else {
-    state.startMenuFolder = Script().ProductStartMenu;
+    return;
   }
+  const Settings& script = Script();
+  TextPlaceholders values;
+  values.product = ScriptTextW(script.ProductName);
+  values.description = ScriptTextW(script.ProductDescription);
+  values.os = ScriptTextW(OsName(CurrentVersionFacts()));
+  const String& folder = script.ProductStartMenu;
+  const std::wstring name =
+      NewStartMenuFolder(std::wstring_view(folder.w_str(), static_cast<size_t>(folder.Chars())), values);
+  state.startMenuFolder = String::Wide(name.c_str(), static_cast<int32_t>(name.size()));
 }
 
 // ---- 17 and 18: restore point and folders ---------------------------------
@@ -459,11 +477,6 @@ const String& NotificationAddress(const InstallState& state) {
   return state.earlier.present ? script.NotifyUrlReinstall : script.NotifyUrlNew;
 }
 
-void NotifyShell() {
-  auto changeNotify = SystemFunction<SystemFn::kSHChangeNotify>();
-  if (changeNotify) changeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
-}
-
 bool AskRestart() {
   const Settings& script = Script();
   if (!script.HasScriptOption(ScriptOption::kRebootNeeded)) return false;
@@ -526,7 +539,6 @@ void RunInstallation(InstallationArchive& archive) {
   RunPostInstallationBatch(state);
   const String& address = NotificationAddress(state);
   if (!address.IsEmpty()) SendCompletionNotification(address.c_str());
-  NotifyShell();
   RefreshProgramsFolder();
   EndRestorePoint(state);
   WaitMinimumStatusTime();

@@ -52,7 +52,8 @@ TEST(InstallTypeTest, DowngradeLimitRefusesOnlyBelowIt) {
   EXPECT_TRUE(RefusedByDowngradeLimit("1.9", "2.0", CompareVersionTexts));
   EXPECT_FALSE(RefusedByDowngradeLimit("2.1", "2.0", CompareVersionTexts));
   EXPECT_FALSE(RefusedByDowngradeLimit("1.0", "", CompareVersionTexts));
-  EXPECT_FALSE(RefusedByDowngradeLimit("", "2.0", CompareVersionTexts));
+  EXPECT_TRUE(RefusedByDowngradeLimit("", "2.0", CompareVersionTexts));
+  EXPECT_FALSE(RefusedByDowngradeLimit("", "", CompareVersionTexts));
 }
 
 TEST(InstallTypeTest, MustUninstallAndUpgradeQuestionTakeAnEmptyVersionAsAlways) {
@@ -189,6 +190,16 @@ TEST(SequenceTextTest, PutsTheValueInWithoutFormatting) {
   EXPECT_EQ(WithValue(L"%n %x and %d", L"7"), L"%n %x and 7");
   EXPECT_EQ(WithValue(L"no value", L"7"), L"no value");
   EXPECT_EQ(WithValue(L"ends in %", L"7"), L"ends in %");
+}
+
+TEST(SequenceTextTest, StartMenuFolderDefaultsToTheProductWithPlaceholdersReplaced) {
+  TextPlaceholders values;
+  values.product = L"Widget";
+  values.os = L"Windows 7";
+  EXPECT_EQ(NewStartMenuFolder(L"<product>\\Tools for <os>", values), L"Widget\\Tools for Windows 7");
+  EXPECT_EQ(NewStartMenuFolder(L"<description>", values), L"Widget");
+  EXPECT_EQ(NewStartMenuFolder(L"", values), L"Widget");
+  EXPECT_EQ(NewStartMenuFolder(L"Fixed", values), L"Fixed");
 }
 
 TEST(StatusTimeTest, WaitsOnlyForWhatIsLeftAcrossATickWrap) {
