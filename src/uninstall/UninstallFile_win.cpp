@@ -28,11 +28,22 @@ bool WriteUninstallFile(const UninstallData& data, const String& path, String* e
 
   // Windows 9x has no replacing move; it writes the file itself.
   auto moveFileEx = SystemFunction<SystemFn::kMoveFileExW>();
-  if (moveFileEx && WriteWholeFileW(pending.w_str(), text.RawData(), text.Length()) == kFileOk) {
-    if (moveFileEx(pending.w_str(), widePath.w_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      return true;
+  if (moveFileEx) {
+    if (WriteWholeFileW(pending.w_str(), text.RawData(), text.Length()) == kFileOk) {
+      if (moveFileEx(pending.w_str(), widePath.w_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return true;
+      }
+      DeleteFileW(pending.w_str());
+    } else {
+      const DWORD error = GetLastError();
+      DeleteFileW(pending.w_str());
+      // Writing the file itself would fail the same way, after truncating it.
+      if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) {
+        if (errorText) *errorText = FileSystemErrorText(error);
+        SetLastError(error);
+        return false;
+      }
     }
-    DeleteFileW(pending.w_str());
   }
   // No file beside it could be made or moved over (a read-only file, a
   // folder without the right to create): write the file itself.
