@@ -22,6 +22,10 @@ namespace tv {
 
 namespace {
 
+// The exception's name is a script text: code page 1252 whatever the
+// system's ANSI code page.
+String ExceptionName(const FirewallEntry& entry) { return ToUtf16(entry.name, kCodePageWindows1252); }
+
 int OpenPortLogged(uint32_t port, int protocol, const String& nameW, const char* protocolName) {
   const int code = OpenFirewallPort(port, protocol, nameW);
   if (code == firewallresult::kOk) {
@@ -50,7 +54,7 @@ int AuthorizeLogged(const FirewallEntry& entry, const InstallState& state) {
     LogFormat("Failed to add firewall exception for \"%s\": file does not exist\r\n", program.c_str());
     return firewallresult::kAddRefused;
   }
-  const int code = AuthorizeFirewallProgram(programW, ToUtf16(entry.name, kCodePageAnsi));
+  const int code = AuthorizeFirewallProgram(programW, ExceptionName(entry));
   if (code == firewallresult::kOk) {
     LogText("Added firewall exception: ", program, "\r\n");
   } else {
@@ -75,7 +79,7 @@ void AddFirewallExceptions(const InstallState& state) {
     if (!ParseFirewallLine(line, entry)) ReportCorruption(CorruptionCode::kBadFirewallEntry);
     int code = firewallresult::kOk;
     if (entry.isPort) {
-      const String nameW = ToUtf16(entry.name, kCodePageAnsi);
+      const String nameW = ExceptionName(entry);
       if (entry.protocols & kFirewallTcpBit) code = OpenPortLogged(entry.port, kFirewallProtocolTcp, nameW, "TCP");
       if (entry.protocols & kFirewallUdpBit) code = OpenPortLogged(entry.port, kFirewallProtocolUdp, nameW, "UDP");
     } else {
