@@ -10,8 +10,6 @@
 #include "lib/file/WholeFile.h"
 #include "lib/system/ErrorBox.h"
 #include "lib/system/ErrorText.h"
-#include "lib/system/MessagePump.h"
-#include "lib/system/Owned.h"
 #include "lib/system/RunProgram.h"
 #include "lib/system/VersionFacts.h"
 #include "lib/text/CodePage.h"
@@ -62,29 +60,6 @@ void ReportBatchFailure(const WChar* what, const String& batchW, DWORD error, bo
 String ShortOrLongPathW(const String& pathW) {
   String shortPath = ShortPathW(pathW.w_str());
   return shortPath.IsEmpty() ? pathW : shortPath;
-}
-
-// Starts the interpreter and waits for its end, the window messages flowing.
-// Whether it started is the whole answer: the batch's exit code is never read,
-// so no exit code (not even one equal to a "could not start" value) can turn
-// a batch that ran into one that failed.
-bool RunInterpreter(const String& commandLineW, bool hidden, const String& folderW) {
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  if (hidden) {
-    startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = SW_HIDE;
-  }
-  String line = commandLineW;  // CreateProcessW may write into its command line
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, reinterpret_cast<wchar_t*>(line.BufferW()), nullptr, nullptr, FALSE, 0, nullptr,
-                      Win(folderW), &startup, &process)) {
-    return false;
-  }
-  OwnedProcess processHandle(process.hProcess);
-  OwnedProcess threadHandle(process.hThread);
-  WaitPumpingMessages(processHandle.Get(), INFINITE, kRunWaitStepMs);
-  return true;
 }
 
 // Removes the private folder of one run whatever the batch left in it.
@@ -184,7 +159,11 @@ bool RunBatch(const BatchRequest& request, const BatchPlace& place) {
   }
 
   String commandW = BatchCommandW(ShortOrLongPathW(batchW), captureW.IsEmpty() ? String() : ShortOrLongPathW(captureW));
-  bool ran = RunInterpreter(BatchCommandLineW(interpreterW, commandW), request.hidden, folderW);
+  // Whether it started is the whole answer: the batch's exit code is never
+  // read, so not even one equal to the could-not-start value fails a batch that ran.
+  const uint32_t options = kRunWait | kRunPumpMessages | (request.hidden ? uint32_t(kRunHidden) : 0u);
+  bool ran = false;
+  RunProgramW(BatchCommandLineW(interpreterW, commandW), options, folderW, &ran);
   if (!ran) ReportBatchFailure(TV_W("launch"), batchW, GetLastError(), place.automaticMode);
 
   if (!captureW.IsEmpty()) {

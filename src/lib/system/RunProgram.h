@@ -46,8 +46,11 @@ String CreateProcessFailureTextW(const String& commandLine, const String& errorT
 // Runs a command line (UTF-16 String, or an 8-bit one in the ANSI code page
 // or with the "|" UTF-8 marker) with an optional working folder. Returns the
 // exit code with kRunWait, else kRunNoExitCode, or kRunFailed with the
-// system error kept. Windows only.
-uint32_t RunProgramW(const String& commandLine, uint32_t options, const String& workingFolder = String());
+// system error kept. A program may itself exit with either of those two
+// values: a caller that must tell "ran" from "not started" asks for
+// `started`. Windows only.
+uint32_t RunProgramW(const String& commandLine, uint32_t options, const String& workingFolder = String(),
+                     bool* started = nullptr);
 uint32_t RunProgram(const String& commandLine, uint32_t options, const String& workingFolder = String());
 
 // The UTF-16 form of an 8-bit text of the engine: "|" marks UTF-8, anything

@@ -16,7 +16,7 @@ bool FolderExists(const String& folder) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-uint32_t Run(const String& commandLine, uint32_t options, const String& workingFolder) {
+uint32_t Run(const String& commandLine, uint32_t options, const String& workingFolder, bool* startedOut) {
   SetLastError(0);
   if (commandLine.Chars() == 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -48,6 +48,7 @@ uint32_t Run(const String& commandLine, uint32_t options, const String& workingF
     SetLastError(error);
     return kRunFailed;
   }
+  if (startedOut) *startedOut = true;
   OwnedProcess processHandle(process.hProcess);
   OwnedProcess threadHandle(process.hThread);
   if (!(options & kRunWait)) return kRunNoExitCode;
@@ -63,9 +64,10 @@ uint32_t Run(const String& commandLine, uint32_t options, const String& workingF
 
 }  // namespace
 
-uint32_t RunProgramW(const String& commandLine, uint32_t options, const String& workingFolder) {
+uint32_t RunProgramW(const String& commandLine, uint32_t options, const String& workingFolder, bool* started) {
+  if (started) *started = false;
   try {
-    return Run(commandLine, options, workingFolder);
+    return Run(commandLine, options, workingFolder, started);
   } catch (...) {
     SetLastError(sys::kCrashInStep);
     return kRunFailed;
