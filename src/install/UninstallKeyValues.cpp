@@ -57,20 +57,32 @@ String UninstallerArguments(const String& keyName) {
   return arguments;
 }
 
+namespace {
+
+// A double quote, the uninstaller path, the closing quote with what follows
+// it, and the arguments. The path keeps its own 8-bit form (a path behind the
+// UTF-8 marker stays whole); the arguments are ANSI text like the key's own
+// name, which is what the uninstaller's command line gives back.
+String CommandW(const String& uninstallerPath, const char* afterPath, const String& keyName) {
+  String command;
+  command.AppendW(WChar('"'));
+  const String pathW = WidePath(uninstallerPath);
+  command.AppendW(pathW.w_str(), pathW.Chars());
+  String rest(afterPath);
+  rest.Append(UninstallerArguments(keyName));
+  const String restW = ToUtf16(rest, kCodePageAnsi);
+  command.AppendW(restW.w_str(), restW.Chars());
+  return command;
+}
+
+}  // namespace
+
 String UninstallCommandW(const String& uninstallerPath, const String& keyName) {
-  String command("\"");
-  command.Append(uninstallerPath);
-  command.Append("\" ");
-  command.Append(UninstallerArguments(keyName));
-  return WidePath(command);
+  return CommandW(uninstallerPath, "\" ", keyName);
 }
 
 String QuietUninstallCommandW(const String& uninstallerPath, const String& keyName) {
-  String command("\"");
-  command.Append(uninstallerPath);
-  command.Append("\" /a ");
-  command.Append(UninstallerArguments(keyName));
-  return WidePath(command);
+  return CommandW(uninstallerPath, "\" /a ", keyName);
 }
 
 bool VersionMajorMinor(const String& version, uint32_t& major, uint32_t& minor) {

@@ -66,6 +66,11 @@ TEST_F(UninstallKeyValuesTest, CommandsQuoteThePathAndNameTheKey) {
   EXPECT_EQ(Narrow(values[0].text), "\"C:\\Program Files\\Hello\\Uninstall.exe\" /u:\"Hello App\"");
   EXPECT_EQ(Narrow(values[1].text), "\"C:\\Program Files\\Hello\\Uninstall.exe\" /a /u:\"Hello App\"");
   EXPECT_EQ(values[0].type, KeyValueType::kTextW);
+  // A folder outside the code page (the UTF-8 marker form) stays whole.
+  facts.uninstallerPath = "|C:\\\xD0\x9F\\Uninstall.exe";  // Cyrillic capital Pe
+  const auto marked = Values();
+  EXPECT_EQ(U16(marked[0].text), u"\"C:\\\u041F\\Uninstall.exe\" /u:\"Hello App\"");
+  EXPECT_EQ(U16(marked[1].text), u"\"C:\\\u041F\\Uninstall.exe\" /a /u:\"Hello App\"");
 }
 
 TEST_F(UninstallKeyValuesTest, OrderOfTheValues) {
