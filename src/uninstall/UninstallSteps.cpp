@@ -25,6 +25,7 @@ String WithoutTrailingSeparators(const String& path) {
 
 UninstallListPlan PlanUninstallList(const Array& items) {
   UninstallListPlan plan;
+  plan.itemCount = items.Count();
   for (int32_t i = 0; i < items.Count(); ++i) {
     String item = items[i];
     item.Trim(" \t\r\n");
@@ -38,6 +39,7 @@ UninstallListPlan PlanUninstallList(const Array& items) {
     } else {
       if (item.Contains(kPinnedFolderPart, kFindIgnoreCase)) plan.pinned.Emplace(item);
       plan.files.Emplace(item);
+      plan.filePositions.Append(i);
     }
   }
   SortFoldersLongestFirst(plan.folders);

@@ -15,6 +15,8 @@ namespace tv {
 // The uninstall list sorted by what each item removes, in list order.
 struct UninstallListPlan {
   Array files;           // 8-bit paths
+  Vector<int32_t> filePositions;  // each file's position in the list (0-based)
+  int32_t itemCount = 0;          // the list's items, blank ones included
   Array folders;         // without the "~", longest path first
   Array registryValues;  // without the "!": root\key\value name
   Array pinned;          // file items inside a "\User Pinned\" folder
@@ -24,8 +26,8 @@ UninstallListPlan PlanUninstallList(const Array& items);
 // Longest path first; equal lengths keep their order.
 void SortFoldersLongestFirst(Array& folders);
 
-// The progress while the file at position (0-based) of count is handled:
-// 11 to 92 percent.
+// The progress while the file at position (0-based) of the list's count of
+// items is handled: 11 to 92 percent.
 int FileLoopProgress(int32_t position, int32_t count);
 
 // The folders to try, from folder up through its parents: at most maxLevels,

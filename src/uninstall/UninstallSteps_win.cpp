@@ -10,6 +10,7 @@
 #include "lib/file/PathEncoding.h"
 #include "lib/registry/RegistryKey.h"
 #include "lib/system/ErrorText.h"
+#include "lib/system/VersionFacts.h"
 #include "lib/text/CodePage.h"
 #include "uninstall/FailureSummary.h"
 #include "uninstall/UninstallStepsRun.h"
@@ -154,7 +155,8 @@ void RestoreAssociations(UninstallContext& context) {
 void RemoveFonts(UninstallContext& context, RegistryKey& registration) {
   const Vector<FontToRemove> fonts = ParseFontList(context.registration.productFonts);
   if (fonts.IsEmpty()) return;
-  const String fontKey = "Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts";
+  const String fontKey = Is9xFamily(CurrentVersionFacts()) ? "Software\\Microsoft\\Windows\\CurrentVersion\\Fonts"
+                                                            : "Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts";
   const String fontFolderW = ShellFolderW(CSIDL_FONTS);
   HMODULE gdi = LoadSystemLibrary(L"gdi32.dll");
   using RemoveFont = BOOL(WINAPI*)(LPCWSTR);
@@ -233,7 +235,7 @@ void RemoveListedItems(UninstallContext& context, const UninstallListPlan& plan)
   for (int32_t i = 0; i < plan.files.Count(); ++i) {
     const String& path = plan.files[i];
     context.ShowPath(path);
-    context.Progress(FileLoopProgress(i, plan.files.Count()));
+    context.Progress(FileLoopProgress(plan.filePositions[i], plan.itemCount));
     const String pathW = WidePath(path);
     if (!FileExistsW(pathW)) continue;
     if (DeleteFileWithOptionsW(pathW.w_str(), 0)) {

@@ -128,8 +128,8 @@ bool UninstallProduct(const String& productName, bool automaticRequested, const 
     return false;
   }
   registration.CloseAll();
-  if (registration.Open(HKEY_LOCAL_MACHINE, keyPath, kRegOpenExisting, kRegAccessFull |
-                                                                            kRegView32) == kRegOpenFailed) {
+  if (registration.Open(HKEY_LOCAL_MACHINE, keyPath, kRegOpenExisting, kRegAccessReadWrite | kRegView32) ==
+      kRegOpenFailed) {
     ShowError(context, Formatted(kNoAccessText, productName), false);
     return false;
   }

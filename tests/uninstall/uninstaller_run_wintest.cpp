@@ -1,6 +1,7 @@
 // The uninstaller on the real registry and files of the test prefix: the
 // messages that end it early, the declined question, associations restored
-// from their backup values, and a folder that still holds a user's file.
+// from their backup values, a folder that still holds a user's file, the
+// progress of the steps, and the restart a deletion left for it asks for.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include "lib/file/PathEncoding.h"
 #include "lib/registry/RegistryKey.h"
 #include "lib/text/CodePage.h"
+#include "uninstall/ConditionalDeletion.h"
+#include "uninstall/DeferredRenames.h"
 #include "uninstall/FailureSummary.h"
 #include "uninstall/UninstallData.h"
 #include "uninstall/UninstallFile.h"
@@ -28,6 +31,8 @@ struct Boxes {
   std::vector<uint32_t> types;
   int answer = IDYES;
   int exitCode = -1;
+  std::vector<int> progress;
+  int restarts = 0;
 };
 Boxes* boxes = nullptr;
 
@@ -38,6 +43,8 @@ int RecordBox(const String& textW, const String&, uint32_t type) {
 }
 
 void RecordExit(int code) { boxes->exitCode = code; }
+void RecordProgress(int percent) { boxes->progress.push_back(percent); }
+void RecordRestart() { ++boxes->restarts; }
 
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -71,7 +78,7 @@ class UninstallerRun : public ::testing::Test {
       RegistryKey classes;
       if (classes.Open(HKEY_CLASSES_ROOT, String(), kRegOpenExisting, kRegAccessFull)) classes.DeleteKey(key);
     }
-    for (const char* file : {"\\a.txt", "\\sub\\mine.txt", "\\sub\\b.txt", "\\Uninstall.DAT"}) {
+    for (const char* file : {"\\a.txt", "\\sub\\mine.txt", "\\sub\\b.txt", "\\later.txt", "\\Uninstall.DAT"}) {
       DeleteFileA((folder_ + file).c_str());
     }
     RemoveDirectoryA((folder_ + "\\sub").c_str());
@@ -290,6 +297,54 @@ TEST_F(UninstallerRun, FontsLeaveTheFontFolderAndTheFontList) {
             kRegOpenFailed);
   EXPECT_FALSE(fonts.ValueExists(face));
   DeleteFileA(fontFile.c_str());
+}
+
+TEST_F(UninstallerRun, ProgressCountsEveryListItemAndAWaitingDeletionAsksForTheRestart) {
+  const std::string later = folder_ + "\\later.txt";
+  for (const bool automatic : {false, true}) {
+    SCOPED_TRACE(automatic ? "automatic" : "asking");
+    Register(folder_.c_str());
+    CreateDirectoryA((folder_ + "\\sub").c_str(), nullptr);
+    WriteFile8(folder_ + "\\a.txt", "a");
+    WriteFile8(folder_ + "\\sub\\b.txt", "b");
+    WriteFile8(later, "deleted at the restart only");
+    UninstallData data;
+    RecordUninstallItem(data, String((folder_ + "\\sub").c_str()), UninstallItemKind::kFolder);
+    RecordUninstallItem(data, String((folder_ + "\\a.txt").c_str()), UninstallItemKind::kFile);
+    RecordUninstallItem(data, String("\\HKCU\\Software\\TV Uninstaller Test\\Name"),
+                        UninstallItemKind::kRegistryValue);
+    RecordUninstallItem(data, String((folder_ + "\\sub\\b.txt").c_str()), UninstallItemKind::kFile);
+    FileDeletion& deletion = data.conditionalDeletions.Append();
+    deletion.FileSpec = "later.txt";
+    deletion.Flags = DeletionFlag::kDuringUninstallation | DeletionFlag::kOnlyAtRestart;
+    SetUninstallMessage(data, 74, W("Restart now?"));
+    WriteData(data);
+    hooks_.progress = &RecordProgress;
+    hooks_.restartWindows = &RecordRestart;
+    boxes_ = Boxes();
+    FailureSummary().Clear();
+
+    EXPECT_TRUE(Run(automatic));
+    // Four items: the files are the second and the fourth.
+    EXPECT_EQ(boxes_.progress, (std::vector<int>{1, 3, 5, 10, 31, 71, 92, 93, 95, 96, 97, 98, 100}));
+    EXPECT_EQ(boxes_.restarts, 1);
+    EXPECT_TRUE(FileExists(later));
+    EXPECT_FALSE(RegistrationExists());
+    if (automatic) {
+      EXPECT_TRUE(boxes_.texts.empty());
+    } else {
+      ASSERT_EQ(boxes_.texts.size(), 3u);
+      EXPECT_EQ(boxes_.texts[1], "Done.");
+      EXPECT_EQ(boxes_.texts[2], "Restart now?");
+      EXPECT_EQ(boxes_.types[2], static_cast<uint32_t>(MB_YESNO | MB_ICONQUESTION));
+    }
+    // The prefix keeps no deletion of ours for its next start.
+    PathSet scheduled;
+    String key = later.c_str();
+    key.ToLower();
+    AddToPathSet(scheduled, key);
+    CleanPendingRenames(scheduled, false);
+  }
 }
 
 }  // namespace

@@ -95,6 +95,12 @@ TEST(PlanUninstallList, SortsItemsByKindAndFoldersLongestFirst) {
       "~",
   }));
   EXPECT_EQ(Texts(plan.files).size(), 2u);
+  // The file loop's progress counts every item of the list, not the files.
+  ASSERT_EQ(plan.filePositions.Count(), 2);
+  EXPECT_EQ(plan.filePositions[0], 1);
+  EXPECT_EQ(plan.filePositions[1], 6);
+  EXPECT_EQ(plan.itemCount, 10);
+  EXPECT_EQ(FileLoopProgress(plan.filePositions[1], plan.itemCount), 59);
   EXPECT_EQ(Texts(plan.folders),
             (std::vector<std::string>{"C:\\App\\data\\deep", "C:\\App\\data", "C:\\App", "C:\\Bpp"}));
   EXPECT_EQ(Texts(plan.registryValues), (std::vector<std::string>{"\\HKCU\\Software\\X\\Name"}));

@@ -15,6 +15,7 @@
 #include "lib/file/CopyMoveDelete.h"
 #include "lib/file/Directories.h"
 #include "lib/file/PathEncoding.h"
+#include "lib/system/Shutdown.h"
 #include "payload/startup/EngineExit.h"
 #include "payload/startup/EngineState.h"
 #include "payload/startup/MessageBoxes.h"
@@ -80,6 +81,12 @@ bool ConnectToFirewall() { return ConnectFirewall() == firewallresult::kOk; }
 void RemovePort(int32_t port, int protocol) { CloseFirewallPort(static_cast<uint32_t>(port), protocol); }
 void RemoveProgram(const String& program) { RemoveFirewallProgram(WidePath(program)); }
 void RemoveFromPath(const String& folder) { EditSystemPath(folder, PathEdit::kRemove); }
+
+// A deletion left for the restart asked for one: a planned restart for an
+// application's (un)installation.
+constexpr uint32_t kUninstallRestartReason =
+    SHTDN_REASON_FLAG_PLANNED | SHTDN_REASON_MAJOR_APPLICATION | SHTDN_REASON_MINOR_INSTALLATION;
+void RestartWindows() { Shutdown(kShutdownRestart, 0, kUninstallRestartReason); }
 
 // The icons of the uninstaller's windows, when the installation left them.
 void LoadUninstallerIcons(const String& dataFolder) {
@@ -148,6 +155,7 @@ bool RunUninstaller(const std::string& productName, std::string& notificationAdd
   hooks.removeFromPath = &RemoveFromPath;
   hooks.registrationRead = &RegistrationRead;
   hooks.expand = &ExpandUninstallText;
+  hooks.restartWindows = &RestartWindows;
   // The progress window joins here when the wizard's windows land.
   const bool automatic = Engine().commandLine.automaticMode;
   const bool done = UninstallProduct(String(productName.c_str()), automatic, hooks, LastOutcome());
