@@ -72,8 +72,10 @@ void ReleaseSharedFiles(UninstallContext& context, RegistryKey& registration) {
     registration.DeleteValue(uninstallkey::kSharedFiles);
     return;
   }
+  // The installation counts in the engine's own (32-bit) view whatever the
+  // product's bitness, so the counts are lowered there too.
   RegistryKey counts;
-  if (counts.Open(HKEY_LOCAL_MACHINE, String(kSharedDllsKey), kRegOpenExisting, kRegAccessReadWrite | context.view) ==
+  if (counts.Open(HKEY_LOCAL_MACHINE, String(kSharedDllsKey), kRegOpenExisting, kRegAccessReadWrite) ==
       kRegOpenFailed) {
     AddFailureText(kSharedCountsFailureText);
     return;

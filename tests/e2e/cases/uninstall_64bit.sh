@@ -1,7 +1,9 @@
 # A 64-bit product (Bitness 1): the uninstaller switches file-system
 # redirection off, so a file listed in System32 is the real one (its
 # namesake in SysWOW64 stays), and the product key is the one of the 64-bit
-# registry view, while the registration itself lives in the 32-bit view.
+# registry view, while the registration itself lives in the 32-bit view, and
+# so do the shared files' counts (the installation keeps them in its own,
+# 32-bit, view).
 # shellcheck source=../uninstall_lib.sh
 . "$e2e_here/uninstall_lib.sh"
 
@@ -10,7 +12,12 @@ run_case() {
   local folder='C:\Un64'
   e2e_install /a "/d:$folder"
   local name="E2E Uninstall"
-  un_register "$name" "$folder" 'ProductRegistry=Software\E2E Wide\Tool'
+  local common='C:\Common64'
+  mkdir -p "$(e2e_unix "$common")"
+  printf 'x\r\n' > "$(e2e_unix "$common\\one.dll")"
+  local counts='HKLM\Software\Microsoft\Windows\CurrentVersion\SharedDLLs'
+  e2e_wine "$un_reg" add "$counts" /v "$common\\one.dll" /t REG_DWORD /d 1 /f || e2e_fail "reg add count"
+  un_register "$name" "$folder" 'ProductRegistry=Software\E2E Wide\Tool' "SharedFiles=\"$common\\one.dll\""
   e2e_wine "$un_reg" add "$un_uninstall_key\\$name" /v Bitness /t REG_DWORD /d 1 /f || e2e_fail "reg add Bitness"
   # /reg:64: Wine starts even System32's reg.exe in the 32-bit view here.
   e2e_wine "$un_reg" add 'HKLM\Software\E2E Wide\Tool' /v Setting /d 1 /f /reg:64 || e2e_fail "reg add (64-bit view)"
@@ -30,6 +37,8 @@ run_case() {
     e2e_fail "the 64-bit view's product key stayed"
   fi
   un_expect_key 'HKLM\Software\E2E Wide\Tool' Setting
+  e2e_expect_absent "$common\\one.dll"
+  [ "$(un_value "$counts" "$common\\one.dll")" = 0x0 ] || e2e_fail "one.dll count $(un_value "$counts" "$common\\one.dll")"
   un_expect_no_key "$un_uninstall_key\\$name"
   e2e_expect_absent "$folder"
   rm -f "$WINEPREFIX/drive_c/windows/syswow64/tv64test.txt"
