@@ -170,5 +170,23 @@ TEST(VersionPredicates, Table) {
   }
 }
 
+TEST(VersionPredicates, DecoratedButtons) {
+  const struct {
+    const char* label;
+    VersionFacts facts;
+    bool shows;
+  } cases[] = {
+      {"ME", Win9x(90, 3000), false},
+      {"2000", Nt(5, 0, kWork), false},
+      {"XP", Nt(5, 1, kWork), false},
+      {"XP x64 (5.2 workstation)", Nt(5, 2, kWork), false},
+      {"Server 2003", Nt(5, 2, kServer), true},
+      {"NT 4", Nt(4, 0, kServer), false},
+      {"Vista", Nt(6, 0, kWork), true},
+      {"10", Nt(10, 0, kWork), true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ShowsDecoratedButtons(c.facts), c.shows) << c.label;
+}
+
 }  // namespace
 }  // namespace tv

@@ -7,6 +7,11 @@ bool IsNtFamily(const VersionFacts& v) { return v.platform == kPlatformNT; }
 bool Is9xFamily(const VersionFacts& v) { return v.platform == kPlatformWindows9x && v.major == 4; }
 bool Is95Or98(const VersionFacts& v) { return Is9xFamily(v) && (v.minor == 0 || v.minor == 10); }
 bool IsVistaOrLater(const VersionFacts& v) { return IsNtFamily(v) && v.major > 5; }
+bool ShowsDecoratedButtons(const VersionFacts& v) {
+  if (!IsNtFamily(v)) return false;
+  if (v.major != 5) return v.major > 5;
+  return v.minor > 2 || (v.minor == 2 && v.productType != kProductWorkstation);
+}
 bool Is7OrLater(const VersionFacts& v) {
   return IsNtFamily(v) && (v.major > 6 || (v.major == 6 && v.minor >= 1));
 }

@@ -58,6 +58,8 @@ bool IsNtFamily(const VersionFacts& v);
 bool Is9xFamily(const VersionFacts& v);
 bool Is95Or98(const VersionFacts& v);
 bool IsVistaOrLater(const VersionFacts& v);
+// Decorated wizard buttons need an NT system above 5.2, or 5.2 as a server.
+bool ShowsDecoratedButtons(const VersionFacts& v);
 bool Is7OrLater(const VersionFacts& v);
 bool Is10OrLater(const VersionFacts& v);
 bool IsWindows7Workstation(const VersionFacts& v);

@@ -22,6 +22,24 @@ const std::wstring& RunningWindowsName() {
   return name;
 }
 
+TextPlaceholders PlaceholderValues(const Settings& settings) {
+  TextPlaceholders values;
+  values.product = FromScriptText(settings.ProductName);
+  values.description = FromScriptText(settings.ProductDescription);
+  values.os = RunningWindowsName();
+  return values;
+}
+
+// A UTF-16 text of the script with "<product>", "<description>" and "<os>" replaced.
+String WithPlaceholdersReplaced(const String& textW, const Settings& settings) {
+  if (textW.IsEmpty()) return textW;
+  const std::wstring replaced = ReplaceTextPlaceholders(
+      std::wstring_view(textW.w_str(), static_cast<size_t>(textW.Chars())), PlaceholderValues(settings));
+  String out;
+  out.AssignW(replaced.c_str(), static_cast<int32_t>(replaced.size()));
+  return out;
+}
+
 // Text n in the current language with its placeholders replaced; the product
 // name and description are read at each lookup, as the script and the command
 // line may still change them.
@@ -29,11 +47,8 @@ std::wstring CurrentLanguageText(int number) {
   const Settings& settings = Engine().settings;
   const String& text = LanguageText(settings.Languages, number, settings.CurrentLanguage);
   if (text.IsEmpty()) return {};
-  TextPlaceholders values;
-  values.product = FromScriptText(settings.ProductName);
-  values.description = FromScriptText(settings.ProductDescription);
-  values.os = RunningWindowsName();
-  return ReplaceTextPlaceholders(std::wstring_view(text.w_str(), static_cast<size_t>(text.Chars())), values);
+  return ReplaceTextPlaceholders(std::wstring_view(text.w_str(), static_cast<size_t>(text.Chars())),
+                                 PlaceholderValues(settings));
 }
 
 }  // namespace
@@ -54,16 +69,19 @@ void EngineScriptHooks::OnScriptEvent(ScriptEvent event, Settings& settings) {
     case ScriptEvent::kProductNameRead:
       if (!Engine().commandLine.productName.empty()) settings.ProductName = Engine().commandLine.productName.c_str();
       break;
+    case ScriptEvent::kOptionsRead:
+      if (!ShowsDecoratedButtons(CurrentVersionFacts())) settings.ProductOptions &= ~ProductOption::kDecoratedButtons;
+      break;
     case ScriptEvent::kLanguagesRead:
       // From here on texts come from the table, text 13 and text 21 included.
       Engine().languageText = CurrentLanguageText;
       break;
     case ScriptEvent::kEndRead:
+      settings.WizardText = WithPlaceholdersReplaced(settings.WizardText, settings);
       BuildImage(settings);
       break;
     default:
-      // The background window, the redirection switch and the look of the
-      // wizard come with their own parts of the engine.
+      // The background window and its full-screen flag come with the window itself.
       break;
   }
 }
