@@ -173,6 +173,17 @@ TEST_F(RegistrationTest, UninstallKeyValuesReadBack) {
   EXPECT_FALSE(again.ValueExists("EstimatedSize"));
 }
 
+TEST_F(RegistrationTest, UninstallerPathOutsideTheCodePage) {
+  state.uninstallDataFolder = "|C:\\Apps\\\xD0\x9F";  // UTF-8 marker form: Cyrillic capital Pe
+  ASSERT_TRUE(WriteRegistration(state, 0));
+  RegistryKey key;
+  ASSERT_TRUE(OpenProductKey(key));
+  const String command = key.ReadTextW(W("UninstallString"));
+  const std::wstring expected = L"\"C:\\Apps\\\u041F\\Uninstall.exe\" /u:\"" +
+                                std::wstring(keyName.c_str(), keyName.c_str() + keyName.Length()) + L"\"";
+  EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(command.w_str()), size_t(command.Chars())), expected);
+}
+
 TEST_F(RegistrationTest, NothingWithoutUninstallSupport) {
   Engine().settings.SetScriptOption(ScriptOption::kUninstallSupport, false);
   EXPECT_TRUE(WriteRegistration(state, 4096));
