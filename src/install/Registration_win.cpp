@@ -26,6 +26,8 @@ namespace tv {
 namespace {
 
 inline constexpr char kInstallDatePattern[] = "m/d/y h:ii:ssap";
+// The background window's title when the script names none.
+inline constexpr int kDefaultTitleText = 0;
 
 // Types of the extra registration values.
 inline constexpr uint8_t kExtraExpandable = 2;
@@ -128,6 +130,8 @@ RegistrationFacts FactsOf(const InstallState& state, int64_t requiredSpace) {
   facts.installFolderW = WidePath(String(state.installFolder.c_str()));
   facts.installDate = DateTime::NowLocal().Format(kInstallDatePattern);
   facts.scriptOptions = script.ScriptOptions;
+  const std::wstring title = EngineText(kDefaultTitleText);
+  facts.defaultTitleW = String::Wide(title.c_str(), static_cast<int32_t>(title.size()));
   return facts;
 }
 

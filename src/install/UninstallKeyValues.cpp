@@ -170,7 +170,8 @@ std::vector<UninstallKeyValue> UninstallKeyValues(const Settings& s, const Regis
   v.Text(k::kNotifyUrl, s.NotifyURL, R::kDeleteIfEmpty);
   const uint32_t kib = EstimatedSizeKiB(f.requiredSpace);
   v.Number(k::kEstimatedSize, kib, kib ? R::kWrite : R::kDelete);
-  v.TextW(k::kDisplayTitle, s.DisplayTitle, R::kWrite);
+  // The title the background window shows, so that the uninstaller paints the same.
+  v.TextW(k::kDisplayTitle, s.DisplayTitle.IsEmpty() ? f.defaultTitleW : s.DisplayTitle, R::kWrite);
   v.Number(k::kTitleColor, static_cast<uint32_t>(s.TitleColor), R::kWrite);
   v.Text(k::kTitleSize, DecimalText(s.TitleSize), R::kWrite);
   v.Number(k::kTopColor, static_cast<uint32_t>(s.TopColor), R::kWrite);

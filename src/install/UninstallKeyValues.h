@@ -47,6 +47,9 @@ struct RegistrationFacts {
   int64_t requiredSpace = 0;  // bytes
   String installFolderW;      // UTF-16
   String installDate;         // "m/d/y h:ii:ssap" of now
+  // Text 0 of the language table (UTF-16): the background window's title
+  // when the script gives none.
+  String defaultTitleW;
   uint64_t scriptOptions = 0;  // run-time bits included
 };
 

@@ -124,6 +124,13 @@ TEST_F(UninstallKeyValuesTest, FlagsAsDecimalTextsAndSize) {
   EXPECT_EQ(Find(values, "ProductRegistry")->text.Length(), 0);
 }
 
+TEST_F(UninstallKeyValuesTest, DisplayTitleIsTheBackgroundWindowsTitle) {
+  facts.defaultTitleW = W("Hello Setup");  // text 0
+  EXPECT_EQ(Narrow(Find(Values(), "DisplayTitle")->text), "Hello Setup");
+  settings.DisplayTitle = W("Hello 2");
+  EXPECT_EQ(Narrow(Find(Values(), "DisplayTitle")->text), "Hello 2");
+}
+
 TEST_F(UninstallKeyValuesTest, PictureTwoColoursIconAndProductKey) {
   settings.BackgroundPicture = String("BM..", 4);
   settings.BitmapTPI = 7;
