@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "install/UninstallerCopyIcon.h"
+#include "lib/file/Directories.h"
 #include "lib/file/PathEncoding.h"
 #include "lib/system/SystemFunctions.h"
 #include "lib/text/CodePage.h"
@@ -13,8 +14,15 @@ namespace {
 inline constexpr WORD kIconResourceType = 3;
 inline constexpr WORD kIconGroupResourceType = 14;
 
-// The resource update functions take an ANSI path.
-String AnsiPath(const String& path) { return FromUtf16(WidePath(path), kCodePageAnsi); }
+// The resource update functions take an ANSI path. A path the code page
+// cannot hold is given by its short form (the file exists by now), which
+// is ASCII wherever the volume keeps short names.
+String AnsiPath(const String& path) {
+  const String wide = WidePath(path);
+  String ansi = FromUtf16(wide, kCodePageAnsi);
+  if (ToUtf16(ansi, kCodePageAnsi).EqualW(wide.w_str(), wide.Chars())) return ansi;
+  return FromUtf16(ShortPathW(wide.w_str()), kCodePageAnsi);
+}
 
 }  // namespace
 

@@ -318,6 +318,26 @@ TEST_F(RegistrationTest, EngineImageWithItsIcon) {
   EXPECT_EQ(GetFileAttributesW(path.c_str()) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN), 0u);
 }
 
+TEST_F(RegistrationTest, IconOfAnUninstallerOutsideTheCodePage) {
+  String image;
+  ASSERT_EQ(ReadWholeFileW(reinterpret_cast<const WChar*>(TestProgram().c_str()), image), 0);
+  Engine().engineImage.assign(image.Bytes(), image.Bytes() + image.Length());
+  Settings& s = Engine().settings;
+  s.ProductOptions = ProductOption::kKeepAfterSection;
+  const std::string icon = SmallIcon();
+  s.UninstallerIcon = String(icon.data(), static_cast<int32_t>(icon.size()));
+  const std::wstring data = folder / L"\u041F\u0440\u0438\u043B";  // Cyrillic: no ANSI form
+  ASSERT_TRUE(CreateDirectoryW(data.c_str(), nullptr));
+  state.uninstallDataFolder = Eight(data).c_str();
+  ASSERT_EQ(state.uninstallDataFolder[0], '|');
+  WriteUninstaller(state);
+  EXPECT_EQ(InstallationLog().Text().Find("icon"), -1) << InstallationLog().Text().c_str();
+  HMODULE module = LoadLibraryExW((data + L"\\Uninstall.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(module, nullptr);
+  EXPECT_NE(FindResourceExW(module, MAKEINTRESOURCEW(14), MAKEINTRESOURCEW(1), 1033), nullptr);
+  FreeLibrary(module);
+}
+
 TEST_F(RegistrationTest, DamagedIconIsLoggedAndTheUninstallerStays) {
   String image;
   ASSERT_EQ(ReadWholeFileW(reinterpret_cast<const WChar*>(TestProgram().c_str()), image), 0);
