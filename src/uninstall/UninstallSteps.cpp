@@ -82,6 +82,19 @@ Array FolderChainUpTo(const String& folder, const String& stopFolder, int maxLev
   return chain;
 }
 
+void CutChainAtKeptFolders(Array& chain, const Array& keptFolders) {
+  for (int32_t i = 0; i < chain.Count(); ++i) {
+    for (int32_t k = 0; k < keptFolders.Count(); ++k) {
+      const String kept = WithoutTrailingSeparators(keptFolders[k]);
+      if (kept.IsEmpty()) continue;
+      if (chain[i].EqualNoCase(kept) || PathIsInsideFolder(kept, chain[i])) {
+        chain.Remove(i, chain.Count() - 1);
+        return;
+      }
+    }
+  }
+}
+
 bool PathIsInsideFolder(const String& path, const String& folder) {
   String base = WithoutTrailingSeparators(folder);
   if (base.IsEmpty() || IsDriveRoot(base)) return false;

@@ -35,6 +35,12 @@ int FileLoopProgress(int32_t position, int32_t count);
 // never a drive root. Compared without regard to ASCII case.
 Array FolderChainUpTo(const String& folder, const String& stopFolder, int maxLevels);
 
+// The chain cut at its first folder that is one of the kept folders or holds
+// one: the system's own folders (the desktops, the start menus, Program
+// Files, the profiles, %Temp% and the like) may be empty, and an empty
+// folder a product created there must not take them with it.
+void CutChainAtKeptFolders(Array& chain, const Array& keptFolders);
+
 // The path lies inside the folder (at any depth), compared without regard
 // to ASCII case; the folder itself is not inside.
 bool PathIsInsideFolder(const String& path, const String& folder);

@@ -8,6 +8,7 @@
 #include "lib/file/CopyMoveDelete.h"
 #include "lib/file/Directories.h"
 #include "lib/file/PathEncoding.h"
+#include "lib/file/TempNames.h"
 #include "lib/registry/RegistryKey.h"
 #include "lib/system/ErrorText.h"
 #include "lib/system/VersionFacts.h"
@@ -108,8 +109,41 @@ bool FileExistsW(const String& pathW) {
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-void RemoveFolderChain(const String& folder, const String& stopFolder, int levels) {
-  const Array chain = FolderChainUpTo(folder, stopFolder, levels);
+// The system's own folders, which a recorded folder's climb never removes
+// (8-bit path forms).
+Array SystemShellFolders() {
+  static const int kFolders[] = {
+      CSIDL_DESKTOPDIRECTORY,    CSIDL_COMMON_DESKTOPDIRECTORY, CSIDL_PROGRAMS,         CSIDL_COMMON_PROGRAMS,
+      CSIDL_STARTMENU,           CSIDL_COMMON_STARTMENU,        CSIDL_STARTUP,          CSIDL_COMMON_STARTUP,
+      CSIDL_PERSONAL,            CSIDL_COMMON_DOCUMENTS,        CSIDL_APPDATA,          CSIDL_COMMON_APPDATA,
+      CSIDL_LOCAL_APPDATA,       CSIDL_PROGRAM_FILES,           CSIDL_PROGRAM_FILESX86, CSIDL_PROGRAM_FILES_COMMON,
+      CSIDL_PROGRAM_FILES_COMMONX86, CSIDL_WINDOWS,             CSIDL_SYSTEM,           CSIDL_SYSTEMX86,
+      CSIDL_FONTS,               CSIDL_PROFILE,                 CSIDL_FAVORITES,        CSIDL_COMMON_FAVORITES,
+      CSIDL_SENDTO,              CSIDL_TEMPLATES,               CSIDL_COMMON_TEMPLATES, CSIDL_MYMUSIC,
+      CSIDL_MYPICTURES,          CSIDL_MYVIDEO,                 CSIDL_COMMON_MUSIC,     CSIDL_COMMON_PICTURES,
+      CSIDL_COMMON_VIDEO,        CSIDL_ADMINTOOLS,              CSIDL_COMMON_ADMINTOOLS, CSIDL_NETHOOD,
+      CSIDL_PRINTHOOD,           CSIDL_RECENT,                  CSIDL_INTERNET_CACHE,   CSIDL_COOKIES,
+      CSIDL_HISTORY,
+  };
+  Array folders;
+  for (const int csidl : kFolders) {
+    const String folderW = ShellFolderW(csidl);
+    if (!folderW.IsEmpty()) folders.Append(EightBitPathOf(folderW));
+  }
+  // A 32-bit program is told the 32-bit Program Files folders only.
+  for (const wchar_t* name : {L"ProgramW6432", L"CommonProgramW6432"}) {
+    WCHAR folder[MAX_PATH] = {};
+    const DWORD n = GetEnvironmentVariableW(name, folder, MAX_PATH);
+    if (n > 0 && n < MAX_PATH) folders.Append(EightBitPathOf(String::Wide(folder, static_cast<int32_t>(n))));
+  }
+  const String temp = TempDirectory();
+  if (!temp.IsEmpty()) folders.Append(temp);
+  return folders;
+}
+
+void RemoveFolderChain(const String& folder, const String& stopFolder, int levels, const Array* keptFolders = nullptr) {
+  Array chain = FolderChainUpTo(folder, stopFolder, levels);
+  if (keptFolders) CutChainAtKeptFolders(chain, *keptFolders);
   for (int32_t i = 0; i < chain.Count(); ++i) {
     if (!DirectoryExists(chain[i].c_str())) continue;
     if (!RemoveOneDirectory(chain[i].c_str())) return;
@@ -250,9 +284,11 @@ void RemoveListedItems(UninstallContext& context, const UninstallListPlan& plan)
 }
 
 void RemoveRecordedFolders(UninstallContext& context, const Array& folders) {
+  if (folders.IsEmpty()) return;
+  const Array kept = SystemShellFolders();
   for (int32_t i = 0; i < folders.Count(); ++i) {
     context.ShowPath(folders[i]);
-    RemoveFolderChain(folders[i], context.installFolder, kRecordedFolderLevels);
+    RemoveFolderChain(folders[i], context.installFolder, kRecordedFolderLevels, &kept);
   }
 }
 

@@ -1,8 +1,10 @@
 // The uninstaller on the real registry and files of the test prefix: the
 // messages that end it early, the declined question, associations restored
 // from their backup values, a folder that still holds a user's file, the
-// progress of the steps, and the restart a deletion left for it asks for.
+// progress of the steps, the restart a deletion left for it asks for, and a
+// desktop folder that goes without the desktop it sat on.
 #include <windows.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
@@ -345,6 +347,27 @@ TEST_F(UninstallerRun, ProgressCountsEveryListItemAndAWaitingDeletionAsksForTheR
     AddToPathSet(scheduled, key);
     CleanPendingRenames(scheduled, false);
   }
+}
+
+TEST_F(UninstallerRun, ADesktopFolderGoesAndTheDesktopStays) {
+  char desktop[MAX_PATH] = {};
+  ASSERT_TRUE(SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_COMMON_DESKTOPDIRECTORY | CSIDL_FLAG_CREATE, nullptr,
+                                         SHGFP_TYPE_CURRENT, desktop)));
+  // The test prefix's common desktop holds nothing else: it would count as
+  // empty once the product's folder is gone.
+  const std::string productFolder = std::string(desktop) + "\\" + name_;
+  ASSERT_TRUE(CreateDirectoryA(productFolder.c_str(), nullptr));
+  WriteFile8(productFolder + "\\Desktop.ini", "[.ShellClassInfo]\r\n");
+  Register(folder_.c_str());
+  UninstallData data;
+  RecordUninstallItem(data, String((productFolder + "\\Desktop.ini").c_str()), UninstallItemKind::kFile);
+  RecordUninstallItem(data, String(productFolder.c_str()), UninstallItemKind::kFolder);
+  WriteData(data);
+
+  EXPECT_TRUE(Run(true));
+  EXPECT_FALSE(FileExists(productFolder));
+  EXPECT_TRUE(FileExists(desktop));
+  CreateDirectoryA(desktop, nullptr);  // for the tests after this one, should it have gone
 }
 
 }  // namespace

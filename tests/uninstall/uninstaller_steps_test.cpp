@@ -140,6 +140,28 @@ TEST(FolderChainUpTo, StopsAtTheInstallationFolderAndDriveRoots) {
   }
 }
 
+TEST(CutChainAtKeptFolders, NeverTheSystemsFoldersNorWhatHoldsThem) {
+  const Array kept = Of({"C:\\Users\\Public\\Desktop\\", "C:\\Program Files", "C:\\Users\\me\\AppData\\Roaming"});
+  const struct {
+    const char* folder;
+    std::vector<std::string> chain;
+  } cases[] = {
+      // A product's desktop folder goes, the desktop it sits on stays.
+      {"C:\\Users\\Public\\Desktop\\Tools", {"C:\\Users\\Public\\Desktop\\Tools"}},
+      {"c:\\users\\public\\desktop\\Tools\\More",
+       {"c:\\users\\public\\desktop\\Tools\\More", "c:\\users\\public\\desktop\\Tools"}},
+      {"C:\\Program Files\\Maker\\Tool", {"C:\\Program Files\\Maker\\Tool", "C:\\Program Files\\Maker"}},
+      // A folder holding one of them (the profile above AppData) stays too.
+      {"C:\\Users\\me\\Maker", {"C:\\Users\\me\\Maker"}},
+      {"D:\\Data\\Maker", {"D:\\Data\\Maker", "D:\\Data"}},
+  };
+  for (const auto& c : cases) {
+    Array chain = FolderChainUpTo(c.folder, "C:\\App", 50);
+    CutChainAtKeptFolders(chain, kept);
+    EXPECT_EQ(Texts(chain), c.chain) << c.folder;
+  }
+}
+
 TEST(PathIsInsideFolder, OnlyBelowTheFolder) {
   EXPECT_TRUE(PathIsInsideFolder("C:\\App\\uninstall.exe", "C:\\App"));
   EXPECT_TRUE(PathIsInsideFolder("c:\\app\\sub\\u.exe", "C:\\App\\"));
