@@ -183,7 +183,13 @@ void StartUninstallerSelfRemoval() {
     // the folders (when empty) go now.
     const String& copy = outcome.registration.uninstallerProgram;
     if (PathIsInsideFolder(copy, folder)) DeleteFileWithOptions(copy.c_str(), deleteopt::kMissingIsSuccess);
-    if (outcome.uninstallDataFolder.Length() > folder.Length()) RemoveOneDirectory(outcome.uninstallDataFolder.c_str());
+    // The uninstall sub-folder and each of its parents inside the
+    // installation folder, deepest first, then the installation folder.
+    if (PathIsInsideFolder(outcome.uninstallDataFolder, folder)) {
+      const Array subfolders = FolderChainUpTo(outcome.uninstallDataFolder, folder, kMaxSelfRemovalFolders);
+      for (int32_t i = 0; i < subfolders.Count() && RemoveOneDirectory(subfolders[i].c_str()); ++i) {
+      }
+    }
     RemoveOneDirectory(folder.c_str());
     return;
   }
