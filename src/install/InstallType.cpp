@@ -34,11 +34,4 @@ BatchChoice BatchesBeforeFiles(InstallType type, bool earlierPresent, bool reins
   return choice;
 }
 
-int RecordProgress(int64_t index, int64_t count) {
-  if (count <= 0) return kProgressRecordsBase;
-  if (index < 0) index = 0;
-  if (index > count) index = count;
-  return static_cast<int>(kProgressRecordsBase + kProgressRecordsSpan * index / count);
-}
-
 }  // namespace tv

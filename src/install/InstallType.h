@@ -53,13 +53,7 @@ BatchChoice BatchesBeforeFiles(InstallType type, bool earlierPresent, bool reins
 // Progress values of the file phase.
 inline constexpr int kProgressFilesStart = 2;
 inline constexpr int kProgressBeforeRecords = 27;
-inline constexpr int kProgressRecordsBase = 28;
-inline constexpr int kProgressRecordsSpan = 62;
 inline constexpr int kProgressRecordsDone = 91;
 inline constexpr int kProgressAfterFiles = 92;
-
-// Progress of record i of n (0-based): 28 + 62 * i / n, integer division in 64
-// bits so that a huge archive cannot overflow.
-int RecordProgress(int64_t index, int64_t count);
 
 }  // namespace tv

@@ -137,6 +137,8 @@ void FinishInstallationLog(const InstallState& state) {
 void WriteUninstallDataFile(const InstallState& state) {
   UninstallData& data = CurrentUninstallData();
   SetUninstallMessages(data, &LanguageTextW, Engine().settings.WizardText);
+  // The uninstaller closes, removes and deletes what the script lists for it.
+  TakeScriptRecords(data, Engine().settings);
   const String path = UninstallFilePath(String(state.uninstallDataFolder.c_str()));
   String text31;
   text31 = FromUtf16(LanguageTextW(kTextUninstallFileFailed), kCodePageAnsi);

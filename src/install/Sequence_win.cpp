@@ -179,6 +179,15 @@ void FindMasterProduct() {
   }
 }
 
+// The script's folder text may name the running Windows ("<os>") and use path
+// variables; both are settled once, before any rule reads the text.
+void SettleInstallationFolderText() {
+  String& folder = Script().DefaultInstallationFolder;
+  if (folder.IsEmpty()) return;
+  folder.ReplaceText("<os>", OsName(CurrentVersionFacts()).c_str());
+  ExpandPathVariables(folder);
+}
+
 void TakeInstallationMutex() {
   if (!Script().HasScriptOption(ScriptOption::kOneInstallationAtATime)) return;
   // Not owned at creation: taking it is a separate, non-waiting step, so an
@@ -437,9 +446,8 @@ void InstallFiles(InstallationArchive& archive, InstallState& state) {
   SetProgress(kProgressBeforeRecords);
   ArchiveReader reader(*archive.source, archive.location.start, archive.facts, archive.options, &events);
   FileRecord record;
-  const int64_t count = archive.facts.recordCount;
   while (!reader.AtEnd()) {
-    SetProgress(RecordProgress(reader.RecordIndex(), count));
+    // The reader sets the record's progress value once the record is taken.
     result = reader.Next(record);
     if (!result.Ok()) FailArchive(result);
     InstallRecord(record, state);
@@ -502,6 +510,7 @@ void RunInstallation(InstallationArchive& archive) {
   CheckBitness(redirectionToken);
   CheckWindowsVersion();
   CheckAdministratorRights();
+  SettleInstallationFolderText();
   FindMasterProduct();
   TakeInstallationMutex();
   DetectEarlierInstallation(state);

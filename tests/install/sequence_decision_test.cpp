@@ -91,17 +91,6 @@ TEST(InstallTypeTest, BatchesBeforeTheFiles) {
   }
 }
 
-TEST(InstallTypeTest, RecordProgressSpansTwentyEightToNinety) {
-  EXPECT_EQ(RecordProgress(0, 1), 28);
-  EXPECT_EQ(RecordProgress(1, 1), 90);
-  EXPECT_EQ(RecordProgress(0, 3), 28);
-  EXPECT_EQ(RecordProgress(1, 3), 48);  // 28 + 62 / 3
-  EXPECT_EQ(RecordProgress(2, 3), 69);  // 28 + 124 / 3
-  // A count near the int32 limit does not overflow the product.
-  EXPECT_EQ(RecordProgress(2147483646, 2147483647), 89);
-  EXPECT_EQ(RecordProgress(0, 0), 28);
-}
-
 VersionFacts Facts(uint32_t platform, uint32_t major, uint32_t minor, uint8_t productType = kProductWorkstation,
                    bool native64 = false) {
   VersionFacts v;
