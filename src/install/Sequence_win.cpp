@@ -8,16 +8,19 @@
 
 #include "batch/PathVariables.h"
 #include "batch/PathVariablesSystem.h"
+#include "install/Components.h"
 #include "install/EarlierInstall.h"
 #include "install/Finishing.h"
 #include "install/Registration.h"
 #include "install/InstallState.h"
 #include "install/InstallType.h"
+#include "install/RegistryEntries.h"
 #include "install/SequenceChecks.h"
 #include "install/SequenceFolders.h"
 #include "install/SequenceParts.h"
 #include "install/SequenceRestorePoint.h"
 #include "install/SequenceText.h"
+#include "install/Shortcuts.h"
 #include "install/VersionText.h"
 #include "install/Status.h"
 #include "lib/file/Directories.h"
@@ -72,8 +75,6 @@ inline constexpr wchar_t kInstallationMutexName[] = L"Tolvarine GCS";
 
 // Progress values between the files and the end.
 inline constexpr int kProgressRestorePoint = 1;
-inline constexpr int kProgressSharedFiles = 93;
-inline constexpr int kProgressComponents = 95;
 inline constexpr int kProgressUninstallerFiles = 97;
 inline constexpr int kProgressUninstallerFilesDone = 98;
 inline constexpr int kProgressRegistry = 99;
@@ -528,15 +529,13 @@ void RunInstallation(InstallationArchive& archive) {
   RunBatchesBeforeFiles(state);
   InstallFiles(archive, state);
 
-  // Shared files and components, shortcuts, and the registry entries and
-  // associations join here in this order as their actions become part of
-  // the engine.
-  SetProgress(kProgressSharedFiles);
-  SetProgress(kProgressComponents);
+  RegisterSharedFilesAndComponents(state);
+  CreateShortcuts(state);
   ShowStatus(text::kSavingUninstallInformation);
   SetProgress(kProgressUninstallerFiles);
   KeepFilesForUninstaller(state);
   SetProgress(kProgressUninstallerFilesDone);
+  WriteRegistryEntriesAndAssociations(state);
   AddFirewallExceptions(state);
   AddFolderToSystemPath(state);
   SetProgress(kProgressRegistry);

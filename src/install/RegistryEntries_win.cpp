@@ -1,0 +1,7 @@
+#include "install/RegistryEntries.h"
+
+namespace tv {
+
+void WriteRegistryEntriesAndAssociations(InstallState&) {}
+
+}  // namespace tv

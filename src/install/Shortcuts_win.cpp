@@ -1,0 +1,7 @@
+#include "install/Shortcuts.h"
+
+namespace tv {
+
+void CreateShortcuts(InstallState&) {}
+
+}  // namespace tv
