@@ -22,7 +22,7 @@ for project in tolvarine minimal; do
   "$tolvarine" build "$source_dir/examples/hello/$project.toml" --engine "$engine" -o "$work/$project-1.exe" >/dev/null
   "$tolvarine" build "$source_dir/examples/hello/$project.toml" --engine "$engine" -o "$work/$project-2.exe" >/dev/null
   cmp -s "$work/$project-1.exe" "$work/$project-2.exe" || fail "$project: two builds differ"
-  "$tolvarine" dump "$work/$project-1.exe" | grep -q "name = 'Hello'" || fail "$project: dump"
+  "$tolvarine" dump "$work/$project-1.exe" | grep -q 'name = "Hello"' || fail "$project: dump"
   "$tolvarine" dump "$work/$project-1.exe" --json | grep -q '"files"' || fail "$project: dump --json"
   if "$tolvarine" verify --help | grep -q "usage: tolvarine verify" && \
      ! "$tolvarine" verify --help | grep -q "not available"; then
