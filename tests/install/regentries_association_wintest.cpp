@@ -1,0 +1,373 @@
+// File associations on the real registry of the test prefix: what each kind
+// of record writes under HKEY_CLASSES_ROOT, the backup values it leaves, and
+// the uninstaller's restore from the records and backups, compared with the
+// keys as they were before the installation.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "install/InstallState.h"
+#include "install/RegistryEntries.h"
+#include "payload/startup/EngineState.h"
+#include "uninstall/FailureSummary.h"
+#include "uninstall/InstallLog.h"
+#include "uninstall/UninstallData.h"
+#include "uninstall/UninstallStepsRun.h"
+
+namespace tv {
+namespace {
+
+std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+std::string Narrow(const std::wstring& text) {
+  std::string out;
+  for (wchar_t c : text) out.push_back(c < 0x80 ? char(c) : '?');
+  return out;
+}
+
+void Dump(HKEY key, const std::wstring& path, std::vector<std::string>& lines) {
+  for (DWORD i = 0;; ++i) {
+    wchar_t name[512];
+    DWORD nameChars = 512, type = 0, size = 0;
+    if (RegEnumValueW(key, i, name, &nameChars, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) break;
+    std::vector<BYTE> data(size + 2);
+    nameChars = 512;
+    RegEnumValueW(key, i, name, &nameChars, nullptr, &type, data.data(), &size);
+    std::string line = Narrow(path) + " | " + Narrow(std::wstring(name, nameChars)) + " | " + std::to_string(type) + " |";
+    if (type == REG_SZ || type == REG_EXPAND_SZ) {
+      std::wstring text(reinterpret_cast<const wchar_t*>(data.data()), size / 2);
+      while (!text.empty() && text.back() == 0) text.pop_back();
+      line += " \"" + Narrow(text) + "\"";
+    } else {
+      for (DWORD b = 0; b < size; ++b) line += " " + std::to_string(data[b]);
+    }
+    lines.push_back(line);
+  }
+  std::vector<std::wstring> subkeys;
+  for (DWORD i = 0;; ++i) {
+    wchar_t name[512];
+    DWORD nameChars = 512;
+    if (RegEnumKeyExW(key, i, name, &nameChars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    subkeys.emplace_back(name, nameChars);
+  }
+  for (const std::wstring& sub : subkeys) {
+    lines.push_back(Narrow(path + L"\\" + sub) + " (key)");
+    HKEY child = nullptr;
+    if (RegOpenKeyExW(key, sub.c_str(), 0, KEY_READ, &child) != ERROR_SUCCESS) continue;
+    Dump(child, path + L"\\" + sub, lines);
+    RegCloseKey(child);
+  }
+}
+
+// Every key and value under the named keys of HKEY_CLASSES_ROOT, sorted.
+std::vector<std::string> Snapshot(const std::vector<std::string>& names) {
+  std::vector<std::string> lines;
+  for (const std::string& name : names) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, Widen(name).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) continue;
+    lines.push_back(name + " (key)");
+    Dump(key, Widen(name), lines);
+    RegCloseKey(key);
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+void SetDefault(const std::string& subkey, const std::wstring& text, const wchar_t* valueName = nullptr) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, Widen(subkey).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                            nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExW(key, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                 DWORD((text.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(key);
+}
+
+void CreateKey(const std::string& subkey) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, Widen(subkey).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                            nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+}
+
+// The text of a value (the default value for an empty name), or "<none>".
+std::string Text(const std::string& subkey, const std::string& name = std::string()) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, Widen(subkey).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return "<none>";
+  wchar_t data[1024] = {};
+  DWORD size = sizeof(data) - sizeof(wchar_t), type = 0;
+  const std::wstring wname = Widen(name);
+  const LONG r = RegQueryValueExW(key, name.empty() ? nullptr : wname.c_str(), nullptr, &type,
+                                  reinterpret_cast<BYTE*>(data), &size);
+  RegCloseKey(key);
+  if (r != ERROR_SUCCESS) return "<none>";
+  return Narrow(std::wstring(data, wcsnlen(data, size / 2)));
+}
+
+bool KeyExists(const std::string& subkey) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, Widen(subkey).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  RegCloseKey(key);
+  return true;
+}
+
+std::string WindowsFolder() {
+  wchar_t buffer[MAX_PATH];
+  const UINT n = GetWindowsDirectoryW(buffer, MAX_PATH);
+  return Narrow(std::wstring(buffer, n));
+}
+
+class AssociationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine().settings = Settings();
+    Engine().settings.ProductName = "Assoc Test";
+    CurrentUninstallData() = UninstallData();
+    FailureSummary().Clear();
+    InstallationLog().Close();
+    InstallationLog().Open();
+    id = std::to_string(GetCurrentProcessId());
+    state.installFolder = "C:\\Assoc Test";
+  }
+  void TearDown() override {
+    for (const std::string& name : used) {
+      RegDeleteTreeW(HKEY_CLASSES_ROOT, Widen(name).c_str());
+      RegDeleteKeyW(HKEY_CLASSES_ROOT, Widen(name).c_str());
+    }
+  }
+  std::string Ext(const char* tag) { return Use(".tvre" + id + tag); }
+  std::string Cls(const char* tag) { return Use("TvRe" + id + "." + tag); }
+  std::string Use(const std::string& name) {
+    if (std::find(used.begin(), used.end(), name) == used.end()) used.push_back(name);
+    return name;
+  }
+  FileAssociation& Add(int mode, const std::string& ext, const std::string& cls, const char* verb = "open") {
+    FileAssociation& a = Engine().settings.FileAssociations.Append();
+    a.Mode = mode;
+    a.Extension = String(ext.c_str());
+    a.Class = String(cls.c_str());
+    a.Verb = verb;
+    a.VerbLabel = "&Open";
+    a.Command = "\"%WinDir%\\app.exe\" \"%1\"";
+    return a;
+  }
+  void Install() { InstallAssociations(Engine().settings, state); }
+  void Uninstall() {
+    UninstallContext context;
+    context.productName = Engine().settings.ProductName;
+    context.read = CurrentUninstallData();
+    RestoreAssociations(context);
+  }
+  std::string Records() {
+    std::string out;
+    for (const FileAssociation& a : CurrentUninstallData().associations) {
+      out += std::string(a.Extension.c_str()) + "~!~" + a.Class.c_str() + "~!~" + a.Verb.c_str() + ";";
+    }
+    return out;
+  }
+  std::string Command() const { return "\"" + WindowsFolder() + "\\app.exe\" \"%1\""; }
+
+  std::string id;
+  std::vector<std::string> used;
+  InstallState state;
+};
+
+constexpr char kBackup[] = "Assoc Test Backup";
+
+TEST_F(AssociationTest, NewExtensionAndClassAreWrittenWholeAndGoAgain) {
+  const std::string ext = Ext("a"), cls = Cls("Fresh");
+  FileAssociation& a = Add(0, ext.substr(1), cls);  // the dot is added
+  a.Label = "Test Document";
+  a.Icon = "app.exe,0";
+  const auto before = Snapshot(used);
+  Install();
+
+  EXPECT_TRUE(FailureSummary().IsEmpty()) << FailureSummary().c_str();
+  EXPECT_EQ(Text(ext), cls);
+  EXPECT_EQ(Text(ext + "\\OpenWithProgids", cls), "");
+  EXPECT_EQ(Text(cls), "Test Document");
+  EXPECT_EQ(Text(cls + "\\DefaultIcon"), "C:\\Assoc Test\\app.exe,0");
+  EXPECT_EQ(Text(cls + "\\shell\\open"), "&Open");
+  EXPECT_EQ(Text(cls + "\\shell\\open\\command"), Command());
+  for (const std::string& key : {ext, cls, cls + "\\shell\\open\\command"}) EXPECT_EQ(Text(key, kBackup), "<none>");
+  EXPECT_EQ(Records(), ext + "~!~" + cls + "~!~open;");
+  const std::string log = InstallationLog().Text().c_str();
+  EXPECT_NE(log.find("Associated " + ext + " with " + Command() + "\r\n"), std::string::npos) << log;
+
+  // The uninstaller restores default values only from backups, so the label
+  // and the icon it finds no backup for stay, and with them the class key
+  // and the extension's pointer to it.
+  Uninstall();
+  auto residue = before;
+  for (const std::string& line : {ext + " (key)", ext + " |  | 1 | \"" + cls + "\"", cls + " (key)",
+                                  cls + " |  | 1 | \"Test Document\"", cls + "\\DefaultIcon (key)",
+                                  cls + "\\DefaultIcon |  | 1 | \"C:\\Assoc Test\\app.exe,0\""}) {
+    residue.push_back(line);
+  }
+  std::sort(residue.begin(), residue.end());
+  EXPECT_EQ(Snapshot(used), residue);
+}
+
+// Without a label or an icon the round trip leaves nothing.
+TEST_F(AssociationTest, NewAssociationWithoutLabelOrIconGoesWhole) {
+  const std::string ext = Ext("l"), cls = Cls("Bare");
+  const auto before = Snapshot(used);
+  Add(0, ext, cls);
+  Install();
+  EXPECT_EQ(Text(cls + "\\shell\\open\\command"), Command());
+  Uninstall();
+  EXPECT_EQ(Snapshot(used), before);
+}
+
+TEST_F(AssociationTest, ReplacedTextsAreBackedUpAndRestored) {
+  const std::string ext = Ext("b"), cls = Cls("Taken");
+  SetDefault(ext, L"Old.Class");
+  SetDefault(cls, L"Old Label");
+  SetDefault(cls + "\\shell", L"edit");
+  SetDefault(cls + "\\shell\\open", L"&Open");
+  SetDefault(cls + "\\shell\\open\\command", L"notepad.exe %1");
+  SetDefault(cls + "\\DefaultIcon", L"C:\\Assoc Test\\app.exe,0");  // the same text: no backup
+  const auto before = Snapshot(used);
+  FileAssociation& a = Add(1, ext, cls);
+  a.Label = "New Label";
+  a.Icon = "app.exe,0";
+  Install();
+
+  EXPECT_TRUE(FailureSummary().IsEmpty()) << FailureSummary().c_str();
+  EXPECT_EQ(Text(ext), cls);
+  EXPECT_EQ(Text(ext, kBackup), "Old.Class");
+  EXPECT_EQ(Text(cls), "New Label");
+  EXPECT_EQ(Text(cls, kBackup), "Old Label");
+  EXPECT_EQ(Text(cls + "\\shell"), "open");  // mode 1: the default verb
+  EXPECT_EQ(Text(cls + "\\shell", kBackup), "edit");
+  EXPECT_EQ(Text(cls + "\\shell\\open\\command"), Command());
+  EXPECT_EQ(Text(cls + "\\shell\\open\\command", kBackup), "notepad.exe %1");
+  EXPECT_EQ(Text(cls + "\\DefaultIcon", kBackup), "<none>");
+
+  Uninstall();
+  EXPECT_EQ(Snapshot(used), before);
+}
+
+TEST_F(AssociationTest, BangClassTakesTheExtensionsOwnClass) {
+  const std::string ext = Ext("c"), existing = Cls("Existing"), wanted = Cls("Doc");
+  SetDefault(ext, Widen(existing));
+  SetDefault(existing + "\\shell\\open", L"&Open");
+  SetDefault(existing + "\\shell\\open\\command", L"notepad.exe %1");
+  const auto before = Snapshot(used);
+  Add(0, ext, "!" + wanted);
+  Install();
+
+  EXPECT_TRUE(FailureSummary().IsEmpty()) << FailureSummary().c_str();
+  EXPECT_EQ(Text(ext), existing);
+  EXPECT_EQ(Text(ext, kBackup), "<none>");
+  EXPECT_FALSE(KeyExists(wanted));
+  EXPECT_FALSE(KeyExists("!" + wanted));
+  EXPECT_EQ(Text(existing + "\\shell\\open\\command"), Command());
+  EXPECT_EQ(Text(existing + "\\shell\\open\\command", kBackup), "notepad.exe %1");
+  EXPECT_EQ(Records(), ext + "~!~" + existing + "~!~open;");
+  // The extension was not taken over: no "Associated" line.
+  EXPECT_EQ(std::string(InstallationLog().Text().c_str()).find("Associated "), std::string::npos);
+
+  Uninstall();
+  EXPECT_EQ(Snapshot(used), before);
+}
+
+TEST_F(AssociationTest, BangClassInstallsItsClassForAnUnregisteredExtension) {
+  const std::string ext = Ext("d"), wanted = Cls("Doc");
+  const auto before = Snapshot(used);
+  Add(0, ext, "!" + wanted);
+  Install();
+  EXPECT_TRUE(FailureSummary().IsEmpty()) << FailureSummary().c_str();
+  EXPECT_EQ(Text(ext), wanted);
+  EXPECT_EQ(Text(wanted + "\\shell\\open\\command"), Command());
+  EXPECT_EQ(Records(), ext + "~!~" + wanted + "~!~open;");
+  Uninstall();
+  EXPECT_EQ(Snapshot(used), before);
+}
+
+TEST_F(AssociationTest, BorrowingRecordsThatFindNoClassAreReportedAndNotRecorded) {
+  const std::string missing = Ext("e"), unlabelled = Ext("f");
+  CreateKey(unlabelled);
+  Add(0, missing, "");
+  Add(0, unlabelled, "");
+  Install();
+  EXPECT_STREQ(FailureSummary().c_str(), ("Association failed/key inaccessible:  \"" + missing +
+                                          "\".\r\n\r\nAssociation failed/no label:  \"" + unlabelled + "\".\r\n\r\n")
+                                             .c_str());
+  EXPECT_FALSE(KeyExists(missing));
+  EXPECT_EQ(Records(), "");
+}
+
+TEST_F(AssociationTest, OnlyTheCurrentLanguagesRecordsAndNonEmptyExtensions) {
+  Settings& s = Engine().settings;
+  s.Languages.Names.Append(String::Wide(TV_W("English")));
+  s.Languages.Names.Append(String::Wide(TV_W("Deutsch")));
+  s.CurrentLanguage = 1;
+  const std::string english = Ext("g"), german = Ext("h");
+  Add(0, english, Cls("G")).Language = String::Wide(TV_W("English"));
+  Add(0, german, Cls("H")).Language = String::Wide(TV_W("Deutsch"));
+  Add(0, "", Cls("Nothing"));
+  Install();
+  EXPECT_FALSE(KeyExists(english));
+  EXPECT_TRUE(KeyExists(german));
+  EXPECT_FALSE(KeyExists(Cls("Nothing")));
+  EXPECT_EQ(Records(), german + "~!~" + Cls("H") + "~!~open;");
+}
+
+// A list-only record leaves the extension's class alone.
+TEST_F(AssociationTest, ListOnlyRecordKeepsTheExtensionsClass) {
+  const std::string ext = Ext("i"), cls = Cls("Listed");
+  SetDefault(ext, L"Keep.Class");
+  const auto before = Snapshot(used);
+  Add(2, ext, cls, "open");
+  Install();
+  EXPECT_TRUE(FailureSummary().IsEmpty()) << FailureSummary().c_str();
+  EXPECT_EQ(Text(ext), "Keep.Class");
+  EXPECT_EQ(Text(ext, kBackup), "<none>");
+  EXPECT_EQ(Text(ext + "\\OpenWithProgids", cls), "");
+  EXPECT_EQ(Text(cls + "\\shell\\open\\command"), Command());
+  EXPECT_EQ(std::string(InstallationLog().Text().c_str()).find("Associated "), std::string::npos);
+  Uninstall();
+  EXPECT_EQ(Snapshot(used), before);
+}
+
+// The uninstaller takes a class out of OpenWithProgids only for the "open"
+// verb, and never restores a verb's label: what a record of another verb
+// leaves behind.
+TEST_F(AssociationTest, WhatTheUninstallerLeavesOfOtherVerbsAndLabels) {
+  const std::string ext = Ext("j"), cls = Cls("Edit");
+  SetDefault(ext, L"Keep.Class");
+  SetDefault(cls + "\\shell\\edit", L"Old verb label");
+  SetDefault(cls + "\\shell\\edit\\command", L"notepad.exe %1");
+  auto expected = Snapshot(used);
+  Add(2, ext, cls, "edit");
+  Install();
+  EXPECT_EQ(Text(ext + "\\OpenWithProgids", cls), "");
+  Uninstall();
+  const auto oldLabel = std::find(expected.begin(), expected.end(), cls + "\\shell\\edit |  | 1 | \"Old verb label\"");
+  ASSERT_NE(oldLabel, expected.end());
+  expected.erase(oldLabel);
+  expected.push_back(cls + "\\shell\\edit |  | 1 | \"&Open\"");
+  expected.push_back(ext + "\\OpenWithProgids (key)");
+  expected.push_back(ext + "\\OpenWithProgids | " + cls + " | 1 | \"\"");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Snapshot(used), expected);
+}
+
+TEST_F(AssociationTest, SixtyFourBitProductAndTheUninstallerMeet) {
+  Engine().settings.Bitness = 1;
+  const std::string ext = Ext("k"), cls = Cls("Wide");
+  const auto before = Snapshot(used);
+  Add(0, ext, cls);
+  Install();
+  EXPECT_TRUE(FailureSummary().IsEmpty()) << FailureSummary().c_str();
+  EXPECT_EQ(Text(cls + "\\shell\\open\\command"), Command());  // seen from the 32-bit view too
+  Uninstall();
+  EXPECT_EQ(Snapshot(used), before);
+}
+
+}  // namespace
+}  // namespace tv
