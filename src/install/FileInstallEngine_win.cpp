@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "install/Components.h"
 #include "install/FileInstall.h"
 #include "lib/file/PathEncoding.h"
 #include "lib/text/CodePage.h"
@@ -54,6 +55,9 @@ void InstallFileRecord(const FileRecord& record, InstallState& state) {
   context.uninstall = &CurrentUninstallData();
   context.text = EngineText8;
   context.corrupt = ReportEngineCorruption;
+  context.registerFont = RegisterFontRecord;
+  context.installPackage = InstallPackageRecord;
+  context.registerApplet = RegisterAppletRecord;
   InstallRecordAt(record, String(target.c_str()), context);
 }
 

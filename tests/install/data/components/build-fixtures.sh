@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds the component fixtures into OUT (default: the win32 build tree's
+# tests/install/components): the self-registering DLLs, the INF file and,
+# when wixl is there, the MSI packages. Used by the e2e cases and by hand;
+# CMakeLists.txt beside this file builds the same DLLs in the build.
+#   build-fixtures.sh OUT
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+out=${1:?usage: build-fixtures.sh OUT}
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+cxx=${TV_FIXTURE_CXX:-i686-w64-mingw32-g++}
+mode_register=1 mode_fails=2 mode_crashes=3 mode_noentry=4
+for kind in register fails crashes noentry; do
+  mode_var=mode_$kind
+  dll=$out/component_$kind.dll
+  if [ ! -f "$dll" ] || [ "$here/ComponentFixture.cpp" -nt "$dll" ]; then
+    "$cxx" -O1 -shared -static-libgcc -static-libstdc++ -Wl,--kill-at \
+      -DCOMPONENT_FIXTURE=${!mode_var} -o "$dll" "$here/ComponentFixture.cpp" -ladvapi32
+  fi
+done
+cp "$here/driver.inf" "$out/component_driver.inf"
+if command -v wixl >/dev/null 2>&1; then
+  for package in installs refuses; do
+    msi=$out/component_$package.msi
+    if [ ! -f "$msi" ] || [ "$here/$package.wxs" -nt "$msi" ]; then
+      (cd "$here" && wixl -o "$msi" "$package.wxs")
+      [ -s "$msi" ] || { echo "build-fixtures.sh: wixl made no $msi" >&2; exit 1; }
+    fi
+  done
+fi
