@@ -25,6 +25,7 @@
 #include <shlobj.h>
 #include <srrestoreptapi.h>
 #include <tlhelp32.h>
+#include <wininet.h>
 
 namespace tv {
 
@@ -90,6 +91,12 @@ enum class SystemFn : int {
   kSHGetKnownFolderPath,
   kShellExecuteW,
   kShellExecuteExW,
+  // wininet.dll
+  kInternetOpenW,
+  kInternetOpenUrlW,
+  kInternetSetOptionW,
+  kInternetReadFile,
+  kInternetCloseHandle,
   kCount
 };
 
@@ -156,6 +163,11 @@ TV_SYSTEM_FN(kSHGetSpecialFolderPathW, BOOL(WINAPI*)(HWND, LPWSTR, int, BOOL));
 TV_SYSTEM_FN(kSHGetKnownFolderPath, HRESULT(WINAPI*)(REFKNOWNFOLDERID, DWORD, HANDLE, PWSTR*));
 TV_SYSTEM_FN(kShellExecuteW, HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT));
 TV_SYSTEM_FN(kShellExecuteExW, BOOL(WINAPI*)(SHELLEXECUTEINFOW*));
+TV_SYSTEM_FN(kInternetOpenW, HINTERNET(WINAPI*)(LPCWSTR, DWORD, LPCWSTR, LPCWSTR, DWORD));
+TV_SYSTEM_FN(kInternetOpenUrlW, HINTERNET(WINAPI*)(HINTERNET, LPCWSTR, LPCWSTR, DWORD, DWORD, DWORD_PTR));
+TV_SYSTEM_FN(kInternetSetOptionW, BOOL(WINAPI*)(HINTERNET, DWORD, LPVOID, DWORD));
+TV_SYSTEM_FN(kInternetReadFile, BOOL(WINAPI*)(HINTERNET, LPVOID, DWORD, LPDWORD));
+TV_SYSTEM_FN(kInternetCloseHandle, BOOL(WINAPI*)(HINTERNET));
 #undef TV_SYSTEM_FN
 
 // A function pointer of no particular type, as the table stores it.

@@ -65,6 +65,7 @@ constexpr const wchar_t* kDbgHelp = L"DBGHELP.DLL";
 constexpr const wchar_t* kPsapi = L"psapi.dll";
 constexpr const wchar_t* kOleAut32 = L"oleaut32.dll";
 constexpr const wchar_t* kShell32 = L"shell32.dll";
+constexpr const wchar_t* kWinInet = L"wininet.dll";
 
 // One row per SystemFn, found by its id. Built on first use, so that the
 // static initialisers of other files may already ask for functions.
@@ -119,6 +120,11 @@ const Entry* Table(int& count) {
       Row<SystemFn::kSHGetKnownFolderPath>(kShell32, "SHGetKnownFolderPath"),
       Row<SystemFn::kShellExecuteW>(kShell32, "ShellExecuteW"),
       Row<SystemFn::kShellExecuteExW>(kShell32, "ShellExecuteExW"),
+      Row<SystemFn::kInternetOpenW>(kWinInet, "InternetOpenW"),
+      Row<SystemFn::kInternetOpenUrlW>(kWinInet, "InternetOpenUrlW"),
+      Row<SystemFn::kInternetSetOptionW>(kWinInet, "InternetSetOptionW"),
+      Row<SystemFn::kInternetReadFile>(kWinInet, "InternetReadFile"),
+      Row<SystemFn::kInternetCloseHandle>(kWinInet, "InternetCloseHandle"),
   };
   static_assert(sizeof(table) / sizeof(table[0]) == static_cast<int>(SystemFn::kCount), "one row per SystemFn");
   count = static_cast<int>(sizeof(table) / sizeof(table[0]));
@@ -150,6 +156,8 @@ static_assert(std::is_same_v<SystemFnType<SystemFn::kLoadTypeLibEx>::Type, declt
 static_assert(std::is_same_v<SystemFnType<SystemFn::kRegisterTypeLib>::Type, decltype(&::RegisterTypeLib)>);
 static_assert(std::is_same_v<SystemFnType<SystemFn::kShellExecuteW>::Type, decltype(&::ShellExecuteW)>);
 static_assert(std::is_same_v<SystemFnType<SystemFn::kShellExecuteExW>::Type, decltype(&::ShellExecuteExW)>);
+static_assert(std::is_same_v<SystemFnType<SystemFn::kInternetOpenUrlW>::Type, decltype(&::InternetOpenUrlW)>);
+static_assert(std::is_same_v<SystemFnType<SystemFn::kInternetReadFile>::Type, decltype(&::InternetReadFile)>);
 static_assert(std::is_same_v<SystemFnType<SystemFn::kCreateToolhelp32Snapshot>::Type,
                              decltype(&::CreateToolhelp32Snapshot)>);
 
@@ -181,7 +189,7 @@ HMODULE CachedLibrary(const wchar_t* fileName) {
     std::atomic<HMODULE> module{nullptr};
   };
   static Cached cache[] = {{kKernel32}, {kNtdll}, {kAdvapi32}, {kSetupApi}, {kMsi},      {kSrClient}, {kMsImg32},
-                           {kPowrProf}, {kDbgHelp}, {kPsapi},    {kOleAut32}, {kShell32}};
+                           {kPowrProf}, {kDbgHelp}, {kPsapi},    {kOleAut32}, {kShell32}, {kWinInet}};
   for (Cached& c : cache) {
     if (c.name != fileName) continue;
     HMODULE module = c.module.load();

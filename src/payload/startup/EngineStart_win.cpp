@@ -4,12 +4,14 @@
 
 #include <string>
 
+#include "crash/InstallerCrashHandler.h"
 #include "lib/text/CodePage.h"
 #include "lib/text/Fatal.h"
 #include "lib/text/String.h"
 #include "lib/system/Process.h"
 #include "lib/system/SystemFunctions.h"
 #include "lib/system/SystemNames.h"
+#include "net/CompletionNotification.h"
 #include "payload/startup/CommandLine.h"
 #include "payload/startup/EngineExit.h"
 #include "payload/startup/EngineFileName.h"
@@ -23,9 +25,9 @@ namespace tv {
 
 namespace {
 
-// The crash report installs its unhandled-exception filter here, before
-// anything that could fault.
-void InstallCrashHandler() {}
+// The crash report's unhandled-exception filter, before anything that could
+// fault.
+void InstallCrashHandler() { InstallInstallerCrashHandler(); }
 
 void LoadApplicationIcons(HINSTANCE instance) {
   EngineState& state = Engine();
@@ -70,7 +72,7 @@ void ApplyEngineCommandLine(const char* arguments) {
   if (values.uninstallProductName.empty()) ExitWithUsage(kProductNameRequired);
   std::string notificationAddress;
   if (RunUninstaller(values.uninstallProductName, notificationAddress)) {
-    SendCompletionNotification(notificationAddress);
+    StartCompletionNotification(notificationAddress);
     StartUninstallerSelfRemoval();
   }
   // An uninstallation ends with 0 whatever its outcome.

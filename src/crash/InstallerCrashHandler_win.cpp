@@ -1,0 +1,75 @@
+#include "crash/InstallerCrashHandler.h"
+
+#include <windows.h>
+
+#include "crash/CrashFacts.h"
+#include "crash/CrashFilter.h"
+#include "crash/CrashMail.h"
+#include "crash/CrashSettings.h"
+#include "crash/ExceptionDialog.h"
+#include "lib/system/CrashGuard.h"
+#include "lib/text/CodePage.h"
+#include "net/FormPost.h"
+#include "payload/startup/EngineState.h"
+#include "uninstall/FailureSummary.h"
+#include "uninstall/InstallLogFinish.h"
+
+namespace tv {
+
+namespace {
+
+String ProgramFileName() {
+  WChar path[MAX_PATH + 1] = {};
+  const DWORD n = GetModuleFileNameW(nullptr, reinterpret_cast<wchar_t*>(path), MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return String();
+  String out;
+  FromUtf16(out, path, static_cast<int32_t>(n), kCodePageWindows1252);
+  return out;
+}
+
+// The engine's windows own the dialog when they belong to this thread; a
+// report made on another thread (after a stack overflow) must not wait on
+// windows of a thread that is not running its messages.
+HWND DialogOwner() {
+  HWND owner = MessageBoxOwner();
+  if (!owner || !IsWindow(owner)) return nullptr;
+  return GetWindowThreadProcessId(owner, nullptr) == GetCurrentThreadId() ? owner : nullptr;
+}
+
+void LogTheCrash(const String& report) {
+  // Writing the log touches the installation's state, which the fault may
+  // have damaged: a second fault here costs the log, not the dialog.
+  CallGuarded([&] {
+    String& summary = FailureSummary();
+    summary.Append(kInstallerCrashedEntry);
+    summary.Append(report);
+    FinishInstallation(summary, false, false);
+  });
+}
+
+}  // namespace
+
+bool InstallerCrashHandler(const ExceptionInfo& info) {
+  const String report = BuildCrashReport(info, GatherCrashFacts(info));
+  LogTheCrash(report);
+
+  const CrashReportSettings& settings = CrashSettings();
+  ExceptionDialogInput input;
+  input.report = report;
+  input.recipientName = settings.recipientName;
+  input.canInform = !settings.senderAddress.IsEmpty();
+  CrashUserInput typed;
+  if (ShowExceptionDialog(DialogOwner(), input, typed) != ExceptionChoice::kInformUs) return false;
+
+  if (!settings.reportUrl.IsEmpty()) {
+    SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    // The outcome is not shown: the process ends either way.
+    PostForm(settings.reportUrl, CrashMailFields(settings, report, ProgramFileName(), typed));
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+  }
+  return true;
+}
+
+void InstallInstallerCrashHandler() { InstallCrashFilter(&InstallerCrashHandler); }
+
+}  // namespace tv
