@@ -21,6 +21,7 @@
 #include "install/SequenceRestorePoint.h"
 #include "install/SequenceText.h"
 #include "install/Shortcuts.h"
+#include "install/UninstallKeyValues.h"
 #include "install/VersionText.h"
 #include "install/Status.h"
 #include "lib/file/Directories.h"
@@ -42,6 +43,10 @@
 #include "payload/startup/Uninstaller.h"
 #include "uninstall/FailureSummary.h"
 #include "uninstall/InstallLog.h"
+#include "uninstall/InstallLogFinish.h"
+#include "wizard/MustUninstallBatch.h"
+#include "wizard/PageRules.h"
+#include "wizard/WizardPages.h"
 
 namespace tv {
 
@@ -95,7 +100,19 @@ std::wstring ScriptTextW(const String& text) {
   return std::wstring(wide.w_str(), static_cast<size_t>(wide.Chars()));
 }
 
+std::wstring WideOf(const String& wide) { return std::wstring(wide.w_str(), static_cast<size_t>(wide.Chars())); }
+
 Settings& Script() { return Engine().settings; }
+
+// The "<product>", "<description>" and "<os>" values of the script's texts.
+TextPlaceholders ScriptPlaceholders() {
+  const Settings& script = Script();
+  TextPlaceholders values;
+  values.product = ScriptTextW(script.ProductName);
+  values.description = ScriptTextW(script.ProductDescription.IsEmpty() ? script.ProductName : script.ProductDescription);
+  values.os = ScriptTextW(OsName(CurrentVersionFacts()));
+  return values;
+}
 
 [[noreturn]] void ExitInstallation() { EngineExit(1); }
 
@@ -107,8 +124,11 @@ Settings& Script() { return Engine().settings; }
 // ---- 1 to 7: before anything is known of the product's earlier state ----
 
 void SettleLanguage() {
-  // The language page belongs to the wizard; without it the script reader's
-  // choice stands. The title is the language's text 0 from here on.
+  // With one language (or in automatic mode) the script reader's choice
+  // stands. The title is the language's text 0 from here on.
+  if (ShowsLanguagePage(Script().Languages.Names.Count(), AutomaticMode()) && !ShowLanguagePage()) {
+    ExitInstallation();
+  }
   HWND background = Engine().backgroundWindow;
   if (!background) return;
   const std::wstring title = EngineText(text::kTitle);
@@ -202,11 +222,33 @@ void TakeInstallationMutex() {
   ExitWithMessage(EngineText(text::kAnotherInstallation));
 }
 
-// The password page asks for the script's password; until the page is part
-// of the engine nobody can give it, and a product that has one is never
-// installed without it (its default, an empty answer, is wrong).
+void ShowGreetingPage() {
+  if (ShowsGreeting(AutomaticMode(), Script().ScriptOptions) && !ShowGreeting()) ExitInstallation();
+}
+
+// A product with a password is never installed without it: in automatic mode
+// the page's default, an empty answer, is wrong.
 void RequirePassword() {
-  if (!Script().InstallationPassword.IsEmpty()) ExitInstallation();
+  const String& password = Script().InstallationPassword;
+  if (password.IsEmpty()) return;
+  if (AutomaticMode() || !ShowPasswordPage(ScriptTextW(password))) ExitInstallation();
+}
+
+// The licence pages, then the readme pages, each text with its placeholders
+// replaced and the lead text before the first.
+void ShowDocumentPages(PageKind kind, const Array& texts, int leadText) {
+  const TextPlaceholders values = ScriptPlaceholders();
+  std::vector<std::wstring> pages;
+  for (int32_t i = 0; i < texts.Count(); ++i) pages.push_back(ReplaceTextPlaceholders(ScriptTextW(texts[i]), values));
+  for (const std::wstring& text : DocumentPageTexts(pages, EngineText(leadText))) {
+    if (!ShowDocumentPage(kind, text)) ExitInstallation();
+  }
+}
+
+void ShowLicencesAndReadmes() {
+  if (AutomaticMode()) return;
+  ShowDocumentPages(PageKind::kLicence, Script().LicenceTexts, pagetext::kLicenceLead);
+  ShowDocumentPages(PageKind::kReadme, Script().ReadmeTexts, pagetext::kReadmeLead);
 }
 
 // ---- 8 to 15: the earlier installation, the folder, the questions ----------
@@ -267,8 +309,32 @@ std::string AbsoluteInstallationFolder(const String& folderText) {
   return path::Join(std::string_view(ProgramFilesFolder().c_str()), std::string_view(folder.c_str()));
 }
 
+// The space an installation in the folder needs, by its drive's clusters.
+uint64_t RequiredSpaceIn(const std::wstring& folder, const std::vector<int32_t>& recordSizes) {
+  const EngineState& engine = Engine();
+  const uint32_t cluster = folder.empty() ? 0 : BytesPerClusterW(String::Wide(folder.c_str()).w_str());
+  const int64_t image = engine.engineImageSize ? static_cast<int64_t>(engine.engineImageSize) : engine.engineFileSize;
+  const int64_t space = RequiredInstallationSpace(recordSizes, cluster, image, engine.settings.ExtraSpace);
+  return space > 0 ? static_cast<uint64_t>(space) : 0;
+}
+
+// The folder page until it accepts a folder; Cancel ends the installation.
+void ChooseFolderInteractively(InstallState& state, const std::vector<int32_t>& recordSizes) {
+  FolderPageFacts facts;
+  facts.folder = WideOf(WidePath(String(state.installFolder.c_str())));
+  facts.startMenuPageFollows = ShowsStartMenuPage(AutomaticMode(), Script().ScriptOptions) && !state.earlier.present;
+  facts.earlierInstallationPresent = state.earlier.present;
+  facts.programFiles = WideOf(WidePath(ProgramFilesFolder()));
+  facts.requiredSpace = [&recordSizes](const std::wstring& folder) { return RequiredSpaceIn(folder, recordSizes); };
+  FolderChoice choice;
+  if (!ChooseFolderOnPage(facts, choice)) ExitInstallation();
+  const String wide = String::Wide(choice.folder.c_str(), static_cast<int32_t>(choice.folder.size()));
+  state.installFolder = EightBitPathOf(wide).c_str();
+  state.folderIsNew = choice.createdNew;
+}
+
 // True when the earlier installation's folder was taken (step 14 follows).
-bool ChooseInstallationFolder(InstallState& state) {
+bool ChooseInstallationFolder(InstallState& state, const std::vector<int32_t>& recordSizes) {
   const Settings& script = Script();
   bool overEarlier = false;
   if (ClassifyFolderText(script.DefaultInstallationFolder) == FolderTextKind::kRegistryValue) {
@@ -280,11 +346,12 @@ bool ChooseInstallationFolder(InstallState& state) {
     const std::string& override = Engine().commandLine.installFolder;
     state.installFolder = override.empty() ? AbsoluteInstallationFolder(script.DefaultInstallationFolder)
                                            : AbsoluteInstallationFolder(String(override.c_str()));
-    // The folder page belongs to the wizard; until it exists the folder
-    // stands as the script and the command line give it.
   }
   while (state.installFolder.size() > 3 && state.installFolder.back() == '\\') state.installFolder.pop_back();
   state.folderIsNew = !DirectoryExists(state.installFolder.c_str());
+  if (!overEarlier && ShowsFolderPage(AutomaticMode(), script.ScriptOptions)) {
+    ChooseFolderInteractively(state, recordSizes);
+  }
   state.removableInstallation = DriveIsRemovableW(String::Wide(Wide(state.installFolder).c_str()).w_str());
   return overEarlier;
 }
@@ -299,8 +366,9 @@ void DecideOverEarlierInstallation(InstallState& state) {
     String command = ReadUninstallValue(UninstallKeyName(), uninstallvalue::kQuietUninstallString);
     if (command.IsEmpty()) command = ReadUninstallValue(UninstallKeyName(), uninstallvalue::kUninstallString);
     if (command.IsEmpty()) ExitWithMessage(EngineText(text::kNoUninstallCommand));
-    // The must-uninstall page belongs to the wizard; without it nothing is
-    // removed, and the installation does not go on over the earlier copy.
+    // Accepted, the earlier copy is removed and this installation starts
+    // again after it; either way this run ends here.
+    if (ShowMustUninstallPage(Wide(state.earlier.version))) StartMustUninstallBatch(Wide(command));
     ExitInstallation();
   }
   const String limit = ReadUninstallValue(UninstallKeyName(), uninstallvalue::kNoDowngradeBelow);
@@ -327,7 +395,7 @@ void DecideOverEarlierInstallation(InstallState& state) {
 
 void ChooseStartMenuFolder(InstallState& state) {
   // With an earlier installation its folder is used again; otherwise the
-  // script's (the start-menu page belongs to the wizard).
+  // script's, which the start-menu page may change.
   if (state.earlier.present && !state.earlier.startMenuFolder.IsEmpty()) {
     state.startMenuFolder = state.earlier.startMenuFolder;
     return;
@@ -338,9 +406,60 @@ void ChooseStartMenuFolder(InstallState& state) {
   values.description = ScriptTextW(script.ProductDescription);
   values.os = ScriptTextW(OsName(CurrentVersionFacts()));
   const String& folder = script.ProductStartMenu;
-  const std::wstring name =
+  std::wstring name =
       NewStartMenuFolder(std::wstring_view(folder.w_str(), static_cast<size_t>(folder.Chars())), values);
+  if (ShowsStartMenuPage(AutomaticMode(), script.ScriptOptions) && !ShowStartMenuPage(name, script.ShortcutMode == 1)) {
+    ExitInstallation();
+  }
   state.startMenuFolder = String::Wide(name.c_str(), static_cast<int32_t>(name.size()));
+}
+
+// ---- 16: the progress page ---------------------------------------------------
+
+// An automatic run shows no page at all: its status is kept, not shown.
+void OpenProgress() {
+  if (AutomaticMode()) return;
+  OpenProgressPage();
+  StatusView view;
+  view.showText = &ShowProgressText;
+  view.showProgress = &ShowProgressPercent;
+  SetStatusView(view);
+  ShowProgressPercent(CurrentProgress());
+}
+
+void CloseProgress() {
+  SetStatusView(StatusView());
+  CloseProgressPage();
+}
+
+// ---- 31: the summary page ------------------------------------------------------
+
+FinishChoices& SummaryChoices() {
+  static FinishChoices choices;
+  return choices;
+}
+
+// Called by the end of the log when the summary page is the notice to show.
+void ShowSummary() {
+  const Settings& script = Script();
+  SummaryOffer offer;
+  offer.launchProgram1 = !script.LaunchProgram1.IsEmpty();
+  offer.launchProgram2 = !script.LaunchProgram2.IsEmpty();
+  offer.readme = script.HasScriptOption(ScriptOption::kReadmeCheckBox);
+  offer.launchProgram3 = !script.LaunchProgram3.IsEmpty();
+  const SummaryOffer ticked = ShowSummaryPage(offer);
+  FinishChoices& choices = SummaryChoices();
+  choices.launchProgram1 = ticked.launchProgram1;
+  choices.launchProgram2 = ticked.launchProgram2;
+  choices.showReadme = ticked.readme;
+  choices.launchProgram3 = ticked.launchProgram3;
+}
+
+void ShowLogAndSummary(const InstallState& state) {
+  // The readme box offers the log this run has just written.
+  SummaryChoices().readmePath = InstallLogPath(String(state.uninstallDataFolder.c_str()));
+  InstallFinishHooks().showSummaryDialog = &ShowSummary;
+  FinishInstallationLog(state);
 }
 
 // ---- 17 and 18: restore point and folders ---------------------------------
@@ -515,13 +634,14 @@ void RunInstallation(InstallationArchive& archive) {
   FindMasterProduct();
   TakeInstallationMutex();
   DetectEarlierInstallation(state);
-  // The greeting and the licence and readme pages belong to the wizard;
-  // automatic mode passes them with their defaults.
+  ShowGreetingPage();
   RequirePassword();
+  ShowLicencesAndReadmes();
   CloseListedApplications();
-  if (ChooseInstallationFolder(state)) DecideOverEarlierInstallation(state);
+  if (ChooseInstallationFolder(state, archive.facts.sizeList)) DecideOverEarlierInstallation(state);
   ChooseStartMenuFolder(state);
 
+  OpenProgress();
   BeginInstallationPhase(state);
   BeginRestorePoint(state);
   PrepareFolders(state);
@@ -550,17 +670,18 @@ void RunInstallation(InstallationArchive& archive) {
   RefreshProgramsFolder();
   EndRestorePoint(state);
   WaitMinimumStatusTime();
+  CloseProgress();
   if (!Engine().commandLine.runAfterProgram.empty()) {
     String line;
     line.AppendFormat("Launch on exit: %s\r\n", Engine().commandLine.runAfterProgram.c_str());
     LogText(line);
   }
-  FinishInstallationLog(state);
+  ShowLogAndSummary(state);
   state.restartAnswer = AskRestart();
   RunInstallationExitBatch(state);
   RemoveEmptyFolders(state);
   if (redirectionToken) RevertFsRedirection(redirectionToken);
-  EndInstallation(state, state.restartAnswer);
+  EndInstallation(state, state.restartAnswer, SummaryChoices());
   ExitInstallation();
 }
 

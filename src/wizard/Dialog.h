@@ -1,0 +1,84 @@
+// One wizard page as a modal dialog: the behaviour every page shares when it
+// opens (placed over its owner, the application icons, caption, banner
+// heading, the script's wizard text, the button captions, decorated buttons,
+// the side picture's frame), the page's two results and its place as the
+// owner of the engine's message boxes while it is open.
+//
+// Windows only.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "wizard/PageRules.h"
+
+namespace tv {
+
+// Resumed when the page closes: 1001 (OK) or 1003 (Cancel). A page that
+// cannot be created, Escape and the close box all count as Cancel.
+inline constexpr int kPageOk = 1001;
+inline constexpr int kPageCancel = 1003;
+
+struct PageLook {
+  PageKind kind = PageKind::kGreeting;
+  int32_t layout = kLayoutPlain;
+  int captionText = pagetext::kPageCaption;
+  int headingText = pagetext::kPageCaption;
+  int okText = pagetext::kNext;  // 0: the template's own caption stays
+  int cancelText = pagetext::kCancel;
+};
+
+class PageDialog {
+ public:
+  virtual ~PageDialog() = default;
+
+  // Opens the template modally, owned by the background window (none when
+  // there is none), and returns kPageOk or kPageCancel.
+  int Run(const std::wstring& templateName, const PageLook& look);
+
+ protected:
+  // After the common texts are set.
+  virtual void OnInit() {}
+  // A command of the page's own controls; true when handled.
+  virtual bool OnCommand(int id, int code) { return false; }
+  // OK was pressed: false keeps the page open.
+  virtual bool OnOk() { return true; }
+  // Any other message; true when handled (result in `result`).
+  virtual bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) { return false; }
+
+  HWND Window() const { return window_; }
+  void SetItemText(int id, const std::wstring& text) const;
+  std::wstring ItemText(int id) const;
+  // Applies the page's look again (the language page after a new choice).
+  void ApplyLook();
+
+ private:
+  static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void Close(int result);
+
+  HWND window_ = nullptr;
+  HWND previousWizardDialog_ = nullptr;
+  PageLook look_;
+};
+
+// The module whose resources hold the page templates: the engine's own file.
+// A program that shows the pages from another module's resources (a test
+// beside the engine) names that module.
+HINSTANCE PageTemplateModule();
+void SetPageTemplateModule(HINSTANCE module);
+
+// The owner of the wizard's pages: the background window, when it exists.
+HWND PageOwner();
+
+// Centres a window over its owner (over the work area without one).
+void CentreOverOwner(HWND window, HWND owner);
+
+// Draws a decorated button (WM_DRAWITEM of an owner-drawn button).
+void DrawDecoratedButton(const DRAWITEMSTRUCT& item);
+
+// The decorated look when the product options ask for it.
+bool DecoratedButtons();
+
+}  // namespace tv

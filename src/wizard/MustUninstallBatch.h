@@ -1,0 +1,30 @@
+// The batch that removes an earlier installation which must go before this
+// one, then starts this installation again and deletes itself.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tv {
+
+inline constexpr wchar_t kMustUninstallBatchName[] = L"utrri.bat";
+
+// One line each: the uninstall command, the engine's own command line and
+// "del \"" with the batch's path and "\"", every line ending in CR LF. The
+// command interpreter reads "%" in a batch file as the start of a variable,
+// so every percent sign of the three is doubled to reach the program as it
+// was written.
+std::wstring MustUninstallBatchText(std::wstring_view uninstallCommand, std::wstring_view ownCommandLine,
+                                    std::wstring_view batchPath);
+
+}  // namespace tv
+
+namespace tv {
+
+// Writes the batch into a new folder of its own inside the temporary folder
+// (made here, so nobody can have put a file of that name there first) and
+// starts it hidden. False when it could not be written or started. Windows
+// only.
+bool StartMustUninstallBatch(const std::wstring& uninstallCommand);
+
+}  // namespace tv

@@ -1,0 +1,65 @@
+#include <windows.h>
+
+#include "lib/file/FileError.h"
+#include "lib/file/TempNames.h"
+#include "lib/file/WholeFile.h"
+#include "lib/system/BatchEncoding.h"
+#include "lib/system/VersionFacts.h"
+#include "wizard/MustUninstallBatch.h"
+
+namespace tv {
+
+namespace {
+
+inline constexpr int kFolderAttempts = 100;
+
+std::wstring NewPrivateTempFolder() {
+  const String temp = TempDirectoryW();
+  const std::wstring base(temp.w_str(), static_cast<size_t>(temp.Chars()));
+  for (int attempt = 0; attempt < kFolderAttempts; ++attempt) {
+    wchar_t name[48];
+    wsprintfW(name, L"\\tvmu%08lX%04X",
+              static_cast<unsigned long>(GetTickCount() ^ (GetCurrentProcessId() << 16)),
+              static_cast<unsigned>(attempt));
+    const std::wstring folder = base + name;
+    if (CreateDirectoryW(folder.c_str(), nullptr)) return folder;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) break;
+  }
+  return {};
+}
+
+}  // namespace
+
+bool StartMustUninstallBatch(const std::wstring& uninstallCommand) {
+  const std::wstring folder = NewPrivateTempFolder();
+  if (folder.empty()) return false;
+  const std::wstring batch = folder + L"\\" + kMustUninstallBatchName;
+  const std::wstring text = MustUninstallBatchText(uninstallCommand, GetCommandLineW(), batch);
+  const String bytes =
+      BatchFileBytes(String::Wide(text.c_str(), static_cast<int32_t>(text.size())), Is7OrLater(CurrentVersionFacts()));
+  if (WriteWholeFileW(reinterpret_cast<const WChar*>(batch.c_str()), bytes.RawData(), bytes.Length()) != kFileOk) {
+    RemoveDirectoryW(folder.c_str());
+    return false;
+  }
+  wchar_t comspec[MAX_PATH];
+  const DWORD n = GetEnvironmentVariableW(L"ComSpec", comspec, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return false;
+  std::wstring command = L"\"" + std::wstring(comspec) + L"\" /c \"" + batch + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = SW_HIDE;
+  PROCESS_INFORMATION process{};
+  // The batch runs from the temporary folder, outside the folder the
+  // uninstaller is about to empty.
+  const String temp = TempDirectoryW();
+  if (!CreateProcessW(comspec, command.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr,
+                      reinterpret_cast<const wchar_t*>(temp.w_str()), &startup, &process)) {
+    return false;
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return true;
+}
+
+}  // namespace tv

@@ -1,0 +1,196 @@
+// The installation folder page and the checks the chosen folder must pass.
+#include <windows.h>
+
+#include <shlobj.h>
+
+#include "lib/file/Directories.h"
+#include "lib/file/Drives.h"
+#include "lib/system/ErrorText.h"
+#include "payload/PayloadFormat.h"
+#include "payload/Settings.h"
+#include "payload/startup/EngineState.h"
+#include "payload/startup/MessageBoxes.h"
+#include "wizard/Dialog.h"
+#include "wizard/PageControls.h"
+#include "wizard/WizardPages.h"
+
+namespace tv {
+
+namespace {
+
+Settings& Script() { return Engine().settings; }
+
+String WideString(const std::wstring& text) { return String::Wide(text.c_str(), static_cast<int32_t>(text.size())); }
+
+std::wstring DriveText(std::wstring_view folder) {
+  const wchar_t letter = DriveLetterOf(folder);
+  return letter ? std::wstring(1, letter) : std::wstring(folder);
+}
+
+int CALLBACK BrowseStart(HWND window, UINT message, LPARAM, LPARAM start) {
+  if (message == BFFM_INITIALIZED && start) SendMessageW(window, BFFM_SETSELECTIONW, TRUE, start);
+  return 0;
+}
+
+class FolderPage final : public PageDialog {
+ public:
+  FolderPage(const FolderPageFacts& facts, std::wstring& folder) : facts_(facts), folder_(folder) {}
+
+ protected:
+  void OnInit() override {
+    SetItemText(IDC_MESSAGE, EngineText(pagetext::kFolderMessage));
+    SendDlgItemMessageW(Window(), IDC_FOLDER, EM_LIMITTEXT, kFolderMaxChars, 0);
+    SetItemText(IDC_FOLDER, folder_);
+    ShowSpace();
+  }
+
+  bool OnCommand(int id, int code) override {
+    if (id == IDC_FOLDER && code == EN_CHANGE) {
+      ShowSpace();
+      return true;
+    }
+    if (id == IDC_BROWSE && code == BN_CLICKED) {
+      Browse();
+      return true;
+    }
+    return false;
+  }
+
+  bool OnOk() override {
+    folder_ = ItemText(IDC_FOLDER);
+    return true;
+  }
+
+ private:
+  void ShowSpace() {
+    const std::wstring folder = ItemText(IDC_FOLDER);
+    const uint64_t required = facts_.requiredSpace ? facts_.requiredSpace(folder) : 0;
+    SetItemText(IDC_SPACE_REQUIRED, SpaceText(EngineText(pagetext::kSpaceRequired), required));
+    uint64_t freeBytes = 0, totalBytes = 0;
+    const String wide = WideString(folder);
+    const bool known = !folder.empty() && DriveExistsW(wide.w_str()) && DriveSpaceW(wide.w_str(), freeBytes, totalBytes);
+    SetItemText(IDC_SPACE_AVAILABLE, known ? SpaceText(EngineText(pagetext::kSpaceAvailable), freeBytes) : std::wstring());
+  }
+
+  void Browse() {
+    const std::wstring start = ItemText(IDC_FOLDER);
+    BROWSEINFOW info{};
+    info.hwndOwner = Window();
+    info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+    info.lpfn = &BrowseStart;
+    info.lParam = reinterpret_cast<LPARAM>(start.c_str());
+    PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&info);
+    if (!chosen) return;
+    wchar_t path[MAX_PATH] = {};
+    if (SHGetPathFromIDListW(chosen, path)) SetItemText(IDC_FOLDER, path);
+    CoTaskMemFree(chosen);
+  }
+
+  const FolderPageFacts& facts_;
+  std::wstring& folder_;
+};
+
+FolderDriveFacts DriveFactsOf(const std::wstring& folder) {
+  FolderDriveFacts facts;
+  const String wide = WideString(folder);
+  const uint32_t kind = DriveKindW(wide.w_str());
+  // A drive letter that names no drive is as good as an empty drive bay.
+  facts.removableOrNetwork = (kind & (drivekind::kRemovable | drivekind::kCdRom | drivekind::kNetwork)) != 0 ||
+                             (kind & drivekind::kPresent) == 0 || DriveLetterOf(folder) == 0;
+  VolumeFacts volume;
+  facts.ready = DriveExistsW(wide.w_str()) && VolumeFactsW(wide.w_str(), volume);
+  facts.readOnly = facts.ready && (volume.flags & FILE_READ_ONLY_VOLUME) != 0;
+  if (Script().HasScriptOption(ScriptOption::kDriveTest)) {
+    // The drive must be one the system knows by kind.
+    facts.failsDriveTest = (kind & drivekind::kPresent) == 0;
+  }
+  facts.local = !DriveIsNetworkW(wide.w_str()) && DriveLetterOf(folder) != 0;
+  return facts;
+}
+
+void ShowError(const std::wstring& text) {
+  ShowMessageBox(text, MB_OK | MB_ICONERROR, EngineText(pagetext::kErrorCaption));
+}
+
+// A file can be made in the folder and removed again.
+bool FolderIsWritable(const std::wstring& folder) {
+  wchar_t name[MAX_PATH] = {};
+  if (!GetTempFileNameW(folder.c_str(), L"TVW", 0, name)) return false;
+  return DeleteFileW(name) != FALSE;
+}
+
+// The checks after the page, in their order; false opens the page again.
+bool FolderPasses(const FolderPageFacts& facts, const std::wstring& folder, bool& createdNew) {
+  FolderRules rules;
+  rules.noDriveRoot = Script().HasScriptOption(ScriptOption::kNoDriveRoot);
+  rules.localDriveOnly = (Script().ProductOptions & ProductOption::kLocalDriveOnly) != 0;
+  rules.programFiles = facts.programFiles;
+  const FolderRefusal refusal = FirstFolderRefusal(folder, DriveFactsOf(folder), rules);
+  if (refusal.textProblem == FolderTextProblem::kEmpty) return false;
+  if (refusal.textNumber != 0) {
+    std::vector<std::wstring> values;
+    if (refusal.withDriveLetter) values.push_back(DriveText(folder));
+    if (refusal.withFolder) values.push_back(folder);
+    ShowError(FillTextValues(EngineText(refusal.textNumber), values));
+    return false;
+  }
+  const String wide = WideString(folder);
+  if (!facts.earlierInstallationPresent && facts.requiredSpace) {
+    const uint64_t required = facts.requiredSpace(folder);
+    uint64_t freeBytes = 0, totalBytes = 0;
+    if (DriveSpaceW(wide.w_str(), freeBytes, totalBytes) && freeBytes < required) {
+      const std::wstring question = FillTextValues(
+          EngineText(pagetext::kNotEnoughSpace),
+          {SpaceText(std::wstring(), required).substr(1), SpaceText(std::wstring(), freeBytes).substr(1)});
+      if (!AskYesNo(question, EngineText(pagetext::kQuestionCaption))) return false;
+    }
+  }
+  const bool exists = DirectoryExistsW(wide.w_str());
+  if (Script().HasScriptOption(ScriptOption::kAskBeforeCreatingFolder)) {
+    const int text = exists ? pagetext::kFolderExists : pagetext::kFolderWillBeCreated;
+    if (!AskYesNo(FillTextValues(EngineText(text), {folder}), EngineText(pagetext::kFolderHeading))) return false;
+  }
+  createdNew = false;
+  if (!exists) {
+    if (!CreateDirectoryTreeW(wide.w_str())) {
+      const String reason = LastErrorTextW();
+      std::wstring message = FillTextValues(EngineText(pagetext::kFolderNotCreated), {folder});
+      message += L"\r\n\r\n";
+      message.append(reason.w_str(), static_cast<size_t>(reason.Chars()));
+      ShowError(message);
+      return false;
+    }
+    createdNew = true;
+  }
+  if (!FolderIsWritable(folder)) {
+    ShowError(FillTextValues(EngineText(pagetext::kFolderNotWritable), {folder}));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ChooseFolderOnPage(const FolderPageFacts& facts, FolderChoice& choice) {
+  const int32_t layout = NormalLayout(Script().Layouts.InstallationFolder);
+  PageLook look;
+  look.kind = PageKind::kInstallationFolder;
+  look.layout = layout;
+  look.headingText = PageHeadingText(PageKind::kInstallationFolder, layout);
+  look.okText = OkButtonText(PageKind::kInstallationFolder, facts.startMenuPageFollows);
+  std::wstring folder = facts.folder;
+  for (;;) {
+    FolderPage page(facts, folder);
+    if (page.Run(PageTemplateName(PageKind::kInstallationFolder, layout), look) != kPageOk) return false;
+    // The folder as typed, without the trailing backslashes of a non-root.
+    while (folder.size() > 3 && folder.back() == L'\\') folder.pop_back();
+    bool createdNew = false;
+    if (FolderPasses(facts, folder, createdNew)) {
+      choice.folder = folder;
+      choice.createdNew = createdNew;
+      return true;
+    }
+  }
+}
+
+}  // namespace tv

@@ -1,0 +1,71 @@
+// The wizard pages as the installation sequence calls them, each a modal
+// dialog over the background window. Every function returns true when the
+// user went on (OK), false for Cancel; a page that cannot be created counts
+// as Cancel.
+//
+// Windows only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "wizard/PageRules.h"
+
+namespace tv {
+
+// The language page: the script's languages with the current one selected;
+// OK makes the selected language current (it already is from the moment it
+// is selected, so the page's texts follow it).
+bool ShowLanguagePage();
+
+// Text 1 as a page, or as an OK/Cancel box with the plain look.
+bool ShowGreeting();
+
+// Asks until the typed text is exactly the password (UTF-16) or the user
+// cancels; a wrong one is answered after half a second with text 102.
+bool ShowPasswordPage(const std::wstring& password);
+
+// One licence (kLicence) or readme (kReadme) page with its text.
+bool ShowDocumentPage(PageKind kind, const std::wstring& text);
+
+// The installation folder page and the checks on its answer, until a folder
+// passes them or the user cancels.
+struct FolderPageFacts {
+  std::wstring folder;  // the current installation folder
+  bool startMenuPageFollows = false;
+  bool earlierInstallationPresent = false;
+  std::wstring programFiles;  // refused as the folder itself
+  // The space an installation in that folder needs (its clusters decide).
+  std::function<uint64_t(const std::wstring& folder)> requiredSpace;
+};
+struct FolderChoice {
+  std::wstring folder;
+  bool createdNew = false;  // the folder did not exist; the checks made it
+};
+bool ChooseFolderOnPage(const FolderPageFacts& facts, FolderChoice& choice);
+
+// The start-menu page: name starts as given and holds the answer.
+bool ShowStartMenuPage(std::wstring& name, bool allUsers);
+
+// Offers to uninstall the earlier version first: true for "Uninstall".
+bool ShowMustUninstallPage(const std::wstring& earlierVersion);
+
+// The progress page, open from the files to the end; it shows what the
+// status texts and the progress value say.
+void OpenProgressPage();
+void CloseProgressPage();
+void ShowProgressText(const std::wstring& text);
+void ShowProgressPercent(int percent);
+
+// The summary page's boxes: which are offered, and which the user left ticked.
+struct SummaryOffer {
+  bool launchProgram1 = false;
+  bool launchProgram2 = false;
+  bool readme = false;
+  bool launchProgram3 = false;
+};
+SummaryOffer ShowSummaryPage(const SummaryOffer& offer);
+
+}  // namespace tv

@@ -1,0 +1,391 @@
+#include "wizard/WizardPages.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include "lib/file/PumpingSleep.h"
+#include "lib/system/ShellOpen.h"
+#include "lib/text/CodePage.h"
+#include "payload/Settings.h"
+#include "payload/startup/EngineState.h"
+#include "payload/startup/MessageBoxes.h"
+#include "wizard/Dialog.h"
+#include "wizard/LanguageChoice.h"
+#include "wizard/PageControls.h"
+
+namespace tv {
+
+namespace {
+
+// The answer to a wrong password waits this long, so guessing is slow.
+inline constexpr DWORD kWrongPasswordPauseMs = 500;
+
+Settings& Script() { return Engine().settings; }
+
+std::wstring WideOf(const String& text) { return std::wstring(text.w_str(), static_cast<size_t>(text.Chars())); }
+
+// An 8-bit text of the script (code page 1252) in UTF-16.
+std::wstring ScriptTextW(const String& text) {
+  String wide;
+  ToUtf16(wide, text.c_str(), text.Length(), kCodePageWindows1252);
+  return WideOf(wide);
+}
+
+// An edit control shows line breaks only as CR LF.
+std::wstring WithCrLf(const std::wstring& text) {
+  std::wstring out;
+  out.reserve(text.size() + text.size() / 16);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == L'\n' && (i == 0 || text[i - 1] != L'\r')) out += L'\r';
+    out += text[i];
+  }
+  return out;
+}
+
+void OpenAddress(const std::wstring& address) {
+  ShellOpenW(String::Wide(address.c_str(), static_cast<int32_t>(address.size())), String(), String(), String(),
+             SW_SHOWNORMAL);
+}
+
+// ---- Greeting ---------------------------------------------------------------
+
+class GreetingPage final : public PageDialog {
+ public:
+  explicit GreetingPage(int32_t layout) : layout_(layout) {}
+
+ protected:
+  void OnInit() override {
+    SetItemText(IDC_MESSAGE, GreetingMessage(EngineText(pagetext::kGreeting), layout_));
+    address_ = ScriptTextW(Script().LinkAddress);
+    const std::wstring markup = GreetingLinkMarkup(EngineText(pagetext::kGreetingLink), address_);
+    HWND placeholder = GetDlgItem(Window(), IDC_LINK);
+    if (!placeholder) return;
+    if (markup.empty()) {
+      ShowWindow(placeholder, SW_HIDE);
+      return;
+    }
+    // The link control needs the common controls of Windows XP and later;
+    // without it the plain text itself opens the address when clicked.
+    INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_LINK_CLASS};
+    RECT rect{};
+    GetWindowRect(placeholder, &rect);
+    MapWindowPoints(nullptr, Window(), reinterpret_cast<POINT*>(&rect), 2);
+    HWND linkControl = nullptr;
+    if (InitCommonControlsEx(&classes)) {
+      linkControl = CreateWindowExW(0, WC_LINK, markup.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP, rect.left,
+                                    rect.top, rect.right - rect.left, rect.bottom - rect.top, Window(),
+                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_LINK + 1000)),
+                                    GetModuleHandleW(nullptr), nullptr);
+    }
+    if (linkControl) {
+      SendMessageW(linkControl, WM_SETFONT, SendMessageW(Window(), WM_GETFONT, 0, 0), TRUE);
+      ShowWindow(placeholder, SW_HIDE);
+    } else {
+      SetWindowTextW(placeholder, LinkPlainText(markup).c_str());
+    }
+  }
+
+  bool OnCommand(int id, int code) override {
+    if (id == IDC_LINK && code == STN_CLICKED) {
+      OpenAddress(address_);
+      return true;
+    }
+    return false;
+  }
+
+  bool OnMessage(UINT message, WPARAM, LPARAM lParam, INT_PTR& result) override {
+    if (message != WM_NOTIFY) return false;
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header->idFrom != IDC_LINK + 1000 || (header->code != NM_CLICK && header->code != NM_RETURN)) return false;
+    OpenAddress(address_);
+    result = 0;
+    return true;
+  }
+
+ private:
+  int32_t layout_;
+  std::wstring address_;
+};
+
+// ---- Language ---------------------------------------------------------------
+
+class LanguagePage final : public PageDialog {
+ protected:
+  void OnInit() override {
+    HWND list = GetDlgItem(Window(), IDC_LANGUAGE_LIST);
+    const Array& names = Script().Languages.Names;
+    for (int32_t i = 0; i < names.Count(); ++i) {
+      SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideOf(names[i]).c_str()));
+    }
+    SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(Script().CurrentLanguage), 0);
+    SetItemText(IDC_MESSAGE, EngineText(pagetext::kLanguageMessage));
+  }
+
+  bool OnCommand(int id, int code) override {
+    if (id != IDC_LANGUAGE_LIST || code != LBN_SELCHANGE) return false;
+    const LRESULT chosen = SendMessageW(GetDlgItem(Window(), IDC_LANGUAGE_LIST), LB_GETCURSEL, 0, 0);
+    if (chosen < 0 || chosen >= Script().Languages.Names.Count()) return true;
+    SetCurrentLanguage(static_cast<int32_t>(chosen));
+    ApplyLook();
+    SetItemText(IDC_MESSAGE, EngineText(pagetext::kLanguageMessage));
+    return true;
+  }
+};
+
+// ---- Password ---------------------------------------------------------------
+
+class PasswordPage final : public PageDialog {
+ public:
+  explicit PasswordPage(const std::wstring& password) : password_(password) {}
+
+ protected:
+  void OnInit() override {
+    SetItemText(IDC_MESSAGE, EngineText(pagetext::kPasswordMessage));
+    SetItemText(IDC_PASSWORD_LABEL, EngineText(pagetext::kPasswordLabel));
+    SendDlgItemMessageW(Window(), IDC_PASSWORD, EM_LIMITTEXT, kPasswordMaxChars, 0);
+    SetFocus(GetDlgItem(Window(), IDC_PASSWORD));
+  }
+
+  bool OnOk() override {
+    if (PasswordMatches(ItemText(IDC_PASSWORD), password_)) return true;
+    // Nothing can be pressed during the pause, but the window still paints.
+    EnableWindow(Window(), FALSE);
+    SleepPumping(kWrongPasswordPauseMs);
+    EnableWindow(Window(), TRUE);
+    ShowMessageBox(EngineText(pagetext::kWrongPassword), MB_OK | MB_ICONERROR, EngineText(pagetext::kErrorCaption));
+    HWND edit = GetDlgItem(Window(), IDC_PASSWORD);
+    SetFocus(edit);
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    return false;
+  }
+
+ private:
+  std::wstring password_;
+};
+
+// ---- Licence and readme -----------------------------------------------------
+
+class DocumentPage final : public PageDialog {
+ public:
+  explicit DocumentPage(const std::wstring& text) : text_(WithCrLf(text)) {}
+
+ protected:
+  void OnInit() override {
+    SetItemText(IDC_MESSAGE, std::wstring());
+    SetItemText(IDC_PAGE_TEXT, text_);
+  }
+
+ private:
+  std::wstring text_;
+};
+
+// ---- Start-menu folder ------------------------------------------------------
+
+class StartMenuPage final : public PageDialog {
+ public:
+  StartMenuPage(std::wstring& name, bool allUsers) : name_(name), allUsers_(allUsers) {}
+
+ protected:
+  void OnInit() override {
+    SendDlgItemMessageW(Window(), IDC_FOLDER, EM_LIMITTEXT, kFolderMaxChars, 0);
+    SetItemText(IDC_FOLDER, name_);
+    UpdateOk();
+  }
+
+  bool OnCommand(int id, int code) override {
+    if (id == IDC_FOLDER && code == EN_CHANGE) {
+      UpdateOk();
+      return true;
+    }
+    if (id == IDC_BROWSE && code == BN_CLICKED) {
+      Browse();
+      return true;
+    }
+    return false;
+  }
+
+  bool OnOk() override {
+    name_ = ItemText(IDC_FOLDER);
+    return StartMenuNameAllowed(name_);
+  }
+
+ private:
+  void UpdateOk() { EnableWindow(GetDlgItem(Window(), IDC_OK), StartMenuNameAllowed(ItemText(IDC_FOLDER))); }
+
+  void Browse() {
+    const int folderId = allUsers_ ? CSIDL_COMMON_PROGRAMS : CSIDL_PROGRAMS;
+    wchar_t rootPath[MAX_PATH] = {};
+    PIDLIST_ABSOLUTE root = nullptr;
+    if (FAILED(SHGetSpecialFolderLocation(Window(), folderId, &root)) || !SHGetPathFromIDListW(root, rootPath)) {
+      if (root) CoTaskMemFree(root);
+      return;
+    }
+    BROWSEINFOW info{};
+    info.hwndOwner = Window();
+    info.pidlRoot = root;
+    info.ulFlags = BIF_RETURNONLYFSDIRS;
+    PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&info);
+    wchar_t path[MAX_PATH] = {};
+    const bool got = chosen && SHGetPathFromIDListW(chosen, path);
+    if (chosen) CoTaskMemFree(chosen);
+    CoTaskMemFree(root);
+    if (!got) return;
+    // The name below the Programs folder is what the page holds.
+    std::wstring relative = path;
+    const std::wstring base = rootPath;
+    if (relative.size() > base.size() && SameFolder(relative.substr(0, base.size()), base)) {
+      relative = relative.substr(base.size());
+      while (!relative.empty() && relative.front() == L'\\') relative.erase(0, 1);
+      SetItemText(IDC_FOLDER, relative);
+    }
+  }
+
+  std::wstring& name_;
+  bool allUsers_;
+};
+
+// ---- Must-uninstall ---------------------------------------------------------
+
+class MustUninstallPage final : public PageDialog {
+ public:
+  explicit MustUninstallPage(const std::wstring& version) : version_(version) {}
+
+ protected:
+  void OnInit() override {
+    SetItemText(IDC_MESSAGE, FillTextValues(EngineText(pagetext::kMustUninstall), {version_}));
+  }
+
+ private:
+  std::wstring version_;
+};
+
+// ---- Summary ----------------------------------------------------------------
+
+class SummaryPage final : public PageDialog {
+ public:
+  explicit SummaryPage(const SummaryOffer& offer) : offer_(offer) {}
+
+  SummaryOffer ticked;
+
+ protected:
+  void OnInit() override {
+    SetItemText(IDC_MESSAGE, EngineText(pagetext::kCompleted));
+    const std::vector<SummaryBox> boxes =
+        SummaryCheckBoxes(offer_.launchProgram1, offer_.launchProgram2, offer_.readme, offer_.launchProgram3);
+    for (int id : {IDC_LAUNCH_1, IDC_LAUNCH_2, IDC_VIEW_README, IDC_LAUNCH_3}) {
+      ShowWindow(GetDlgItem(Window(), id), SW_HIDE);
+    }
+    if (boxes.empty()) return;
+    // The band between the message and the line above the buttons.
+    RECT message = ChildRect(IDC_MESSAGE);
+    RECT line = ChildRect(IDC_SEPARATOR);
+    RECT units{0, 0, 0, 14};
+    MapDialogRect(Window(), &units);
+    const int step = units.bottom;
+    const RECT first = ChildRect(IDC_LAUNCH_1);
+    const int boxHeight = first.bottom - first.top;
+    const std::vector<int> tops = StackedTops(static_cast<int>(boxes.size()), message.bottom,
+                                              line.top - message.bottom, boxHeight, step);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      HWND box = GetDlgItem(Window(), boxes[i].controlId);
+      SetWindowTextW(box, EngineText(boxes[i].textNumber).c_str());
+      SetWindowPos(box, nullptr, first.left, tops[i], 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+      SendMessageW(box, BM_SETCHECK, BST_CHECKED, 0);
+      ShowWindow(box, SW_SHOW);
+    }
+  }
+
+  bool OnOk() override {
+    auto on = [&](int id, bool offered) {
+      return offered && IsDlgButtonChecked(Window(), id) == BST_CHECKED;
+    };
+    ticked.launchProgram1 = on(IDC_LAUNCH_1, offer_.launchProgram1);
+    ticked.launchProgram2 = on(IDC_LAUNCH_2, offer_.launchProgram2);
+    ticked.readme = on(IDC_VIEW_README, offer_.readme);
+    ticked.launchProgram3 = on(IDC_LAUNCH_3, offer_.launchProgram3);
+    return true;
+  }
+
+ private:
+  RECT ChildRect(int id) const {
+    RECT rect{};
+    GetWindowRect(GetDlgItem(Window(), id), &rect);
+    MapWindowPoints(nullptr, Window(), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+  }
+
+  SummaryOffer offer_;
+};
+
+PageLook LookOf(PageKind kind, int32_t layout) {
+  PageLook look;
+  look.kind = kind;
+  look.layout = layout;
+  look.headingText = PageHeadingText(kind, layout);
+  look.okText = OkButtonText(kind, false);
+  return look;
+}
+
+}  // namespace
+
+bool ShowLanguagePage() {
+  const int32_t layout = NormalLayout(Script().Layouts.Language);
+  PageLook look = LookOf(PageKind::kLanguage, layout);
+  look.captionText = pagetext::kLanguageCaption;
+  LanguagePage page;
+  return page.Run(PageTemplateName(PageKind::kLanguage, layout), look) == kPageOk;
+}
+
+bool ShowGreeting() {
+  const int32_t layout = NormalLayout(Script().Layouts.Greeting);
+  if (layout == kLayoutPlain) {
+    const int answer = ShowMessageBox(EngineText(pagetext::kGreeting), MB_OKCANCEL | MB_ICONINFORMATION,
+                                      EngineText(pagetext::kPageCaption));
+    return answer == IDOK;
+  }
+  GreetingPage page(layout);
+  return page.Run(PageTemplateName(PageKind::kGreeting, layout), LookOf(PageKind::kGreeting, layout)) == kPageOk;
+}
+
+bool ShowPasswordPage(const std::wstring& password) {
+  PageLook look;
+  look.captionText = pagetext::kPasswordCaption;
+  look.okText = 0;  // the template's "OK"
+  PasswordPage page(password);
+  return page.Run(L"EnterPassword", look) == kPageOk;
+}
+
+bool ShowDocumentPage(PageKind kind, const std::wstring& text) {
+  const int32_t layout = NormalLayout(kind == PageKind::kLicence ? Script().Layouts.Licence : Script().Layouts.Readme);
+  DocumentPage page(text);
+  return page.Run(PageTemplateName(kind, layout), LookOf(kind, layout)) == kPageOk;
+}
+
+bool ShowStartMenuPage(std::wstring& name, bool allUsers) {
+  const int32_t layout = NormalLayout(Script().Layouts.StartMenuFolder);
+  StartMenuPage page(name, allUsers);
+  return page.Run(PageTemplateName(PageKind::kStartMenuFolder, layout),
+                  LookOf(PageKind::kStartMenuFolder, layout)) == kPageOk;
+}
+
+bool ShowMustUninstallPage(const std::wstring& earlierVersion) {
+  PageLook look;
+  // "Uninstall" and "Cancel" are the template's own captions.
+  look.okText = 0;
+  look.cancelText = 0;
+  MustUninstallPage page(earlierVersion);
+  return page.Run(L"MUSTUNINSTALL", look) == kPageOk;
+}
+
+SummaryOffer ShowSummaryPage(const SummaryOffer& offer) {
+  const int32_t layout = NormalLayout(Script().Layouts.Summary);
+  SummaryPage page(offer);
+  if (page.Run(PageTemplateName(PageKind::kSummary, layout), LookOf(PageKind::kSummary, layout)) != kPageOk) {
+    return SummaryOffer();
+  }
+  return page.ticked;
+}
+
+}  // namespace tv

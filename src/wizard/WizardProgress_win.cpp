@@ -1,0 +1,108 @@
+// The progress page: a modeless dialog from the files to the end of the
+// installation, placed by the script's progress window position.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "payload/Settings.h"
+#include "payload/startup/EngineState.h"
+#include "wizard/Dialog.h"
+#include "wizard/PageControls.h"
+#include "wizard/WizardPages.h"
+
+namespace tv {
+
+namespace {
+
+struct ProgressState {
+  HWND window = nullptr;
+  HWND previousWizardDialog = nullptr;
+};
+
+ProgressState& Progress() {
+  static ProgressState state;
+  return state;
+}
+
+INT_PTR CALLBACK ProgressProcedure(HWND window, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      return TRUE;
+    case WM_COMMAND:
+      // Once the files are being written the installation runs to its end:
+      // Escape does nothing.
+      return LOWORD(wParam) == IDCANCEL;
+    case WM_CLOSE:
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+void Place(HWND window) {
+  const Settings& script = Engine().settings;
+  RECT area{};
+  if (script.HasScriptOption(ScriptOption::kFullScreenBackground)) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    if (GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor)) area = monitor.rcMonitor;
+  }
+  if (area.right <= area.left) SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+  RECT own{};
+  GetWindowRect(window, &own);
+  const int width = own.right - own.left;
+  const int height = own.bottom - own.top;
+  int left = own.left;
+  int top = own.top;
+  PlaceProgressWindow(script.ProgressWindowPosition, ScreenRect{area.left, area.top, area.right, area.bottom}, width,
+                      height, left, top);
+  SetWindowPos(window, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
+void OpenProgressPage() {
+  ProgressState& state = Progress();
+  if (state.window) return;
+  INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_PROGRESS_CLASS};
+  InitCommonControlsEx(&classes);
+  const int32_t layout = NormalLayout(Engine().settings.Layouts.Progress);
+  const std::wstring name = PageTemplateName(PageKind::kProgress, layout);
+  state.window = CreateDialogParamW(PageTemplateModule(), name.c_str(), PageOwner(), &ProgressProcedure, 0);
+  // Without the page the installation goes on; the status is only kept.
+  if (!state.window) return;
+  SetWindowTextW(state.window, EngineText(pagetext::kPageCaption).c_str());
+  SetDlgItemTextW(state.window, IDC_BANNER_HEADING, EngineText(pagetext::kPageCaption).c_str());
+  const String& wizardText = Engine().settings.WizardText;
+  SetDlgItemTextW(state.window, IDC_BANNER_SUBHEADING,
+                  std::wstring(wizardText.w_str(), static_cast<size_t>(wizardText.Chars())).c_str());
+  SendDlgItemMessageW(state.window, IDC_PROGRESS, PBM_SETRANGE32, 0, 100);
+  Place(state.window);
+  ShowWindow(state.window, SW_SHOW);
+  UpdateWindow(state.window);
+  state.previousWizardDialog = Engine().wizardDialog;
+  Engine().wizardDialog = state.window;
+}
+
+void CloseProgressPage() {
+  ProgressState& state = Progress();
+  if (!state.window) return;
+  if (Engine().wizardDialog == state.window) Engine().wizardDialog = state.previousWizardDialog;
+  DestroyWindow(state.window);
+  state.window = nullptr;
+}
+
+void ShowProgressText(const std::wstring& text) {
+  if (HWND window = Progress().window) {
+    SetDlgItemTextW(window, IDC_STATUS, text.c_str());
+    UpdateWindow(window);
+  }
+}
+
+void ShowProgressPercent(int percent) {
+  if (HWND window = Progress().window) {
+    SendDlgItemMessageW(window, IDC_PROGRESS, PBM_SETPOS, static_cast<WPARAM>(percent), 0);
+  }
+}
+
+}  // namespace tv
