@@ -1,7 +1,269 @@
 #include "install/Shortcuts.h"
 
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+#include "batch/PathVariablesSystem.h"
+#include "install/FileInstallLists.h"
+#include "install/Registration.h"
+#include "install/RootShortcut.h"
+#include "install/ShellLink.h"
+#include "install/ShortcutsPlan.h"
+#include "install/ShortcutsSteps.h"
+#include "install/TaskbarPin.h"
+#include "install/UninstallKeyNames.h"
+#include "lib/file/Directories.h"
+#include "lib/file/FileError.h"
+#include "lib/file/PathEncoding.h"
+#include "lib/file/WholeFile.h"
+#include "lib/system/ErrorText.h"
+#include "lib/system/VersionFacts.h"
+#include "lib/text/CodePage.h"
+#include "payload/PayloadFormat.h"
+#include "payload/startup/EngineState.h"
+#include "payload/startup/TextPlaceholders.h"
+#include "uninstall/FailureSummary.h"
+#include "uninstall/InstallLog.h"
+#include "uninstall/InstallLogFinish.h"
+#include "uninstall/UninstallData.h"
+
 namespace tv {
 
-void CreateShortcuts(InstallState&) {}
+namespace {
+
+const Settings& Script() { return Engine().settings; }
+bool Option(int bit) { return Script().HasScriptOption(bit); }
+
+String Wide(const std::wstring& text) { return String::Wide(reinterpret_cast<const WChar*>(text.c_str()),
+                                                            static_cast<int32_t>(text.size())); }
+std::wstring_view View(const String& textW) {
+  return std::wstring_view(reinterpret_cast<const wchar_t*>(textW.w_str()), static_cast<size_t>(textW.Chars()));
+}
+
+String Joined(const String& folderW, const String& nameW) {
+  String path = folderW;
+  if (path.Chars() > 0 && path.LastCharW() != WChar('\\')) path.AppendW(WChar('\\'));
+  path.Append(nameW);
+  return path;
+}
+
+const wchar_t* Chars(const String& textW) { return reinterpret_cast<const wchar_t*>(textW.w_str()); }
+
+// The desktop folder of the run: made, recorded and given its icon once,
+// however many entries go into it.
+struct DesktopFolder {
+  bool prepared = false;
+  String folderW;
+};
+
+// The uninstaller's icon, written before the list is made so that its
+// shortcuts can show it; empty when the script carries none or it could not
+// be written (the shortcut then shows the uninstaller's own icon).
+String WriteUninstallerIcon(const InstallState& state) {
+  const Settings& script = Script();
+  if (!Option(ScriptOption::kUninstallSupport) || script.UninstallerIcon.IsEmpty()) return String();
+  const String path = PathJoin(String(state.uninstallDataFolder.c_str()), kUninstallIconFileName);
+  const int code = WriteWholeFileW(WidePath(path).w_str(), script.UninstallerIcon.RawData(),
+                                   script.UninstallerIcon.Length());
+  if (code != kFileOk) {
+    LogFormat(kUninstallerIconFailure, path.c_str(), FileErrorText(code));
+    return String();
+  }
+  RecordUninstallItem(path, UninstallItemKind::kFile);
+  return path;
+}
+
+Vector<ShortcutJob> RunShortcutList(const InstallState& state, const String& uninstallerIcon) {
+  const Settings& script = Script();
+  ShortcutListFacts facts;
+  facts.scriptOptions = script.ScriptOptions;
+  facts.uninstallDataFolder = String(state.uninstallDataFolder.c_str());
+  facts.uninstallerPath = UninstallerPath(state);
+  facts.uninstallKeyName = script.UninstallKeyName;
+  facts.uninstallerNameW = ShortcutTextW(shortcuttext::kUninstallerName);
+  facts.uninstallerIcon = uninstallerIcon;
+  facts.installLogPath = InstallLogPath(facts.uninstallDataFolder);
+  facts.installLogNameW = ShortcutTextW(shortcuttext::kInstallLogName);
+  return BuildShortcutList(script.Shortcuts, CurrentFileLists().shortcuts, facts);
+}
+
+void ExpandText(String& text) { ExpandPathVariables(text); }
+bool FolderExists(const String& folder) { return DirectoryExists(folder.c_str()); }
+bool AbsoluteAgainst(const String& path, const String& base, String& out) {
+  return MakeAbsolutePath(path.c_str(), base.c_str(), out);
+}
+
+// A Desktop.ini the system reads in UTF-16 when the icon's path needs it.
+void PrepareDesktopIni(const String& iniW, const String& iconW) {
+  if (GetFileAttributesW(Chars(iniW)) != INVALID_FILE_ATTRIBUTES) {
+    // An earlier installation's file is hidden and a system file: writing
+    // it again must not fail on that.
+    SetFileAttributesW(Chars(iniW), FILE_ATTRIBUTE_NORMAL);
+    return;
+  }
+  if (!IsMarkedPath(EightBitPathOf(iconW, kCodePageAnsi).c_str())) return;
+  static const unsigned char kUtf16Mark[] = {0xFF, 0xFE};
+  WriteWholeFileW(iniW.w_str(), kUtf16Mark, sizeof kUtf16Mark);
+}
+
+void PrepareDesktopFolder(const InstallState& state, DesktopFolder& desktop) {
+  if (desktop.prepared) return;
+  desktop.prepared = true;
+  const Settings& script = Script();
+  String nameW = WidePath(script.DesktopFolderName);
+  if (nameW.Chars() == 0 && (script.ProductOptions & ProductOption::kDesktopFolder)) {
+    nameW = ScriptTextToWide(script.ProductName);
+  }
+  if (nameW.Chars() == 0) return;
+  desktop.folderW = Joined(DesktopFolderW(script.ShortcutMode == kShortcutsForAllUsers), nameW);
+  const String folder = EightBitPathOf(desktop.folderW);
+  if (!CreateDirectoryTreeW(desktop.folderW.w_str())) {
+    const String error = LastErrorText();
+    AddFailure(kFolderFailure, folder.c_str(), error.c_str());
+  }
+  const String iniW = Joined(desktop.folderW, ToUtf16(String(kDesktopIniFileName), kCodePageAnsi));
+  RecordUninstallItem(EightBitPathOf(iniW), UninstallItemKind::kFile);
+  RecordUninstallItem(folder, UninstallItemKind::kFolder);
+  if (script.DesktopFolderIcon.IsEmpty()) return;
+
+  const String icon = PathJoin(String(state.uninstallDataFolder.c_str()), kDesktopIconFileName);
+  const String iconW = WidePath(icon);
+  if (WriteWholeFileW(iconW.w_str(), script.DesktopFolderIcon.RawData(), script.DesktopFolderIcon.Length()) !=
+      kFileOk) {
+    AddFailure(kFolderIconFailure, icon.c_str());
+    return;
+  }
+  PrepareDesktopIni(iniW, iconW);
+  WritePrivateProfileStringW(L".ShellClassInfo", L"IconFile", Chars(iconW), Chars(iniW));
+  WritePrivateProfileStringW(L".ShellClassInfo", L"IconIndex", L"0", Chars(iniW));
+  // Flush the profile cache, so the file is complete before its attributes change.
+  WritePrivateProfileStringW(nullptr, nullptr, nullptr, Chars(iniW));
+  RecordUninstallItem(icon, UninstallItemKind::kFile);
+  const DWORD folderAttributes = GetFileAttributesW(Chars(desktop.folderW));
+  if (folderAttributes != INVALID_FILE_ATTRIBUTES) {
+    SetFileAttributesW(Chars(desktop.folderW), folderAttributes | FILE_ATTRIBUTE_SYSTEM);
+  }
+  SetFileAttributesW(Chars(iniW), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+}
+
+// What follows a link's attempt: the failure block, or the log line and the
+// removal records.
+void Finish(bool written, const ShortcutJob& job, const ResolvedShortcut& resolved, const char* logLine,
+            ShortcutPlace place, const String& pathW, const String& secondPathW = String()) {
+  if (!written) {
+    if (!job.quiet) ReportShortcutFailure(pathW);
+    return;
+  }
+  const String path = EightBitPathOf(pathW);
+  if (Option(ScriptOption::kLogShortcuts)) LogFormat(logLine, resolved.name8.c_str(), path.c_str());
+  const String second = secondPathW.Chars() > 0 ? EightBitPathOf(secondPathW) : String();
+  RecordShortcutRemoval(CurrentUninstallData(), place, job.entry.Keep != 0, path, second);
+}
+
+void CreateEntryShortcuts(const InstallState& state, const ShortcutJob& job, DesktopFolder& desktop) {
+  const Settings& script = Script();
+  const ShortcutEntry& entry = job.entry;
+  ShortcutResolveFacts facts;
+  facts.installFolder = String(state.installFolder.c_str());
+  facts.uninstallDataFolder = String(state.uninstallDataFolder.c_str());
+  facts.shortcutMode = script.ShortcutMode;
+  facts.defaultNameW = ShortcutTextW(shortcuttext::kDefaultName);
+  ShortcutResolveHooks hooks;
+  hooks.expand = &ExpandText;
+  hooks.folderExists = &FolderExists;
+  hooks.makeAbsolute = &AbsoluteAgainst;
+  const ResolvedShortcut resolved = ResolveShortcut(job, facts, hooks);
+  const LinkContents& link = resolved.link;
+  const bool allUsers = (link.options & linkoption::kAllUsers) != 0;
+
+  if (entry.Desktop) {
+    PrepareDesktopFolder(state, desktop);
+    if (desktop.folderW.Chars() == 0) {
+      String pathW;
+      const bool written = CreateDesktopShortcutW(resolved.nameW, link, pathW);
+      if (written) ShowShortcutPath(pathW);
+      Finish(written, job, resolved, kDesktopShortcutLine, ShortcutPlace::kDesktop, pathW);
+    } else {
+      const String pathW = LinkFilePathW(Joined(desktop.folderW, resolved.nameW));
+      ShowShortcutPath(pathW);
+      Finish(CreateShellLinkW(pathW, link), job, resolved, kDesktopFolderShortcutLine, ShortcutPlace::kDesktopFolder,
+             pathW);
+    }
+  }
+  if (entry.StartMenu) {
+    StartMenuShortcutPaths paths;
+    const bool written = CreateStartMenuShortcutW(Joined(state.startMenuFolder, resolved.nameW), link, paths);
+    if (written) ShowShortcutPath(paths.firstW);
+    Finish(written, job, resolved, kStartMenuShortcutLine, ShortcutPlace::kStartMenu, paths.firstW, paths.secondW);
+  }
+  if (entry.Startup) {
+    const String pathW = LinkFilePathW(Joined(StartupFolderW(allUsers), resolved.nameW));
+    ShowShortcutPath(pathW);
+    Finish(CreateShellLinkW(pathW, link), job, resolved, kStartupShortcutLine, ShortcutPlace::kStartup, pathW);
+  }
+  if (!entry.Folder.IsEmpty()) {
+    String folderW = WidePath(entry.Folder);
+    ExpandPathVariablesW(folderW);
+    const String pathW = LinkFilePathW(Joined(folderW, resolved.nameW));
+    ShowShortcutPath(pathW);
+    Finish(CreateShellLinkW(pathW, link), job, resolved, kFolderShortcutLine, ShortcutPlace::kFolder, pathW);
+  }
+}
+
+}  // namespace
+
+ShortcutDisplay& ShortcutDisplayHooks() {
+  static ShortcutDisplay display;
+  return display;
+}
+
+void ShowShortcutPath(const String& pathW) {
+  if (Option(ScriptOption::kNoPathsInProgress)) return;
+  // The path as it is, ".lnk" and all.
+  if (auto show = ShortcutDisplayHooks().showCurrentFile) show(pathW);
+}
+
+void ShowShortcutStatus(const String& textW) {
+  if (auto show = ShortcutDisplayHooks().showStatusText) show(textW);
+}
+
+void ReportShortcutFailure(const String& pathW) {
+  const String error = LastErrorText();
+  AddFailure(kShortcutFailureBlock, ShortcutText8(shortcuttext::kUnableToWrite).c_str(),
+             EightBitPathOf(pathW).c_str(), error.c_str());
+}
+
+String ShortcutTextW(int number) { return Wide(EngineText(number)); }
+
+String ShortcutText8(int number) { return FromUtf16(ShortcutTextW(number), kCodePageAnsi); }
+
+String ScriptTextToWide(const String& text) { return ToUtf16(text, kCodePageWindows1252); }
+
+String WithProductPlaceholders(const String& textW) {
+  const Settings& script = Script();
+  TextPlaceholders values;
+  values.product = std::wstring(View(ScriptTextToWide(script.ProductName)));
+  values.description = std::wstring(View(ScriptTextToWide(script.ProductDescription)));
+  if (values.description.empty()) values.description = values.product;
+  values.os = std::wstring(View(ScriptTextToWide(OsName(CurrentVersionFacts()))));
+  return Wide(ReplaceTextPlaceholders(View(textW), values));
+}
+
+void CreateShortcuts(InstallState& state) {
+  const Settings& script = Script();
+  const String uninstallerIcon = WriteUninstallerIcon(state);
+  const Vector<ShortcutJob> list = RunShortcutList(state, uninstallerIcon);
+  const bool suppressed =
+      state.removableInstallation && (script.ProductOptions & ProductOption::kNoShortcutsWhenRemovable);
+  if (!list.IsEmpty() && !suppressed) {
+    if (Option(ScriptOption::kLogShortcuts)) LogText("\r\n");
+    DesktopFolder desktop;
+    for (const ShortcutJob& job : list) CreateEntryShortcuts(state, job, desktop);
+  }
+  CreateRootShortcut(state);
+  PinToTaskbar(state);
+}
 
 }  // namespace tv

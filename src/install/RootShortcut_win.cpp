@@ -1,0 +1,52 @@
+#include "install/RootShortcut.h"
+
+#include <windows.h>
+
+#include "batch/PathVariablesSystem.h"
+#include "install/ShellLink.h"
+#include "install/ShortcutsPlan.h"
+#include "install/ShortcutsSteps.h"
+#include "lib/file/Directories.h"
+#include "lib/file/PathEncoding.h"
+#include "lib/system/CrashGuard.h"
+#include "lib/text/CodePage.h"
+#include "payload/startup/EngineState.h"
+#include "uninstall/FailureSummary.h"
+#include "uninstall/InstallLog.h"
+#include "uninstall/UninstallData.h"
+
+namespace tv {
+
+namespace {
+
+void WriteRootShortcut(const InstallState& state) {
+  const Settings& script = Engine().settings;
+  const String installFolder(state.installFolder.c_str());
+  String target = script.RootShortcutTarget;
+  ExpandPathVariables(target);
+  String absolute;
+  if (MakeAbsolutePath(target.c_str(), installFolder.c_str(), absolute)) target = absolute;
+  String nameW = WithProductPlaceholders(ScriptTextToWide(script.RootShortcutName));
+  ExpandPathVariablesW(nameW);
+
+  const String pathW = RootShortcutPathW(WidePath(installFolder), nameW);
+  const String path = EightBitPathOf(pathW);
+  ShowShortcutPath(pathW);
+  if (!CreateShellLinkA(path, target)) {
+    ReportShortcutFailure(pathW);
+    return;
+  }
+  if (script.HasScriptOption(ScriptOption::kLogShortcuts)) {
+    LogFormat(kRootShortcutLine, FromUtf16(nameW, kCodePageAnsi, "?").c_str(), path.c_str());
+  }
+  RecordUninstallItem(path, UninstallItemKind::kFile);
+}
+
+}  // namespace
+
+void CreateRootShortcut(const InstallState& state) {
+  if (!state.removableInstallation || Engine().settings.RootShortcutTarget.IsEmpty()) return;
+  if (!CallGuarded([&] { WriteRootShortcut(state); })) AddFailureText(kRootShortcutCrash);
+}
+
+}  // namespace tv

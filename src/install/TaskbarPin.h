@@ -1,0 +1,13 @@
+// Pinning the product's program to the taskbar (Windows 7 to 8.1). Windows only.
+#pragma once
+
+#include "install/InstallState.h"
+
+namespace tv {
+
+// Only with a pin target, not on a removable installation, and on the
+// Windows versions that have the shell's pin verb; a crash inside is
+// reported as "Crash while pinning to taskbar.".
+void PinToTaskbar(const InstallState& state);
+
+}  // namespace tv
