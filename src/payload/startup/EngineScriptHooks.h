@@ -1,6 +1,8 @@
 // The engine's side effects while the script is read, at the fields that
-// carry them: the product name override, the language table's texts and, at
-// the end, the engine image.
+// carry them: the background window (its full-screen flag after the
+// automatic-mode field, the window itself after the progress position), the
+// product name override, the language table's texts (normalised once, then
+// looked up through EngineText) and, at the end, the engine image.
 //
 // Windows only.
 #pragma once

@@ -6,6 +6,9 @@
 #include "payload/startup/EngineFileSource.h"
 #include "payload/startup/EngineState.h"
 #include "payload/startup/TextPlaceholders.h"
+#include "uninstall/Uninstaller.h"
+#include "wizard/BackgroundWindow.h"
+#include "wizard/LanguageTable.h"
 
 namespace tv {
 
@@ -51,6 +54,29 @@ std::wstring CurrentLanguageText(int number) {
                                  PlaceholderValues(settings));
 }
 
+// Before the script's table is read, and through a whole uninstallation (which
+// never reads a script), texts come from the uninstaller's message table: it
+// is empty until Uninstall.DAT is read, so the callers' built-in texts stand
+// until then.
+std::wstring UninstallerText(int number) {
+  const String text = UninstallerMessageW(number);
+  return std::wstring(reinterpret_cast<const wchar_t*>(text.w_str()), static_cast<size_t>(text.Chars()));
+}
+
+const bool kUninstallerTextsInstalled = [] {
+  if (!Engine().languageText) Engine().languageText = UninstallerText;
+  return true;
+}();
+
+void CreateScriptBackground() {
+  EngineState& engine = Engine();
+  UseScriptBackground();
+  HWND window = CreateBackgroundWindow(GetModuleHandleW(nullptr), nullptr, engine.commandLine.minimizedStart);
+  engine.backgroundWindow = window;
+  if (engine.largeIcon) SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(engine.largeIcon));
+  if (engine.smallIcon) SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(engine.smallIcon));
+}
+
 }  // namespace
 
 bool AutomaticMode() {
@@ -72,7 +98,15 @@ void EngineScriptHooks::OnScriptEvent(ScriptEvent event, Settings& settings) {
     case ScriptEvent::kOptionsRead:
       if (!ShowsDecoratedButtons(CurrentVersionFacts())) settings.ProductOptions &= ~ProductOption::kDecoratedButtons;
       break;
+    case ScriptEvent::kAutomaticModeRead:
+      SetBackgroundFullScreen(settings.HasScriptOption(ScriptOption::kFullScreenBackground));
+      break;
+    case ScriptEvent::kProgressPositionRead:
+      if (!settings.HasScriptOption(ScriptOption::kNoBackgroundWindow)) CreateScriptBackground();
+      break;
     case ScriptEvent::kLanguagesRead:
+      // Each text is normalised once, here, where the engine keeps the table.
+      NormalizeLanguageTexts(settings.Languages);
       // From here on texts come from the table, text 13 and text 21 included.
       Engine().languageText = CurrentLanguageText;
       break;
@@ -81,7 +115,6 @@ void EngineScriptHooks::OnScriptEvent(ScriptEvent event, Settings& settings) {
       BuildImage(settings);
       break;
     default:
-      // The background window and its full-screen flag come with the window itself.
       break;
   }
 }

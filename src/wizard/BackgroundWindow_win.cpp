@@ -1,0 +1,441 @@
+#include "wizard/BackgroundWindow.h"
+
+#include <vector>
+
+#include "lib/file/WholeFile.h"
+#include "lib/system/ErrorText.h"
+#include "lib/system/SystemFunctions.h"
+#include "lib/text/CodePage.h"
+#include "lib/text/Fatal.h"
+#include "payload/startup/EngineState.h"
+#include "wizard/BackgroundLayout.h"
+
+namespace tv {
+
+namespace {
+
+// Text 0 of the language table: the title when the settings give none.
+constexpr int kTitleText = 0;
+constexpr double kTitlePoints = 26;
+constexpr double kCopyrightPoints = 16;
+constexpr int kHeavyWeight = 900;
+
+struct BackgroundState {
+  BackgroundSettings stored;
+  bool followsScript = false;
+  bool fullScreen = false;
+  bool titleSet = false;
+  String titleW;
+  BackgroundPicture picture;
+  bool scriptPictureTried = false;
+  bool gradientFailed = false;
+};
+
+BackgroundState& State() {
+  static BackgroundState state;
+  return state;
+}
+
+class GdiObject {
+ public:
+  explicit GdiObject(HGDIOBJ object) : object_(object) {}
+  ~GdiObject() {
+    if (object_) DeleteObject(object_);
+  }
+  GdiObject(const GdiObject&) = delete;
+  GdiObject& operator=(const GdiObject&) = delete;
+  HGDIOBJ Get() const { return object_; }
+
+ private:
+  HGDIOBJ object_;
+};
+
+class Selected {
+ public:
+  Selected(HDC dc, HGDIOBJ object) : dc_(dc), previous_(object ? SelectObject(dc, object) : nullptr) {}
+  ~Selected() {
+    if (previous_) SelectObject(dc_, previous_);
+  }
+  Selected(const Selected&) = delete;
+  Selected& operator=(const Selected&) = delete;
+
+ private:
+  HDC dc_;
+  HGDIOBJ previous_;
+};
+
+const wchar_t* W(const String& textW) { return reinterpret_cast<const wchar_t*>(textW.w_str()); }
+
+void FillColour(HDC dc, const RECT& rect, uint32_t colour) {
+  GdiObject brush(CreateSolidBrush(colour));
+  if (brush.Get()) FillRect(dc, &rect, static_cast<HBRUSH>(brush.Get()));
+}
+
+COLOR16 Colour16(uint32_t colour, int shift) { return static_cast<COLOR16>((colour >> shift & 0xFF) << 8); }
+
+bool DrawGradient(HDC dc, const RECT& rect, uint32_t top, uint32_t bottom) {
+  if (auto gradientFill = SystemFunction<SystemFn::kGradientFill>()) {
+    TRIVERTEX vertices[2] = {};
+    vertices[0].x = rect.left;
+    vertices[0].y = rect.top;
+    vertices[0].Red = Colour16(top, 0);
+    vertices[0].Green = Colour16(top, 8);
+    vertices[0].Blue = Colour16(top, 16);
+    vertices[1].x = rect.right;
+    vertices[1].y = rect.bottom;
+    vertices[1].Red = Colour16(bottom, 0);
+    vertices[1].Green = Colour16(bottom, 8);
+    vertices[1].Blue = Colour16(bottom, 16);
+    GRADIENT_RECT mesh = {0, 1};
+    return gradientFill(dc, vertices, 2, &mesh, 1, GRADIENT_FILL_RECT_V) != FALSE;
+  }
+  // Without msimg32: bands of equal colour.
+  for (const ColourBand& band : GradientBands(top, bottom, rect.bottom - rect.top)) {
+    const RECT r = {rect.left, rect.top + band.top, rect.right, rect.top + band.bottom};
+    GdiObject brush(CreateSolidBrush(band.colour));
+    if (!brush.Get() || !FillRect(dc, &r, static_cast<HBRUSH>(brush.Get()))) return false;
+  }
+  return true;
+}
+
+void DrawPictureInto(HDC dc, const BackgroundPicture& picture, const PaintRect& r, DWORD rop) {
+  const auto* info = reinterpret_cast<const BITMAPINFO*>(picture.bitmap.data());
+  StretchDIBits(dc, r.left, r.top, r.Width(), r.Height(), 0, 0, picture.width, picture.AbsoluteHeight(),
+                picture.bitmap.data() + picture.pixelsOffset, info, DIB_RGB_COLORS, rop);
+}
+
+void DrawPicture(HDC dc, const RECT& client, const BackgroundSettings& s, BackgroundPicture& picture) {
+  if (!picture.IsLoaded() || s.bitmapSize == 0) return;
+  SetStretchBltMode(dc, COLORONCOLOR);
+  const int32_t w = picture.width, h = picture.AbsoluteHeight();
+  if (s.stretchMode == static_cast<int32_t>(PicturePlacement::kTile)) {
+    const TileCounts tiles = TilesToCover(client.right - client.left, client.bottom - client.top, w, h);
+    for (int32_t row = 0; row < tiles.rows; ++row) {
+      for (int32_t column = 0; column < tiles.columns; ++column) {
+        const PaintRect r = {client.left + column * w, client.top + row * h, client.left + (column + 1) * w,
+                             client.top + (row + 1) * h};
+        DrawPictureInto(dc, picture, r, SRCCOPY);
+      }
+    }
+    return;
+  }
+  const PaintRect area = PictureArea({client.left, client.top, client.right, client.bottom}, s.bitmapSize);
+  const PaintRect r = PlacePicture(area, s.stretchMode, w, h);
+  uint8_t* entry = PaletteEntry(picture, s.bitmapTpi);
+  if (!entry) {
+    DrawPictureInto(dc, picture, r, SRCCOPY);
+    return;
+  }
+  // Transparent: the mask (white where the transparent index is, black
+  // elsewhere) keeps the background under those pixels; the picture with
+  // that entry made black is then laid over it.
+  BackgroundPicture mask = picture;
+  for (uint32_t i = 0; i < mask.paletteEntries; ++i) {
+    uint8_t* e = PaletteEntry(mask, static_cast<int32_t>(i));
+    const uint8_t value = static_cast<int32_t>(i) == s.bitmapTpi ? 0xFF : 0;
+    e[0] = e[1] = e[2] = value;
+    e[3] = 0;
+  }
+  DrawPictureInto(dc, mask, r, SRCAND);
+  uint8_t saved[4];
+  for (int i = 0; i < 4; ++i) saved[i] = entry[i];
+  entry[0] = entry[1] = entry[2] = 0;
+  DrawPictureInto(dc, picture, r, SRCPAINT);
+  for (int i = 0; i < 4; ++i) entry[i] = saved[i];
+}
+
+int CALLBACK FontFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+  *reinterpret_cast<bool*>(found) = true;
+  return 0;
+}
+
+bool FontInstalled(const String& name, void* context) {
+  String wide;
+  if (!ToUtf16(wide, name.c_str(), name.Length(), kCodePageWindows1252) || wide.Chars() >= LF_FACESIZE) return false;
+  LOGFONTW font = {};
+  font.lfCharSet = DEFAULT_CHARSET;
+  for (int32_t i = 0; i < wide.Chars(); ++i) font.lfFaceName[i] = static_cast<wchar_t>(wide.w_str()[i]);
+  bool found = false;
+  EnumFontFamiliesExW(static_cast<HDC>(context), &font, FontFound, reinterpret_cast<LPARAM>(&found), 0);
+  return found;
+}
+
+HFONT CreateTextFont(const String& faceW, int32_t pixelHeight) {
+  return CreateFontW(-pixelHeight, 0, 0, 0, kHeavyWeight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                     CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, W(faceW));
+}
+
+struct MeasureContext {
+  HDC dc;
+  const String* faceW;
+  const Array* lines;
+};
+
+std::vector<int32_t> LineWidths(HDC dc, const Array& lines) {
+  std::vector<int32_t> widths;
+  for (int32_t i = 0; i < lines.Count(); ++i) {
+    SIZE size = {};
+    GetTextExtentPoint32W(dc, W(lines[i]), lines[i].Chars(), &size);
+    widths.push_back(size.cx);
+  }
+  return widths;
+}
+
+int32_t WidestLine(int32_t pixelHeight, void* context) {
+  auto* c = static_cast<MeasureContext*>(context);
+  GdiObject font(CreateTextFont(*c->faceW, pixelHeight));
+  Selected selected(c->dc, font.Get());
+  int32_t widest = 0;
+  for (int32_t w : LineWidths(c->dc, *c->lines)) widest = w > widest ? w : widest;
+  return widest;
+}
+
+struct TextLook {
+  const String* textW;
+  uint32_t position;
+  const String* fontList;
+  double points;
+  uint32_t colour;
+  int32_t shadow;     // offset s
+  bool shadowPass;    // TitleShadow is not 0
+};
+
+void PaintText(HDC dc, const RECT& client, const TextLook& look) {
+  if (look.textW->IsEmpty() || look.position == 0 || look.position > 6) return;
+  const int32_t width = client.right - client.left, height = client.bottom - client.top;
+  const TextMargins margins = MarginsFor(width, height);
+  const String face = ChooseFontName(*look.fontList, FontInstalled, dc);
+  String faceW;
+  ToUtf16(faceW, face.c_str(), face.Length(), kCodePageWindows1252);
+  const Array lines = TextLines(*look.textW);
+  MeasureContext measure{dc, &faceW, &lines};
+  const FittedFont fitted = FitFontSize(look.points, GetDeviceCaps(dc, LOGPIXELSY), width, margins.horizontal,
+                                        look.shadow, WidestLine, &measure);
+  GdiObject font(CreateTextFont(faceW, fitted.pixelHeight));
+  Selected selected(dc, font.Get());
+  TEXTMETRICW metrics = {};
+  GetTextMetricsW(dc, &metrics);
+  const TextPlacement place = PlaceText(look.position, width, height, LineWidths(dc, lines), metrics.tmHeight,
+                                        look.shadow);
+  SetBkMode(dc, TRANSPARENT);
+  auto draw = [&](int32_t dx, uint32_t colour) {
+    SetTextColor(dc, colour);
+    for (int32_t i = 0; i < lines.Count(); ++i) {
+      TextOutW(dc, client.left + place.lineX[static_cast<size_t>(i)] + dx,
+               client.top + place.top + i * place.lineHeight + dx, W(lines[i]), lines[i].Chars());
+    }
+  };
+  if (look.shadowPass) draw(look.shadow, 0);
+  draw(0, look.colour);
+}
+
+void EraseBackground(HDC dc, const RECT& client) {
+  BackgroundState& state = State();
+  const BackgroundSettings s = CurrentBackgroundSettings();
+  bool mono = s.monoColour || state.gradientFailed;
+  if (!mono && !DrawGradient(dc, client, s.topColour, s.bottomColour)) {
+    state.gradientFailed = true;
+    mono = true;
+  }
+  if (mono) FillColour(dc, client, s.topColour);
+  DrawPicture(dc, client, s, state.picture);
+}
+
+void PaintTexts(HDC dc, const RECT& client) {
+  const BackgroundSettings s = CurrentBackgroundSettings();
+  const String title = BackgroundTitleW();
+  const bool shadowPass = s.titleShadow != 0;
+  PaintText(dc, client,
+            {&title, s.titlePosition, &s.titleFont, s.titleSize * kTitlePoints, s.titleColour,
+             static_cast<int32_t>(s.titleShadow), shadowPass});
+  PaintText(dc, client,
+            {&s.copyrightTextW, s.copyrightPosition, &s.copyrightFont, s.copyrightSize * kCopyrightPoints,
+             s.copyrightColour, 0, shadowPass});
+}
+
+LRESULT CALLBACK BackgroundProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_ERASEBKGND: {
+      RECT client;
+      GetClientRect(window, &client);
+      EraseBackground(reinterpret_cast<HDC>(wParam), client);
+      return 1;
+    }
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(window, &paint);
+      if (dc) {
+        RECT client;
+        GetClientRect(window, &client);
+        PaintTexts(dc, client);
+      }
+      EndPaint(window, &paint);
+      return 0;
+    }
+    case WM_PRINTCLIENT: {
+      // The whole picture into a given device context (a screenshot or a
+      // print of the window).
+      RECT client;
+      GetClientRect(window, &client);
+      EraseBackground(reinterpret_cast<HDC>(wParam), client);
+      PaintTexts(reinterpret_cast<HDC>(wParam), client);
+      return 0;
+    }
+    default:
+      break;
+  }
+  return IsWindowUnicode(window) ? DefWindowProcW(window, message, wParam, lParam)
+                                 : DefWindowProcA(window, message, wParam, lParam);
+}
+
+[[noreturn]] void WindowFailed() {
+  const DWORD error = GetLastError();
+  FatalExit("Failed to create the installer's window.  Please reboot your machine and try again.\r\n\r\n"
+            "Error code %d: %s",
+            static_cast<int>(error), SystemErrorText(error).c_str());
+}
+
+constexpr char kBackgroundWindowClassA[] = "SEA Window Class";
+
+HWND CreateWindowWide(HINSTANCE instance, HWND owner, const String& captionW, const RECT& r, DWORD style) {
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSEXW wc = {};
+    wc.cbSize = sizeof(wc);
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = BackgroundProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hIcon = Engine().largeIcon;
+    wc.hIconSm = Engine().smallIcon;
+    wc.lpszClassName = kBackgroundWindowClass;
+    registered = RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    if (!registered) return nullptr;
+  }
+  return CreateWindowExW(WS_EX_APPWINDOW, kBackgroundWindowClass, W(captionW), style, r.left, r.top,
+                         r.right - r.left, r.bottom - r.top, owner, nullptr, instance, nullptr);
+}
+
+HWND CreateWindowNarrow(HINSTANCE instance, HWND owner, const String& caption, const RECT& r, DWORD style) {
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof(wc);
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = BackgroundProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    wc.hIcon = Engine().largeIcon;
+    wc.hIconSm = Engine().smallIcon;
+    wc.lpszClassName = kBackgroundWindowClassA;
+    registered = RegisterClassExA(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    if (!registered) WindowFailed();
+  }
+  return CreateWindowExA(WS_EX_APPWINDOW, kBackgroundWindowClassA, caption.c_str(), style, r.left, r.top,
+                         r.right - r.left, r.bottom - r.top, owner, nullptr, instance, nullptr);
+}
+
+}  // namespace
+
+void UseScriptBackground() { State().followsScript = true; }
+
+void UseStoredBackground(const BackgroundSettings& settings) {
+  State().followsScript = false;
+  State().stored = settings;
+}
+
+BackgroundSettings CurrentBackgroundSettings() {
+  BackgroundState& state = State();
+  if (!state.followsScript) return state.stored;
+  const Settings& script = Engine().settings;
+  // The picture field comes after the window was made: its bytes are read
+  // once they are there.
+  if (!state.scriptPictureTried && script.HasScriptOption(ScriptOption::kBackgroundPicture) &&
+      !script.BackgroundPicture.IsEmpty()) {
+    state.scriptPictureTried = true;
+    ReadBitmapFile(script.BackgroundPicture, state.picture);
+  }
+  return BackgroundFromScript(script);
+}
+
+void SetBackgroundFullScreen(bool fullScreen) { State().fullScreen = fullScreen; }
+bool BackgroundFillsScreen() { return State().fullScreen; }
+
+HWND CreateBackgroundWindow(HINSTANCE instance, HWND owner, bool minimized) {
+  const BackgroundSettings s = CurrentBackgroundSettings();
+  // 1. The work area, or the whole screen; without either the window is
+  // shown maximized from a one-pixel start.
+  RECT r = {0, 0, 1, 1};
+  bool maximized = false;
+  if (State().fullScreen) {
+    r = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    maximized = r.right <= 0 || r.bottom <= 0;
+    if (maximized) r = {0, 0, 1, 1};
+  } else if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0)) {
+    r = {0, 0, 1, 1};
+    maximized = true;
+  }
+  // 2-4. The UTF-16 class and window when the caption converts, the 8-bit
+  // ones otherwise.
+  const DWORD style = WS_POPUP | WS_CLIPCHILDREN | (minimized ? WS_MINIMIZE : 0);
+  String captionW;
+  HWND window = nullptr;
+  if (ToUtf16(captionW, s.taskbarText.c_str(), s.taskbarText.Length(), kCodePageWindows1252)) {
+    window = CreateWindowWide(instance, owner, captionW, r, style);
+  }
+  if (!window) window = CreateWindowNarrow(instance, owner, s.taskbarText, r, style);
+  if (!window) WindowFailed();
+  // 5. Shown, in front, active and painted.
+  ShowWindow(window, SW_HIDE);
+  ShowWindow(window, maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+  if (minimized) ShowWindow(window, SW_MINIMIZE);
+  SetForegroundWindow(window);
+  SetActiveWindow(window);
+  UpdateWindow(window);
+  return window;
+}
+
+void SetBackgroundTitle(const String& titleW) {
+  State().titleSet = true;
+  State().titleW = titleW;
+}
+
+String BackgroundTitleW() {
+  const BackgroundState& state = State();
+  if (state.titleSet) return state.titleW;
+  const BackgroundSettings s = CurrentBackgroundSettings();
+  if (!s.displayTitleW.IsEmpty()) return s.displayTitleW;
+  const std::wstring text = EngineText(kTitleText);
+  return String::Wide(reinterpret_cast<const WChar*>(text.c_str()), static_cast<int32_t>(text.size()));
+}
+
+void RepaintBackground() {
+  HWND window = Engine().backgroundWindow;
+  if (!window || !IsWindow(window)) return;
+  InvalidateRect(window, nullptr, TRUE);
+  UpdateWindow(window);
+}
+
+bool LoadBackgroundPicture(const String& path) {
+  String bytes;
+  State().picture = BackgroundPicture();
+  if (ReadWholeFile(path.c_str(), bytes) != 0) return false;
+  return ReadBitmapFile(bytes, State().picture);
+}
+
+bool LoadBackgroundPictureBytes(const String& bytes) { return ReadBitmapFile(bytes, State().picture); }
+
+bool SaveBackgroundPicture(const String& path) {
+  const std::vector<uint8_t> bytes = BitmapFileBytes(State().picture);
+  if (bytes.empty()) return false;
+  return WriteWholeFile(path.c_str(), bytes.data(), static_cast<int32_t>(bytes.size())) == 0;
+}
+
+const BackgroundPicture& CurrentBackgroundPicture() {
+  CurrentBackgroundSettings();
+  return State().picture;
+}
+
+bool BackgroundGradientFailed() { return State().gradientFailed; }
+
+}  // namespace tv
