@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the component fixtures into OUT (default: the win32 build tree's
-# tests/install/components): the self-registering DLLs, the INF file and,
-# when wixl is there, the MSI packages. Used by the e2e cases and by hand;
+# Builds the component fixtures into OUT: the self-registering DLLs (32-bit,
+# and 64-bit when that compiler is there), the INF file and, when wixl is
+# there, the MSI packages. Used by the e2e cases and by hand;
 # CMakeLists.txt beside this file builds the same DLLs in the build.
 #   build-fixtures.sh OUT
 set -euo pipefail
@@ -19,6 +19,19 @@ for kind in register fails crashes noentry; do
       -DCOMPONENT_FIXTURE=${!mode_var} -o "$dll" "$here/ComponentFixture.cpp" -ladvapi32
   fi
 done
+# 64-bit servers for the products of Bitness 1, whose regsvr32 is the
+# system's 64-bit one.
+cxx64=${TV_FIXTURE_CXX64:-x86_64-w64-mingw32-g++}
+if command -v "$cxx64" >/dev/null 2>&1; then
+  for kind in register fails; do
+    mode_var=mode_$kind
+    dll=$out/component64_$kind.dll
+    if [ ! -f "$dll" ] || [ "$here/ComponentFixture.cpp" -nt "$dll" ]; then
+      "$cxx64" -O1 -shared -static-libgcc -static-libstdc++ \
+        -DCOMPONENT_FIXTURE=${!mode_var} -o "$dll" "$here/ComponentFixture.cpp" -ladvapi32
+    fi
+  done
+fi
 cp "$here/driver.inf" "$out/component_driver.inf"
 if command -v wixl >/dev/null 2>&1; then
   for package in installs refuses; do
