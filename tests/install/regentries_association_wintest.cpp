@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "batch/PathVariablesState.h"
+#include "batch/PathVariablesSystem.h"
 #include "install/InstallState.h"
 #include "install/RegistryEntries.h"
 #include "payload/startup/EngineState.h"
@@ -107,6 +109,16 @@ std::string Text(const std::string& subkey, const std::string& name = std::strin
   return Narrow(std::wstring(data, wcsnlen(data, size / 2)));
 }
 
+std::wstring TextW(const std::string& subkey) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, Widen(subkey).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return L"<none>";
+  wchar_t data[1024] = {};
+  DWORD size = sizeof(data) - sizeof(wchar_t), type = 0;
+  const LONG r = RegQueryValueExW(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
+  RegCloseKey(key);
+  return r == ERROR_SUCCESS ? std::wstring(data, wcsnlen(data, size / 2)) : L"<none>";
+}
+
 bool KeyExists(const std::string& subkey) {
   HKEY key = nullptr;
   if (RegOpenKeyExW(HKEY_CLASSES_ROOT, Widen(subkey).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
@@ -133,6 +145,7 @@ class AssociationTest : public ::testing::Test {
     state.installFolder = "C:\\Assoc Test";
   }
   void TearDown() override {
+    InstallPathVariables(nullptr);
     for (const std::string& name : used) {
       RegDeleteTreeW(HKEY_CLASSES_ROOT, Widen(name).c_str());
       RegDeleteKeyW(HKEY_CLASSES_ROOT, Widen(name).c_str());
@@ -367,6 +380,44 @@ TEST_F(AssociationTest, SixtyFourBitProductAndTheUninstallerMeet) {
   EXPECT_EQ(Text(cls + "\\shell\\open\\command"), Command());  // seen from the 32-bit view too
   Uninstall();
   EXPECT_EQ(Snapshot(used), before);
+}
+
+// An installation folder outside every code page ("|" and UTF-8) reaches the
+// command and the icon whole: the texts are expanded in UTF-16.
+constexpr char kOmegaFolder[] = "|C:\\\xCE\xA9 Test";
+
+void OmegaVariables(PathVariableState& out) {
+  out.installFolder = String(kOmegaFolder);
+  CompleteTextForms(out);
+}
+
+TEST_F(AssociationTest, InstallationFolderOutsideTheCodePageReachesCommandAndIcon) {
+  InstallPathVariables(&OmegaVariables);
+  state.installFolder = kOmegaFolder;
+  const std::string ext = Ext("m"), cls = Cls("Omega");
+  FileAssociation& a = Add(0, ext, cls);
+  a.Command = "\"%InstallDir%\\app.exe\" \"%1\"";
+  a.Icon = "app.exe,0";
+  Install();
+  EXPECT_TRUE(FailureSummary().IsEmpty()) << FailureSummary().c_str();
+  EXPECT_EQ(TextW(cls + "\\shell\\open\\command"), L"\"C:\\\u03A9 Test\\app.exe\" \"%1\"");
+  EXPECT_EQ(TextW(cls + "\\DefaultIcon"), L"C:\\\u03A9 Test\\app.exe,0");
+}
+
+void CrashingVariables(PathVariableState&) {
+  volatile int* nowhere = nullptr;
+  *nowhere = 1;
+}
+
+// A crash inside the step (here in the expansion of a command) ends the
+// step with its report; the installation goes on.
+TEST_F(AssociationTest, CrashInsideTheStepIsReportedAndTheRunGoesOn) {
+  InstallPathVariables(&CrashingVariables);
+  Add(0, Ext("n"), Cls("Crash"));
+  Add(0, Ext("o"), Cls("Never"));
+  Install();
+  EXPECT_STREQ(FailureSummary().c_str(), "Crashed while installing associations.\r\n");
+  EXPECT_FALSE(KeyExists(Cls("Never")));
 }
 
 }  // namespace
