@@ -138,6 +138,11 @@ TOML
     [ "$(count_of "$file")" = 0x1 ] || e2e_fail "count of $file after the reinstallation: $(count_of "$file")"
   done
   [ "$(un_value "$key" SharedFiles)" = "$sharedFiles" ] || e2e_fail "SharedFiles after the reinstallation $(un_value "$key" SharedFiles)"
+  # The server is up to date, so not written again, but registered again.
+  local registered
+  registered=$(e2e_lines "$log" | grep -cF "Registering COM File \"$system\\tvcomp_register.dll\"...OK" || true)
+  [ "$registered" = 2 ] || e2e_fail "tvcomp_register.dll registered $registered times in two runs"
+  e2e_expect_contains "$log" "$system\\tvcomp_register.dll was not installed because"
 
   cp "$(e2e_unix "$log")" "$e2e_dir/out/Install.LOG"
   un_place_uninstaller "$folder" "E2E Components"
