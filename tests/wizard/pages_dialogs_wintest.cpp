@@ -1,0 +1,369 @@
+// The wizard pages as real dialogs under Wine, driven from a second thread of
+// the test as a user would: typing into their boxes and pressing their
+// buttons. The templates are the engine's own, read from engine.exe.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "payload/Settings.h"
+#include "payload/startup/EngineState.h"
+#include "support/Paths.h"
+#include "wizard/Dialog.h"
+#include "wizard/PageControls.h"
+#include "wizard/WizardPages.h"
+
+namespace tv {
+namespace {
+
+// Every text of the table reads "T<number>", so each box and page is known
+// by its caption.
+std::wstring NumberedText(int number) { return L"T" + std::to_wstring(number); }
+
+std::wstring EngineFile() {
+#ifdef TV_ENGINE_EXE
+  const std::string path = tvtest::HostPath(TV_ENGINE_EXE);
+#else
+  const std::string path = tvtest::HostPath(std::string(TV_BINARY_DIR) + "/src/payload/startup/entry/engine.exe");
+#endif
+  return std::wstring(path.begin(), path.end());
+}
+
+struct Found {
+  DWORD thread;
+  const wchar_t* caption;
+  HWND window = nullptr;
+};
+
+BOOL CALLBACK FindCaption(HWND window, LPARAM param) {
+  auto* found = reinterpret_cast<Found*>(param);
+  wchar_t name[64] = {};
+  wchar_t caption[256] = {};
+  GetClassNameW(window, name, 64);
+  GetWindowTextW(window, caption, 256);
+  if (IsWindowVisible(window) && IsWindowEnabled(window) && wcscmp(name, L"#32770") == 0 &&
+      wcscmp(caption, found->caption) == 0) {
+    found->window = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+std::wstring ItemText(HWND dialog, int id) {
+  wchar_t text[1024] = {};
+  SendMessageW(GetDlgItem(dialog, id), WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+void SetItem(HWND dialog, int id, const std::wstring& text) {
+  SendMessageW(GetDlgItem(dialog, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+// Runs the user's part on a thread of its own while the page runs modally
+// on this one; the user waits for windows by caption.
+class PageTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    module_ = LoadLibraryExW(EngineFile().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!module_) GTEST_SKIP() << "engine.exe is not built";
+    SetPageTemplateModule(module_);
+    saved_ = Engine().settings;
+    Engine().languageText = &NumberedText;
+    Engine().backgroundWindow = nullptr;
+    mainThread_ = GetCurrentThreadId();
+  }
+
+  void TearDown() override {
+    if (user_.joinable()) user_.join();
+    if (!module_) return;
+    SetPageTemplateModule(nullptr);
+    Engine().settings = saved_;
+    Engine().languageText = nullptr;
+    FreeLibrary(module_);
+  }
+
+  void User(std::function<void()> steps) {
+    user_ = std::thread([steps] { steps(); });
+  }
+
+  // The first visible, enabled dialog of the page's thread with the caption.
+  HWND WaitFor(const wchar_t* caption) {
+    for (int i = 0; i < 400; ++i) {
+      Found found{mainThread_, caption};
+      EnumThreadWindows(mainThread_, &FindCaption, reinterpret_cast<LPARAM>(&found));
+      if (found.window) return found.window;
+      Sleep(25);
+    }
+    ADD_FAILURE() << "no window captioned " << std::string(caption, caption + wcslen(caption));
+    return nullptr;
+  }
+
+  HMODULE module_ = nullptr;
+  Settings saved_;
+  DWORD mainThread_ = 0;
+  std::thread user_;
+};
+
+TEST_F(PageTest, PasswordWrongKeepsThePageOpenAfterTheErrorBoxAndTheRightOneCloses) {
+  std::atomic<bool> sawError{false};
+  std::atomic<bool> stayedOpen{false};
+  User([&] {
+    HWND page = WaitFor(L"T75");
+    if (!page) return;
+    EXPECT_EQ(ItemText(page, IDC_MESSAGE), L"T76");
+    EXPECT_EQ(ItemText(page, IDC_PASSWORD_LABEL), L"T27");
+    EXPECT_EQ(ItemText(page, IDC_OK), L"OK");
+    EXPECT_EQ(ItemText(page, IDC_CANCEL), L"T49");
+    SetItem(page, IDC_PASSWORD, L"Secret");  // the case differs
+    PostMessageW(GetDlgItem(page, IDC_OK), BM_CLICK, 0, 0);
+    HWND error = WaitFor(L"T21");
+    if (!error) return;
+    sawError = true;
+    PostMessageW(error, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    // The same page again, ready for a new try.
+    HWND again = WaitFor(L"T75");
+    stayedOpen = again == page;
+    SetItem(again, IDC_PASSWORD, L"secret");
+    PostMessageW(GetDlgItem(again, IDC_OK), BM_CLICK, 0, 0);
+  });
+  EXPECT_TRUE(ShowPasswordPage(L"secret"));
+  user_.join();
+  EXPECT_TRUE(sawError);
+  EXPECT_TRUE(stayedOpen);
+}
+
+TEST_F(PageTest, PasswordCancelAndTheCloseBoxBothDecline) {
+  User([&] {
+    if (HWND page = WaitFor(L"T75")) PostMessageW(GetDlgItem(page, IDC_CANCEL), BM_CLICK, 0, 0);
+  });
+  EXPECT_FALSE(ShowPasswordPage(L"secret"));
+  user_.join();
+  User([&] {
+    if (HWND page = WaitFor(L"T75")) PostMessageW(page, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  EXPECT_FALSE(ShowPasswordPage(L"secret"));
+}
+
+TEST_F(PageTest, TheEditBoxTakesAtMost64PasswordCharacters) {
+  User([&] {
+    HWND page = WaitFor(L"T75");
+    if (!page) return;
+    const std::wstring typed(70, L'x');
+    SendMessageW(GetDlgItem(page, IDC_PASSWORD), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(typed.c_str()));
+    EXPECT_EQ(GetWindowTextLengthW(GetDlgItem(page, IDC_PASSWORD)), 64);
+    PostMessageW(GetDlgItem(page, IDC_OK), BM_CLICK, 0, 0);
+  });
+  EXPECT_TRUE(ShowPasswordPage(std::wstring(64, L'x')));
+}
+
+TEST_F(PageTest, StartMenuNameWithAColonDisablesOkUntilItIsRemoved) {
+  std::wstring name = L"Vendor\\Tool";
+  User([&] {
+    HWND page = WaitFor(L"T65");
+    if (!page) return;
+    EXPECT_EQ(ItemText(page, IDC_FOLDER), L"Vendor\\Tool");
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, IDC_OK)));
+    SetItem(page, IDC_FOLDER, L"Tool: 2");
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, IDC_OK)));
+    SetItem(page, IDC_FOLDER, L"Tool 2");
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, IDC_OK)));
+    PostMessageW(GetDlgItem(page, IDC_OK), BM_CLICK, 0, 0);
+  });
+  EXPECT_TRUE(ShowStartMenuPage(name, false));
+  EXPECT_EQ(name, L"Tool 2");
+}
+
+TEST_F(PageTest, GreetingWithThePlainLookIsAnOkCancelBox) {
+  Engine().settings.Layouts.Greeting = 0;
+  User([&] {
+    HWND box = WaitFor(L"T65");
+    if (!box) return;
+    EXPECT_NE(GetDlgItem(box, IDOK), nullptr);
+    EXPECT_NE(GetDlgItem(box, IDCANCEL), nullptr);
+    EXPECT_EQ(GetDlgItem(box, IDC_OK), nullptr);  // not a page
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  EXPECT_FALSE(ShowGreeting());
+}
+
+TEST_F(PageTest, GreetingBannerShowsItsHeadingAndTheLinkText) {
+  Engine().settings.Layouts.Greeting = 2;
+  Engine().settings.LinkAddress = "http://example.test/";
+  User([&] {
+    HWND page = WaitFor(L"T65");
+    if (!page) return;
+    EXPECT_EQ(ItemText(page, IDC_BANNER_HEADING), L"T103");
+    EXPECT_EQ(ItemText(page, IDC_MESSAGE), L"\r\n\r\nT1");
+    EXPECT_EQ(ItemText(page, IDC_OK), L"T48");
+    PostMessageW(GetDlgItem(page, IDC_OK), BM_CLICK, 0, 0);
+  });
+  EXPECT_TRUE(ShowGreeting());
+}
+
+TEST_F(PageTest, DecoratedButtonsGetPaddedCaptions) {
+  Engine().settings.ProductOptions |= 0x400;
+  User([&] {
+    HWND page = WaitFor(L"T65");
+    if (!page) return;
+    EXPECT_EQ(ItemText(page, IDC_OK), L"  T48  ");
+    EXPECT_EQ(ItemText(page, IDC_CANCEL), L"  T49  ");
+    EXPECT_EQ(GetWindowLongPtrW(GetDlgItem(page, IDC_OK), GWL_STYLE) & BS_TYPEMASK, BS_OWNERDRAW);
+    PostMessageW(GetDlgItem(page, IDC_OK), BM_CLICK, 0, 0);
+  });
+  EXPECT_TRUE(ShowDocumentPage(PageKind::kLicence, L"Line one\nLine two"));
+}
+
+TEST_F(PageTest, LicenceTextIsShownWithWindowsLineBreaks) {
+  User([&] {
+    HWND page = WaitFor(L"T65");
+    if (!page) return;
+    EXPECT_EQ(ItemText(page, IDC_PAGE_TEXT), L"Line one\r\nLine two");
+    PostMessageW(GetDlgItem(page, IDC_CANCEL), BM_CLICK, 0, 0);
+  });
+  EXPECT_FALSE(ShowDocumentPage(PageKind::kLicence, L"Line one\nLine two"));
+}
+
+class FolderPageTest : public PageTest {
+ protected:
+  void SetUp() override {
+    PageTest::SetUp();
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    folder_ = std::wstring(temp) + L"tv_wizard_folder_" + std::to_wstring(GetCurrentProcessId());
+    RemoveDirectoryW(folder_.c_str());
+  }
+  void TearDown() override {
+    RemoveDirectoryW(folder_.c_str());
+    PageTest::TearDown();
+  }
+  std::wstring folder_;
+};
+
+TEST_F(FolderPageTest, RefusedNameShowsItsTextThenANewFolderIsCreatedAndAccepted) {
+  FolderPageFacts facts;
+  facts.folder = L"C:\\Start";
+  facts.requiredSpace = [](const std::wstring&) { return uint64_t{1536}; };
+  User([&] {
+    HWND page = WaitFor(L"T65");
+    if (!page) return;
+    EXPECT_EQ(ItemText(page, IDC_FOLDER), L"C:\\Start");
+    EXPECT_EQ(ItemText(page, IDC_SPACE_REQUIRED), L"T92 1.50 KB");
+    EXPECT_EQ(ItemText(page, IDC_SPACE_AVAILABLE).rfind(L"T93 ", 0), 0u);
+    EXPECT_EQ(ItemText(page, IDC_OK), L"T90");  // no start-menu page follows
+    // The edit box stops at 259 characters.
+    SetItem(page, IDC_FOLDER, L"");
+    const std::wstring typed(300, L'a');
+    SendMessageW(GetDlgItem(page, IDC_FOLDER), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(typed.c_str()));
+    EXPECT_EQ(GetWindowTextLengthW(GetDlgItem(page, IDC_FOLDER)), 259);
+    SetItem(page, IDC_FOLDER, L"C:\\a|b");
+    PostMessageW(GetDlgItem(page, IDC_OK), BM_CLICK, 0, 0);
+    HWND error = WaitFor(L"T21");
+    if (!error) return;
+    PostMessageW(error, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    HWND again = WaitFor(L"T65");
+    if (!again) return;
+    EXPECT_EQ(ItemText(again, IDC_FOLDER), L"C:\\a|b");  // the page reopens with the answer
+    SetItem(again, IDC_FOLDER, folder_ + L"\\");
+    PostMessageW(GetDlgItem(again, IDC_OK), BM_CLICK, 0, 0);
+  });
+  FolderChoice choice;
+  EXPECT_TRUE(ChooseFolderOnPage(facts, choice));
+  user_.join();
+  EXPECT_EQ(choice.folder, folder_);
+  EXPECT_TRUE(choice.createdNew);
+  EXPECT_NE(GetFileAttributesW(folder_.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(FolderPageTest, CancelDeclinesAndCreatesNothing) {
+  FolderPageFacts facts;
+  facts.folder = folder_;
+  facts.startMenuPageFollows = true;
+  User([&] {
+    HWND page = WaitFor(L"T65");
+    if (!page) return;
+    EXPECT_EQ(ItemText(page, IDC_OK), L"T48");
+    PostMessageW(GetDlgItem(page, IDC_CANCEL), BM_CLICK, 0, 0);
+  });
+  FolderChoice choice;
+  EXPECT_FALSE(ChooseFolderOnPage(facts, choice));
+  EXPECT_EQ(GetFileAttributesW(folder_.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(PageTest, SummaryWithOneLaunchProgramShowsOneBoxCentredInItsBand) {
+  Engine().settings.Layouts.Summary = 0;
+  User([&] {
+    HWND page = WaitFor(L"T65");
+    if (!page) return;
+    EXPECT_EQ(ItemText(page, IDC_OK), L"T95");
+    EXPECT_EQ(ItemText(page, IDC_MESSAGE), L"T42");
+    HWND box = GetDlgItem(page, IDC_LAUNCH_1);
+    EXPECT_TRUE(IsWindowVisible(box));
+    EXPECT_EQ(ItemText(page, IDC_LAUNCH_1), L"T83");
+    for (int id : {IDC_LAUNCH_2, IDC_VIEW_README, IDC_LAUNCH_3}) EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, id)));
+    RECT message{}, line{}, boxRect{};
+    GetWindowRect(GetDlgItem(page, IDC_MESSAGE), &message);
+    GetWindowRect(GetDlgItem(page, IDC_SEPARATOR), &line);
+    GetWindowRect(box, &boxRect);
+    const int band = (message.bottom + line.top) / 2;
+    const int middle = (boxRect.top + boxRect.bottom) / 2;
+    EXPECT_LE(std::abs(band - middle), 1);
+    PostMessageW(GetDlgItem(page, IDC_OK), BM_CLICK, 0, 0);
+  });
+  SummaryOffer offer;
+  offer.launchProgram1 = true;
+  const SummaryOffer ticked = ShowSummaryPage(offer);
+  EXPECT_TRUE(ticked.launchProgram1);
+  EXPECT_FALSE(ticked.launchProgram2);
+}
+
+TEST_F(PageTest, SummaryBoxesLeftUnticked) {
+  User([&] {
+    HWND page = WaitFor(L"T65");
+    if (!page) return;
+    SendMessageW(GetDlgItem(page, IDC_VIEW_README), BM_SETCHECK, BST_UNCHECKED, 0);
+    PostMessageW(GetDlgItem(page, IDC_OK), BM_CLICK, 0, 0);
+  });
+  SummaryOffer offer;
+  offer.launchProgram2 = true;
+  offer.readme = true;
+  const SummaryOffer ticked = ShowSummaryPage(offer);
+  EXPECT_TRUE(ticked.launchProgram2);
+  EXPECT_FALSE(ticked.readme);
+}
+
+TEST_F(PageTest, MustUninstallPageNamesTheEarlierVersion) {
+  Engine().languageText = [](int number) -> std::wstring {
+    return number == 104 ? L"Version %s must go first." : NumberedText(number);
+  };
+  User([&] {
+    HWND page = WaitFor(L"T65");
+    if (!page) return;
+    EXPECT_EQ(ItemText(page, IDC_MESSAGE), L"Version 1.2 must go first.");
+    EXPECT_EQ(ItemText(page, IDC_OK), L"Uninstall");
+    EXPECT_EQ(ItemText(page, IDC_CANCEL), L"Cancel");
+    PostMessageW(GetDlgItem(page, IDC_OK), BM_CLICK, 0, 0);
+  });
+  EXPECT_TRUE(ShowMustUninstallPage(L"1.2"));
+}
+
+TEST_F(PageTest, ProgressPageShowsStatusAndPercentUntilClosed) {
+  OpenProgressPage();
+  ShowProgressText(L"Installing");
+  ShowProgressPercent(42);
+  HWND page = Engine().wizardDialog;
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(ItemText(page, IDC_STATUS), L"Installing");
+  EXPECT_EQ(SendDlgItemMessageW(page, IDC_PROGRESS, PBM_GETPOS, 0, 0), 42);
+  CloseProgressPage();
+  EXPECT_FALSE(IsWindow(page));
+  EXPECT_EQ(Engine().wizardDialog, nullptr);
+}
+
+}  // namespace
+}  // namespace tv
