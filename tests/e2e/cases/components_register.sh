@@ -1,6 +1,6 @@
-# Components of a product: a shared file and two COM servers counted in
-# SharedDLLs, the COM servers registered (one crashes: reported, the run goes
-# on), a driver INF copied to the store, an MSI package that installs and is
+# Components of a product: a shared file, two COM servers and a type library
+# counted in SharedDLLs, the COM servers registered (one crashes: reported,
+# the run goes on), the type library registered, a driver INF copied to the store, an MSI package that installs and is
 # recorded for removal and one that fails with 1603, a control panel applet
 # and a font. A reinstallation counts nothing twice; the uninstallation then
 # lowers the counts and removes the package, the applet and the font again.
@@ -82,6 +82,17 @@ name = "tvcomp_face.ttf"
 kind = "font"
 label = "E2E Face"
 TOML
+  # The type library is written by the system's own writer, under Wine.
+  (cd "$fixtures" && timeout 120 wine make_typelib.exe tvcomp.tlb >/dev/null 2>&1) \
+    || { echo "FAIL: no type library"; exit 1; }
+  cat >> "$project" <<TOML
+
+[[files]]
+source = "$fixtures/tvcomp.tlb"
+name = "tvcomp.tlb"
+kind = "type-library"
+label = "1.0"
+TOML
   e2e_build_file "$project"
 
   counts='HKLM\Software\Microsoft\Windows\CurrentVersion\SharedDLLs'
@@ -107,6 +118,9 @@ TOML
   # Windows names the copy oemN.inf, Wine keeps the file's own name.
   e2e_expect_contains "$log" "Final driver location: C:\\windows\\inf\\"
   e2e_expect_contains "$log" "Crashed while registering COM file tvcomp_crashes.dll"
+  e2e_expect_contains "$log" "Registering Type Library \"$system\\tvcomp.tlb\"...OK"
+  local typelib='HKCR\TypeLib\{7A1C3E5B-2D4F-4A68-9B0C-1E2D3F4A5B6C}\1.0'
+  un_expect_key "$typelib"
   e2e_expect_lacks "$log" "Registry error"
   # The self-registration ran in the engine's process.
   [ "$(un_value 'HKCU\Software\Tolvarine Tests\Components' tvcomp_register.dll)" = 0x1 ] \
@@ -117,12 +131,13 @@ TOML
   [ "$(un_value "$fonts" 'E2E Face')" = tvcomp_face.ttf ] || e2e_fail "font value $(un_value "$fonts" 'E2E Face')"
 
   local file
-  for file in "$shared\\common.txt" "$system\\tvcomp_register.dll" "$system\\tvcomp_crashes.dll"; do
+  for file in "$shared\\common.txt" "$system\\tvcomp_register.dll" "$system\\tvcomp_crashes.dll" "$system\\tvcomp.tlb"; do
     [ "$(count_of "$file")" = 0x1 ] || e2e_fail "count of $file: $(count_of "$file")"
   done
   local key="$un_uninstall_key\\E2E Components"
-  local sharedFiles="\"$shared\\common.txt\";\"$system\\tvcomp_register.dll^\";\"$system\\tvcomp_crashes.dll^\""
-  [ "$(un_value "$key" SharedFiles)" = "$sharedFiles" ] || e2e_fail "SharedFiles $(un_value "$key" SharedFiles)"
+  # The type library's entry ends in its mark, the byte 0xA9.
+  local sharedFiles="\"$shared\\common.txt\";\"$system\\tvcomp_register.dll^\";\"$system\\tvcomp_crashes.dll^\";\"$system\\tvcomp.tlb"
+  [[ "$(un_value "$key" SharedFiles)" == "$sharedFiles"?\" ]] || e2e_fail "SharedFiles $(un_value "$key" SharedFiles)"
   local data
   data=$(e2e_unix "$folder\\Uninstall.DAT")
   tr -d '\r' < "$data" | grep -A1 -xF '[MSI]' | grep -qxF "\"$folder\\installs.msi\",2" || e2e_fail "no [MSI] record"
@@ -134,10 +149,10 @@ TOML
   # Reinstalled: the earlier installation's SharedFiles already counts all three.
   e2e_install /a "/d:$folder"
   e2e_expect_exit 1
-  for file in "$shared\\common.txt" "$system\\tvcomp_register.dll" "$system\\tvcomp_crashes.dll"; do
+  for file in "$shared\\common.txt" "$system\\tvcomp_register.dll" "$system\\tvcomp_crashes.dll" "$system\\tvcomp.tlb"; do
     [ "$(count_of "$file")" = 0x1 ] || e2e_fail "count of $file after the reinstallation: $(count_of "$file")"
   done
-  [ "$(un_value "$key" SharedFiles)" = "$sharedFiles" ] || e2e_fail "SharedFiles after the reinstallation $(un_value "$key" SharedFiles)"
+  [[ "$(un_value "$key" SharedFiles)" == "$sharedFiles"?\" ]] || e2e_fail "SharedFiles after the reinstallation $(un_value "$key" SharedFiles)"
   # The server is up to date, so not written again, but registered again.
   local registered
   registered=$(e2e_lines "$log" | grep -cF "Registering COM File \"$system\\tvcomp_register.dll\"...OK" || true)
@@ -147,11 +162,12 @@ TOML
   cp "$(e2e_unix "$log")" "$e2e_dir/out/Install.LOG"
   un_place_uninstaller "$folder" "E2E Components"
   un_run - "\"$un_program\" /a /u:\"E2E Components\""
-  for file in "$shared\\common.txt" "$system\\tvcomp_register.dll"; do
+  for file in "$shared\\common.txt" "$system\\tvcomp_register.dll" "$system\\tvcomp.tlb"; do
     [ "$(count_of "$file")" = 0x0 ] || e2e_fail "count of $file after the uninstallation: $(count_of "$file")"
     e2e_expect_absent "$file"
   done
   e2e_expect_absent 'C:\Program Files (x86)\Tolvarine Test Package\payload.txt'
   un_expect_no_key "$cpls" 'E2E Applet'
   un_expect_no_key "$fonts" 'E2E Face'
+  un_expect_no_key "$typelib"
 }

@@ -19,6 +19,11 @@ for kind in register fails crashes noentry; do
       -DCOMPONENT_FIXTURE=${!mode_var} -o "$dll" "$here/ComponentFixture.cpp" -ladvapi32
   fi
 done
+# The type library writer (run under Wine by the cases that need a library).
+tool=$out/make_typelib.exe
+if [ ! -f "$tool" ] || [ "$here/MakeTypeLibrary.cpp" -nt "$tool" ]; then
+  "$cxx" -O1 -municode -static-libgcc -static-libstdc++ -o "$tool" "$here/MakeTypeLibrary.cpp" -loleaut32 -lole32
+fi
 # 64-bit servers for the products of Bitness 1, whose regsvr32 is the
 # system's 64-bit one.
 cxx64=${TV_FIXTURE_CXX64:-x86_64-w64-mingw32-g++}
