@@ -352,6 +352,39 @@ TEST_F(PageTest, MustUninstallPageNamesTheEarlierVersion) {
   EXPECT_TRUE(ShowMustUninstallPage(L"1.2"));
 }
 
+// Texts that say which language they come from: "L<language>T<number>".
+std::wstring LanguageNumberedText(int number) {
+  return L"L" + std::to_wstring(Engine().settings.CurrentLanguage) + L"T" + std::to_wstring(number);
+}
+
+TEST_F(PageTest, LanguagePageListsTheLanguagesAndAChoiceTakesEffectAtOnce) {
+  Settings& settings = Engine().settings;
+  settings.Languages.Names.AppendW(TV_W("Deutsch"));
+  settings.Languages.Names.AppendW(TV_W("English"));
+  settings.CurrentLanguage = 1;
+  Engine().languageText = &LanguageNumberedText;
+  User([&] {
+    HWND page = WaitFor(L"L1T94");
+    if (!page) return;
+    HWND list = GetDlgItem(page, IDC_LANGUAGE_LIST);
+    EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 2);
+    EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(ItemText(page, IDC_MESSAGE), L"L1T82");
+    SendMessageW(list, LB_SETCURSEL, 0, 0);
+    SendMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_LANGUAGE_LIST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    // The page's own texts follow the new language before OK.
+    wchar_t caption[64] = {};
+    GetWindowTextW(page, caption, 64);
+    EXPECT_STREQ(caption, L"L0T94");
+    EXPECT_EQ(ItemText(page, IDC_MESSAGE), L"L0T82");
+    EXPECT_EQ(ItemText(page, IDC_OK), L"L0T48");
+    EXPECT_EQ(ItemText(page, IDC_CANCEL), L"L0T49");
+    PostMessageW(GetDlgItem(page, IDC_OK), BM_CLICK, 0, 0);
+  });
+  EXPECT_TRUE(ShowLanguagePage());
+  EXPECT_EQ(Engine().settings.CurrentLanguage, 0);
+}
+
 TEST_F(PageTest, ProgressPageShowsStatusAndPercentUntilClosed) {
   OpenProgressPage();
   ShowProgressText(L"Installing");
