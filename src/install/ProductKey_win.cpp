@@ -8,6 +8,7 @@
 #include "lib/system/ErrorText.h"
 #include "lib/text/CodePage.h"
 #include "uninstall/FailureSummary.h"
+#include "uninstall/UninstallRegistry.h"
 
 namespace tv {
 
@@ -16,9 +17,12 @@ uint32_t ProductRegistryView(const Settings& settings) { return settings.Bitness
 void CreateProductKey(const Settings& settings) {
   if (settings.ProductRegistry.IsEmpty()) return;
   const uint32_t view = ProductRegistryView(settings);
-  // The path the Uninstall key's ProductRegistry value holds, converted as the
-  // uninstaller converts that value when it removes the key again.
-  const String path = ProductRegistryPath(settings.ProductRegistry);
+  // Exactly the key the uninstaller removes for the Uninstall key's
+  // ProductRegistry value ("Software\" and the name), converted as it
+  // converts that value; backslashes around the name do not
+  // make another key.
+  const String path = ProductKeyPath(ProductRegistryPath(settings.ProductRegistry));
+  if (path.IsEmpty()) return;
   AllUsersCreateKeyW(ToUtf16(path, kCodePageAnsi), view);  // a user's hive that refuses is no failure
 
   RegistryKey machine;

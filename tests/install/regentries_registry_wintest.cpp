@@ -204,21 +204,24 @@ TEST_F(RegistryEntriesTest, SixtyFourBitProductWritesTheSixtyFourBitView) {
 }
 
 TEST_F(RegistryEntriesTest, ProductKeyForTheMachineAndEveryUserAndItsRemoval) {
-  Engine().settings.ProductRegistry = String((name + "\\Product").c_str());
-  CreateProductKey(Engine().settings);
-  EXPECT_TRUE(FailureSummary().IsEmpty()) << FailureSummary().c_str();
-  EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, wbase + L"\\Product"));
-  EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, wbase + L"\\Product"));
+  for (const std::string& given : {name + "\\Product", "\\" + name + "\\Product\\"}) {
+    SCOPED_TRACE(given);
+    Engine().settings.ProductRegistry = String(given.c_str());
+    CreateProductKey(Engine().settings);
+    EXPECT_TRUE(FailureSummary().IsEmpty()) << FailureSummary().c_str();
+    EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, wbase + L"\\Product"));
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, wbase + L"\\Product"));
 
-  UninstallContext context = Uninstaller();
-  context.registration.productRegistry = ProductRegistryPath(Engine().settings.ProductRegistry);
-  RegistryKey registration;
-  ASSERT_NE(registration.Open(HKEY_CURRENT_USER, String((base + "\\Registration").c_str()), 0, kRegAccessFull),
-            kRegOpenFailed);
-  RemoveProductKey(context, registration);
-  registration.CloseAll();
-  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, wbase));
-  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, wbase + L"\\Product"));
+    UninstallContext context = Uninstaller();
+    context.registration.productRegistry = ProductRegistryPath(Engine().settings.ProductRegistry);
+    RegistryKey registration;
+    ASSERT_NE(registration.Open(HKEY_CURRENT_USER, String((base + "\\Registration").c_str()), 0, kRegAccessFull),
+              kRegOpenFailed);
+    RemoveProductKey(context, registration);
+    registration.CloseAll();
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, wbase));
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, wbase + L"\\Product"));
+  }
 }
 
 TEST_F(RegistryEntriesTest, ProductKeyTheSystemRefusesIsReported) {
