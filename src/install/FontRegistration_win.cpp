@@ -26,7 +26,9 @@ bool RegisterFont(const FileRecord& record, const String& target) {
   const String fileW = InFontsFolder(record) ? WidePath(String(RecordFileName(record.name).c_str())) : WidePath(target);
   RegistryKey fonts;
   const char* key = IsNtFamily(CurrentVersionFacts()) ? kFontsKeyNt : kFontsKey9x;
-  if (fonts.Open(HKEY_LOCAL_MACHINE, String(key), 0, kRegAccessReadWrite) != kRegOpenFailed) {
+  // The key is the system's: were it ever missing, it is made with the
+  // system's default security, not the product's.
+  if (fonts.Open(HKEY_LOCAL_MACHINE, String(key), kRegDefaultSecurity, kRegAccessReadWrite) != kRegOpenFailed) {
     fonts.WriteTextW(faceW, fileW);
   }
   return AddFontResourceW(reinterpret_cast<const wchar_t*>(fileW.w_str())) > 0;
