@@ -18,6 +18,7 @@ inline constexpr wchar_t kBackgroundWindowClass[] = L"SEA Window Class";
 
 // The installer takes the settings from the script as it is read (fields read
 // later show at the next paint); the uninstaller from its stored values.
+// Either clears a title set by SetBackgroundTitle.
 void UseScriptBackground();
 void UseStoredBackground(const BackgroundSettings& settings);
 // The settings the next paint uses.

@@ -190,7 +190,29 @@ int32_t WidestLine(int32_t pixelHeight, void* context) {
   return widest;
 }
 
+// The size loop creates a font per point it tries, and a title size far above
+// its width starts hundreds of points too large: each text keeps the last
+// answer for the same text, font, size and window width.
+struct FittedSize {
+  bool valid = false;
+  String textW;
+  String faceW;
+  double points = 0;
+  int32_t width = 0;
+  int32_t margin = 0;
+  int32_t shadow = 0;
+  int32_t pixelsPerInch = 0;
+  FittedFont result;
+
+  bool Matches(const FittedSize& other) const {
+    return valid && textW.Equal(other.textW) && faceW.Equal(other.faceW) && points == other.points &&
+           width == other.width && margin == other.margin && shadow == other.shadow &&
+           pixelsPerInch == other.pixelsPerInch;
+  }
+};
+
 struct TextLook {
+  FittedSize* fitted;  // the text's remembered size
   const String* textW;
   uint32_t position;
   const String* fontList;
@@ -208,9 +230,21 @@ void PaintText(HDC dc, const RECT& client, const TextLook& look) {
   String faceW;
   ToUtf16(faceW, face.c_str(), face.Length(), kCodePageWindows1252);
   const Array lines = TextLines(*look.textW);
-  MeasureContext measure{dc, &faceW, &lines};
-  const FittedFont fitted = FitFontSize(look.points, GetDeviceCaps(dc, LOGPIXELSY), width, margins.horizontal,
-                                        look.shadow, WidestLine, &measure);
+  FittedSize key;
+  key.textW = *look.textW;
+  key.faceW = faceW;
+  key.points = look.points;
+  key.width = width;
+  key.margin = margins.horizontal;
+  key.shadow = look.shadow;
+  key.pixelsPerInch = GetDeviceCaps(dc, LOGPIXELSY);
+  if (!look.fitted->Matches(key)) {
+    MeasureContext measure{dc, &faceW, &lines};
+    key.result = FitFontSize(key.points, key.pixelsPerInch, width, key.margin, key.shadow, WidestLine, &measure);
+    key.valid = true;
+    *look.fitted = key;
+  }
+  const FittedFont fitted = look.fitted->result;
   GdiObject font(CreateTextFont(faceW, fitted.pixelHeight));
   Selected selected(dc, font.Get());
   TEXTMETRICW metrics = {};
@@ -242,14 +276,15 @@ void EraseBackground(HDC dc, const RECT& client) {
 }
 
 void PaintTexts(HDC dc, const RECT& client) {
+  static FittedSize titleSize, copyrightSize;
   const BackgroundSettings s = CurrentBackgroundSettings();
   const String title = BackgroundTitleW();
   const bool shadowPass = s.titleShadow != 0;
   PaintText(dc, client,
-            {&title, s.titlePosition, &s.titleFont, s.titleSize * kTitlePoints, s.titleColour,
+            {&titleSize, &title, s.titlePosition, &s.titleFont, s.titleSize * kTitlePoints, s.titleColour,
              static_cast<int32_t>(s.titleShadow), shadowPass});
   PaintText(dc, client,
-            {&s.copyrightTextW, s.copyrightPosition, &s.copyrightFont, s.copyrightSize * kCopyrightPoints,
+            {&copyrightSize, &s.copyrightTextW, s.copyrightPosition, &s.copyrightFont, s.copyrightSize * kCopyrightPoints,
              s.copyrightColour, 0, shadowPass});
 }
 
@@ -337,11 +372,16 @@ HWND CreateWindowNarrow(HINSTANCE instance, HWND owner, const String& caption, c
 
 }  // namespace
 
-void UseScriptBackground() { State().followsScript = true; }
+// A new source of settings starts without a title set by a language choice.
+void UseScriptBackground() {
+  State().followsScript = true;
+  State().titleSet = false;
+}
 
 void UseStoredBackground(const BackgroundSettings& settings) {
   State().followsScript = false;
   State().stored = settings;
+  State().titleSet = false;
 }
 
 BackgroundSettings CurrentBackgroundSettings() {

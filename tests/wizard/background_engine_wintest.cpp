@@ -23,7 +23,29 @@ struct Seen {
   std::wstring caption;
   RECT rect = {};
   bool iconic = false;
+  // Screen pixels while the box was up: top-left, bottom-left corners, and
+  // the count of title-coloured pixels in the top-left corner.
+  COLORREF topLeft = CLR_INVALID;
+  COLORREF bottomLeft = CLR_INVALID;
+  int titlePixels = 0;
 };
+
+// The title colour of the project below: pure yellow.
+constexpr COLORREF kTitleColour = RGB(255, 255, 0);
+
+void LookAtScreen(Seen& seen) {
+  HDC screen = GetDC(nullptr);
+  const RECT& r = seen.rect;
+  seen.topLeft = GetPixel(screen, r.left + 1, r.top + 1);
+  seen.bottomLeft = GetPixel(screen, r.left + 1, r.bottom - 2);
+  // The title stands in the top-left corner: 34 pixels high at most.
+  for (int y = r.top; y < r.top + 60; y += 2) {
+    for (int x = r.left; x < r.left + 300; x += 2) {
+      if (GetPixel(screen, x, y) == kTitleColour) ++seen.titlePixels;
+    }
+  }
+  ReleaseDC(nullptr, screen);
+}
 
 struct Search {
   DWORD pid;
@@ -88,6 +110,9 @@ class BackgroundEngine : public ::testing::Test {
       EnumWindows(Look, reinterpret_cast<LPARAM>(&search));
       if (!seen.box) Sleep(100);
     }
+    // The last paint after the whole script was read needs its moment.
+    Sleep(500);
+    if (seen.background && !seen.iconic) LookAtScreen(seen);
     HWND owner = seen.box ? GetWindow(seen.box, GW_OWNER) : nullptr;
     ownerIsBackground = seen.box && owner && owner == seen.background;
     tvtest::RunOptions answer;
@@ -107,7 +132,11 @@ class BackgroundEngine : public ::testing::Test {
 
 TEST_F(BackgroundEngine, CoversTheWorkAreaAndOwnsTheEnginesBoxes) {
   DWORD code = 0;
-  const Seen seen = Run("title = \"Background Check\"\ntitle_position = 5\n", "/a", code);
+  // Colours and title come after the window was made: they show once the
+  // script has been read.
+  const Seen seen = Run("title = \"Background Check\"\ntitle_position = 1\ntitle_shadow = 0\n"
+                        "title_color = 0x0000FFFF\ntop_color = 0x00FF0000\nbottom_color = 0x000000FF\n",
+                        "/a", code);
   ASSERT_TRUE(seen.box);
   ASSERT_TRUE(seen.background);
   EXPECT_TRUE(ownerIsBackground);
@@ -117,6 +146,11 @@ TEST_F(BackgroundEngine, CoversTheWorkAreaAndOwnsTheEnginesBoxes) {
   EXPECT_TRUE(EqualRect(&work, &seen.rect));
   EXPECT_FALSE(seen.iconic);
   EXPECT_EQ(code, 1u);
+  EXPECT_GT(GetBValue(seen.topLeft), 240) << std::hex << seen.topLeft;
+  EXPECT_LT(GetRValue(seen.topLeft), 16);
+  EXPECT_GT(GetRValue(seen.bottomLeft), 240) << std::hex << seen.bottomLeft;
+  EXPECT_LT(GetBValue(seen.bottomLeft), 16);
+  EXPECT_GT(seen.titlePixels, 10);
 }
 
 TEST_F(BackgroundEngine, MinimizedStartAndFullScreen) {

@@ -112,6 +112,9 @@ void EngineScriptHooks::OnScriptEvent(ScriptEvent event, Settings& settings) {
       break;
     case ScriptEvent::kEndRead:
       settings.WizardText = WithPlaceholdersReplaced(settings.WizardText, settings);
+      // The window was first painted with the fields known then: the colours,
+      // picture, copyright and text 0 have come since.
+      RepaintBackground();
       BuildImage(settings);
       break;
     default:
