@@ -362,6 +362,9 @@ TEST_F(PageTest, LanguagePageListsTheLanguagesAndAChoiceTakesEffectAtOnce) {
   settings.Languages.Names.AppendW(TV_W("Deutsch"));
   settings.Languages.Names.AppendW(TV_W("English"));
   settings.CurrentLanguage = 1;
+  // The background's title is process-wide state of its own; this test
+  // leaves it alone.
+  settings.SetScriptOption(ScriptOption::kKeepBackgroundTitle, true);
   Engine().languageText = &LanguageNumberedText;
   User([&] {
     HWND page = WaitFor(L"L1T94");
