@@ -337,6 +337,7 @@ void ChooseFolderInteractively(InstallState& state, const std::vector<int32_t>& 
 bool ChooseInstallationFolder(InstallState& state, const std::vector<int32_t>& recordSizes) {
   const Settings& script = Script();
   bool overEarlier = false;
+  bool fromPage = false;
   if (ClassifyFolderText(script.DefaultInstallationFolder) == FolderTextKind::kRegistryValue) {
     state.installFolder = FolderFromRegistry(script.DefaultInstallationFolder);
   } else if (script.HasScriptOption(ScriptOption::kUninstallSupport) && state.earlier.present) {
@@ -346,12 +347,11 @@ bool ChooseInstallationFolder(InstallState& state, const std::vector<int32_t>& r
     const std::string& override = Engine().commandLine.installFolder;
     state.installFolder = override.empty() ? AbsoluteInstallationFolder(script.DefaultInstallationFolder)
                                            : AbsoluteInstallationFolder(String(override.c_str()));
+    fromPage = ShowsFolderPage(AutomaticMode(), script.ScriptOptions);
   }
   while (state.installFolder.size() > 3 && state.installFolder.back() == '\\') state.installFolder.pop_back();
   state.folderIsNew = !DirectoryExists(state.installFolder.c_str());
-  if (!overEarlier && ShowsFolderPage(AutomaticMode(), script.ScriptOptions)) {
-    ChooseFolderInteractively(state, recordSizes);
-  }
+  if (fromPage) ChooseFolderInteractively(state, recordSizes);
   state.removableInstallation = DriveIsRemovableW(String::Wide(Wide(state.installFolder).c_str()).w_str());
   return overEarlier;
 }
