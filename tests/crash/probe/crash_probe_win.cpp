@@ -12,7 +12,6 @@
 #include <ole2.h>
 
 #include <cstring>
-#include <stdexcept>
 
 #include "batch/PathVariablesState.h"
 #include "batch/PathVariablesSystem.h"
@@ -55,7 +54,9 @@ int Recurse(int depth) {
   } else if (std::strcmp(mode, "overflow") == 0) {
     ExitProcess(static_cast<UINT>(Recurse(0)));
   } else if (std::strcmp(mode, "throw") == 0) {
-    throw std::runtime_error("escaped");
+    // What an exception object of a foreign C++ runtime raises when nothing
+    // catches it.
+    RaiseException(0xE06D7363, EXCEPTION_NONCONTINUABLE, 0, nullptr);
   }
   ExitProcess(2);
 }
