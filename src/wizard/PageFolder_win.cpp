@@ -141,7 +141,7 @@ bool FolderPasses(const FolderPageFacts& facts, const std::wstring& folder, bool
     if (DriveSpaceW(wide.w_str(), freeBytes, totalBytes) && freeBytes < required) {
       const std::wstring question = FillTextValues(
           EngineText(pagetext::kNotEnoughSpace),
-          {SpaceText(std::wstring(), required).substr(1), SpaceText(std::wstring(), freeBytes).substr(1)});
+          {SizeText(required), SizeText(freeBytes)});
       if (!AskYesNo(question, EngineText(pagetext::kQuestionCaption))) return false;
     }
   }

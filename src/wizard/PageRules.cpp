@@ -190,13 +190,15 @@ std::wstring LinkPlainText(std::wstring_view markup) {
 
 bool PasswordMatches(std::wstring_view typed, std::wstring_view password) { return typed == password; }
 
-std::wstring SpaceText(const std::wstring& label, uint64_t bytes) {
+std::wstring SizeText(uint64_t bytes) {
+  // The size text is ASCII: digits, a point and the unit.
   const String size = ByteSizeText(bytes);
-  std::wstring text = label;
-  text += L' ';
+  std::wstring text;
   for (int32_t i = 0; i < size.Length(); ++i) text += static_cast<wchar_t>(static_cast<unsigned char>(size.c_str()[i]));
   return text;
 }
+
+std::wstring SpaceText(const std::wstring& label, uint64_t bytes) { return label + L" " + SizeText(bytes); }
 
 FolderTextProblem CheckFolderText(std::wstring_view folder) {
   if (folder.empty()) return FolderTextProblem::kEmpty;

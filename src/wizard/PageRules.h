@@ -130,7 +130,9 @@ inline constexpr int kPasswordMaxChars = 64;
 
 inline constexpr int kFolderMaxChars = 259;
 
-// "Space required:" and the size as the engine spells sizes.
+// A size as the engine spells sizes ("1.50 KB").
+std::wstring SizeText(uint64_t bytes);
+// "Space required:", a blank and the size.
 std::wstring SpaceText(const std::wstring& label, uint64_t bytes);
 
 enum class FolderTextProblem {

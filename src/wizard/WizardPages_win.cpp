@@ -76,7 +76,7 @@ class GreetingPage final : public PageDialog {
     if (InitCommonControlsEx(&classes)) {
       linkControl = CreateWindowExW(0, WC_LINK, markup.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP, rect.left,
                                     rect.top, rect.right - rect.left, rect.bottom - rect.top, Window(),
-                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_LINK + 1000)),
+                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_LINK_CONTROL)),
                                     GetModuleHandleW(nullptr), nullptr);
     }
     if (linkControl) {
@@ -98,7 +98,7 @@ class GreetingPage final : public PageDialog {
   bool OnMessage(UINT message, WPARAM, LPARAM lParam, INT_PTR& result) override {
     if (message != WM_NOTIFY) return false;
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-    if (header->idFrom != IDC_LINK + 1000 || (header->code != NM_CLICK && header->code != NM_RETURN)) return false;
+    if (header->idFrom != IDC_LINK_CONTROL || (header->code != NM_CLICK && header->code != NM_RETURN)) return false;
     OpenAddress(address_);
     result = 0;
     return true;

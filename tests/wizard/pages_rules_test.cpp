@@ -235,6 +235,7 @@ TEST(Summary, BoxesInIdOrderAndCentredInTheirBand) {
 TEST(Space, LabelBlankAndSize) {
   EXPECT_EQ(SpaceText(L"Space required:", 1536), L"Space required: 1.50 KB");
   EXPECT_EQ(SpaceText(L"Space available:", 100), L"Space available: 100 bytes");
+  EXPECT_EQ(SizeText(3u * 1024 * 1024 * 1024), L"3.00 GB");
 }
 
 TEST(ProgressPlace, PositionBitsPlaceTheWindowInTheArea) {
