@@ -81,7 +81,8 @@ Vector<ShortcutJob> RunShortcutList(const InstallState& state, const String& uni
   facts.scriptOptions = script.ScriptOptions;
   facts.uninstallDataFolder = String(state.uninstallDataFolder.c_str());
   facts.uninstallerPath = UninstallerPath(state);
-  facts.uninstallKeyName = script.UninstallKeyName;
+  // The registration's own name for the product: the key name, else the product name.
+  facts.uninstallKeyName = script.UninstallKeyName.IsEmpty() ? script.ProductName : script.UninstallKeyName;
   facts.uninstallerNameW = ShortcutTextW(shortcuttext::kUninstallerName);
   facts.uninstallerIcon = uninstallerIcon;
   facts.installLogPath = InstallLogPath(facts.uninstallDataFolder);

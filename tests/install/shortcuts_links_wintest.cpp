@@ -9,6 +9,7 @@
 
 #include <objbase.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,10 +81,47 @@ void TestVariables(PathVariableState& out) {
   CompleteTextForms(out);
 }
 
+// Wine links the user's desktop to the host's home folder: the user's
+// desktop is a scratch folder while a test runs, so no link of a test ever
+// lands outside the prefix.
+constexpr wchar_t kUserShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+class DesktopRedirect {
+ public:
+  explicit DesktopRedirect(const std::wstring& folder) {
+    RegOpenKeyExW(HKEY_CURRENT_USER, kUserShellFolders, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key_);
+    DWORD size = sizeof saved_;
+    if (RegQueryValueExW(key_, L"Desktop", nullptr, &type_, reinterpret_cast<BYTE*>(saved_), &size) != ERROR_SUCCESS) {
+      type_ = 0;
+    }
+    savedSize_ = size;
+    RegSetValueExW(key_, L"Desktop", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                   static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t)));
+  }
+  ~DesktopRedirect() {
+    if (type_ != 0) {
+      RegSetValueExW(key_, L"Desktop", 0, type_, reinterpret_cast<const BYTE*>(saved_), savedSize_);
+    } else {
+      RegDeleteValueW(key_, L"Desktop");
+    }
+    RegCloseKey(key_);
+  }
+  DesktopRedirect(const DesktopRedirect&) = delete;
+  DesktopRedirect& operator=(const DesktopRedirect&) = delete;
+
+ private:
+  HKEY key_ = nullptr;
+  DWORD type_ = 0;
+  wchar_t saved_[MAX_PATH] = {};
+  DWORD savedSize_ = 0;
+};
+
 class ShortcutsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     CoInitialize(nullptr);
+    CreateDirectoryW(desktop.Path().c_str(), nullptr);
+    redirect = std::make_unique<DesktopRedirect>(desktop.Path());
+    ASSERT_EQ(Std(DesktopFolderW(false)), desktop.Path());
     Engine().settings = Settings();
     Engine().settings.ProductName = "Demo";
     Engine().languageText = &Texts;
@@ -123,6 +161,7 @@ class ShortcutsTest : public ::testing::Test {
       tvtest::RemoveAll(path);
     }
     for (const std::wstring& extra : extraFolders) tvtest::RemoveAll(extra);
+    redirect.reset();
     ShortcutDisplayHooks() = ShortcutDisplay();
     SetShellExecuteHook(nullptr);
     InstallPathVariables(nullptr);
@@ -151,6 +190,8 @@ class ShortcutsTest : public ::testing::Test {
   }
 
   ScratchFolder folder{L"shortcuts"};
+  ScratchFolder desktop{L"desktop"};
+  std::unique_ptr<DesktopRedirect> redirect;
   InstallState state;
   std::vector<std::wstring> extraFolders;
 };
@@ -398,6 +439,22 @@ TEST_F(ShortcutsTest, UninstallerAndLogShortcuts) {
     EXPECT_TRUE(Recorded(path));
   }
   EXPECT_EQ(Std(Read(menuFolder + L"\\" + Tag() + L" log.LNK").targetW), folder / L"Un\\Install.LOG");
+}
+
+TEST_F(ShortcutsTest, UninstallerOnTheDesktopIsNamedByTheProductWithoutAKeyName) {
+  Settings& s = Engine().settings;
+  s.SetScriptOption(ScriptOption::kUninstallSupport, true);
+  s.SetScriptOption(ScriptOption::kUninstallerDesktopShortcut, true);
+  s.UninstallerFileName = "Uninstall.exe";
+  Engine().languageText = [](int n) -> std::wstring { return n == 33 ? L"Uninstall " + Tag() : Texts(n); };
+  CreateShortcuts(state);
+  const std::wstring path = desktop.Path() + L"\\Uninstall " + Tag() + L".LNK";
+  const ShellLinkFacts facts = Read(path);
+  EXPECT_EQ(Std(facts.argumentsW), L"/u:\"Demo\"");
+  // No uninstaller icon in the script: the uninstaller's own.
+  EXPECT_EQ(Std(facts.iconW), folder / L"Un\\Uninstall.exe");
+  EXPECT_FALSE(Exists(folder / L"Un\\uninstall.ico"));
+  EXPECT_TRUE(Recorded(path));
 }
 
 TEST_F(ShortcutsTest, RemovableInstallationWithoutShortcutsStillGetsItsRootShortcut) {
