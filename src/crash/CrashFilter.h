@@ -30,5 +30,7 @@ FilterAnswer FilterDecision(uint32_t code, bool workerThread, bool handlerInstal
 // report. Called once, first thing at start.
 void InstallCrashFilter(CrashHandler handler);
 uint32_t CrashMainThreadId();
+// True while the filter runs on some thread.
+bool CrashFilterRunning();
 
 }  // namespace tv

@@ -100,4 +100,6 @@ void InstallCrashFilter(CrashHandler handler) {
 
 uint32_t CrashMainThreadId() { return gMainThread.load(); }
 
+bool CrashFilterRunning() { return gFilterDepth.load() > 0; }
+
 }  // namespace tv
