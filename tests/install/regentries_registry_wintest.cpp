@@ -172,17 +172,23 @@ TEST_F(RegistryEntriesTest, EveryTypeWrittenAndTheMarkedOnesRemoved) {
 
 TEST_F(RegistryEntriesTest, AllUsersLinesReachTheUsersHive) {
   Engine().settings.Registry2 =
-      String(("\\HKAU\\" + base + "\\Every,Who,1,everyone,0,1\r\n\\HKAU\\" + base + "\\EmptyKey\r\n").c_str());
+      String(("\\HKAU\\" + base + "\\Every,Who,1,everyone,0,1\r\n\\HKAU\\" + base + "\\Every,Count,4,7,0,1\r\n\\HKAU\\" +
+              base + "\\EmptyKey\r\n")
+                 .c_str());
   WriteRegistryEntries(Engine().settings);
   const RawValue who = Query(HKEY_CURRENT_USER, wbase + L"\\Every", L"Who");
   ASSERT_TRUE(who.present);
   EXPECT_EQ(who.bytes, WideBytes(L"everyone"));
+  const RawValue count = Query(HKEY_CURRENT_USER, wbase + L"\\Every", L"Count");
+  EXPECT_EQ(count.type, DWORD(REG_DWORD));
+  EXPECT_EQ(count.bytes, (std::vector<uint8_t>{7, 0, 0, 0}));
   EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, wbase + L"\\EmptyKey"));
   EXPECT_TRUE(FailureSummary().IsEmpty());
 
   UninstallContext context = Uninstaller();
   RemoveRegistry2Records(context);
   EXPECT_FALSE(Query(HKEY_CURRENT_USER, wbase + L"\\Every", L"Who").present);
+  EXPECT_FALSE(Query(HKEY_CURRENT_USER, wbase + L"\\Every", L"Count").present);
   EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, wbase + L"\\EmptyKey"));
 }
 
