@@ -28,7 +28,6 @@ namespace {
 String ScriptTextW(const String& text) { return ToUtf16(text, kCodePageWindows1252); }
 
 struct AssociationRun {
-  const Settings& settings;
   const InstallState& state;
   uint32_t access;
   String backupNameW;
@@ -136,7 +135,7 @@ String CurrentLanguageName(const Settings& settings) {
 
 void InstallAssociations(const Settings& settings, const InstallState& state) {
   if (settings.FileAssociations.IsEmpty()) return;
-  AssociationRun run{settings, state, kRegAccessReadWrite | ProductRegistryView(settings),
+  AssociationRun run{state, kRegAccessReadWrite | ProductRegistryView(settings),
                      ToUtf16(AssociationBackupValueName(settings.ProductName), kCodePageAnsi)};
   const String languageW = CurrentLanguageName(settings);
   const bool finished = CallGuarded([&] {
