@@ -206,7 +206,7 @@ CrashFacts GatherCrashFacts(const ExceptionInfo& info) {
   facts.productVersion = settings.productVersion;
   facts.edition = settings.edition;
   facts.modulesListed = ListLoadedModules(facts.modules);
-  facts.threadId = GetCurrentThreadId();
+  facts.threadId = info.threadId ? info.threadId : GetCurrentThreadId();
   facts.mainThreadId = CrashMainThreadId();
 
   FILETIME created, exited, kernel, user;

@@ -30,6 +30,7 @@ ExceptionInfo InfoOf(const EXCEPTION_POINTERS* pointers, CONTEXT& contextCopy) {
   ExceptionInfo info;
   info.code = record.ExceptionCode;
   info.address = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(record.ExceptionAddress));
+  info.threadId = GetCurrentThreadId();
   info.continuable = (record.ExceptionFlags & EXCEPTION_NONCONTINUABLE) == 0;
   if (record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION) {
     if (record.NumberParameters >= 1) info.writeAccess = record.ExceptionInformation[0] != 0;

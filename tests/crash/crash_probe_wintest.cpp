@@ -147,7 +147,14 @@ TEST_F(CrashProbeTest, StackOverflowIsReportedFromAFreshStack) {
   EXPECT_FALSE(run.timedOut) << run.driverOutput;
   ASSERT_EQ(run.dialogs.size(), 1u) << run.driverOutput;
   EXPECT_EQ(run.exitCode, 0xC00000FDu);
-  EXPECT_NE(ReadFile(LogPath()).find("INSTALLER CRASHED!\r\nException: Stack overflow.\r\n"), std::string::npos);
+  const std::string log = ReadFile(LogPath());
+  EXPECT_NE(log.find("INSTALLER CRASHED!\r\nException: Stack overflow.\r\n"), std::string::npos);
+  // The report names the thread that overflowed, not the one that wrote it.
+  const size_t thread = log.find("Thread ID: ");
+  ASSERT_NE(thread, std::string::npos);
+  const std::string ids = log.substr(thread, log.find("\r\n", thread) - thread);
+  const std::string faulting = ids.substr(11, ids.find(' ', 11) - 11);
+  EXPECT_EQ(ids, "Thread ID: " + faulting + "  Main Thread: " + faulting) << ids;
 }
 
 struct FindDialog {
