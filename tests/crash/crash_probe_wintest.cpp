@@ -249,3 +249,26 @@ TEST_F(CrashProbeTest, AnEscapedCppExceptionIsNotReported) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CompletionNotificationProbeTest, RequestIsMadeWithTheEncodedVersionBeforeTheExit) {
+  tvtest::LocalHttpServer server;
+  tvtest::RunOptions options;
+  options.press = "";
+  options.maxDialogs = 0;
+  options.timeoutSeconds = 60;
+  const std::string address = server.Url("/done?product=probe&v=%Version%");
+  const tvtest::ProgramRun run = tvtest::RunProgram(
+      tvtest::Quote(TV_CRASH_PROBE) + " notify " + tvtest::Quote(address) + " \"2.0 beta&1\"", options);
+  ASSERT_TRUE(run.started);
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitCode, 0u);
+  EXPECT_TRUE(run.dialogs.empty()) << run.driverOutput;
+  // The exit waited for the request: it is there as soon as the program ended.
+  const std::vector<std::string> requests = server.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].rfind("GET /done?product=probe&v=2.0%20beta%261 HTTP/1.1\r\n", 0), 0u) << requests[0];
+}
+
+}  // namespace

@@ -71,13 +71,15 @@ class LocalHttpServer {
     while (!stopping_) {
       SOCKET client = accept(listener_, nullptr, nullptr);
       if (client == INVALID_SOCKET) return;
+      // Kept before the reply goes out: a client that ends right after the
+      // answer finds its request recorded.
       std::string request = ReadRequest(client);
-      send(client, reply_.data(), static_cast<int>(reply_.size()), 0);
-      shutdown(client, SD_SEND);
-      closesocket(client);
       EnterCriticalSection(&lock_);
       requests_.push_back(std::move(request));
       LeaveCriticalSection(&lock_);
+      send(client, reply_.data(), static_cast<int>(reply_.size()), 0);
+      shutdown(client, SD_SEND);
+      closesocket(client);
     }
   }
 
