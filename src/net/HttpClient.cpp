@@ -29,6 +29,7 @@ class AnswerReader {
         line.RemoveSuffix("\r");
         return 0;
       }
+      if (line.Length() >= kHttpMaxLineBytes) return httpresult::kSocketError;
       line.Append(c);
     }
   }
@@ -47,6 +48,7 @@ class AnswerReader {
       }
       int64_t take = filled_ - position_;
       if (!untilClose && take > left) take = left;
+      if (out.Length() + take > kHttpMaxBodyBytes) return httpresult::kSocketError;
       out.Append(buffer_ + position_, static_cast<int32_t>(take));
       position_ += static_cast<int32_t>(take);
       left -= take;

@@ -30,6 +30,11 @@ inline constexpr int32_t kHttpDataTimeoutMs = 60000;
 // One wait for data; a wait that ends empty is followed by a 20 ms pause.
 inline constexpr int32_t kHttpReceiveSliceMs = 500;
 inline constexpr int32_t kHttpRetryPauseMs = 20;
+// What a server may send before the client stops reading (httpresult::
+// kSocketError): a status or header line, and a body. Neither caller needs
+// more, and an endless answer must not take all of the installer's memory.
+inline constexpr int32_t kHttpMaxLineBytes = 64 * 1024;
+inline constexpr int64_t kHttpMaxBodyBytes = 64 * 1024 * 1024;
 
 struct HttpRequest {
   const char* method = "GET";  // "POST", "HEAD" or "GET"

@@ -244,6 +244,17 @@ TEST_F(HttpClientTest, ProgressCallbackCanStopTheTransfer) {
   EXPECT_EQ(Get("http://h/"), httpresult::kCancelled);
 }
 
+TEST_F(HttpClientTest, EndlessLinesAndBodiesAreCutOff) {
+  server.connections.push_back({Data("HTTP/1.1 200 OK\r\nX-Long: " + std::string(kHttpMaxLineBytes, 'x'))});
+  EXPECT_EQ(Get("http://h/"), httpresult::kSocketError);
+
+  std::deque<Event> endless{Data("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n")};
+  const std::string chunk = "100000\r\n" + std::string(0x100000, 'y') + "\r\n";
+  for (int64_t sent = 0; sent <= kHttpMaxBodyBytes; sent += 0x100000) endless.push_back(Data(chunk));
+  server.connections.push_back(std::move(endless));
+  EXPECT_EQ(Get("http://h/"), httpresult::kSocketError);
+}
+
 TEST_F(HttpClientTest, HeadStopsAfterTheHeaders) {
   server.connections.push_back({Data("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n")});
   EXPECT_EQ(Get("http://h/", "HEAD"), 200);
