@@ -109,14 +109,21 @@ String ChooseFontName(const String& fontList, bool (*installed)(const String& na
 }
 
 int32_t FontPixelHeight(double points, int32_t pixelsPerInch) {
-  if (points <= 0) return 0;
-  return static_cast<int32_t>(points * pixelsPerInch / 72);
+  if (!(points > 0) || pixelsPerInch <= 0) return 0;
+  return static_cast<int32_t>(std::min(points, kMaxTextPoints) * pixelsPerInch / 72);
 }
 
 FittedFont FitFontSize(double points, int32_t pixelsPerInch, int32_t width, int32_t margin, int32_t shadow,
                        int32_t (*measure)(int32_t pixelHeight, void* context), void* context) {
   FittedFont f;
-  f.points = points;
+  // Not a number, or no size at all: kept as it is, like any size of 6
+  // points or less, and drawn with no height of its own.
+  if (!(points > 6)) {
+    f.points = points;
+    f.pixelHeight = FontPixelHeight(points, pixelsPerInch);
+    return f;
+  }
+  f.points = std::min(points, kMaxTextPoints);
   for (;;) {
     f.pixelHeight = FontPixelHeight(f.points, pixelsPerInch);
     if (f.points <= 6) return f;

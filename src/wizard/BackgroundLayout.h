@@ -65,6 +65,11 @@ TextMargins MarginsFor(int32_t width, int32_t height);
 String ChooseFontName(const String& fontList, bool (*installed)(const String& name, void* context),
                       void* context);
 
+// The largest size the loop starts from. A size factor of the script can be
+// any double: from 1e300 one point at a time would never end, and no title
+// taller than this fits on a screen.
+inline constexpr double kMaxTextPoints = 2000;
+
 // Font height in pixels for a size in points: the fraction is dropped.
 int32_t FontPixelHeight(double points, int32_t pixelsPerInch);
 

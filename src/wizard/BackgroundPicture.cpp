@@ -17,7 +17,9 @@ constexpr uint32_t kCompressionRgb = 0;
 constexpr uint32_t kCompressionBitFields = 3;
 
 // Fills the layout fields from the info header; false when it does not hold.
-bool Describe(BackgroundPicture& p) {
+// pixelsAt: where the file header says the pixels start (in the bitmap),
+// honoured when it lies at or after the end of the palette.
+bool Describe(BackgroundPicture& p, uint64_t pixelsAt) {
   const uint8_t* b = p.bitmap.data();
   const uint64_t size = p.bitmap.size();
   if (size < kInfoHeaderSize) return false;
@@ -54,6 +56,7 @@ bool Describe(BackgroundPicture& p) {
   p.paletteOffset = static_cast<uint32_t>(offset);
   p.paletteEntries = static_cast<uint32_t>(palette);
   offset += palette * 4;
+  if (pixelsAt > offset) offset = pixelsAt;
   if (offset > size) return false;
   p.pixelsOffset = static_cast<uint32_t>(offset);
   if (compression == kCompressionRgb || compression == kCompressionBitFields) {
@@ -75,7 +78,8 @@ bool ReadBitmapFile(const uint8_t* data, size_t size, BackgroundPicture& out) {
   if (fileSize <= kBitmapFileHeaderSize || fileSize > size) return false;
   BackgroundPicture p;
   p.bitmap.assign(data + kBitmapFileHeaderSize, data + fileSize);
-  if (!Describe(p)) return false;
+  const uint32_t pixelsAt = U32(data + 10);
+  if (!Describe(p, pixelsAt > kBitmapFileHeaderSize ? pixelsAt - kBitmapFileHeaderSize : 0)) return false;
   out = std::move(p);
   return true;
 }

@@ -2,6 +2,7 @@
 // sizes and text positions.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "wizard/BackgroundLayout.h"
@@ -115,6 +116,26 @@ TEST(BackgroundTitleSize, StartsAtTwentySixPointsAndShrinksOnePointAtATime) {
   Measure tiny{1000, {}};
   EXPECT_NEAR(FitFontSize(2.6, 96, 50, 0, 0, MeasureWidth, &tiny).points, 2.6, 1e-9);
   EXPECT_TRUE(tiny.heights.empty());
+}
+
+TEST(BackgroundTitleSize, AnySizeTheScriptHoldsEnds) {
+  // A forged size: the loop starts at the largest useful size instead of
+  // stepping down from 1e300 for ever.
+  Measure wide{1, {}};
+  FittedFont f = FitFontSize(1e300, 96, 100000, 0, 0, MeasureWidth, &wide);
+  EXPECT_EQ(f.points, kMaxTextPoints);
+  EXPECT_EQ(f.pixelHeight, 2666);
+  Measure never{1000, {}};
+  f = FitFontSize(1e300, 96, 50, 0, 0, MeasureWidth, &never);
+  EXPECT_EQ(f.points, 6);
+  EXPECT_EQ(never.heights.size(), 1994u);
+  // Not a number, zero and negative sizes are kept, with no height.
+  for (double size : {std::nan(""), 0.0, -3.0}) {
+    Measure none{1, {}};
+    f = FitFontSize(size, 96, 1000, 0, 0, MeasureWidth, &none);
+    EXPECT_EQ(f.pixelHeight, 0);
+    EXPECT_TRUE(none.heights.empty());
+  }
 }
 
 TEST(BackgroundTitlePosition, AlignsEachLineAndPlacesTopOrBottom) {

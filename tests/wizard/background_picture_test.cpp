@@ -56,6 +56,23 @@ TEST(BackgroundPictureFile, ReadsTheBitmapAfterTheFileHeaderAndWritesTheSameByte
   EXPECT_EQ(PaletteEntry(p, -1), nullptr);
 }
 
+TEST(BackgroundPictureFile, PixelsWhereTheFileHeaderSaysWhenThereIsAGap) {
+  std::vector<uint8_t> file = SmallBitmapFile();
+  // Four bytes of padding after the palette, as some tools write.
+  file.insert(file.begin() + 14 + 40 + 8, 4, 0xEE);
+  Put32(file, 2, static_cast<uint32_t>(file.size()));
+  Put32(file, 10, 14 + 40 + 8 + 4);
+  BackgroundPicture p;
+  ASSERT_TRUE(ReadBitmapFile(file.data(), file.size(), p));
+  EXPECT_EQ(p.pixelsOffset, 52u);
+  EXPECT_EQ(p.bitmap[p.pixelsOffset + 1], 1);
+  EXPECT_EQ(BitmapFileBytes(p), file);
+  // An offset inside the palette is not believed.
+  Put32(file, 10, 14 + 20);
+  ASSERT_TRUE(ReadBitmapFile(file.data(), file.size(), p));
+  EXPECT_EQ(p.pixelsOffset, 48u);
+}
+
 TEST(BackgroundPictureFile, OtherLayoutsThatHold) {
   const struct {
     const char* what;
