@@ -163,10 +163,6 @@ bool RunUninstaller(const std::string& productName, std::string& notificationAdd
   return done;
 }
 
-// The request goes through the network library's HTTP client on a thread of
-// its own; until that library is part of the engine no request is made.
-void SendCompletionNotification(const std::string& address) {}
-
 // Only the uninstaller copy inside the installation folder removes itself:
 // a setup program started with /u from anywhere else is the user's file,
 // and only the emptied folders go.
