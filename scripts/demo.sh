@@ -28,9 +28,27 @@ echo "== building examples/hello with tolvarine"
 export WINEPREFIX=$out/prefix
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-cleanup() { wineserver -k >/dev/null 2>&1 || true; }
+xvfb_pid=
+cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
 trap cleanup EXIT
 bash tests/wine/session.sh fresh "$WINEPREFIX"
+# The installer's windows need a display, as on any Windows desktop; a machine
+# without one gets a virtual screen for the length of the demo.
+if [ -z "${DISPLAY:-}" ]; then
+  for n in $(seq 90 140); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then break; fi
+  done
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=":$n"
+  for _ in $(seq 1 50); do
+    [ -e "/tmp/.X11-unix/X$n" ] && break
+    sleep 0.1
+  done
+fi
 
 echo "== installing silently: wine hello-setup.exe /a"
 set +e
@@ -74,9 +92,18 @@ else
   echo "(none)"
 fi
 
+reg32='C:\windows\syswow64\reg.exe'
+echo
+echo "== the example's registry entry"
+wine "$reg32" query 'HKLM\Software\Tolvarine Examples\Hello' /v Greeting 2>/dev/null | tr -d '\r' | sed '/^$/d' || echo "(none)"
+
+echo
+echo "== shortcuts"
+find "$drive_c" -name '*.lnk' -ipath '*hello*' -printf '%P\n' | sort > "$out/shortcuts.txt"
+if [ -s "$out/shortcuts.txt" ]; then sed 's|^|C:\\|; s|/|\\|g' "$out/shortcuts.txt"; else echo "(none)"; fi
+
 echo
 echo "== uninstalling with the registered QuietUninstallString"
-reg32='C:\windows\syswow64\reg.exe'
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Hello'
 quiet=$(wine "$reg32" query "$key" /v QuietUninstallString 2>/dev/null | tr -d '\r' |
         sed -n 's/^ *QuietUninstallString \{1,\}REG_[A-Z_]* \{1,\}//p' | head -n 1)
@@ -108,10 +135,13 @@ if wine "$reg32" query "$key" >/dev/null 2>&1; then
   echo "still registered: $key"
   left=1
 fi
+while read -r link; do
+  [ -e "$drive_c/$link" ] && { echo "shortcut still there: $link"; left=1; }
+done < "$out/shortcuts.txt"
 if grep -qi 'Tolvarine Examples' "$WINEPREFIX/system.reg"; then
   echo "registry keys still present:"
   grep -i '^\[.*Tolvarine Examples' "$WINEPREFIX/system.reg"
   left=1
 fi
-[ "$left" = 0 ] && echo "nothing: the installation folder, its files, the Uninstall key and the product's registry key are gone"
+[ "$left" = 0 ] && echo "nothing: the installation folder, its files, the shortcuts, the Uninstall key and the product's registry key are gone"
 exit "$left"
