@@ -121,7 +121,9 @@ void DrawPicture(HDC dc, const RECT& client, const BackgroundSettings& s, Backgr
   }
   const PaintRect area = PictureArea({client.left, client.top, client.right, client.bottom}, s.bitmapSize);
   const PaintRect r = PlacePicture(area, s.stretchMode, w, h);
-  uint8_t* entry = PaletteEntry(picture, s.bitmapTpi);
+  // Only a palette picture maps its pixels through the palette: a colour
+  // table beside true-colour pixels makes nothing transparent.
+  uint8_t* entry = picture.bitCount <= 8 ? PaletteEntry(picture, s.bitmapTpi) : nullptr;
   if (!entry) {
     DrawPictureInto(dc, picture, r, SRCCOPY);
     return;

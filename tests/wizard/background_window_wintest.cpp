@@ -363,5 +363,21 @@ TEST_F(BackgroundWindowTest, UninstallerWindowFromTheStoredValues) {
   std::filesystem::remove_all(folder);
 }
 
+// Last of the suite: a failed gradient turns the plain colour on for the rest
+// of the run.
+TEST_F(BackgroundWindowTest, AFailedGradientLeavesThePlainColourForTheRestOfTheRun) {
+  BackgroundSettings s = Plain(RGB(0, 0, 255));
+  s.monoColour = false;
+  s.bottomColour = RGB(255, 0, 0);
+  ASSERT_TRUE(Create(s));
+  ASSERT_FALSE(BackgroundGradientFailed());
+  // A device context that does not exist: the gradient cannot be drawn.
+  SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(reinterpret_cast<HDC>(0x7654)), PRF_CLIENT);
+  EXPECT_TRUE(BackgroundGradientFailed());
+  Snapshot shot(window);
+  EXPECT_EQ(shot.At(0, 0), RGB(0, 0, 255));
+  EXPECT_EQ(shot.At(0, shot.height - 1), RGB(0, 0, 255));
+}
+
 }  // namespace
 }  // namespace tv
