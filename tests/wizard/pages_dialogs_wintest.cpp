@@ -280,6 +280,38 @@ TEST_F(FolderPageTest, RefusedNameShowsItsTextThenANewFolderIsCreatedAndAccepted
   EXPECT_NE(GetFileAttributesW(folder_.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+TEST_F(FolderPageTest, TooLittleSpaceAndANewFolderAreAskedAboutAndNoOpensThePageAgain) {
+  Engine().settings.SetScriptOption(ScriptOption::kAskBeforeCreatingFolder, true);
+  FolderPageFacts facts;
+  facts.folder = folder_;
+  // More than any drive holds.
+  facts.requiredSpace = [](const std::wstring&) { return uint64_t{1} << 60; };
+  std::atomic<int> pagesSeen{0};
+  User([&] {
+    HWND page = WaitFor(L"T65");
+    if (!page) return;
+    ++pagesSeen;
+    PostMessageW(GetDlgItem(page, IDC_OK), BM_CLICK, 0, 0);
+    HWND space = WaitFor(L"T20");
+    if (!space) return;
+    EXPECT_EQ(ItemText(space, 0xFFFF), L"T19");
+    PostMessageW(space, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
+    HWND create = WaitFor(L"T24");
+    if (!create) return;
+    EXPECT_EQ(ItemText(create, 0xFFFF), L"T23");  // the folder will be created
+    PostMessageW(create, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);
+    HWND again = WaitFor(L"T65");
+    if (!again) return;
+    ++pagesSeen;
+    PostMessageW(GetDlgItem(again, IDC_CANCEL), BM_CLICK, 0, 0);
+  });
+  FolderChoice choice;
+  EXPECT_FALSE(ChooseFolderOnPage(facts, choice));
+  user_.join();
+  EXPECT_EQ(pagesSeen, 2);
+  EXPECT_EQ(GetFileAttributesW(folder_.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 TEST_F(FolderPageTest, CancelDeclinesAndCreatesNothing) {
   FolderPageFacts facts;
   facts.folder = folder_;
