@@ -58,8 +58,6 @@ HWND CreateUninstallerBackgroundWindow(uint64_t scriptOptions, const String& dat
   }
   HWND window = CreateBackgroundWindow(GetModuleHandleW(nullptr), nullptr, engine.commandLine.minimizedStart);
   engine.backgroundWindow = window;
-  if (engine.largeIcon) SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(engine.largeIcon));
-  if (engine.smallIcon) SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(engine.smallIcon));
   return window;
 }
 

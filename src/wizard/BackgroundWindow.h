@@ -30,7 +30,7 @@ void SetBackgroundFullScreen(bool fullScreen);
 bool BackgroundFillsScreen();
 
 // Creates, shows and paints the window (minimized when asked), with the
-// TaskbarText as its caption. A window that cannot be created ends the
+// TaskbarText as its caption and the engine's application icons. A window that cannot be created ends the
 // process through the fatal exit.
 HWND CreateBackgroundWindow(HINSTANCE instance, HWND owner, bool minimized);
 

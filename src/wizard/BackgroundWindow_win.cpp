@@ -427,6 +427,10 @@ HWND CreateBackgroundWindow(HINSTANCE instance, HWND owner, bool minimized) {
   }
   if (!window) window = CreateWindowNarrow(instance, owner, s.taskbarText, r, style);
   if (!window) WindowFailed();
+  // The application's icons, for the taskbar and the task switcher.
+  const EngineState& engine = Engine();
+  if (engine.largeIcon) SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(engine.largeIcon));
+  if (engine.smallIcon) SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(engine.smallIcon));
   // 5. Shown, in front, active and painted.
   ShowWindow(window, SW_HIDE);
   ShowWindow(window, maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
