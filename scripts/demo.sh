@@ -99,7 +99,7 @@ wine "$reg32" query 'HKLM\Software\Tolvarine Examples\Hello' /v Greeting 2>/dev/
 
 echo
 echo "== shortcuts"
-find "$drive_c" -name '*.lnk' -ipath '*hello*' -printf '%P\n' | sort > "$out/shortcuts.txt"
+find "$drive_c" -iname '*.lnk' -ipath '*hello*' -printf '%P\n' | sort > "$out/shortcuts.txt"
 if [ -s "$out/shortcuts.txt" ]; then sed 's|^|C:\\|; s|/|\\|g' "$out/shortcuts.txt"; else echo "(none)"; fi
 
 echo

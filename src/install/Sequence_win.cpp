@@ -425,9 +425,14 @@ void OpenProgress() {
   view.showProgress = &ShowProgressPercent;
   SetStatusView(view);
   ShowProgressPercent(CurrentProgress());
+  // The shortcut step names each link it writes on the page's text line.
+  ShortcutDisplayHooks().showCurrentFile = ShortcutDisplayHooks().showStatusText = [](const String& textW) {
+    ShowProgressText(std::wstring(reinterpret_cast<const wchar_t*>(textW.w_str()), static_cast<size_t>(textW.Chars())));
+  };
 }
 
 void CloseProgress() {
+  ShortcutDisplayHooks() = ShortcutDisplay();
   SetStatusView(StatusView());
   CloseProgressPage();
 }

@@ -45,10 +45,21 @@ binaries_listing() {
 
 wine_version() { wine --version 2>/dev/null || echo unknown; }
 
+# Wine links the user's Desktop, Documents and the like to the host's home
+# folders; a test that writes a shortcut there would write into the home of
+# whoever runs the tests. The template gets folders of its own instead.
+own_user_folders() {
+  local link
+  for link in "$template"/drive_c/users/*/*; do
+    if [ -L "$link" ]; then rm -f "$link" && mkdir -p "$link"; fi
+  done
+}
+
 boot_template() {
   local stamp=$template/.tv-booted
   if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$(wine_version) $WINEARCH" ]; then
     if binaries_listing | cmp -s - "$template/.tv-binaries"; then
+      own_user_folders
       return 0
     fi
     [ -f "$template/.tv-binaries" ] &&
@@ -58,6 +69,7 @@ boot_template() {
   echo "session: booting template prefix (about 20 s)" >&2
   WINEPREFIX=$template wineboot -i >/dev/null 2>&1 || true
   WINEPREFIX=$template wineserver -w
+  own_user_folders
   binaries_listing > "$template/.tv-binaries"
   echo "$(wine_version) $WINEARCH" > "$stamp"
 }
