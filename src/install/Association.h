@@ -6,6 +6,7 @@
 
 #include "lib/text/String.h"
 #include "payload/Settings.h"
+#include "uninstall/AssociationKeys.h"
 
 namespace tv {
 
@@ -28,9 +29,6 @@ String DottedExtension(const String& extension);
 // The record takes the class its extension already has: the class is empty
 // or begins with "!".
 bool AssociationBorrowsClass(const String& associationClass);
-
-// The extension's subkey listing the classes that can open it.
-inline constexpr char kOpenWithProgids[] = "OpenWithProgids";
 
 // The class goes under the extension's OpenWithProgids: the class is known,
 // and the record only lists it (mode 2) or installs the "open" verb.

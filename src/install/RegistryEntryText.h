@@ -1,45 +1,16 @@
-// The author's registry entry lines: one line of the script's second
-// registry text taken apart into its fields, and the bytes of the value a
-// six-field line writes. Portable; the writing is in RegistryEntries_win.cpp.
+// The author's registry entry lines as the installation writes them: the
+// bytes of the value a six-field line writes and the failure texts. The line
+// itself is read by the parser the uninstaller shares
+// (uninstall/RegistryEntryLine.h). Portable; the writing is in
+// RegistryEntries_win.cpp.
 #pragma once
 
 #include <cstdint>
 
-#include "lib/text/Array.h"
 #include "lib/text/String.h"
+#include "uninstall/RegistryEntryLine.h"
 
 namespace tv {
-
-// The lines of the registry text (CR, LF, CR LF each end one); empty lines
-// are left out, as they ask for nothing.
-Array RegistryEntryLines(const String& registryText);
-
-// Splits one line at its commas. Blanks (spaces, tabs) before a field are
-// skipped; a field that begins with a double quote runs to its closing quote
-// (a doubled quote does not close it), so it can hold commas, and on to the
-// next comma. Each field is then trimmed of blanks at both ends, loses one
-// pair of enclosing double quotes and has every doubled quote made one.
-Array SplitRegistryEntryFields(const String& line);
-
-struct RegistryEntryLine {
-  enum Kind {
-    kKey,      // one field: the key is created (and removed when empty at uninstallation)
-    kValue,    // six fields
-    kIllegal,  // any other number of fields
-  } kind = kIllegal;
-  String keyPath;    // UTF-8, as written
-  String valueName;  // UTF-8; empty for the key's default value
-  uint32_t type = 0;
-  String data;       // the data field as written
-  bool skip = false;    // not written at installation
-  bool remove = false;  // deleted by the uninstaller
-};
-RegistryEntryLine ParseRegistryEntryLine(const String& line);
-
-// The key path names the all-users pseudo root \HKAU\ (without regard to
-// case); the rest of the path, after it, is applied in every user's hive.
-bool IsAllUsersEntryPath(const String& keyPath);
-String AllUsersEntrySubpath(const String& keyPath);
 
 // Registry value types the data field is read for.
 inline constexpr uint32_t kEntryString = 1;

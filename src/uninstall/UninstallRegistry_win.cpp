@@ -5,6 +5,7 @@
 #include "lib/registry/AllUsers.h"
 #include "lib/registry/RegistryKey.h"
 #include "lib/text/CodePage.h"
+#include "uninstall/RegistryEntryLine.h"
 #include "uninstall/UninstallStepsRun.h"
 
 namespace tv {
@@ -40,13 +41,6 @@ void DeleteEmptyParents(HKEY root, const String& keyPath8, int32_t minLength, ui
   }
 }
 
-String StripAllUsersRoot(const String& pathW) {
-  String rest = pathW;
-  const int32_t at = rest.FindW(TV_W("\\HKAU\\"), kFindIgnoreCase);
-  if (at >= 0) rest.DeleteW(0, at + 6);
-  return rest;
-}
-
 }  // namespace
 
 void RemoveRegistryRecords(UninstallContext& context) {
@@ -78,23 +72,25 @@ void RemoveProductKey(UninstallContext& context, RegistryKey& registration) {
 }
 
 void RemoveRegistry2Records(UninstallContext& context) {
-  Array lines;
-  lines.Split(context.read.registry2, "", kTokLines);
+  const Array lines = RegistryEntryLines(context.read.registry2);
   for (int32_t i = 0; i < lines.Count(); ++i) {
     const Registry2Removal removal = ParseRegistry2Line(lines[i]);
     if (removal.kind == Registry2Removal::kNothing) continue;
-    const String keyW = Utf8ToWide(removal.keyPath);
+    if (removal.kind == Registry2Removal::kEmptyKey && !Registry2KeyIsRemovable(removal.keyPath)) continue;
+    // An all-users line was written below every user's hive without its
+    // pseudo root, exactly as the installation takes it off.
+    const String keyW =
+        Utf8ToWide(removal.allUsers ? AllUsersEntrySubpath(removal.keyPath) : removal.keyPath);
     if (removal.kind == Registry2Removal::kEmptyKey) {
-      if (!Registry2KeyIsRemovable(removal.keyPath)) continue;
       if (removal.allUsers) {
-        DeleteEmptyKeyForEveryUser(StripAllUsersRoot(keyW), context.view);
+        DeleteEmptyKeyForEveryUser(keyW, context.view);
       } else {
         DeleteRegistryPathW(keyW, kRegOnlyIfEmpty, context.view);
       }
     } else {
       const String nameW = Utf8ToWide(removal.valueName);
       if (removal.allUsers) {
-        AllUsersDeleteValueW(StripAllUsersRoot(keyW), nameW, false, context.view);
+        AllUsersDeleteValueW(keyW, nameW, false, context.view);
       } else {
         DeleteRegistryValuePathW(keyW, nameW, context.view);
       }

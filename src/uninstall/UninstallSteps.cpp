@@ -1,6 +1,7 @@
 #include "uninstall/UninstallSteps.h"
 
 #include "lib/file/PathEncoding.h"
+#include "uninstall/RegistryEntryLine.h"
 #include "uninstall/UninstallFileFields.h"
 
 namespace tv {
@@ -167,25 +168,18 @@ bool ParseFirewallRecord(const String& line, FirewallRemoval& out) {
 
 Registry2Removal ParseRegistry2Line(const String& line) {
   Registry2Removal removal;
-  String trimmed = line;
-  trimmed.Trim(" \t\r\n");
-  if (trimmed.IsEmpty()) return removal;
-  const Array fields = SplitFields(trimmed);
-  if (fields.Count() == 1) {
+  const RegistryEntryLine entry = ParseRegistryEntryLine(line);
+  if (entry.keyPath.IsEmpty()) return removal;
+  if (entry.kind == RegistryEntryLine::kKey) {
     removal.kind = Registry2Removal::kEmptyKey;
-    removal.keyPath = fields[0];
-  } else if (fields.Count() == 6 && fields[5].Equal("1")) {
+  } else if (entry.kind == RegistryEntryLine::kValue && entry.remove) {
     removal.kind = Registry2Removal::kValue;
-    removal.keyPath = fields[0];
-    removal.valueName = fields[1];
+    removal.valueName = entry.valueName;
   } else {
     return removal;
   }
-  if (removal.keyPath.IsEmpty()) {
-    removal.kind = Registry2Removal::kNothing;
-    return removal;
-  }
-  removal.allUsers = removal.keyPath.Contains("\\HKAU\\", kFindIgnoreCase);
+  removal.keyPath = entry.keyPath;
+  removal.allUsers = IsAllUsersEntryPath(entry.keyPath);
   return removal;
 }
 

@@ -69,12 +69,19 @@ struct FirewallRemoval {
 };
 bool ParseFirewallRecord(const String& line, FirewallRemoval& out);
 
-// A [Registry2] line as the uninstaller reads it.
+// A [Registry2] line as the uninstaller reads it: taken apart by the
+// installation's own parser (uninstall/RegistryEntryLine.h), so it names
+// exactly the key and value the installation wrote. A key line names a key
+// to remove when empty; a six-field line whose remove flag is "1" names a
+// value to delete; anything else (and an empty key path) asks for nothing.
 struct Registry2Removal {
   enum Kind { kNothing, kEmptyKey, kValue } kind = kNothing;
   String keyPath;    // UTF-8, as written
   String valueName;  // UTF-8
-  bool allUsers = false;  // the key holds "\HKAU\"
+  // The key path begins with "\HKAU\", as the installation reads it: the
+  // rest of the path was written in every user's hive. A "\HKAU\" further
+  // into the path is an ordinary key name there.
+  bool allUsers = false;
 };
 Registry2Removal ParseRegistry2Line(const String& line);
 // A key record is only acted on when its path holds more than one backslash

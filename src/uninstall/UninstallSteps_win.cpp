@@ -1,6 +1,6 @@
-// The file-system and shell side of the uninstallation: associations,
-// fonts, MSI packages, pins, listed files and folders, the start menu,
-// firewall exceptions and drivers.
+// The file-system and shell side of the uninstallation: fonts, MSI
+// packages, pins, listed files and folders, the start menu, firewall
+// exceptions and drivers (associations: UninstallAssociations_win.cpp).
 #include <windows.h>
 #include <shellapi.h>
 #include <shlobj.h>
@@ -37,71 +37,6 @@ String ShellFolderW(int csidl) {
   WCHAR folder[MAX_PATH] = {};
   if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, folder))) return String();
   return String::Wide(folder);
-}
-
-// Sets the key's default value back from the backup value: true when a
-// backup was there.
-bool RestoreFromBackup(RegistryKey& key, const String& backupName) {
-  const String backup = key.ReadText(backupName);
-  if (backup.IsEmpty()) return false;
-  key.WriteText("", backup);
-  key.DeleteValue(backupName);
-  return true;
-}
-
-bool RestoreSubkey(RegistryKey& key, const String& subkey, const String& backupName) {
-  if (key.Open(subkey, kRegOpenExisting, kRegAccessFull) == kRegOpenFailed) return false;
-  const bool restored = RestoreFromBackup(key, backupName);
-  key.Close();
-  return restored;
-}
-
-void RestoreAssociation(const FileAssociation& association, const String& backupName) {
-  const String& extension = association.Extension;
-  const String& fileType = association.Class;
-  bool extensionRestored = false;
-  RegistryKey root;
-  if (root.Open(HKEY_CLASSES_ROOT, String(), kRegOpenExisting, kRegAccessFull) == kRegOpenFailed) return;
-
-  if (root.Open(extension, kRegOpenExisting, kRegAccessFull) != kRegOpenFailed) {
-    extensionRestored = RestoreFromBackup(root, backupName);
-    if (association.Verb.EqualNoCase("open") &&
-        root.Open("OpenWithProgids", kRegOpenExisting, kRegAccessFull) != kRegOpenFailed) {
-      root.DeleteValue(fileType);
-      const bool empty = root.IsEmpty();
-      root.Close();
-      if (empty) root.DeleteKey("OpenWithProgids", kRegOnlyIfEmpty);
-    }
-    root.Close();
-  }
-
-  if (root.Open(fileType, kRegOpenExisting, kRegAccessFull) == kRegOpenFailed) return;
-  RestoreFromBackup(root, backupName);
-  RestoreSubkey(root, "DefaultIcon", backupName);
-  if (root.Open("shell", kRegOpenExisting, kRegAccessFull) != kRegOpenFailed) {
-    RestoreFromBackup(root, backupName);
-    bool commandRestored = false;
-    if (!association.Verb.IsEmpty() &&
-        root.Open(association.Verb, kRegOpenExisting, kRegAccessFull) != kRegOpenFailed) {
-      commandRestored = RestoreSubkey(root, "command", backupName);
-      root.Close();
-      if (!commandRestored) root.DeleteKey(association.Verb);
-    }
-    const bool shellEmpty = root.IsEmpty();
-    root.Close();
-    if (shellEmpty) root.DeleteKey("shell", kRegOnlyIfEmpty);
-  }
-  // Only what nothing else uses goes: the file type when it is empty, the
-  // extension when it held nothing but its pointer to that file type.
-  const bool typeEmpty = root.IsEmpty();
-  root.Close();
-  if (!typeEmpty || root.DeleteKey(fileType, kRegOnlyIfEmpty) != kRegDeleted) return;
-  if (extensionRestored) return;
-  if (root.Open(extension, kRegOpenExisting, kRegAccessFull) == kRegOpenFailed) return;
-  if (root.ReadText("").EqualNoCase(fileType)) root.DeleteValue("");
-  const bool extensionEmpty = root.IsEmpty();
-  root.Close();
-  if (extensionEmpty) root.DeleteKey(extension, kRegOnlyIfEmpty);
 }
 
 bool FileExistsW(const String& pathW) {
@@ -172,18 +107,6 @@ bool UninstallContext::AskYes(int message, const String& argumentW, int titleMes
   if (!hooks->messageBox) return true;
   return hooks->messageBox(FillMessageW(Message(message), argumentW), Message(titleMessage),
                            MB_YESNO | MB_ICONQUESTION) == IDYES;
-}
-
-void RestoreAssociations(UninstallContext& context) {
-  if (context.read.associations.IsEmpty()) return;
-  const String backupName = AssociationBackupValueName(context.productName);
-  for (int32_t i = 0; i < context.read.associations.Count(); ++i) {
-    const FileAssociation& association = context.read.associations[i];
-    if (association.Extension.IsEmpty() || association.Class.IsEmpty()) continue;
-    RestoreAssociation(association, backupName);
-  }
-  SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
-  Sleep(kShellSettleMs);
 }
 
 void RemoveFonts(UninstallContext& context, RegistryKey& registration) {

@@ -109,12 +109,13 @@ std::string Text(const std::string& subkey, const std::string& name = std::strin
   return Narrow(std::wstring(data, wcsnlen(data, size / 2)));
 }
 
-std::wstring TextW(const std::string& subkey) {
+std::wstring TextW(const std::string& subkey, const std::wstring& name = std::wstring()) {
   HKEY key = nullptr;
   if (RegOpenKeyExW(HKEY_CLASSES_ROOT, Widen(subkey).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return L"<none>";
   wchar_t data[1024] = {};
   DWORD size = sizeof(data) - sizeof(wchar_t), type = 0;
-  const LONG r = RegQueryValueExW(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
+  const LONG r = RegQueryValueExW(key, name.empty() ? nullptr : name.c_str(), nullptr, &type,
+                                  reinterpret_cast<BYTE*>(data), &size);
   RegCloseKey(key);
   return r == ERROR_SUCCESS ? std::wstring(data, wcsnlen(data, size / 2)) : L"<none>";
 }
@@ -172,6 +173,7 @@ class AssociationTest : public ::testing::Test {
     UninstallContext context;
     context.productName = Engine().settings.ProductName;
     context.read = CurrentUninstallData();
+    context.view = Engine().settings.Bitness == 1 ? kRegView64 : kRegView32;
     RestoreAssociations(context);
   }
   std::string Records() {
@@ -210,18 +212,11 @@ TEST_F(AssociationTest, NewExtensionAndClassAreWrittenWholeAndGoAgain) {
   const std::string log = InstallationLog().Text().c_str();
   EXPECT_NE(log.find("Associated " + ext + " with " + Command() + "\r\n"), std::string::npos) << log;
 
-  // The uninstaller restores default values only from backups, so the label
-  // and the icon it finds no backup for stay, and with them the class key
-  // and the extension's pointer to it.
+  // The label and the icon were written where the class had none (no
+  // backups): they are the product's own and go, and with them the class
+  // key and the extension's pointer to it.
   Uninstall();
-  auto residue = before;
-  for (const std::string& line : {ext + " (key)", ext + " |  | 1 | \"" + cls + "\"", cls + " (key)",
-                                  cls + " |  | 1 | \"Test Document\"", cls + "\\DefaultIcon (key)",
-                                  cls + "\\DefaultIcon |  | 1 | \"C:\\Assoc Test\\app.exe,0\""}) {
-    residue.push_back(line);
-  }
-  std::sort(residue.begin(), residue.end());
-  EXPECT_EQ(Snapshot(used), residue);
+  EXPECT_EQ(Snapshot(used), before);
 }
 
 // Without a label or an icon the round trip leaves nothing.
@@ -235,14 +230,21 @@ TEST_F(AssociationTest, NewAssociationWithoutLabelOrIconGoesWhole) {
   EXPECT_EQ(Snapshot(used), before);
 }
 
+// Earlier texts outside every code page come back whole: the backups are
+// read and written in UTF-16.
+constexpr wchar_t kOldLabel[] = L"Old \u03A9 Label";
+constexpr wchar_t kOldCommand[] = L"notepad.exe \u0416\u03A9 %1";
+constexpr wchar_t kOldIcon[] = L"C:\\\u03A9\\old.exe,1";
+
 TEST_F(AssociationTest, ReplacedTextsAreBackedUpAndRestored) {
   const std::string ext = Ext("b"), cls = Cls("Taken");
   SetDefault(ext, L"Old.Class");
-  SetDefault(cls, L"Old Label");
+  SetDefault(cls, kOldLabel);
   SetDefault(cls + "\\shell", L"edit");
-  SetDefault(cls + "\\shell\\open", L"&Open");
-  SetDefault(cls + "\\shell\\open\\command", L"notepad.exe %1");
-  SetDefault(cls + "\\DefaultIcon", L"C:\\Assoc Test\\app.exe,0");  // the same text: no backup
+  SetDefault(cls + "\\shell\\open\\command", kOldCommand);
+  SetDefault(cls + "\\DefaultIcon", kOldIcon);
+  // A backup value of another product in the same key is not ours.
+  SetDefault(cls + "\\shell\\open", L"their label", L"Other Product Backup");
   const auto before = Snapshot(used);
   FileAssociation& a = Add(1, ext, cls);
   a.Label = "New Label";
@@ -253,13 +255,36 @@ TEST_F(AssociationTest, ReplacedTextsAreBackedUpAndRestored) {
   EXPECT_EQ(Text(ext), cls);
   EXPECT_EQ(Text(ext, kBackup), "Old.Class");
   EXPECT_EQ(Text(cls), "New Label");
-  EXPECT_EQ(Text(cls, kBackup), "Old Label");
+  EXPECT_EQ(TextW(cls, Widen(kBackup)), kOldLabel);
   EXPECT_EQ(Text(cls + "\\shell"), "open");  // mode 1: the default verb
   EXPECT_EQ(Text(cls + "\\shell", kBackup), "edit");
   EXPECT_EQ(Text(cls + "\\shell\\open\\command"), Command());
-  EXPECT_EQ(Text(cls + "\\shell\\open\\command", kBackup), "notepad.exe %1");
-  EXPECT_EQ(Text(cls + "\\DefaultIcon", kBackup), "<none>");
+  EXPECT_EQ(TextW(cls + "\\shell\\open\\command", Widen(kBackup)), kOldCommand);
+  EXPECT_EQ(TextW(cls + "\\DefaultIcon", Widen(kBackup)), kOldIcon);
 
+  Uninstall();
+  EXPECT_EQ(Snapshot(used), before);
+  EXPECT_EQ(TextW(cls), kOldLabel);
+  EXPECT_EQ(TextW(cls + "\\shell\\open\\command"), kOldCommand);
+  EXPECT_EQ(TextW(cls + "\\DefaultIcon"), kOldIcon);
+}
+
+// Installed twice, the second run finds its own texts and keeps no backups;
+// the uninstaller still takes every text of the product away, the default
+// verb of a default-verb record included.
+TEST_F(AssociationTest, InstalledAgainOverItselfGoesWhole) {
+  const std::string ext = Ext("p"), cls = Cls("Again");
+  const auto before = Snapshot(used);
+  FileAssociation& a = Add(1, ext, cls);
+  a.Label = "Test Document";
+  a.Icon = "app.exe,0";
+  Install();
+  Install();
+  EXPECT_TRUE(FailureSummary().IsEmpty()) << FailureSummary().c_str();
+  EXPECT_EQ(Text(cls + "\\shell"), "open");
+  for (const std::string& key : {ext, cls, cls + "\\DefaultIcon", cls + "\\shell", cls + "\\shell\\open\\command"}) {
+    EXPECT_EQ(Text(key, kBackup), "<none>") << key;
+  }
   Uninstall();
   EXPECT_EQ(Snapshot(used), before);
 }
@@ -267,10 +292,12 @@ TEST_F(AssociationTest, ReplacedTextsAreBackedUpAndRestored) {
 TEST_F(AssociationTest, BangClassTakesTheExtensionsOwnClass) {
   const std::string ext = Ext("c"), existing = Cls("Existing"), wanted = Cls("Doc");
   SetDefault(ext, Widen(existing));
-  SetDefault(existing + "\\shell\\open", L"&Open");
+  SetDefault(existing, L"Existing Document");
   SetDefault(existing + "\\shell\\open\\command", L"notepad.exe %1");
   const auto before = Snapshot(used);
-  Add(0, ext, "!" + wanted);
+  FileAssociation& a = Add(0, ext, "!" + wanted);
+  a.Label = "Never written";  // a borrowed class keeps its own label
+  a.Icon = "app.exe,0";
   Install();
 
   EXPECT_TRUE(FailureSummary().IsEmpty()) << FailureSummary().c_str();
@@ -280,6 +307,8 @@ TEST_F(AssociationTest, BangClassTakesTheExtensionsOwnClass) {
   EXPECT_FALSE(KeyExists("!" + wanted));
   EXPECT_EQ(Text(existing + "\\shell\\open\\command"), Command());
   EXPECT_EQ(Text(existing + "\\shell\\open\\command", kBackup), "notepad.exe %1");
+  EXPECT_EQ(Text(existing), "Existing Document");
+  EXPECT_EQ(Text(existing + "\\DefaultIcon"), "C:\\Assoc Test\\app.exe,0");
   EXPECT_EQ(Records(), ext + "~!~" + existing + "~!~open;");
   // The extension was not taken over: no "Associated" line.
   EXPECT_EQ(std::string(InstallationLog().Text().c_str()).find("Associated "), std::string::npos);
@@ -347,27 +376,62 @@ TEST_F(AssociationTest, ListOnlyRecordKeepsTheExtensionsClass) {
   EXPECT_EQ(Snapshot(used), before);
 }
 
-// The uninstaller takes a class out of OpenWithProgids only for the "open"
-// verb, and never restores a verb's label: what a record of another verb
-// leaves behind.
-TEST_F(AssociationTest, WhatTheUninstallerLeavesOfOtherVerbsAndLabels) {
-  const std::string ext = Ext("j"), cls = Cls("Edit");
+// A list-only record of another verb lists its class under the extension's
+// OpenWithProgids all the same; the uninstaller takes that entry away
+// whatever the verb (the record does not say its mode), and the label the
+// product gave an existing verb goes with the product's command.
+TEST_F(AssociationTest, ListOnlyRecordOfAnotherVerbGoesWhole) {
+  const std::string ext = Ext("j"), cls = Cls("Edit"), fresh = Cls("FreshEdit");
   SetDefault(ext, L"Keep.Class");
-  SetDefault(cls + "\\shell\\edit", L"Old verb label");
   SetDefault(cls + "\\shell\\edit\\command", L"notepad.exe %1");
-  auto expected = Snapshot(used);
+  const auto before = Snapshot(used);
   Add(2, ext, cls, "edit");
+  FileAssociation& a = Add(2, ext, fresh, "edit");
+  a.Label = "Fresh Document";
+  a.Icon = "app.exe,0";
   Install();
+  EXPECT_TRUE(FailureSummary().IsEmpty()) << FailureSummary().c_str();
+  EXPECT_EQ(Text(ext), "Keep.Class");
   EXPECT_EQ(Text(ext + "\\OpenWithProgids", cls), "");
+  EXPECT_EQ(Text(ext + "\\OpenWithProgids", fresh), "");
+  EXPECT_EQ(Text(cls + "\\shell\\edit"), "&Open");
+  EXPECT_EQ(Text(fresh), "Fresh Document");
+  EXPECT_EQ(Records(), ext + "~!~" + cls + "~!~edit;" + ext + "~!~" + fresh + "~!~edit;");
   Uninstall();
-  const auto oldLabel = std::find(expected.begin(), expected.end(), cls + "\\shell\\edit |  | 1 | \"Old verb label\"");
-  ASSERT_NE(oldLabel, expected.end());
-  expected.erase(oldLabel);
-  expected.push_back(cls + "\\shell\\edit |  | 1 | \"&Open\"");
-  expected.push_back(ext + "\\OpenWithProgids (key)");
-  expected.push_back(ext + "\\OpenWithProgids | " + cls + " | 1 | \"\"");
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(Snapshot(used), expected);
+  EXPECT_EQ(Snapshot(used), before);
+}
+
+// The installation writes a verb's label without keeping the one it
+// replaces. A verb whose command comes back from its backup gets its label
+// back from a backup value where there is one; without one the product's
+// label goes and the verb is left without a label (the earlier one is lost
+// at installation).
+TEST_F(AssociationTest, VerbLabelOfARestoredCommand) {
+  const std::string ext = Ext("q"), cls = Cls("Label");
+  SetDefault(ext, Widen(cls));
+  SetDefault(cls + "\\shell\\open", L"Old \u03A9 verb label");
+  SetDefault(cls + "\\shell\\open\\command", L"notepad.exe %1");
+  const auto before = Snapshot(used);
+  Add(0, ext, cls);
+  Install();
+  EXPECT_EQ(Text(cls + "\\shell\\open"), "&Open");
+  EXPECT_EQ(Text(cls + "\\shell\\open", kBackup), "<none>");
+  const UninstallData records = CurrentUninstallData();
+
+  // As an installation that keeps the verb's label in the backup value.
+  SetDefault(cls + "\\shell\\open", L"Old \u03A9 verb label", Widen(kBackup).c_str());
+  Uninstall();
+  EXPECT_EQ(Snapshot(used), before);
+  EXPECT_EQ(TextW(cls + "\\shell\\open"), L"Old \u03A9 verb label");
+
+  // As this installation leaves it: the verb keeps its command, not the
+  // product's label.
+  CurrentUninstallData() = UninstallData();
+  Install();
+  Uninstall();
+  EXPECT_EQ(Text(cls + "\\shell\\open"), "<none>");
+  EXPECT_EQ(Text(cls + "\\shell\\open\\command"), "notepad.exe %1");
+  EXPECT_EQ(Text(ext), cls);
 }
 
 TEST_F(AssociationTest, SixtyFourBitProductAndTheUninstallerMeet) {
