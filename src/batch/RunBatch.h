@@ -27,8 +27,4 @@ bool RunBatch(const BatchRequest& request, const BatchPlace& place);
 // The command interpreter's path (UTF-16).
 String FindCommandInterpreter();
 
-// A new, empty folder with a unique name inside the temporary folder, created
-// by this call (UTF-16); empty when none could be created.
-String CreatePrivateTempFolderW();
-
 }  // namespace tv

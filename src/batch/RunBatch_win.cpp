@@ -18,7 +18,6 @@
 namespace tv {
 namespace {
 
-constexpr int kPrivateFolderAttempts = 100;
 
 String JoinW(const String& folderW, const char* name) {
   String joined = folderW;
@@ -78,25 +77,6 @@ class PrivateFolder {
 
 }  // namespace
 
-String CreatePrivateTempFolderW() {
-  String temp = TempDirectoryW();
-  LARGE_INTEGER counter{};
-  for (int attempt = 0; attempt < kPrivateFolderAttempts; ++attempt) {
-    QueryPerformanceCounter(&counter);
-    wchar_t name[48];
-    wsprintfW(name, L"tvbat%08lX%04lX%02X", static_cast<unsigned long>(counter.LowPart ^ GetTickCount()),
-              static_cast<unsigned long>(GetCurrentProcessId() & 0xFFFF), static_cast<unsigned>(attempt));
-    String folder = temp;
-    if (!folder.IsEmpty() && folder.LastCharW() != WChar('\\')) folder.AppendW(WChar('\\'));
-    folder.AppendW(reinterpret_cast<const WChar*>(name));
-    // Only a folder this call created is ours: one that already exists may
-    // have been put there by someone else.
-    if (CreateDirectoryW(Win(folder), nullptr)) return folder;
-    if (GetLastError() != ERROR_ALREADY_EXISTS) break;
-  }
-  return String();
-}
-
 String FindCommandInterpreter() {
   wchar_t buffer[MAX_PATH * 2] = {};
   DWORD n = ExpandEnvironmentStringsW(L"%comspec%", buffer, MAX_PATH * 2);
@@ -127,7 +107,7 @@ bool RunBatch(const BatchRequest& request, const BatchPlace& place) {
   String folderW = place.installFolder.IsEmpty() ? String() : WidePath(place.installFolder);
   String privateW;
   if (folderW.IsEmpty() || !DirectoryExistsW(folderW.w_str())) {
-    privateW = CreatePrivateTempFolderW();
+    privateW = CreatePrivateTempFolderW(L"tvbat");
     if (privateW.IsEmpty()) {
       // Never the bare temporary folder instead: that is the fixed path the
       // private folder exists to avoid.

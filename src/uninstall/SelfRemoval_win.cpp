@@ -14,28 +14,12 @@
 namespace tv {
 namespace {
 
-constexpr int kFolderAttempts = 100;
 
 String JoinW(const String& folderW, const WChar* name) {
   String joined = folderW;
   if (!joined.IsEmpty() && joined.LastCharW() != '\\') joined.AppendW(TV_W("\\"));
   joined.AppendW(name);
   return joined;
-}
-
-// A new folder of our own inside the temporary folder: created here, so
-// nobody else can have put anything in it.
-String NewPrivateTempFolderW() {
-  String temp = TempDirectoryW();
-  for (int attempt = 0; attempt < kFolderAttempts; ++attempt) {
-    wchar_t name[48];
-    wsprintfW(name, L"tvun%08lX%04X", static_cast<unsigned long>(GetTickCount() ^ (GetCurrentProcessId() << 16)),
-              static_cast<unsigned>(attempt));
-    String folder = JoinW(temp, reinterpret_cast<const WChar*>(name));
-    if (CreateDirectoryW(reinterpret_cast<const wchar_t*>(folder.w_str()), nullptr)) return folder;
-    if (GetLastError() != ERROR_ALREADY_EXISTS) break;
-  }
-  return String();
 }
 
 String OwnProgramW() {
@@ -47,7 +31,7 @@ String OwnProgramW() {
 }  // namespace
 
 String WriteSelfRemovalBatch(const String& programW, const String& installFolder, const String& uninstallSubfolder) {
-  String folderW = NewPrivateTempFolderW();
+  String folderW = CreatePrivateTempFolderW(L"tvun");
   if (folderW.IsEmpty()) return String();
   String batchW = JoinW(folderW, TV_W("delunins.bat"));
   String text = SelfRemovalBatchText(programW, WidePath(installFolder), WidePath(uninstallSubfolder), batchW);

@@ -9,29 +9,9 @@
 
 namespace tv {
 
-namespace {
-
-inline constexpr int kFolderAttempts = 100;
-
-std::wstring NewPrivateTempFolder() {
-  const String temp = TempDirectoryW();
-  const std::wstring base(temp.w_str(), static_cast<size_t>(temp.Chars()));
-  for (int attempt = 0; attempt < kFolderAttempts; ++attempt) {
-    wchar_t name[48];
-    wsprintfW(name, L"\\tvmu%08lX%04X",
-              static_cast<unsigned long>(GetTickCount() ^ (GetCurrentProcessId() << 16)),
-              static_cast<unsigned>(attempt));
-    const std::wstring folder = base + name;
-    if (CreateDirectoryW(folder.c_str(), nullptr)) return folder;
-    if (GetLastError() != ERROR_ALREADY_EXISTS) break;
-  }
-  return {};
-}
-
-}  // namespace
-
 bool StartMustUninstallBatch(const std::wstring& uninstallCommand) {
-  const std::wstring folder = NewPrivateTempFolder();
+  const String folderW = CreatePrivateTempFolderW(L"tvmu");
+  const std::wstring folder(reinterpret_cast<const wchar_t*>(folderW.w_str()), static_cast<size_t>(folderW.Chars()));
   if (folder.empty()) return false;
   const std::wstring batch = folder + L"\\" + kMustUninstallBatchName;
   const std::wstring text = MustUninstallBatchText(uninstallCommand, GetCommandLineW(), batch);

@@ -25,4 +25,10 @@ String MakeTempFile(const char* directory, const char* extension = nullptr, bool
 String MakeUniqueTempFileW(const WChar* extension);
 String MakeUniqueTempFile(const char* extension);
 
+// A new, empty folder inside the temporary directory, named `prefix` and a
+// number, created by this call: one that already existed may have been put
+// there by someone else, so it is never taken. UTF-16; empty when none could
+// be created.
+String CreatePrivateTempFolderW(const wchar_t* prefix);
+
 }  // namespace tv

@@ -13,6 +13,7 @@ namespace {
 constexpr wchar_t kTempPrefix[] = L"KDT";
 constexpr int kExtensionAttempts = 100;
 constexpr int kUniqueAttempts = 500;
+constexpr int kPrivateFolderAttempts = 100;
 
 String FromStd(const std::wstring& text) { return String::Wide(text.c_str(), static_cast<int32_t>(text.size())); }
 
@@ -93,6 +94,23 @@ String MakeUniqueTempFileW(const WChar* extension) {
 String MakeUniqueTempFile(const char* extension) {
   String ext = WidePath(extension);
   return EightBitPathOf(MakeUniqueTempFileW(ext.w_str()));
+}
+
+String CreatePrivateTempFolderW(const wchar_t* prefix) {
+  String folderBase = TempDirectoryW();
+  if (!folderBase.IsEmpty() && folderBase.LastCharW() != WChar('\\')) folderBase.AppendW(WChar('\\'));
+  LARGE_INTEGER counter{};
+  for (int attempt = 0; attempt < kPrivateFolderAttempts; ++attempt) {
+    QueryPerformanceCounter(&counter);
+    wchar_t name[64];
+    wsprintfW(name, L"%s%08lX%04lX%02X", prefix, static_cast<unsigned long>(counter.LowPart ^ GetTickCount()),
+              static_cast<unsigned long>(GetCurrentProcessId() & 0xFFFF), static_cast<unsigned>(attempt));
+    String folder = folderBase;
+    folder.AppendW(reinterpret_cast<const WChar*>(name));
+    if (CreateDirectoryW(reinterpret_cast<const wchar_t*>(folder.w_str()), nullptr)) return folder;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) break;
+  }
+  return String();
 }
 
 }  // namespace tv
