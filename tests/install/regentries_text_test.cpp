@@ -147,35 +147,47 @@ TEST(RegistryEntryData, FailureTexts) {
 
 // What the uninstaller takes out of a line is what the installation wrote:
 // the same key path and value name, for exactly the lines whose remove flag
-// is set.
+// is set, in every user's hive exactly when the installation wrote there.
+// The quotes that the Uninstall.DAT record splitter reads another way
+// ("a"b, a""b, an unclosed quote) and a \HKAU\ further into the path are
+// among them.
 TEST(RegistryEntryLine, UninstallerReadsTheSameLine) {
-  const char* lines[] = {
-      "\\HKLM\\Software\\Tolvarine Examples\\Hello,Greeting,1,Hello from Tolvarine,0,1",
-      "  \\HKCU\\Software\\X , Name ,4,-1,0,1",
-      "\"\\HKCU\\Software\\A,B\",\"Say \"\"hi\"\"\",1,x,1,1",
-      "\\HKAU\\Software\\X,,1,x,0,1",
-      "\\HKCU\\Software\\X,Kept,1,x,0,0",
-      "\\HKCU\\Software\\X\\Sub",
-      "\\HKCU\\Software\\X,Name,4,-1,0",
+  using K = Registry2Removal;
+  const struct {
+    const char* line;
+    K::Kind kind;
+    const char* key;
+    const char* value;
+    bool allUsers;
+  } cases[] = {
+      {"\\HKLM\\Software\\Tolvarine Examples\\Hello,Greeting,1,Hello from Tolvarine,0,1", K::kValue,
+       "\\HKLM\\Software\\Tolvarine Examples\\Hello", "Greeting", false},
+      {"  \\HKCU\\Software\\X , Name ,4,-1,0,1", K::kValue, "\\HKCU\\Software\\X", "Name", false},
+      {"\"\\HKCU\\Software\\A,B\",\"Say \"\"hi\"\"\",1,x,1,1", K::kValue, "\\HKCU\\Software\\A,B", "Say \"hi\"", false},
+      {"\\HKCU\\Software\\X,\"a\"b,1,x,0,1", K::kValue, "\\HKCU\\Software\\X", "\"a\"b", false},
+      {"\\HKCU\\Software\\X,a\"\"b,1,x,0,1", K::kValue, "\\HKCU\\Software\\X", "a\"b", false},
+      {"\\HKCU\\Software\\X,\"a,b,1,x,0,1", K::kNothing, "", "", false},  // one field after the name: illegal
+      {"\"\\HKCU\\Software\\X,Name,1,x,0,1", K::kEmptyKey, "\"\\HKCU\\Software\\X,Name,1,x,0,1", "", false},
+      {"\\HKAU\\Software\\X,,1,x,0,1", K::kValue, "\\HKAU\\Software\\X", "", true},
+      {"\\hkau\\Software\\X\\Sub", K::kEmptyKey, "\\hkau\\Software\\X\\Sub", "", true},
+      {"\\HKCU\\Software\\HKAU\\X,Name,1,x,0,1", K::kValue, "\\HKCU\\Software\\HKAU\\X", "Name", false},
+      {"\\HKCU\\Software\\X,Kept,1,x,0,0", K::kNothing, "", "", false},
+      {"\\HKCU\\Software\\X\\Sub", K::kEmptyKey, "\\HKCU\\Software\\X\\Sub", "", false},
+      {"\\HKCU\\Software\\X,Name,4,-1,0", K::kNothing, "", "", false},
+      {"  ", K::kNothing, "", "", false},
   };
-  for (const char* line : lines) {
-    const RegistryEntryLine entry = ParseRegistryEntryLine(String(line));
-    const Registry2Removal removal = ParseRegistry2Line(String(line));
-    switch (entry.kind) {
-      case RegistryEntryLine::kKey:
-        EXPECT_EQ(removal.kind, Registry2Removal::kEmptyKey) << line;
-        EXPECT_STREQ(removal.keyPath.c_str(), entry.keyPath.c_str()) << line;
-        break;
-      case RegistryEntryLine::kValue:
-        EXPECT_EQ(removal.kind, entry.remove ? Registry2Removal::kValue : Registry2Removal::kNothing) << line;
-        if (!entry.remove) break;
-        EXPECT_STREQ(removal.keyPath.c_str(), entry.keyPath.c_str()) << line;
-        EXPECT_STREQ(removal.valueName.c_str(), entry.valueName.c_str()) << line;
-        EXPECT_EQ(removal.allUsers, IsAllUsersEntryPath(entry.keyPath)) << line;
-        break;
-      case RegistryEntryLine::kIllegal:
-        EXPECT_EQ(removal.kind, Registry2Removal::kNothing) << line;
-        break;
+  for (const auto& c : cases) {
+    const RegistryEntryLine entry = ParseRegistryEntryLine(String(c.line));
+    const Registry2Removal removal = ParseRegistry2Line(String(c.line));
+    EXPECT_EQ(removal.kind, c.kind) << c.line;
+    if (c.kind == K::kNothing) continue;
+    EXPECT_STREQ(removal.keyPath.c_str(), c.key) << c.line;
+    EXPECT_STREQ(removal.keyPath.c_str(), entry.keyPath.c_str()) << c.line;
+    EXPECT_STREQ(removal.valueName.c_str(), c.value) << c.line;
+    EXPECT_EQ(removal.allUsers, c.allUsers) << c.line;
+    EXPECT_EQ(removal.allUsers, IsAllUsersEntryPath(entry.keyPath)) << c.line;
+    if (c.kind == K::kValue) {
+      EXPECT_STREQ(removal.valueName.c_str(), entry.valueName.c_str()) << c.line;
     }
   }
 }

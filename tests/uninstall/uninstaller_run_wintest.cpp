@@ -1,8 +1,9 @@
 // The uninstaller on the real registry and files of the test prefix: the
 // messages that end it early, the declined question, associations restored
 // from their backup values, a folder that still holds a user's file, the
-// progress of the steps, the restart a deletion left for it asks for, and a
-// desktop folder that goes without the desktop it sat on.
+// progress of the steps, the restart a deletion left for it asks for, a
+// desktop folder that goes without the desktop it sat on, and the author's
+// registry entry lines removed where the installation wrote them.
 #include <windows.h>
 #include <shlobj.h>
 
@@ -368,6 +369,52 @@ TEST_F(UninstallerRun, ADesktopFolderGoesAndTheDesktopStays) {
   EXPECT_FALSE(FileExists(productFolder));
   EXPECT_TRUE(FileExists(desktop));
   CreateDirectoryA(desktop, nullptr);  // for the tests after this one, should it have gone
+}
+
+}  // namespace
+}  // namespace tv
+
+namespace tv {
+namespace {
+
+// The [Registry2] lines are read as the installation read them: a value
+// whose name keeps text after its closing quote, one with a doubled quote
+// outside quotes, a key with "\HKAU\" inside its path (an ordinary key
+// there) and a key line; each is removed where it was written.
+TEST_F(UninstallerRun, RegistryEntryLinesGoWhereTheyWereWritten) {
+  Register(folder_.c_str());
+  const std::string base = "Software\\TvQRegistry2 " + std::to_string(GetCurrentProcessId());
+  {
+    RegistryKey k;
+    ASSERT_NE(k.Open(HKEY_CURRENT_USER, String(base.c_str()), 0, kRegAccessFull), kRegOpenFailed);
+    ASSERT_TRUE(k.WriteText("\"a\"b", "1"));
+    ASSERT_TRUE(k.WriteText("a\"b", "2"));
+    ASSERT_TRUE(k.WriteText("Kept", "3"));
+    k.CloseAll();
+    ASSERT_NE(k.Open(HKEY_CURRENT_USER, String((base + "\\HKAU\\X").c_str()), 0, kRegAccessFull), kRegOpenFailed);
+    ASSERT_TRUE(k.WriteText("N", "4"));
+    k.CloseAll();
+    ASSERT_NE(k.Open(HKEY_CURRENT_USER, String((base + "\\Empty").c_str()), 0, kRegAccessFull), kRegOpenFailed);
+  }
+  const std::string key = "\\HKCU\\" + base;
+  UninstallData data;
+  data.registry2 = String((key + ",\"a\"b,1,1,0,1\r\n" + key + ",a\"\"b,1,2,0,1\r\n" + key + ",Kept,1,3,0,0\r\n" +
+                           key + "\\HKAU\\X,N,1,4,0,1\r\n" + key + "\\HKAU\\X\r\n" + key + "\\HKAU\r\n" + key +
+                           "\\Empty\r\n")
+                              .c_str());
+  WriteData(data);
+  EXPECT_TRUE(Run(true));
+  EXPECT_TRUE(boxes_.texts.empty());
+
+  RegistryKey k;
+  ASSERT_NE(k.Open(HKEY_CURRENT_USER, String(base.c_str()), kRegOpenExisting, kRegAccessRead), kRegOpenFailed);
+  EXPECT_FALSE(k.ValueExists("\"a\"b"));
+  EXPECT_FALSE(k.ValueExists("a\"b"));
+  EXPECT_STREQ(k.ReadText("Kept").c_str(), "3");
+  EXPECT_EQ(k.SubkeyCount(), 0);  // HKAU\X and Empty went, each when emptied
+  k.CloseAll();
+  RegDeleteTreeA(HKEY_CURRENT_USER, base.c_str());
+  RegDeleteKeyA(HKEY_CURRENT_USER, base.c_str());
 }
 
 }  // namespace

@@ -229,6 +229,11 @@ TEST(ParseRegistry2Line, KeysAndValuesMarkedForRemoval) {
       {"\\HKCU\\Software\\X,Name,4,-1,0,0", K::kNothing, "", "", false},
       {"\"\\HKAU\\Software\\X\",\"a,b\",1,text,1,1", K::kValue, "\\HKAU\\Software\\X", "a,b", true},
       {"\\HKLM\\A,B,C,D,E", K::kNothing, "", "", false},
+      // Read as the installation reads it: text after a closing quote stays,
+      // a doubled quote outside quotes is one, \HKAU\ counts only in front.
+      {"\\HKCU\\Software\\X,\"a\"b,1,x,0,1", K::kValue, "\\HKCU\\Software\\X", "\"a\"b", false},
+      {"\\HKCU\\Software\\X,a\"\"b,1,x,0,1", K::kValue, "\\HKCU\\Software\\X", "a\"b", false},
+      {"\\HKCU\\Software\\HKAU\\X,N,1,x,0,1", K::kValue, "\\HKCU\\Software\\HKAU\\X", "N", false},
       {"   ", K::kNothing, "", "", false},
   };
   for (const auto& c : cases) {
