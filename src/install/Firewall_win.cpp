@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "install/FirewallLines.h"
+#include "lib/system/ComRef.h"
 
 namespace tv {
 
@@ -24,38 +25,6 @@ const IID kAuthorizedApplicationInterface = {0xB5E64FFA, 0xC2C5, 0x444E, {0xA3, 
 const CLSID kOpenPortClass = {0x0CA545C6, 0x37AD, 0x4A6C, {0xBF, 0x92, 0x9F, 0x76, 0x10, 0x06, 0x7E, 0xF5}};
 const IID kOpenPortInterface = {0xE0483BA0, 0x47FF, 0x4D9C, {0xA6, 0xD6, 0x77, 0x41, 0xD0, 0xB1, 0x95, 0xF7}};
 
-// One COM interface pointer, released when it goes.
-template <typename T>
-class Com {
- public:
-  Com() = default;
-  ~Com() { Reset(); }
-  Com(const Com&) = delete;
-  Com& operator=(const Com&) = delete;
-  Com(Com&& other) noexcept : p_(std::exchange(other.p_, nullptr)) {}
-  Com& operator=(Com&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      p_ = std::exchange(other.p_, nullptr);
-    }
-    return *this;
-  }
-  void Reset() {
-    if (p_) p_->Release();
-    p_ = nullptr;
-  }
-  T* operator->() const { return p_; }
-  T** Out() {
-    Reset();
-    return &p_;
-  }
-  void** OutVoid() { return reinterpret_cast<void**>(Out()); }
-  explicit operator bool() const { return p_ != nullptr; }
-
- private:
-  T* p_ = nullptr;
-};
-
 // A BSTR freed when it goes.
 class Bstr {
  public:
@@ -71,8 +40,8 @@ class Bstr {
 };
 
 struct FirewallConnection {
-  Com<INetFwMgr> manager;
-  Com<INetFwProfile> profile;
+  ComRef<INetFwMgr> manager;
+  ComRef<INetFwProfile> profile;
 };
 
 FirewallConnection& Connection() {
@@ -94,7 +63,7 @@ int ConnectFirewall() {
     c.manager.Reset();
     return result::kManagerNotCreated;
   }
-  Com<INetFwPolicy> policy;
+  ComRef<INetFwPolicy> policy;
   if (FAILED(c.manager->get_LocalPolicy(policy.Out())) || !policy) return result::kNoLocalPolicy;
   if (FAILED(policy->get_CurrentProfile(c.profile.Out())) || !c.profile) {
     c.profile.Reset();
@@ -112,13 +81,13 @@ int OpenFirewallPort(uint32_t port, int protocol, const String& nameW) {
   FirewallConnection& c = Connection();
   if (!c.profile) return result::kNotConnected;
   if (port == 0 || port > 65535) return result::kMissingArgument;
-  Com<INetFwOpenPorts> ports;
+  ComRef<INetFwOpenPorts> ports;
   if (FAILED(c.profile->get_GloballyOpenPorts(ports.Out())) || !ports) return result::kNoPortCollection;
-  Com<INetFwOpenPort> existing;
+  ComRef<INetFwOpenPort> existing;
   if (SUCCEEDED(ports->Item(static_cast<LONG>(port), ProtocolOf(protocol), existing.Out())) && existing) {
     return result::kOk;
   }
-  Com<INetFwOpenPort> entry;
+  ComRef<INetFwOpenPort> entry;
   if (FAILED(CoCreateInstance(kOpenPortClass, nullptr, CLSCTX_INPROC_SERVER, kOpenPortInterface, entry.OutVoid())) ||
       !entry) {
     return result::kPortNotCreated;
@@ -135,7 +104,7 @@ int OpenFirewallPort(uint32_t port, int protocol, const String& nameW) {
 int CloseFirewallPort(uint32_t port, int protocol) {
   FirewallConnection& c = Connection();
   if (!c.profile) return result::kNotConnected;
-  Com<INetFwOpenPorts> ports;
+  ComRef<INetFwOpenPorts> ports;
   if (FAILED(c.profile->get_GloballyOpenPorts(ports.Out())) || !ports) return result::kNoPortCollection;
   if (FAILED(ports->Remove(static_cast<LONG>(port), ProtocolOf(protocol)))) return result::kRemoveRefused;
   return result::kOk;
@@ -145,18 +114,18 @@ int AuthorizeFirewallProgram(const String& programW, const String& nameW) {
   FirewallConnection& c = Connection();
   if (!c.profile) return result::kNotConnected;
   if (programW.IsEmpty()) return result::kMissingArgument;
-  Com<INetFwAuthorizedApplications> applications;
+  ComRef<INetFwAuthorizedApplications> applications;
   if (FAILED(c.profile->get_AuthorizedApplications(applications.Out())) || !applications) {
     return result::kNoCollection;
   }
   Bstr path(programW);
-  Com<INetFwAuthorizedApplication> existing;
+  ComRef<INetFwAuthorizedApplication> existing;
   if (SUCCEEDED(applications->Item(path.get(), existing.Out())) && existing) {
     VARIANT_BOOL enabled = VARIANT_FALSE;
     if (FAILED(existing->get_Enabled(&enabled))) return result::kStateUnreadable;
     if (enabled != VARIANT_FALSE) return result::kOk;
   }
-  Com<INetFwAuthorizedApplication> entry;
+  ComRef<INetFwAuthorizedApplication> entry;
   if (FAILED(CoCreateInstance(kAuthorizedApplicationClass, nullptr, CLSCTX_INPROC_SERVER,
                               kAuthorizedApplicationInterface, entry.OutVoid())) ||
       !entry) {
@@ -172,7 +141,7 @@ int AuthorizeFirewallProgram(const String& programW, const String& nameW) {
 int RemoveFirewallProgram(const String& programW) {
   FirewallConnection& c = Connection();
   if (!c.profile) return result::kNotConnected;
-  Com<INetFwAuthorizedApplications> applications;
+  ComRef<INetFwAuthorizedApplications> applications;
   if (FAILED(c.profile->get_AuthorizedApplications(applications.Out())) || !applications) {
     return result::kNoCollection;
   }

@@ -10,6 +10,7 @@
 #include "batch/PathVariablesSystem.h"
 #include "lib/file/Directories.h"
 #include "lib/file/PathEncoding.h"
+#include "lib/system/ComRef.h"
 #include "lib/system/CrashGuard.h"
 #include "lib/system/ErrorCodes.h"
 #include "lib/system/VersionFacts.h"
@@ -25,29 +26,6 @@ const CLSID kShellLinkClass = {0x00021401, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x
 const IID kShellLinkAInterface = {0x000214EE, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 const IID kShellLinkWInterface = {0x000214F9, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 const IID kPersistFileInterface = {0x0000010B, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-
-// One COM interface pointer, released when it goes.
-template <typename T>
-class ComRef {
- public:
-  ComRef() = default;
-  ~ComRef() { Reset(); }
-  ComRef(const ComRef&) = delete;
-  ComRef& operator=(const ComRef&) = delete;
-  void Reset() {
-    if (p_) p_->Release();
-    p_ = nullptr;
-  }
-  T* operator->() const { return p_; }
-  void** Out() {
-    Reset();
-    return reinterpret_cast<void**>(&p_);
-  }
-  explicit operator bool() const { return p_ != nullptr; }
-
- private:
-  T* p_ = nullptr;
-};
 
 const wchar_t* Chars(const String& textW) { return reinterpret_cast<const wchar_t*>(textW.w_str()); }
 
@@ -70,7 +48,7 @@ bool CreateLinkFolderW(const String& pathW) {
 bool SaveWideLink(const String& pathW, const LinkContents& link) {
   ComRef<IShellLinkW> shellLink;
   if (!Succeeded(
-          CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER, kShellLinkWInterface, shellLink.Out()))) {
+          CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER, kShellLinkWInterface, shellLink.OutVoid()))) {
     return false;
   }
   if (!Succeeded(shellLink->SetPath(Chars(link.targetW)))) return false;
@@ -83,14 +61,14 @@ bool SaveWideLink(const String& pathW, const LinkContents& link) {
   if (folderW.Chars() > 0 && !Succeeded(shellLink->SetWorkingDirectory(Chars(folderW)))) return false;
   if (!CreateLinkFolderW(pathW)) return false;
   ComRef<IPersistFile> file;
-  if (!Succeeded(shellLink->QueryInterface(kPersistFileInterface, file.Out()))) return false;
+  if (!Succeeded(shellLink->QueryInterface(kPersistFileInterface, file.OutVoid()))) return false;
   return Succeeded(file->Save(Chars(pathW), FALSE));
 }
 
 bool SaveAnsiLink(const String& path, const String& target) {
   ComRef<IShellLinkA> shellLink;
   if (!Succeeded(
-          CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER, kShellLinkAInterface, shellLink.Out()))) {
+          CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER, kShellLinkAInterface, shellLink.OutVoid()))) {
     return false;
   }
   const String targetAnsi = FromUtf16(WidePath(target), kCodePageAnsi);
@@ -98,7 +76,7 @@ bool SaveAnsiLink(const String& path, const String& target) {
   const String pathW = WidePath(path);
   if (!CreateLinkFolderW(pathW)) return false;
   ComRef<IPersistFile> file;
-  if (!Succeeded(shellLink->QueryInterface(kPersistFileInterface, file.Out()))) return false;
+  if (!Succeeded(shellLink->QueryInterface(kPersistFileInterface, file.OutVoid()))) return false;
   return Succeeded(file->Save(Chars(pathW), FALSE));
 }
 
@@ -168,11 +146,11 @@ bool ReadShellLinkW(const String& pathW, ShellLinkFacts& out) {
   out = ShellLinkFacts();
   ComRef<IShellLinkW> shellLink;
   if (!Succeeded(
-          CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER, kShellLinkWInterface, shellLink.Out()))) {
+          CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER, kShellLinkWInterface, shellLink.OutVoid()))) {
     return false;
   }
   ComRef<IPersistFile> file;
-  if (!Succeeded(shellLink->QueryInterface(kPersistFileInterface, file.Out()))) return false;
+  if (!Succeeded(shellLink->QueryInterface(kPersistFileInterface, file.OutVoid()))) return false;
   if (!Succeeded(file->Load(Chars(pathW), STGM_READ))) return false;
   wchar_t buffer[INFOTIPSIZE + 1];
   const auto text = [&](String& target) { target = String::Wide(reinterpret_cast<const WChar*>(buffer)); };
