@@ -1,8 +1,11 @@
-# The author's registry entries, the product key and two associations, from
+# The author's registry entries, the product key and four associations, from
 # a project of our own: every value reads back as written, the replaced
-# command keeps its backup, the records reach Uninstall.DAT, and the
-# registered uninstallation leaves the prefix's files and registry exactly as
-# they were before (the seeded association restored from its backup).
+# command keeps its backup (a text outside every code page), the records
+# reach Uninstall.DAT, and the registered uninstallation leaves the prefix's
+# files and registry exactly as they were before: the seeded association
+# restored from its backup, the new class with its label and icon (written
+# without backups) gone with its extension, and the class a list-only record
+# of the verb "edit" put under an extension's OpenWithProgids taken out again.
 # shellcheck source=../uninstall_lib.sh
 . "$e2e_here/uninstall_lib.sh"
 
@@ -48,15 +51,35 @@ command = '"%InstallDir%\\tool.dat" "%1"'
 mode = 0
 extension = ".tvrenew"
 class = "TvRe.E2E.Doc"
+label = "TvRe E2E Document"
+icon = "tool.dat,0"
 verb = "open"
 verb_label = "&Open"
 command = '"%InstallDir%\\tool.dat" "%1"'
+
+[[associations]]
+mode = 2
+extension = ".tvrelist"
+class = "TvRe.E2E.List"
+verb = "edit"
+verb_label = "&Edit"
+command = '"%InstallDir%\\tool.dat" /edit "%1"'
 TOML
   e2e_build_file "$project"
-  # An extension the system already gives a class, with a command of its own.
+  # An extension the system already gives a class, with a command of its own
+  # outside every code page (notepad.exe "\u03a9" %1, imported from a UTF-16
+  # file so the locale of the run does not matter) on a verb without a
+  # label, as the system's own classes have them; and an extension with a
+  # class that a list-only record leaves alone.
   e2e_wine "$un_reg" add 'HKCR\.tvreold' /ve /d TvRe.E2E.Old /f || e2e_fail "seeding .tvreold"
-  e2e_wine "$un_reg" add 'HKCR\TvRe.E2E.Old\shell\open' /ve /d '&Open' /f || e2e_fail "seeding the verb"
-  e2e_wine "$un_reg" add 'HKCR\TvRe.E2E.Old\shell\open\command' /ve /d 'notepad.exe %1' /f || e2e_fail "seeding the command"
+  local seed=$e2e_dir/out/seed.reg
+  {
+    printf '\xff\xfe'
+    printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CLASSES_ROOT\\TvRe.E2E.Old\\shell\\open\\command]\r\n@="notepad.exe \\"\xce\xa9\\" %%1"\r\n' \
+      | iconv -f UTF-8 -t UTF-16LE
+  } > "$seed"
+  e2e_wine "$un_reg" import "Z:${seed//\//\\}" || e2e_fail "seeding the command"
+  e2e_wine "$un_reg" add 'HKCR\.tvrelist' /ve /d TvRe.E2E.Keep /f || e2e_fail "seeding .tvrelist"
   local before=$e2e_dir/out/before after=$e2e_dir/out/after
   wineserver -w >/dev/null 2>&1 || true
   un_snapshot "$before"
@@ -82,17 +105,26 @@ TOML
   local command="\"$folder\\tool.dat\" \"%1\""
   [ "$(re_default 'HKCR\.tvreold')" = TvRe.E2E.Old ] || e2e_fail ".tvreold lost its class"
   [ "$(re_default 'HKCR\TvRe.E2E.Old\shell\open\command')" = "$command" ] || e2e_fail "the borrowed class has no new command"
-  [ "$(un_value 'HKCR\TvRe.E2E.Old\shell\open\command' 'Regentries E2E Backup')" = 'notepad.exe %1' ] \
-    || e2e_fail "the replaced command has no backup"
+  un_expect_key 'HKCR\TvRe.E2E.Old\shell\open\command' 'Regentries E2E Backup'
+  [ "$(re_default 'HKCR\TvRe.E2E.Old\shell\open')" = '&Open' ] || e2e_fail "the borrowed class's verb has no label"
   un_expect_no_key 'HKCR\TvRe.E2E.New'
   [ "$(re_default 'HKCR\.tvrenew')" = TvRe.E2E.Doc ] || e2e_fail ".tvrenew is not TvRe.E2E.Doc"
   [ "$(re_default 'HKCR\TvRe.E2E.Doc\shell\open\command')" = "$command" ] || e2e_fail "TvRe.E2E.Doc has no command"
+  [ "$(re_default 'HKCR\TvRe.E2E.Doc')" = 'TvRe E2E Document' ] || e2e_fail "TvRe.E2E.Doc has no label"
+  [ "$(re_default 'HKCR\TvRe.E2E.Doc\DefaultIcon')" = "$folder\tool.dat,0" ] || e2e_fail "TvRe.E2E.Doc has no icon"
+  un_expect_no_key 'HKCR\TvRe.E2E.Doc' 'Regentries E2E Backup'
+  un_expect_no_key 'HKCR\TvRe.E2E.Doc\DefaultIcon' 'Regentries E2E Backup'
+  [ "$(re_default 'HKCR\.tvrelist')" = TvRe.E2E.Keep ] || e2e_fail ".tvrelist lost its class"
+  un_expect_key 'HKCR\.tvrelist\OpenWithProgids' TvRe.E2E.List
+  [ "$(re_default 'HKCR\TvRe.E2E.List\shell\edit\command')" = "\"$folder\\tool.dat\" /edit \"%1\"" ] \
+    || e2e_fail "TvRe.E2E.List has no edit command"
 
   e2e_expect_contains "$folder\\Install.LOG" "Associated .tvrenew with $command"
   e2e_expect_lacks "$folder\\Install.LOG" "Associated .tvreold"
   e2e_expect_contains "$folder\\Uninstall.DAT" '[Associations]'
   e2e_expect_contains "$folder\\Uninstall.DAT" '.tvreold~!~TvRe.E2E.Old~!~open'
   e2e_expect_contains "$folder\\Uninstall.DAT" '.tvrenew~!~TvRe.E2E.Doc~!~open'
+  e2e_expect_contains "$folder\\Uninstall.DAT" '.tvrelist~!~TvRe.E2E.List~!~edit'
   e2e_expect_contains "$folder\\Uninstall.DAT" '[Registry2]'
   e2e_expect_contains "$folder\\Uninstall.DAT" '\HKAU\Software\TvRegEntries E2E,User,1,every user,0,1'
 
@@ -105,4 +137,8 @@ TOML
   difference=$(diff "$before" "$after" || true)
   [ -z "$difference" ] || e2e_fail "the round trip left a difference:
 $difference"
+  # The restored command is the seeded text, not a code page's "?" for it
+  # (which the difference would show as well).
+  grep -qF 'notepad.exe \"\x3a9\" %1' "$WINEPREFIX/system.reg" \
+    || e2e_fail "the restored command is not the seeded text: $(grep -F 'notepad.exe' "$WINEPREFIX/system.reg")"
 }
