@@ -119,7 +119,7 @@ const DefaultText kEnglishTexts[] = {
     {101, "The uninstallation has been cancelled."},
     {102, "The password is not correct."},
     {103, "Welcome"},
-    {104, ""},
+    {104, "An earlier version of <product> (%s) must be uninstalled first. Click Uninstall to remove it; the installation starts again afterwards."},
     {105, "For more information visit the <a>product website</a>."},
     {106, "A version of <product> below %s cannot be installed over the installed version."},
 };

@@ -692,7 +692,7 @@ void SetNewProjectDefaults(Settings& s) {
   s.ShortcutMode = 1;
   s.UninstallerFileName = "Uninstall.exe";
   s.WizardText = WideFromUtf8("<product>");
-  s.TitleSize = 36;
+  s.TitleSize = 1.0;  // a factor: 1.0 is 26 points
   s.TitleColor = 0x00FFFFFF;
   s.TitleShadow = 1;
   s.TitleFont = "Arial";

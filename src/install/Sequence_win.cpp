@@ -43,6 +43,7 @@
 #include "payload/startup/Uninstaller.h"
 #include "uninstall/FailureSummary.h"
 #include "uninstall/InstallLog.h"
+#include "wizard/BackgroundWindow.h"
 #include "uninstall/InstallLogFinish.h"
 #include "wizard/MustUninstallBatch.h"
 #include "wizard/PageRules.h"
@@ -131,8 +132,9 @@ void SettleLanguage() {
   }
   HWND background = Engine().backgroundWindow;
   if (!background) return;
-  const std::wstring title = EngineText(text::kTitle);
-  if (!title.empty()) SetWindowTextW(background, title.c_str());
+  // The caption stays the taskbar text; text 0 is the painted title when the
+  // script names none, so the window only repaints in the chosen language.
+  RepaintBackground();
   SetForegroundWindow(background);
 }
 

@@ -22,6 +22,7 @@
 #include "uninstall/SelfRemoval.h"
 #include "uninstall/Uninstaller.h"
 #include "uninstall/UninstallSteps.h"
+#include "wizard/BackgroundStored.h"
 
 namespace tv {
 
@@ -137,6 +138,7 @@ void RegistrationRead(const UninstallRegistration& registration, const String& d
   RunningDataFolder() = dataFolder;
   InstallPathVariables(&FillUninstallPathVariables);
   LoadUninstallerIcons(dataFolder);
+  CreateUninstallerBackgroundWindow(registration.scriptOptions, dataFolder);
 }
 
 }  // namespace
