@@ -64,7 +64,9 @@ bool WriteClass(const FileAssociation& a, const String& cls, bool borrows, const
   if (a.Verb.IsEmpty() || key.Open("shell", 0, run.access) == kRegOpenFailed) return false;
   if (a.Mode == kAssociationDefaultVerb) BackUpAndSet(key, ScriptTextW(a.Verb), run);
   if (key.Open(a.Verb, 0, run.access) == kRegOpenFailed) return false;
-  key.WriteTextW(String(), ScriptTextW(a.VerbLabel));
+  // A verb the system or another product already labelled gets its label
+  // back from the backup at uninstallation.
+  BackUpAndSet(key, ScriptTextW(a.VerbLabel), run);
   if (key.Open("command", 0, run.access) == kRegOpenFailed) return false;
   commandW = ExpandedPathVariablesW(ScriptTextW(a.Command));
   return BackUpAndSet(key, commandW, run);

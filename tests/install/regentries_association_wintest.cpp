@@ -401,11 +401,8 @@ TEST_F(AssociationTest, ListOnlyRecordOfAnotherVerbGoesWhole) {
   EXPECT_EQ(Snapshot(used), before);
 }
 
-// The installation writes a verb's label without keeping the one it
-// replaces. A verb whose command comes back from its backup gets its label
-// back from a backup value where there is one; without one the product's
-// label goes and the verb is left without a label (the earlier one is lost
-// at installation).
+// A verb's earlier label is kept in the backup value like the command, so
+// a verb whose command comes back gets its own label back too.
 TEST_F(AssociationTest, VerbLabelOfARestoredCommand) {
   const std::string ext = Ext("q"), cls = Cls("Label");
   SetDefault(ext, Widen(cls));
@@ -415,21 +412,10 @@ TEST_F(AssociationTest, VerbLabelOfARestoredCommand) {
   Add(0, ext, cls);
   Install();
   EXPECT_EQ(Text(cls + "\\shell\\open"), "&Open");
-  EXPECT_EQ(Text(cls + "\\shell\\open", kBackup), "<none>");
-  const UninstallData records = CurrentUninstallData();
-
-  // As an installation that keeps the verb's label in the backup value.
-  SetDefault(cls + "\\shell\\open", L"Old \u03A9 verb label", Widen(kBackup).c_str());
+  EXPECT_EQ(TextW(cls + "\\shell\\open", Widen(kBackup)), L"Old \u03A9 verb label");
   Uninstall();
   EXPECT_EQ(Snapshot(used), before);
   EXPECT_EQ(TextW(cls + "\\shell\\open"), L"Old \u03A9 verb label");
-
-  // As this installation leaves it: the verb keeps its command, not the
-  // product's label.
-  CurrentUninstallData() = UninstallData();
-  Install();
-  Uninstall();
-  EXPECT_EQ(Text(cls + "\\shell\\open"), "<none>");
   EXPECT_EQ(Text(cls + "\\shell\\open\\command"), "notepad.exe %1");
   EXPECT_EQ(Text(ext), cls);
 }
