@@ -43,7 +43,8 @@ binaries_listing() {
       -printf '%p %s %T@\n' | sort)
 }
 
-wine_version() { wine --version 2>/dev/null || echo unknown; }
+# The template's own make-up is part of its stamp: a change to it boots again.
+wine_version() { echo "$(wine --version 2>/dev/null || echo unknown) unmanaged-windows"; }
 
 # Wine links the user's Desktop, Documents and the like to the host's home
 # folders; a test that writes a shortcut there would write into the home of
@@ -68,6 +69,10 @@ boot_template() {
   rm -rf "$template"
   echo "session: booting template prefix (about 20 s)" >&2
   WINEPREFIX=$template wineboot -i >/dev/null 2>&1 || true
+  # No window manager runs on the virtual screen, and Wine waits up to 2 s for
+  # one whenever a window it lets the manager handle is hidden or minimized;
+  # the prefix's windows are left to Wine itself.
+  WINEPREFIX=$template wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
   WINEPREFIX=$template wineserver -w
   own_user_folders
   binaries_listing > "$template/.tv-binaries"
