@@ -1,0 +1,49 @@
+# A local HTTP server for the notification cases (python3): every request's
+# first line is kept. Sourced by a case script after lib.sh.
+
+notify_server_log=
+notify_server_pid=
+
+# Starts the server on a free port of 127.0.0.1; every request's first line
+# goes to $notify_server_log. Ends by itself after four minutes at the latest.
+notify_start_server() {
+  notify_server_log=$e2e_dir/out/requests.txt
+  local port_file=$e2e_dir/out/port.txt
+  : >"$notify_server_log"
+  timeout 240 python3 - "$notify_server_log" "$port_file" >"$e2e_dir/out/server.txt" 2>&1 <<'PY' &
+import http.server, sys
+log, port_file = sys.argv[1], sys.argv[2]
+class Handler(http.server.BaseHTTPRequestHandler):
+    def answer(self):
+        length = int(self.headers.get('Content-Length') or 0)
+        if length:
+            self.rfile.read(length)
+        with open(log, 'a') as f:
+            f.write(self.requestline + '\n')
+        self.send_response(200)
+        self.send_header('Content-Length', '2')
+        self.end_headers()
+        self.wfile.write(b'ok')
+    do_GET = answer
+    do_POST = answer
+    def log_message(self, *args):
+        pass
+server = http.server.HTTPServer(('127.0.0.1', 0), Handler)
+with open(port_file, 'w') as f:
+    f.write(str(server.server_address[1]))
+server.serve_forever()
+PY
+  notify_server_pid=$!
+  local i
+  for i in $(seq 50); do
+    [ -s "$port_file" ] && break
+    sleep 0.1
+  done
+  notify_port=$(cat "$port_file")
+}
+
+# Ends the server the case started.
+notify_stop_server() {
+  kill "$notify_server_pid" 2>/dev/null || true
+  wait "$notify_server_pid" 2>/dev/null || true
+}
