@@ -53,6 +53,16 @@ e2e_end() {
   exit "$code"
 }
 
+# Skips the case unless every named program of the build tree exists and a
+# display is up (cases that answer the engine's windows through the UI driver).
+e2e_need_display_and() {
+  local program
+  for program in "$@"; do
+    if [ ! -f "$program" ]; then echo "SKIP: needs $program and a display"; exit 77; fi
+  done
+  if [ -z "${DISPLAY:-}" ]; then echo "SKIP: needs a display"; exit 77; fi
+}
+
 # A Windows path of the prefix ("C:\Program Files (x86)\X") as a Linux path.
 e2e_unix() {
   local p=${1//\\//}

@@ -4,10 +4,7 @@
 run_case() {
   local holder=${TV_E2E_BUILD:-}/tests/file/file_test_holder.exe
   local driver=${TV_E2E_BUILD:-}/tools/uidriver/uidriver.exe
-  if [ ! -f "$holder" ] || [ ! -f "$driver" ] || [ -z "${DISPLAY:-}" ]; then
-    echo "SKIP: needs $holder, $driver and a display"
-    exit 77
-  fi
+  e2e_need_display_and "$holder" "$driver"
   e2e_build locked
   local folder='C:\Locked'
   local unix

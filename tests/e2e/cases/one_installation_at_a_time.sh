@@ -3,10 +3,7 @@
 # goes on to the end.
 run_case() {
   local driver=${TV_E2E_BUILD:-}/tools/uidriver/uidriver.exe
-  if [ ! -f "$driver" ] || [ -z "${DISPLAY:-}" ]; then
-    echo "SKIP: needs $driver and a display"
-    exit 77
-  fi
+  e2e_need_display_and "$driver"
   e2e_build mutex
   local started released
   started=$(e2e_unix 'C:\MutexStarted.txt')

@@ -3,10 +3,7 @@
 # product is not registered.
 run_case() {
   local driver=${TV_E2E_BUILD:-}/tools/uidriver/uidriver.exe
-  if [ ! -f "$driver" ] || [ -z "${DISPLAY:-}" ]; then
-    echo "SKIP: needs $driver and a display"
-    exit 77
-  fi
+  e2e_need_display_and "$driver"
   e2e_build registration_bad_firewall
   local folder='C:\BadFirewall'
   timeout 150 wine "$driver" --exe setup.exe --press OK --timeout 120 >"$e2e_dir/out/driver.txt" 2>&1 &

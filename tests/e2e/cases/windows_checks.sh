@@ -3,10 +3,7 @@
 # version or the system's name, writes nothing and ends with exit code 1.
 run_case() {
   local driver=${TV_E2E_BUILD:-}/tools/uidriver/uidriver.exe
-  if [ ! -f "$driver" ] || [ -z "${DISPLAY:-}" ]; then
-    echo "SKIP: needs $driver and a display"
-    exit 77
-  fi
+  e2e_need_display_and "$driver"
   local check project
   for check in 'minimum_windows = { major = 10, minor = 0, build = 0, platform = 2, service_pack = 0 }' \
                'excluded_windows = 512'; do

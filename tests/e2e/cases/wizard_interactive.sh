@@ -7,10 +7,7 @@
 run_case() {
   local driver=${TV_E2E_BUILD:-}/tools/uidriver/uidriver.exe
   local recorder=${TV_E2E_BUILD:-}/tools/recorder/recorder.exe
-  if [ ! -f "$driver" ] || [ ! -f "$recorder" ] || [ -z "${DISPLAY:-}" ]; then
-    echo "SKIP: needs $driver, $recorder and a display"
-    exit 77
-  fi
+  e2e_need_display_and "$driver" "$recorder"
   local project=$e2e_dir/out/wizard.toml
   cat > "$project" <<TOML
 [product]

@@ -7,10 +7,7 @@
 run_case() {
   local driver=${TV_E2E_BUILD:-}/tools/uidriver/uidriver.exe
   local recorder=${TV_E2E_BUILD:-}/tools/recorder/recorder.exe
-  if [ ! -f "$driver" ] || [ ! -f "$recorder" ] || [ -z "${DISPLAY:-}" ]; then
-    echo "SKIP: needs $driver, $recorder and a display"
-    exit 77
-  fi
+  e2e_need_display_and "$driver" "$recorder"
   local earlier='C:\Earlier Tool'
   mkdir -p "$(e2e_unix "$earlier")"
   cp "$recorder" "$(e2e_unix "$earlier")/uninstall.exe"

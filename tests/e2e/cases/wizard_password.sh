@@ -4,10 +4,7 @@
 # The greeting's plain look is an OK/Cancel message box, not a page.
 run_case() {
   local driver=${TV_E2E_BUILD:-}/tools/uidriver/uidriver.exe
-  if [ ! -f "$driver" ] || [ -z "${DISPLAY:-}" ]; then
-    echo "SKIP: needs $driver and a display"
-    exit 77
-  fi
+  e2e_need_display_and "$driver"
   local project=$e2e_dir/out/password.toml
   cat > "$project" <<TOML
 [product]

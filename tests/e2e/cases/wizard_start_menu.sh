@@ -8,10 +8,7 @@
 
 run_case() {
   local driver=${TV_E2E_BUILD:-}/tools/uidriver/uidriver.exe
-  if [ ! -f "$driver" ] || [ -z "${DISPLAY:-}" ]; then
-    echo "SKIP: needs $driver and a display"
-    exit 77
-  fi
+  e2e_need_display_and "$driver"
   local project=$e2e_dir/out/menu.toml
   cat > "$project" <<TOML
 [product]
