@@ -51,10 +51,7 @@ String ExpandVariables(const String& text) {
   return String(expanded.data(), static_cast<int32_t>(expanded.size()));
 }
 
-const String& KeyName() {
-  const Settings& script = Engine().settings;
-  return script.UninstallKeyName.IsEmpty() ? script.ProductName : script.UninstallKeyName;
-}
+const String& KeyName() { return Engine().settings.UninstallKey(); }
 
 String ProductIconPath(const InstallState& state) {
   if (Engine().settings.ProductIcon.IsEmpty()) return String();

@@ -105,16 +105,6 @@ std::wstring WideOf(const String& wide) { return std::wstring(wide.w_str(), stat
 
 Settings& Script() { return Engine().settings; }
 
-// The "<product>", "<description>" and "<os>" values of the script's texts.
-TextPlaceholders ScriptPlaceholders() {
-  const Settings& script = Script();
-  TextPlaceholders values;
-  values.product = ScriptTextW(script.ProductName);
-  values.description = ScriptTextW(script.ProductDescription.IsEmpty() ? script.ProductName : script.ProductDescription);
-  values.os = ScriptTextW(OsName(CurrentVersionFacts()));
-  return values;
-}
-
 [[noreturn]] void ExitInstallation() { EngineExit(1); }
 
 [[noreturn]] void ExitWithMessage(const std::wstring& message) {
@@ -239,7 +229,7 @@ void RequirePassword() {
 // The licence pages, then the readme pages, each text with its placeholders
 // replaced and the lead text before the first.
 void ShowDocumentPages(PageKind kind, const Array& texts, int leadText) {
-  const TextPlaceholders values = ScriptPlaceholders();
+  const TextPlaceholders values = ScriptPlaceholders(Script());
   std::vector<std::wstring> pages;
   for (int32_t i = 0; i < texts.Count(); ++i) pages.push_back(ReplaceTextPlaceholders(ScriptTextW(texts[i]), values));
   for (const std::wstring& text : DocumentPageTexts(pages, EngineText(leadText))) {
@@ -257,10 +247,7 @@ void ShowLicencesAndReadmes() {
 
 // The product's key under the Uninstall key: the script's name for it, or
 // else the product name.
-const String& UninstallKeyName() {
-  const Settings& script = Script();
-  return script.UninstallKeyName.IsEmpty() ? script.ProductName : script.UninstallKeyName;
-}
+const String& UninstallKeyName() { return Script().UninstallKey(); }
 
 void DetectEarlierInstallation(InstallState& state) {
   const Settings& script = Script();
@@ -403,10 +390,7 @@ void ChooseStartMenuFolder(InstallState& state) {
     return;
   }
   const Settings& script = Script();
-  TextPlaceholders values;
-  values.product = ScriptTextW(script.ProductName);
-  values.description = ScriptTextW(script.ProductDescription);
-  values.os = ScriptTextW(OsName(CurrentVersionFacts()));
+  const TextPlaceholders values = ScriptPlaceholders(script);
   const String& folder = script.ProductStartMenu;
   std::wstring name =
       NewStartMenuFolder(std::wstring_view(folder.w_str(), static_cast<size_t>(folder.Chars())), values);

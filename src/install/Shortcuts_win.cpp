@@ -22,6 +22,7 @@
 #include "lib/system/VersionFacts.h"
 #include "lib/text/CodePage.h"
 #include "payload/PayloadFormat.h"
+#include "payload/startup/EngineScriptHooks.h"
 #include "payload/startup/EngineState.h"
 #include "payload/startup/TextPlaceholders.h"
 #include "uninstall/FailureSummary.h"
@@ -82,7 +83,7 @@ Vector<ShortcutJob> RunShortcutList(const InstallState& state, const String& uni
   facts.uninstallDataFolder = String(state.uninstallDataFolder.c_str());
   facts.uninstallerPath = UninstallerPath(state);
   // The registration's own name for the product: the key name, else the product name.
-  facts.uninstallKeyName = script.UninstallKeyName.IsEmpty() ? script.ProductName : script.UninstallKeyName;
+  facts.uninstallKeyName = script.UninstallKey();
   facts.uninstallerNameW = ShortcutTextW(shortcuttext::kUninstallerName);
   facts.uninstallerIcon = uninstallerIcon;
   facts.installLogPath = InstallLogPath(facts.uninstallDataFolder);
@@ -243,13 +244,7 @@ String ShortcutText8(int number) { return FromUtf16(ShortcutTextW(number), kCode
 String ScriptTextToWide(const String& text) { return ToUtf16(text, kCodePageWindows1252); }
 
 String WithProductPlaceholders(const String& textW) {
-  const Settings& script = Script();
-  TextPlaceholders values;
-  values.product = std::wstring(View(ScriptTextToWide(script.ProductName)));
-  values.description = std::wstring(View(ScriptTextToWide(script.ProductDescription)));
-  if (values.description.empty()) values.description = values.product;
-  values.os = std::wstring(View(ScriptTextToWide(OsName(CurrentVersionFacts()))));
-  return Wide(ReplaceTextPlaceholders(View(textW), values));
+  return Wide(ReplaceTextPlaceholders(View(textW), ScriptPlaceholders(Script())));
 }
 
 void CreateShortcuts(InstallState& state) {

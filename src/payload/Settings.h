@@ -274,6 +274,10 @@ struct Settings {
   uint32_t ProductOptions = 0;  // the header's option word ("ProductFlags2")
   int32_t CurrentLanguage = 0;
 
+  // The product's key under the Uninstall key and the /u: name: the script's
+  // name for it, or else the product name.
+  const String& UninstallKey() const { return UninstallKeyName.IsEmpty() ? ProductName : UninstallKeyName; }
+
   bool HasScriptOption(int bit) const { return (ScriptOptions & ScriptOptionMask(bit)) != 0; }
   void SetScriptOption(int bit, bool on) {
     ScriptOptions = on ? (ScriptOptions | ScriptOptionMask(bit)) : (ScriptOptions & ~ScriptOptionMask(bit));

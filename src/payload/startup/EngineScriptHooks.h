@@ -11,6 +11,7 @@
 #include "payload/PeSections.h"
 #include "payload/ScriptReader.h"
 #include "payload/startup/OwnFile.h"
+#include "payload/startup/TextPlaceholders.h"
 
 namespace tv {
 
@@ -28,6 +29,11 @@ class EngineScriptHooks final : public ScriptReadHooks {
   const PayloadSection& section_;
   const PayloadHeader& header_;
 };
+
+// The values of "<product>", "<description>" and "<os>" in the script's texts
+// now: the product name and description as the script and the command line
+// left them, and the running Windows.
+TextPlaceholders ScriptPlaceholders(const Settings& settings);
 
 // Whether the run is automatic: the script's override when it gives one, else
 // the command line's /a.

@@ -25,7 +25,9 @@ const std::wstring& RunningWindowsName() {
   return name;
 }
 
-TextPlaceholders PlaceholderValues(const Settings& settings) {
+}  // namespace
+
+TextPlaceholders ScriptPlaceholders(const Settings& settings) {
   TextPlaceholders values;
   values.product = FromScriptText(settings.ProductName);
   values.description = FromScriptText(settings.ProductDescription);
@@ -33,11 +35,13 @@ TextPlaceholders PlaceholderValues(const Settings& settings) {
   return values;
 }
 
+namespace {
+
 // A UTF-16 text of the script with "<product>", "<description>" and "<os>" replaced.
 String WithPlaceholdersReplaced(const String& textW, const Settings& settings) {
   if (textW.IsEmpty()) return textW;
   const std::wstring replaced = ReplaceTextPlaceholders(
-      std::wstring_view(textW.w_str(), static_cast<size_t>(textW.Chars())), PlaceholderValues(settings));
+      std::wstring_view(textW.w_str(), static_cast<size_t>(textW.Chars())), ScriptPlaceholders(settings));
   String out;
   out.AssignW(replaced.c_str(), static_cast<int32_t>(replaced.size()));
   return out;
@@ -51,7 +55,7 @@ std::wstring CurrentLanguageText(int number) {
   const String& text = LanguageText(settings.Languages, number, settings.CurrentLanguage);
   if (text.IsEmpty()) return {};
   return ReplaceTextPlaceholders(std::wstring_view(text.w_str(), static_cast<size_t>(text.Chars())),
-                                 PlaceholderValues(settings));
+                                 ScriptPlaceholders(settings));
 }
 
 // Before the script's table is read, and through a whole uninstallation (which
