@@ -49,15 +49,19 @@ function(tv_platform_sources out dir)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# tv_add_library(NAME [DIR dir] [DEPS targets...] [WIN32_LIBS libs...])
+# tv_add_library(NAME [DIR dir] [DEPS targets...] [WIN32_LIBS libs...] [EXCLUDE files...])
 # A static library of one area; its headers are included as "area/File.h"
-# relative to src/.
+# relative to src/. EXCLUDE names sources of the folder that belong to a
+# program instead (its entry point).
 function(tv_add_library name)
-  cmake_parse_arguments(A "" "DIR" "DEPS;WIN32_LIBS;HOST_LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "DIR" "DEPS;WIN32_LIBS;HOST_LIBS;EXCLUDE" ${ARGN})
   if(NOT A_DIR)
     set(A_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
   tv_platform_sources(srcs ${A_DIR})
+  foreach(excluded ${A_EXCLUDE})
+    list(REMOVE_ITEM srcs ${A_DIR}/${excluded})
+  endforeach()
   if(NOT srcs)
     # An area whose sources are not written yet still gives its include path.
     add_library(${name} INTERFACE)

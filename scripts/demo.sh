@@ -10,7 +10,7 @@ bash scripts/install-deps.sh
 bash scripts/build.sh
 
 tolvarine=build/host/builder/tolvarine
-engine=build/win32/src/payload/startup/entry/engine.exe
+engine=build/win32/src/main/engine.exe
 out=$PWD/build/demo
 if [ ! -x "$tolvarine" ] || [ ! -f "$engine" ]; then
   echo "demo: $tolvarine or $engine is missing after the build" >&2

@@ -17,7 +17,7 @@ packages=(
   mingw-w64 g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   libz-mingw-w64-dev
   wine wine32 wine64 xvfb xauth x11-utils
-  msitools wixl
+  msitools wixl python3
 )
 
 missing=()

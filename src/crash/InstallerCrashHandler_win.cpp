@@ -7,10 +7,10 @@
 #include "crash/CrashMail.h"
 #include "crash/CrashSettings.h"
 #include "crash/ExceptionDialog.h"
+#include "engine/EngineState.h"
 #include "lib/system/CrashGuard.h"
 #include "lib/text/CodePage.h"
 #include "net/FormPost.h"
-#include "payload/startup/EngineState.h"
 #include "uninstall/FailureSummary.h"
 #include "uninstall/InstallLogFinish.h"
 

@@ -1,5 +1,6 @@
 #include "install/Components.h"
 
+#include "engine/EngineState.h"
 #include "install/ComServer.h"
 #include "install/ControlPanelApplet.h"
 #include "install/DriverInstall.h"
@@ -9,7 +10,6 @@
 #include "install/Status.h"
 #include "install/TypeLibrary.h"
 #include "payload/Settings.h"
-#include "payload/startup/EngineState.h"
 
 namespace tv {
 namespace {

@@ -3,13 +3,13 @@
 
 #include <string>
 
+#include "engine/CorruptionReport.h"
+#include "engine/EngineState.h"
 #include "install/Components.h"
 #include "install/FileInstall.h"
 #include "lib/file/PathEncoding.h"
 #include "lib/text/CodePage.h"
 #include "payload/FileRecordTarget.h"
-#include "payload/startup/CorruptionReport.h"
-#include "payload/startup/EngineState.h"
 
 namespace tv {
 namespace {

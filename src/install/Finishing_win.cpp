@@ -7,6 +7,8 @@
 #include "batch/BatchKinds.h"
 #include "batch/PathVariablesSystem.h"
 #include "batch/RunBatch.h"
+#include "engine/AutomaticMode.h"
+#include "engine/EngineState.h"
 #include "lib/file/Directories.h"
 #include "lib/file/PathEncoding.h"
 #include "lib/file/WholeFile.h"
@@ -16,8 +18,6 @@
 #include "lib/system/ShellOpen.h"
 #include "lib/system/Shutdown.h"
 #include "lib/system/SystemFunctions.h"
-#include "payload/startup/EngineScriptHooks.h"
-#include "payload/startup/EngineState.h"
 #include "uninstall/FailureSummary.h"
 #include "uninstall/InstallLogFinish.h"
 

@@ -5,16 +5,16 @@
 
 #include <string>
 
-#include "install/Firewall.h"
+#include "engine/CorruptionReport.h"
+#include "engine/EngineState.h"
 #include "install/FirewallLines.h"
 #include "install/Registration.h"
 #include "lib/file/Directories.h"
 #include "lib/file/PathEncoding.h"
 #include "lib/file/WholeFile.h"
+#include "lib/system/Firewall.h"
 #include "lib/text/CodePage.h"
 #include "payload/FileRecordExpand.h"
-#include "payload/startup/CorruptionReport.h"
-#include "payload/startup/EngineState.h"
 #include "uninstall/InstallLog.h"
 #include "uninstall/UninstallData.h"
 

@@ -9,34 +9,10 @@
 
 namespace tv {
 
-// Protocol numbers of open ports.
-inline constexpr int kFirewallProtocolTcp = 6;
-inline constexpr int kFirewallProtocolUdp = 17;
 // Bits of the third field.
 inline constexpr uint32_t kFirewallTcpBit = 0x1;
 inline constexpr uint32_t kFirewallUdpBit = 0x2;
 
-// Result codes of the firewall layer.
-namespace firewallresult {
-inline constexpr int kOk = 0;
-inline constexpr int kNotConnected = 1;
-inline constexpr int kManagerNotCreated = 2;
-inline constexpr int kNoLocalPolicy = 3;
-inline constexpr int kNoCurrentProfile = 4;
-inline constexpr int kMissingArgument = 7;
-inline constexpr int kNoCollection = 8;
-inline constexpr int kStateUnreadable = 9;
-inline constexpr int kApplicationNotCreated = 10;
-inline constexpr int kImageNameRefused = 11;
-inline constexpr int kNameRefused = 12;
-inline constexpr int kAddRefused = 13;  // also: the program does not exist
-inline constexpr int kRemoveRefused = 14;
-inline constexpr int kNoPortCollection = 15;
-inline constexpr int kPortNotCreated = 18;
-inline constexpr int kPortPropertyRefused = 19;
-inline constexpr int kPortNameRefused = 20;
-inline constexpr int kException = 27;
-}  // namespace firewallresult
 
 // The lines of the entries, each up to and including its line break (CR, LF,
 // CR LF or LF CR); the last one runs to the end of the text. Nothing after a

@@ -3,15 +3,15 @@
 // texts.
 #include <windows.h>
 
+#include "engine/EngineState.h"
 #include "install/Registration.h"
 #include "install/RegistrationFiles.h"
-#include "install/UninstallKeyNames.h"
 #include "lib/file/FileError.h"
 #include "lib/file/PathEncoding.h"
 #include "lib/file/WholeFile.h"
-#include "payload/startup/EngineState.h"
 #include "uninstall/InstallLog.h"
 #include "uninstall/UninstallData.h"
+#include "uninstall/UninstallKeyNames.h"
 
 namespace tv {
 

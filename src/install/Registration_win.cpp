@@ -5,10 +5,10 @@
 
 #include <string>
 
+#include "engine/EngineState.h"
 #include "install/EarlierInstall.h"
 #include "install/FileInstallLists.h"
 #include "install/Registration.h"
-#include "install/UninstallKeyNames.h"
 #include "install/UninstallKeyValues.h"
 #include "lib/date/DateTime.h"
 #include "lib/file/Drives.h"
@@ -18,8 +18,8 @@
 #include "lib/system/ErrorText.h"
 #include "lib/text/CodePage.h"
 #include "payload/FileRecordExpand.h"
-#include "payload/startup/EngineState.h"
 #include "uninstall/FailureSummary.h"
+#include "uninstall/UninstallKeyNames.h"
 
 namespace tv {
 

@@ -3,13 +3,13 @@
 #include <windows.h>
 
 #include "batch/PathVariablesSystem.h"
+#include "engine/EngineState.h"
 #include "install/RegistryEntryText.h"
 #include "lib/registry/AllUsers.h"
 #include "lib/registry/RegistryKey.h"
 #include "lib/system/ErrorText.h"
 #include "lib/text/CodePage.h"
 #include "payload/PayloadFormat.h"
-#include "payload/startup/EngineState.h"
 #include "uninstall/FailureSummary.h"
 
 namespace tv {

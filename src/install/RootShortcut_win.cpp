@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "batch/PathVariablesSystem.h"
+#include "engine/EngineState.h"
 #include "install/ShellLink.h"
 #include "install/ShortcutsPlan.h"
 #include "install/ShortcutsSteps.h"
@@ -10,7 +11,6 @@
 #include "lib/file/PathEncoding.h"
 #include "lib/system/CrashGuard.h"
 #include "lib/text/CodePage.h"
-#include "payload/startup/EngineState.h"
 #include "uninstall/FailureSummary.h"
 #include "uninstall/InstallLog.h"
 #include "uninstall/UninstallData.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "payload/startup/TextPlaceholders.h"
+#include "engine/TextPlaceholders.h"
 
 namespace tv {
 

@@ -8,12 +8,18 @@
 
 #include "batch/PathVariables.h"
 #include "batch/PathVariablesSystem.h"
+#include "engine/AutomaticMode.h"
+#include "engine/CorruptionReport.h"
+#include "engine/EngineExit.h"
+#include "engine/EngineState.h"
+#include "engine/MessageBoxes.h"
+#include "engine/ScriptPlaceholders.h"
 #include "install/Components.h"
 #include "install/EarlierInstall.h"
 #include "install/Finishing.h"
-#include "install/Registration.h"
 #include "install/InstallState.h"
 #include "install/InstallType.h"
+#include "install/Registration.h"
 #include "install/RegistryEntries.h"
 #include "install/SequenceChecks.h"
 #include "install/SequenceFolders.h"
@@ -21,9 +27,9 @@
 #include "install/SequenceRestorePoint.h"
 #include "install/SequenceText.h"
 #include "install/Shortcuts.h"
+#include "install/Status.h"
 #include "install/UninstallKeyValues.h"
 #include "install/VersionText.h"
-#include "install/Status.h"
 #include "lib/file/Directories.h"
 #include "lib/file/Drives.h"
 #include "lib/file/PathEncoding.h"
@@ -34,17 +40,12 @@
 #include "lib/system/SystemFunctions.h"
 #include "lib/system/VersionFacts.h"
 #include "lib/text/CodePage.h"
+#include "net/CompletionNotification.h"
 #include "payload/PayloadFormat.h"
-#include "payload/startup/CorruptionReport.h"
-#include "payload/startup/EngineExit.h"
-#include "payload/startup/EngineScriptHooks.h"
-#include "payload/startup/EngineState.h"
-#include "payload/startup/MessageBoxes.h"
-#include "payload/startup/Uninstaller.h"
 #include "uninstall/FailureSummary.h"
 #include "uninstall/InstallLog.h"
-#include "wizard/BackgroundWindow.h"
 #include "uninstall/InstallLogFinish.h"
+#include "wizard/BackgroundWindow.h"
 #include "wizard/MustUninstallBatch.h"
 #include "wizard/PageRules.h"
 #include "wizard/WizardPages.h"
@@ -657,7 +658,7 @@ void RunInstallation(InstallationArchive& archive) {
   SaveUninstallData(state);
   RunPostInstallationBatch(state);
   const String& address = NotificationAddress(state);
-  if (!address.IsEmpty()) SendCompletionNotification(address.c_str());
+  if (!address.IsEmpty()) StartCompletionNotification(address.c_str());
   RefreshProgramsFolder();
   EndRestorePoint(state);
   WaitMinimumStatusTime();

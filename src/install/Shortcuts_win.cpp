@@ -6,6 +6,9 @@
 #include <string_view>
 
 #include "batch/PathVariablesSystem.h"
+#include "engine/EngineState.h"
+#include "engine/ScriptPlaceholders.h"
+#include "engine/TextPlaceholders.h"
 #include "install/FileInstallLists.h"
 #include "install/Registration.h"
 #include "install/RootShortcut.h"
@@ -13,7 +16,6 @@
 #include "install/ShortcutsPlan.h"
 #include "install/ShortcutsSteps.h"
 #include "install/TaskbarPin.h"
-#include "install/UninstallKeyNames.h"
 #include "lib/file/Directories.h"
 #include "lib/file/FileError.h"
 #include "lib/file/PathEncoding.h"
@@ -22,13 +24,11 @@
 #include "lib/system/VersionFacts.h"
 #include "lib/text/CodePage.h"
 #include "payload/PayloadFormat.h"
-#include "payload/startup/EngineScriptHooks.h"
-#include "payload/startup/EngineState.h"
-#include "payload/startup/TextPlaceholders.h"
 #include "uninstall/FailureSummary.h"
 #include "uninstall/InstallLog.h"
 #include "uninstall/InstallLogFinish.h"
 #include "uninstall/UninstallData.h"
+#include "uninstall/UninstallKeyNames.h"
 
 namespace tv {
 

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
+#include "engine/EngineState.h"
 #include "lib/file/PumpingSleep.h"
-#include "payload/startup/EngineState.h"
 
 namespace tv {
 

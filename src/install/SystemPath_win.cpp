@@ -2,12 +2,12 @@
 
 #include <windows.h>
 
+#include "engine/EngineState.h"
 #include "install/Registration.h"
-#include "install/UninstallKeyNames.h"
 #include "lib/file/PathEncoding.h"
 #include "lib/registry/RegistryKey.h"
 #include "lib/text/CodePage.h"
-#include "payload/startup/EngineState.h"
+#include "uninstall/UninstallKeyNames.h"
 
 namespace tv {
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "batch/PathVariablesSystem.h"
+#include "engine/EngineState.h"
 #include "install/ShellLink.h"
 #include "install/ShortcutsPlan.h"
 #include "install/ShortcutsSteps.h"
@@ -12,7 +13,6 @@
 #include "lib/system/ErrorText.h"
 #include "lib/system/ShellOpen.h"
 #include "lib/system/VersionFacts.h"
-#include "payload/startup/EngineState.h"
 #include "uninstall/FailureSummary.h"
 #include "uninstall/InstallLog.h"
 #include "uninstall/UninstallData.h"

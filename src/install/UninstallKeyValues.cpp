@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "install/UninstallKeyNames.h"
 #include "lib/file/PathEncoding.h"
+#include "uninstall/UninstallKeyNames.h"
 
 namespace tv {
 

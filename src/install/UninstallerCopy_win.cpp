@@ -2,6 +2,8 @@
 // without its payload section with the script's uninstaller icon.
 #include <windows.h>
 
+#include "engine/CorruptionReport.h"
+#include "engine/EngineState.h"
 #include "install/FileInstall.h"
 #include "install/FileInstallLists.h"
 #include "install/Registration.h"
@@ -12,8 +14,6 @@
 #include "lib/file/WholeFile.h"
 #include "lib/text/CodePage.h"
 #include "payload/PayloadFormat.h"
-#include "payload/startup/CorruptionReport.h"
-#include "payload/startup/EngineState.h"
 #include "uninstall/FailureSummary.h"
 #include "uninstall/InstallLog.h"
 #include "uninstall/RestartOps.h"

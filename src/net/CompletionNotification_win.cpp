@@ -6,15 +6,14 @@
 
 #include "batch/PathVariables.h"
 #include "batch/PathVariablesSystem.h"
-#include "install/Firewall.h"
-#include "install/FirewallLines.h"
+#include "engine/EngineExit.h"
 #include "lib/system/CrashGuard.h"
+#include "lib/system/Firewall.h"
 #include "lib/system/SystemFunctions.h"
 #include "lib/text/CodePage.h"
 #include "net/HttpClient.h"
 #include "net/NotificationAddress.h"
 #include "net/WorkerThreads.h"
-#include "payload/startup/EngineExit.h"
 
 namespace tv {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "install/UninstallKeyNames.h"
 #include "lib/text/String.h"
+#include "uninstall/UninstallKeyNames.h"
 
 namespace tv {
 

@@ -1,6 +1,6 @@
 #include "wizard/BackgroundSettings.h"
 
-#include "install/UninstallKeyNames.h"
+#include "uninstall/UninstallKeyNames.h"
 
 namespace tv {
 

@@ -1,9 +1,9 @@
 #include "wizard/BackgroundStored.h"
 
-#include "install/UninstallKeyNames.h"
+#include "engine/EngineState.h"
 #include "lib/file/PathEncoding.h"
 #include "lib/registry/RegistryKey.h"
-#include "payload/startup/EngineState.h"
+#include "uninstall/UninstallKeyNames.h"
 #include "wizard/BackgroundWindow.h"
 
 namespace tv {

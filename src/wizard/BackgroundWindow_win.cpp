@@ -2,12 +2,12 @@
 
 #include <vector>
 
+#include "engine/EngineState.h"
 #include "lib/file/WholeFile.h"
 #include "lib/system/ErrorText.h"
 #include "lib/system/SystemFunctions.h"
 #include "lib/text/CodePage.h"
 #include "lib/text/Fatal.h"
-#include "payload/startup/EngineState.h"
 #include "wizard/BackgroundLayout.h"
 
 namespace tv {

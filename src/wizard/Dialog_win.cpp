@@ -1,7 +1,7 @@
 #include "wizard/Dialog.h"
 
+#include "engine/EngineState.h"
 #include "payload/PayloadFormat.h"
-#include "payload/startup/EngineState.h"
 #include "wizard/PageControls.h"
 
 namespace tv {

@@ -1,6 +1,6 @@
 #include "wizard/LanguageChoice.h"
 
-#include "payload/startup/EngineState.h"
+#include "engine/EngineState.h"
 #include "wizard/BackgroundWindow.h"
 #include "wizard/LanguageTable.h"
 

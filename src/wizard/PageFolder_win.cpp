@@ -3,13 +3,13 @@
 
 #include <shlobj.h>
 
+#include "engine/EngineState.h"
+#include "engine/MessageBoxes.h"
 #include "lib/file/Directories.h"
 #include "lib/file/Drives.h"
 #include "lib/system/ErrorText.h"
 #include "payload/PayloadFormat.h"
 #include "payload/Settings.h"
-#include "payload/startup/EngineState.h"
-#include "payload/startup/MessageBoxes.h"
 #include "wizard/Dialog.h"
 #include "wizard/PageControls.h"
 #include "wizard/WizardPages.h"

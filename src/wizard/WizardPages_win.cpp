@@ -5,12 +5,12 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include "engine/EngineState.h"
+#include "engine/MessageBoxes.h"
 #include "lib/file/PumpingSleep.h"
 #include "lib/system/ShellOpen.h"
 #include "lib/text/CodePage.h"
 #include "payload/Settings.h"
-#include "payload/startup/EngineState.h"
-#include "payload/startup/MessageBoxes.h"
 #include "wizard/Dialog.h"
 #include "wizard/LanguageChoice.h"
 #include "wizard/PageControls.h"

@@ -4,8 +4,8 @@
 
 #include <commctrl.h>
 
+#include "engine/EngineState.h"
 #include "payload/Settings.h"
-#include "payload/startup/EngineState.h"
 #include "wizard/Dialog.h"
 #include "wizard/PageControls.h"
 #include "wizard/WizardPages.h"

@@ -6,7 +6,7 @@ un_uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 un_reg='C:\windows\syswow64\reg.exe'
 
 un_driver() {
-  local driver=${TV_ENGINE%/src/payload/startup/entry/*}/tools/uidriver/uidriver.exe
+  local driver=${TV_E2E_BUILD:-}/tools/uidriver/uidriver.exe
   if [ ! -f "$driver" ]; then echo "SKIP: tools/uidriver is not built"; exit 77; fi
   echo "$driver"
 }

@@ -11,9 +11,9 @@
 
 #include "batch/PathVariablesState.h"
 #include "batch/PathVariablesSystem.h"
+#include "engine/EngineState.h"
 #include "install/InstallState.h"
 #include "install/RegistryEntries.h"
-#include "payload/startup/EngineState.h"
 #include "uninstall/FailureSummary.h"
 #include "uninstall/InstallLog.h"
 #include "uninstall/UninstallData.h"

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineState.h"
 #include "install/InstallState.h"
 #include "install/RegistryEntries.h"
 #include "install/UninstallKeyValues.h"
 #include "lib/registry/RegistryKey.h"
 #include "payload/PayloadFormat.h"
-#include "payload/startup/EngineState.h"
 #include "uninstall/FailureSummary.h"
 #include "uninstall/InstallLog.h"
 #include "uninstall/UninstallData.h"

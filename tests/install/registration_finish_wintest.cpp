@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/EngineState.h"
 #include "file/ScratchFolder.h"
 #include "install/Finishing.h"
 #include "install/InstallState.h"
@@ -12,7 +13,6 @@
 #include "lib/file/WholeFile.h"
 #include "lib/system/ShellOpen.h"
 #include "lib/system/Shutdown.h"
-#include "payload/startup/EngineState.h"
 #include "support/Paths.h"
 #include "uninstall/FailureSummary.h"
 

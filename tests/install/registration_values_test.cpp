@@ -7,9 +7,9 @@
 #include "install/FirewallLines.h"
 #include "install/RegistrationFiles.h"
 #include "install/SystemPathEdit.h"
-#include "install/UninstallerCopyIcon.h"
-#include "install/UninstallKeyNames.h"
 #include "install/UninstallKeyValues.h"
+#include "install/UninstallerCopyIcon.h"
+#include "uninstall/UninstallKeyNames.h"
 
 namespace tv {
 namespace {

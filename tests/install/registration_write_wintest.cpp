@@ -12,22 +12,22 @@
 #include <vector>
 #include <string>
 
+#include "engine/EngineState.h"
 #include "file/ScratchFolder.h"
-#include "install/Firewall.h"
 #include "install/FirewallLines.h"
 #include "install/InstallState.h"
 #include "install/Registration.h"
 #include "install/SystemPath.h"
-#include "install/UninstallKeyNames.h"
 #include "lib/file/PathEncoding.h"
 #include "lib/file/WholeFile.h"
 #include "lib/registry/RegistryKey.h"
+#include "lib/system/Firewall.h"
 #include "lib/text/CodePage.h"
 #include "payload/PayloadFormat.h"
-#include "payload/startup/EngineState.h"
 #include "uninstall/FailureSummary.h"
 #include "uninstall/InstallLog.h"
 #include "uninstall/UninstallData.h"
+#include "uninstall/UninstallKeyNames.h"
 
 namespace tv {
 namespace {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "batch/PathVariablesSystem.h"
+#include "engine/EngineState.h"
 #include "file/ScratchFolder.h"
 #include "install/FileInstallLists.h"
 #include "install/InstallState.h"
@@ -25,7 +26,6 @@
 #include "lib/system/ShellOpen.h"
 #include "lib/text/CodePage.h"
 #include "payload/PayloadFormat.h"
-#include "payload/startup/EngineState.h"
 #include "uninstall/FailureSummary.h"
 #include "uninstall/InstallLog.h"
 #include "uninstall/UninstallData.h"

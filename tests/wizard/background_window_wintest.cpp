@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "install/UninstallKeyNames.h"
+#include "engine/EngineState.h"
 #include "lib/file/WholeFile.h"
 #include "lib/registry/RegistryKey.h"
-#include "payload/startup/EngineState.h"
+#include "uninstall/UninstallKeyNames.h"
 #include "wizard/BackgroundStored.h"
 #include "wizard/BackgroundWindow.h"
 #include "wizard/LanguageChoice.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <thread>
 
+#include "engine/EngineState.h"
 #include "payload/Settings.h"
-#include "payload/startup/EngineState.h"
 #include "support/Paths.h"
 #include "wizard/Dialog.h"
 #include "wizard/PageControls.h"
@@ -30,7 +30,7 @@ std::wstring EngineFile() {
 #ifdef TV_ENGINE_EXE
   const std::string path = tvtest::HostPath(TV_ENGINE_EXE);
 #else
-  const std::string path = tvtest::HostPath(std::string(TV_BINARY_DIR) + "/src/payload/startup/entry/engine.exe");
+  const std::string path = tvtest::HostPath(std::string(TV_BINARY_DIR) + "/src/main/engine.exe");
 #endif
   return std::wstring(path.begin(), path.end());
 }

@@ -17,10 +17,10 @@
 #include "batch/PathVariablesSystem.h"
 #include "crash/CrashSettings.h"
 #include "crash/InstallerCrashHandler.h"
+#include "engine/EngineExit.h"
 #include "lib/text/Fatal.h"
 #include "net/CompletionNotification.h"
 #include "payload/Settings.h"
-#include "payload/startup/EngineExit.h"
 #include "uninstall/InstallLog.h"
 #include "uninstall/InstallLogFinish.h"
 

@@ -7,7 +7,7 @@
 # had not). The PendingFileRenameOperations value itself is checked before any
 # restart by locked_target.sh and by tests/install's Wine tests.
 run_case() {
-  local holder=${TV_ENGINE%/src/payload/startup/entry/*}/tests/file/file_test_holder.exe
+  local holder=${TV_E2E_BUILD:-}/tests/file/file_test_holder.exe
   if [ ! -f "$holder" ]; then echo "SKIP: tests/file's file_test_holder.exe is not built"; exit 77; fi
   e2e_build filerules_locked
   local folder='C:\Locked'

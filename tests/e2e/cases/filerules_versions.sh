@@ -3,7 +3,7 @@
 # uninstaller), a newer one replaces it, a newer version with an old date
 # does not, and a system DLL that is not there yet is written.
 run_case() {
-  local dlls=${TV_ENGINE%/src/payload/startup/entry/*}/tests/install
+  local dlls=${TV_E2E_BUILD:-}/tests/install
   if [ ! -f "$dlls/filerules_v2_0.dll" ]; then echo "SKIP: the test DLLs of tests/install are not built"; exit 77; fi
   local project=$e2e_dir/project
   cp -r "$e2e_here/projects/filerules_versions" "$project"

@@ -5,7 +5,7 @@
 . "$e2e_here/uninstall_lib.sh"
 
 run_case() {
-  local holder=${TV_ENGINE%/src/payload/startup/entry/*}/tests/file/file_test_holder.exe
+  local holder=${TV_E2E_BUILD:-}/tests/file/file_test_holder.exe
   if [ ! -f "$holder" ]; then echo "SKIP: tests/file's file_test_holder.exe is not built"; exit 77; fi
   e2e_build uninstall_basic
   local folder='C:\UnLock'

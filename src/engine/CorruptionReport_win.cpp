@@ -1,0 +1,22 @@
+#include "engine/CorruptionReport.h"
+
+#include <string>
+
+#include "engine/CorruptionText.h"
+#include "engine/EngineState.h"
+#include "lib/text/Fatal.h"
+#include "payload/Corruption.h"
+
+namespace tv {
+
+void ReportCorruption(CorruptionCode code) {
+  const std::wstring authorText = EngineText(kTextCorruptionReport);
+  if (!authorText.empty()) {
+    // The language's text stays UTF-16 all the way to the box: narrowing it to
+    // the engine's 8-bit code page would lose every character outside it.
+    FatalExitW(FormatCorruptionText(authorText, ToInt(code)).c_str());
+  }
+  FatalExit(kBuiltInCorruptionText, ToInt(code));
+}
+
+}  // namespace tv

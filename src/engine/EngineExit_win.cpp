@@ -1,0 +1,68 @@
+#include "engine/EngineExit.h"
+
+#include <ole2.h>
+
+#include "engine/EngineState.h"
+
+namespace tv {
+
+namespace {
+
+// Bounded so that a window that keeps posting to itself cannot hold the exit.
+constexpr int kMaxPendingMessages = 100;
+
+void ProcessPendingMessages() {
+  MSG message;
+  for (int i = 0; i < kMaxPendingMessages && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++i) {
+    if (message.message == WM_QUIT) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+}  // namespace
+
+EngineExitParts& ExitParts() {
+  static EngineExitParts parts;
+  return parts;
+}
+
+void EngineExit(int exitCode) {
+  EngineState& state = Engine();
+  if (state.wizardDialog) {
+    HWND dialog = state.wizardDialog;
+    state.wizardDialog = nullptr;
+    if (IsWindow(dialog)) DestroyWindow(dialog);
+  }
+  if (state.backgroundWindow) {
+    HWND window = state.backgroundWindow;
+    state.backgroundWindow = nullptr;
+    if (IsWindow(window)) {
+      ShowWindow(window, SW_MINIMIZE);
+      DestroyWindow(window);
+    }
+  }
+  ProcessPendingMessages();
+
+  EngineExitParts& parts = ExitParts();
+  if (auto close = parts.closeInstallationLog) {
+    parts.closeInstallationLog = nullptr;
+    close();
+  }
+  if (parts.notificationThread) {
+    WaitForSingleObject(parts.notificationThread, INFINITE);
+    CloseHandle(parts.notificationThread);
+    parts.notificationThread = nullptr;
+  }
+  if (auto remove = parts.removeNotificationException) {
+    parts.removeNotificationException = nullptr;
+    remove();
+  }
+  if (parts.oleInitialized) {
+    parts.oleInitialized = false;
+    OleUninitialize();
+  }
+  ExitProcess(static_cast<UINT>(exitCode));
+}
+
+}  // namespace tv

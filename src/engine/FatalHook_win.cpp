@@ -1,0 +1,40 @@
+#include "engine/FatalHook.h"
+
+#include <windows.h>
+
+#include "engine/EngineExit.h"
+#include "engine/EngineState.h"
+#include "engine/MessageBoxes.h"
+#include "lib/text/CodePage.h"
+#include "lib/text/Fatal.h"
+#include "lib/text/String.h"
+
+namespace tv {
+
+namespace {
+
+[[noreturn]] void ShowFatalBoxAndExit(const std::wstring& text) {
+  std::wstring caption = EngineText(kTextErrorCaption);
+  if (caption.empty()) caption = L"Error";
+  ShowMessageBox(text, MB_OK | MB_ICONERROR, caption);
+  EngineExit(1);
+}
+
+}  // namespace
+
+void EngineFatalMessage(const char* text) {
+  // Every 8-bit text of the engine and of the script is in code page 1252,
+  // whatever the system's ANSI code page is.
+  String wide;
+  ToUtf16(wide, text ? text : "", kWholeText, kCodePageWindows1252);
+  ShowFatalBoxAndExit(std::wstring(wide.w_str(), static_cast<size_t>(wide.Chars())));
+}
+
+void EngineFatalMessageW(const wchar_t* text) { ShowFatalBoxAndExit(text ? text : L""); }
+
+void InstallEngineFatalMessageHook() {
+  SetFatalMessageHook(EngineFatalMessage);
+  SetFatalMessageHookW(EngineFatalMessageW);
+}
+
+}  // namespace tv

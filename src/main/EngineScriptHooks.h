@@ -1,0 +1,32 @@
+// The engine's side effects while the script is read, at the fields that
+// carry them: the background window (its full-screen flag after the
+// automatic-mode field, the window itself after the progress position), the
+// product name override, the language table's texts (normalised once, then
+// looked up through EngineText) and, at the end, the engine image.
+//
+// Windows only.
+#pragma once
+
+#include "main/OwnFile.h"
+#include "payload/PayloadHeader.h"
+#include "payload/PeSections.h"
+#include "payload/ScriptReader.h"
+
+namespace tv {
+
+class EngineScriptHooks final : public ScriptReadHooks {
+ public:
+  EngineScriptHooks(EngineFile& file, const PayloadSection& section, const PayloadHeader& header)
+      : file_(file), section_(section), header_(header) {}
+
+  void OnScriptEvent(ScriptEvent event, Settings& settings) override;
+
+ private:
+  void BuildImage(const Settings& settings);
+
+  EngineFile& file_;
+  const PayloadSection& section_;
+  const PayloadHeader& header_;
+};
+
+}  // namespace tv

@@ -1,0 +1,119 @@
+#include "main/EngineScriptHooks.h"
+
+#include "engine/CorruptionReport.h"
+#include "engine/EngineState.h"
+#include "engine/ScriptPlaceholders.h"
+#include "engine/TextPlaceholders.h"
+#include "lib/system/VersionFacts.h"
+#include "main/EngineFileSource.h"
+#include "uninstall/Uninstaller.h"
+#include "wizard/BackgroundWindow.h"
+#include "wizard/LanguageTable.h"
+
+namespace tv {
+
+namespace {
+
+// A UTF-16 text of the script with "<product>", "<description>" and "<os>" replaced.
+String WithPlaceholdersReplaced(const String& textW, const Settings& settings) {
+  if (textW.IsEmpty()) return textW;
+  const std::wstring replaced = ReplaceTextPlaceholders(
+      std::wstring_view(textW.w_str(), static_cast<size_t>(textW.Chars())), ScriptPlaceholders(settings));
+  String out;
+  out.AssignW(replaced.c_str(), static_cast<int32_t>(replaced.size()));
+  return out;
+}
+
+// Text n in the current language with its placeholders replaced; the product
+// name and description are read at each lookup, as the script and the command
+// line may still change them.
+std::wstring CurrentLanguageText(int number) {
+  const Settings& settings = Engine().settings;
+  const String& text = LanguageText(settings.Languages, number, settings.CurrentLanguage);
+  if (text.IsEmpty()) return {};
+  return ReplaceTextPlaceholders(std::wstring_view(text.w_str(), static_cast<size_t>(text.Chars())),
+                                 ScriptPlaceholders(settings));
+}
+
+// Before the script's table is read, and through a whole uninstallation (which
+// never reads a script), texts come from the uninstaller's message table: it
+// is empty until Uninstall.DAT is read, so the callers' built-in texts stand
+// until then.
+std::wstring UninstallerText(int number) {
+  const String text = UninstallerMessageW(number);
+  return std::wstring(reinterpret_cast<const wchar_t*>(text.w_str()), static_cast<size_t>(text.Chars()));
+}
+
+const bool kUninstallerTextsInstalled = [] {
+  if (!Engine().languageText) Engine().languageText = UninstallerText;
+  return true;
+}();
+
+void CreateScriptBackground() {
+  EngineState& engine = Engine();
+  UseScriptBackground();
+  HWND window = CreateBackgroundWindow(GetModuleHandleW(nullptr), nullptr, engine.commandLine.minimizedStart);
+  engine.backgroundWindow = window;
+}
+
+}  // namespace
+
+void EngineScriptHooks::OnScriptEvent(ScriptEvent event, Settings& settings) {
+  switch (event) {
+    case ScriptEvent::kProductNameRead:
+      if (!Engine().commandLine.productName.empty()) settings.ProductName = Engine().commandLine.productName.c_str();
+      break;
+    case ScriptEvent::kOptionsRead:
+      if (!ShowsDecoratedButtons(CurrentVersionFacts())) settings.ProductOptions &= ~ProductOption::kDecoratedButtons;
+      break;
+    case ScriptEvent::kAutomaticModeRead:
+      SetBackgroundFullScreen(settings.HasScriptOption(ScriptOption::kFullScreenBackground));
+      break;
+    case ScriptEvent::kProgressPositionRead:
+      if (!settings.HasScriptOption(ScriptOption::kNoBackgroundWindow)) CreateScriptBackground();
+      break;
+    case ScriptEvent::kLanguagesRead:
+      // Each text is normalised once, here, where the engine keeps the table.
+      NormalizeLanguageTexts(settings.Languages);
+      // From here on texts come from the table, text 13 and text 21 included.
+      Engine().languageText = CurrentLanguageText;
+      break;
+    case ScriptEvent::kEndRead:
+      settings.WizardText = WithPlaceholdersReplaced(settings.WizardText, settings);
+      // The window was first painted with the fields known then: the colours,
+      // picture, copyright and text 0 have come since.
+      RepaintBackground();
+      BuildImage(settings);
+      break;
+    default:
+      break;
+  }
+}
+
+void EngineScriptHooks::BuildImage(const Settings& settings) {
+  EngineState& state = Engine();
+  const EngineFileBytes source(file_.handle.Get(), file_.size);
+  EngineImageRequest request;
+  request.productOptions = header_.productOptions;
+  request.checkEngine = settings.HasScriptOption(ScriptOption::kEngineCheck);
+  request.engineChecksum = header_.engineChecksum;
+  PayloadSection section = section_;
+  if (settings.ArchiveInFile != 0) {
+    section.payloadEnd = uint64_t{section.rawDataOffset} + header_.archiveOffset +
+                         static_cast<uint64_t>(header_.archiveSize);
+  }
+  const uint64_t needed = EngineImageBufferSize(source, section, header_.productOptions);
+  // A 32-bit engine cannot hold a buffer beyond its address space; such a size
+  // can only come from a damaged file.
+  if (needed > 0x7FFFFFFF) ReportCorruption(CorruptionCode::kCannotReadEngine);
+  state.engineImage.resize(static_cast<size_t>(needed));
+  EngineImage image;
+  const CorruptionCode code =
+      BuildEngineImage(source, section, request, state.engineImage.data(), state.engineImage.size(), image);
+  if (code != CorruptionCode::kNone) ReportCorruption(code);
+  state.engineImage.resize(image.length);
+  state.engineImage.shrink_to_fit();
+  state.engineImageSize = image.size;
+}
+
+}  // namespace tv

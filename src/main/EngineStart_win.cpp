@@ -1,0 +1,111 @@
+#include "main/EngineStart.h"
+
+#include <ole2.h>
+
+#include <string>
+
+#include "crash/InstallerCrashHandler.h"
+#include "engine/CommandLine.h"
+#include "engine/EngineExit.h"
+#include "engine/EngineState.h"
+#include "engine/FatalHook.h"
+#include "lib/system/Process.h"
+#include "lib/system/SystemFunctions.h"
+#include "lib/system/SystemNames.h"
+#include "lib/text/CodePage.h"
+#include "lib/text/Fatal.h"
+#include "lib/text/String.h"
+#include "main/EngineFileName.h"
+#include "main/InstallationMode.h"
+#include "main/OwnFile.h"
+#include "main/UninstallationMode.h"
+#include "net/CompletionNotification.h"
+
+namespace tv {
+
+namespace {
+
+// The crash report's unhandled-exception filter, before anything that could
+// fault.
+void InstallCrashHandler() { InstallInstallerCrashHandler(); }
+
+void LoadApplicationIcons(HINSTANCE instance) {
+  EngineState& state = Engine();
+  state.largeIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                                  GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
+  state.smallIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                                  GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+}
+
+std::wstring AnsiToWide(const std::string& text) {
+  String wide;
+  ToUtf16(wide, text.c_str(), static_cast<int32_t>(text.size()), kCodePageAnsi);
+  return std::wstring(wide.w_str(), static_cast<size_t>(wide.Chars()));
+}
+
+std::string WideToAnsi(const std::wstring& text) {
+  String out;
+  FromUtf16(out, text.c_str(), static_cast<int32_t>(text.size()), kCodePageAnsi);
+  return std::string(out.c_str(), static_cast<size_t>(out.Length()));
+}
+
+// The usage text goes through the fatal exit, so it ends the process with
+// exit code 1. It is passed as an argument, never as the format: a reason can
+// quote an atom with '%' in it.
+[[noreturn]] void ExitWithUsage(const std::string& reason) {
+  const std::string engineName = WideToAnsi(WithoutFolder(ModuleFileName()));
+  FatalExit("%s", UsageText(reason, engineName).c_str());
+}
+
+void ApplyEngineCommandLine(const char* arguments) {
+  EngineState& state = Engine();
+  std::string reason;
+  if (!ApplyCommandLine(arguments ? arguments : "", state.commandLine, reason)) ExitWithUsage(reason);
+  // The system handed the arguments in its ANSI code page; the UTF-16 copies
+  // come from that same code page.
+  state.installFolderWide = AnsiToWide(state.commandLine.installFolder);
+  state.productNameWide = AnsiToWide(state.commandLine.productName);
+}
+
+[[noreturn]] void RunUninstallMode() {
+  const CommandLineValues& values = Engine().commandLine;
+  if (values.uninstallProductName.empty()) ExitWithUsage(kProductNameRequired);
+  std::string notificationAddress;
+  if (RunUninstaller(values.uninstallProductName, notificationAddress)) {
+    StartCompletionNotification(notificationAddress);
+    StartUninstallerSelfRemoval();
+  }
+  // An uninstallation ends with 0 whatever its outcome.
+  EngineExit(0);
+}
+
+}  // namespace
+
+void RunEngine(HINSTANCE instance, const char* arguments) {
+  // Before any library is loaded: only the system folder is searched (where
+  // the system has SetDefaultDllDirectories; the current folder leaves the
+  // search path in either case).
+  RestrictLibrarySearch();
+
+  EngineState& state = Engine();
+  state.productTitle = "Tolvarine Setup";
+  state.productTitleWide = L"Tolvarine Setup";
+  SetApplicationTitle(state.productTitle.c_str());
+
+  InstallCrashHandler();
+  ExitParts().oleInitialized = SUCCEEDED(OleInitialize(nullptr));
+  // Taking ownership lets the installer replace files whose rights would
+  // otherwise refuse it; a process without the privilege simply goes on.
+  SetPrivilege(names::kTakeOwnershipPrivilege, true);
+  InstallEngineFatalMessageHook();
+  LoadApplicationIcons(instance);
+  ApplyEngineCommandLine(arguments);
+
+  if (state.commandLine.uninstallRequest) RunUninstallMode();
+
+  EngineFile file = OpenEngineFile();
+  state.engineFileSize = file.size;
+  RunInstallationMode(file);
+}
+
+}  // namespace tv

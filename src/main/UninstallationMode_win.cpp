@@ -1,0 +1,196 @@
+#include "main/UninstallationMode.h"
+
+#include <windows.h>
+
+#include "batch/BatchKinds.h"
+#include "batch/CloseApplications.h"
+#include "batch/PathVariablesState.h"
+#include "batch/PathVariablesSystem.h"
+#include "batch/RunBatch.h"
+#include "batch/WindowMatch.h"
+#include "engine/EngineExit.h"
+#include "engine/EngineState.h"
+#include "engine/MessageBoxes.h"
+#include "install/SystemPath.h"
+#include "lib/file/CopyMoveDelete.h"
+#include "lib/file/Directories.h"
+#include "lib/file/PathEncoding.h"
+#include "lib/system/Firewall.h"
+#include "lib/system/Shutdown.h"
+#include "uninstall/SelfRemoval.h"
+#include "uninstall/UninstallKeyNames.h"
+#include "uninstall/UninstallSteps.h"
+#include "uninstall/Uninstaller.h"
+#include "wizard/BackgroundStored.h"
+
+namespace tv {
+
+namespace {
+
+// What the uninstallation found, for the steps after a success.
+UninstallOutcome& LastOutcome() {
+  static UninstallOutcome outcome;
+  return outcome;
+}
+
+std::wstring ToWide(const String& textW) { return std::wstring(textW.w_str(), static_cast<size_t>(textW.Chars())); }
+
+int EngineMessageBox(const String& textW, const String& captionW, uint32_t type) {
+  return ShowMessageBox(ToWide(textW), type, ToWide(captionW));
+}
+
+void ExitNow(int code) { EngineExit(code); }
+
+bool AskRetryCancel(const String& textW, const String& captionW) {
+  return ShowMessageBox(ToWide(textW), MB_RETRYCANCEL | MB_ICONWARNING, ToWide(captionW)) == IDRETRY;
+}
+
+void ShowWarning(const String& textW, const String& captionW) {
+  ShowMessageBox(ToWide(textW), MB_OK | MB_ICONWARNING, ToWide(captionW));
+}
+
+// The closing texts come from the uninstaller's own table.
+void CloseRunningApplications(Vector<AutoCloseEntry>& entries, int phase, bool automatic) {
+  if (entries.IsEmpty()) return;
+  ApplicationClosingHooks& hooks = ClosingHooks();
+  hooks.text = &UninstallerMessageW;
+  hooks.askRetryCancel = &AskRetryCancel;
+  hooks.showWarning = &ShowWarning;
+  hooks.exitRun = &ExitNow;
+  static bool phasesAssigned = false;
+  if (!phasesAssigned) {
+    AssignUninstallerPhases(entries);
+    phasesAssigned = true;
+  }
+  ClosingMode mode;
+  mode.uninstalling = true;
+  mode.automaticMode = automatic;
+  CloseApplications(entries, static_cast<uint8_t>(phase), mode);
+}
+
+void RunUninstallBatch(int which, const String& commands, uint64_t scriptOptions, const String& installFolder,
+                       bool automatic) {
+  const BatchKind kind = which == 1 ? BatchKind::kUninstall1 : BatchKind::kUninstall2;
+  BatchPlace place;
+  place.installFolder = installFolder;
+  place.automaticMode = automatic;
+  RunBatch(MakeUninstallBatchRequest(kind, commands, scriptOptions), place);
+}
+
+bool ConnectToFirewall() { return ConnectFirewall() == firewallresult::kOk; }
+void RemovePort(int32_t port, int protocol) { CloseFirewallPort(static_cast<uint32_t>(port), protocol); }
+void RemoveProgram(const String& program) { RemoveFirewallProgram(WidePath(program)); }
+void RemoveFromPath(const String& folder) { EditSystemPath(folder, PathEdit::kRemove); }
+
+// A deletion left for the restart asked for one: a planned restart for an
+// application's (un)installation.
+constexpr uint32_t kUninstallRestartReason =
+    SHTDN_REASON_FLAG_PLANNED | SHTDN_REASON_MAJOR_APPLICATION | SHTDN_REASON_MINOR_INSTALLATION;
+void RestartWindows() { Shutdown(kShutdownRestart, 0, kUninstallRestartReason); }
+
+// The icons of the uninstaller's windows, when the installation left them.
+void LoadUninstallerIcons(const String& dataFolder) {
+  const String iconW = WidePath(PathJoin(dataFolder, kUninstallIconFileName));
+  const wchar_t* path = reinterpret_cast<const wchar_t*>(iconW.w_str());
+  if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) return;
+  EngineState& state = Engine();
+  if (auto big = static_cast<HICON>(LoadImageW(nullptr, path, IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                                 GetSystemMetrics(SM_CYICON), LR_LOADFROMFILE))) {
+    state.largeIcon = big;
+  }
+  if (auto little = static_cast<HICON>(LoadImageW(nullptr, path, IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                 GetSystemMetrics(SM_CYSMICON), LR_LOADFROMFILE))) {
+    state.smallIcon = little;
+  }
+}
+
+// The registration of the running uninstallation, for its path variables.
+UninstallRegistration& RunningRegistration() {
+  static UninstallRegistration registration;
+  return registration;
+}
+String& RunningDataFolder() {
+  static String folder;
+  return folder;
+}
+
+void FillUninstallPathVariables(PathVariableState& out) {
+  const UninstallRegistration& registration = RunningRegistration();
+  out.installFolder = registration.installLocation;
+  out.uninstallFolder = RunningDataFolder();
+  out.sharedFolder = registration.sharedPath;
+  out.startMenuNameW = registration.productStartMenuW;
+  out.productName = registration.displayName;
+  out.productVersion = registration.displayVersion;
+  out.shortcutMode = registration.shortcutMode;
+  CompleteTextForms(out);
+}
+
+String ExpandUninstallText(const String& text) {
+  String expanded = text;
+  ExpandPathVariables(expanded);
+  return expanded;
+}
+
+void RegistrationRead(const UninstallRegistration& registration, const String& dataFolder) {
+  RunningRegistration() = registration;
+  RunningDataFolder() = dataFolder;
+  InstallPathVariables(&FillUninstallPathVariables);
+  LoadUninstallerIcons(dataFolder);
+  CreateUninstallerBackgroundWindow(registration.scriptOptions, dataFolder);
+}
+
+}  // namespace
+
+bool RunUninstaller(const std::string& productName, std::string& notificationAddress) {
+  notificationAddress.clear();
+  UninstallerHooks hooks;
+  hooks.messageBox = &EngineMessageBox;
+  hooks.exitNow = &ExitNow;
+  hooks.closeApplications = &CloseRunningApplications;
+  hooks.runBatch = &RunUninstallBatch;
+  hooks.connectFirewall = &ConnectToFirewall;
+  hooks.removePortException = &RemovePort;
+  hooks.removeProgramException = &RemoveProgram;
+  hooks.disconnectFirewall = &DisconnectFirewall;
+  hooks.removeFromPath = &RemoveFromPath;
+  hooks.registrationRead = &RegistrationRead;
+  hooks.expand = &ExpandUninstallText;
+  hooks.restartWindows = &RestartWindows;
+  // The progress window joins here when the wizard's windows land.
+  const bool automatic = Engine().commandLine.automaticMode;
+  const bool done = UninstallProduct(String(productName.c_str()), automatic, hooks, LastOutcome());
+  if (done) notificationAddress = LastOutcome().registration.notifyUrl.c_str();
+  return done;
+}
+
+// Only the uninstaller copy inside the installation folder removes itself:
+// a setup program started with /u from anywhere else is the user's file,
+// and only the emptied folders go.
+void StartUninstallerSelfRemoval() {
+  const UninstallOutcome& outcome = LastOutcome();
+  if (outcome.registration.installLocation.IsEmpty()) return;
+  wchar_t own[MAX_PATH] = {};
+  const DWORD n = GetModuleFileNameW(nullptr, own, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return;
+  const String program = EightBitPath(own, static_cast<int32_t>(n));
+  const String& folder = outcome.registration.installLocation;
+  if (!PathIsInsideFolder(LongPath(program.c_str()), LongPath(folder.c_str()))) {
+    // Nothing of ours is in use there: the installed uninstaller copy and
+    // the folders (when empty) go now.
+    const String& copy = outcome.registration.uninstallerProgram;
+    if (PathIsInsideFolder(copy, folder)) DeleteFileWithOptions(copy.c_str(), deleteopt::kMissingIsSuccess);
+    // The uninstall sub-folder and each of its parents inside the
+    // installation folder, deepest first, then the installation folder.
+    if (PathIsInsideFolder(outcome.uninstallDataFolder, folder)) {
+      const Array subfolders = FolderChainUpTo(outcome.uninstallDataFolder, folder, kMaxSelfRemovalFolders);
+      for (int32_t i = 0; i < subfolders.Count() && RemoveOneDirectory(subfolders[i].c_str()); ++i) {
+      }
+    }
+    RemoveOneDirectory(folder.c_str());
+    return;
+  }
+  ScheduleSelfRemoval(outcome.registration.installLocation, outcome.registration.uninstallSubdir);
+}
+
+}  // namespace tv

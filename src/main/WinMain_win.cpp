@@ -1,0 +1,8 @@
+// The installer engine's entry point.
+#include <windows.h>
+
+#include "main/EngineStart.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int) {
+  tv::RunEngine(instance, arguments);
+}

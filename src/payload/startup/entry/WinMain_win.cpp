@@ -1,8 +1,0 @@
-// The installer engine's entry point.
-#include <windows.h>
-
-#include "payload/startup/EngineStart.h"
-
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int) {
-  tv::RunEngine(instance, arguments);
-}
