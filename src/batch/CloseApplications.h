@@ -17,13 +17,6 @@
 
 namespace tv {
 
-// Language texts of the closing question.
-inline constexpr int kTextUninstallTitle = 55;
-inline constexpr int kTextInstallTitle = 65;
-inline constexpr int kTextInstallationCancelled = 98;
-inline constexpr int kTextCloseApplicationQuestion = 99;
-inline constexpr int kTextUninstallationCancelled = 101;
-
 struct ApplicationClosingHooks {
   // Language text n, UTF-16, placeholders replaced; empty when unknown.
   String (*text)(int number) = nullptr;

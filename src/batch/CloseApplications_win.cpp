@@ -2,6 +2,7 @@
 
 #include "lib/file/PumpingSleep.h"
 #include "lib/system/Owned.h"
+#include "payload/LanguageTextNumbers.h"
 
 namespace tv {
 namespace {
@@ -90,8 +91,8 @@ struct Pass {
 
 // Asks until the window is gone; false when the user cancelled.
 bool AskUntilClosed(HWND window, const AutoCloseEntry& entry, const ClosingMode& mode) {
-  String captionW = LanguageText(mode.uninstalling ? kTextUninstallTitle : kTextInstallTitle);
-  String questionW = ClosingQuestionTextW(LanguageText(kTextCloseApplicationQuestion), entry.ApplicationName);
+  String captionW = LanguageText(mode.uninstalling ? langtext::kUninstallTitle : langtext::kPageCaption);
+  String questionW = ClosingQuestionTextW(LanguageText(langtext::kCloseApplicationQuestion), entry.ApplicationName);
   while (IsWindow(window)) {
     if (!AskRetryCancel(questionW, captionW)) return false;
   }
@@ -142,9 +143,9 @@ bool CloseApplications(const Vector<AutoCloseEntry>& entries, uint8_t phaseBit, 
   Pass pass{&entries, phaseBit, mode, GetCurrentProcessId()};
   EnumWindows(VisitWindow, reinterpret_cast<LPARAM>(&pass));
   if (!pass.cancelled) return true;
-  String captionW = LanguageText(mode.uninstalling ? kTextUninstallTitle : kTextInstallTitle);
+  String captionW = LanguageText(mode.uninstalling ? langtext::kUninstallTitle : langtext::kPageCaption);
   if (!mode.automaticMode) {
-    ShowWarning(LanguageText(mode.uninstalling ? kTextUninstallationCancelled : kTextInstallationCancelled),
+    ShowWarning(LanguageText(mode.uninstalling ? langtext::kUninstallationCancelled : langtext::kInstallationCancelled),
                 captionW);
   }
   ExitRun(1);

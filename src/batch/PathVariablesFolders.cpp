@@ -1,17 +1,12 @@
 #include "batch/PathVariablesFolders.h"
 
 #include "lib/file/PathEncoding.h"
+#include "lib/text/WideText.h"
 
 #include <utility>
 
 namespace tv {
 namespace {
-
-String WideOf(const char* ascii) {
-  String out;
-  for (const char* p = ascii; *p; ++p) out.AppendW(WChar(static_cast<unsigned char>(*p)));
-  return out;
-}
 
 // The first non-empty text of a chain; each later source is asked only when
 // every earlier one came back empty.
@@ -51,7 +46,7 @@ String JoinFolderW(const String& directoryW, const String& nameW) {
   return out;
 }
 
-String JoinFolderW(const String& directoryW, const char* name) { return JoinFolderW(directoryW, WideOf(name)); }
+String JoinFolderW(const String& directoryW, const char* name) { return JoinFolderW(directoryW, Utf16FromAscii(name)); }
 
 String DeviceFolderOf(const String& devicePathW, const String& systemRootW) {
   String first = devicePathW;

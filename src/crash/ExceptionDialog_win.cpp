@@ -4,22 +4,11 @@
 
 #include "crash/CrashResources.h"
 #include "lib/text/CodePage.h"
+#include "lib/text/WideText.h"
 
 namespace tv {
 
 namespace {
-
-std::wstring Wide(const String& text8) {
-  const String wide = ToUtf16(text8, kCodePageWindows1252);
-  return std::wstring(reinterpret_cast<const wchar_t*>(wide.w_str()), static_cast<size_t>(wide.Chars()));
-}
-
-String EightBitOf(const std::wstring& text) {
-  String out;
-  FromUtf16(out, reinterpret_cast<const WChar*>(text.c_str()), static_cast<int32_t>(text.size()),
-            kCodePageWindows1252);
-  return out;
-}
 
 std::wstring ControlText(HWND dialog, int id) {
   HWND control = GetDlgItem(dialog, id);
@@ -74,10 +63,10 @@ void InitDialog(HWND dialog, const DialogRun& run) {
   // The recipient's name goes in as text, never as a format.
   String text(kExceptionDialogText);
   text.ReplaceFirst("%s", run.input->recipientName.c_str());
-  SetDlgItemTextW(dialog, IDC_EXCEPTION_TEXT, Wide(text).c_str());
+  SetDlgItemTextW(dialog, IDC_EXCEPTION_TEXT, WideFromCp1252(text).c_str());
   HWND report = GetDlgItem(dialog, IDC_EXCEPTION_REPORT);
   if (HFONT font = ReportFont(dialog)) SendMessageW(report, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  SetWindowTextW(report, Wide(run.input->report).c_str());
+  SetWindowTextW(report, WideFromCp1252(run.input->report).c_str());
   EnableWindow(GetDlgItem(dialog, IDC_EXCEPTION_INFORM), run.input->canInform);
   CentreOnScreen(dialog);
 }
@@ -94,8 +83,8 @@ INT_PTR CALLBACK ExceptionDialogProc(HWND dialog, UINT message, WPARAM wParam, L
       switch (LOWORD(wParam)) {
         case IDC_EXCEPTION_INFORM:
           if (run && run->input->canInform) {
-            run->typed->email = EightBitOf(ControlText(dialog, IDC_EXCEPTION_EMAIL));
-            run->typed->comments = EightBitOf(ControlText(dialog, IDC_EXCEPTION_COMMENTS));
+            run->typed->email = Cp1252FromWide(ControlText(dialog, IDC_EXCEPTION_EMAIL));
+            run->typed->comments = Cp1252FromWide(ControlText(dialog, IDC_EXCEPTION_COMMENTS));
             EndDialog(dialog, IDC_EXCEPTION_INFORM);
           }
           return TRUE;
@@ -115,7 +104,7 @@ INT_PTR CALLBACK ExceptionDialogProc(HWND dialog, UINT message, WPARAM wParam, L
 }  // namespace
 
 bool CopyTextToClipboard(HWND owner, const String& text) {
-  const std::wstring wide = Wide(text);
+  const std::wstring wide = WideFromCp1252(text);
   if (!OpenClipboard(owner)) return false;
   EmptyClipboard();
   bool placed = false;

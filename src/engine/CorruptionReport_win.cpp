@@ -6,11 +6,12 @@
 #include "engine/EngineState.h"
 #include "lib/text/Fatal.h"
 #include "payload/Corruption.h"
+#include "payload/LanguageTextNumbers.h"
 
 namespace tv {
 
 void ReportCorruption(CorruptionCode code) {
-  const std::wstring authorText = EngineText(kTextCorruptionReport);
+  const std::wstring authorText = EngineText(langtext::kCorruptionReport);
   if (!authorText.empty()) {
     // The language's text stays UTF-16 all the way to the box: narrowing it to
     // the engine's 8-bit code page would lose every character outside it.

@@ -6,9 +6,6 @@
 
 namespace tv {
 
-// Language text that replaces the built-in corruption text.
-inline constexpr int kTextCorruptionReport = 13;
-
 // Puts the code where the author's text has its first "%d"; "%%" stands for
 // one '%'. Nothing else of the text is read as a format: it comes from the
 // payload, which is exactly what is in doubt when this text is shown.

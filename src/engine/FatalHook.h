@@ -7,9 +7,6 @@
 
 namespace tv {
 
-// Language text used as the caption of error boxes; "Error" when it is empty.
-inline constexpr int kTextErrorCaption = 21;
-
 // Shows the 8-bit message (code page 1252) in an error box and calls the
 // engine exit with code 1.
 [[noreturn]] void EngineFatalMessage(const char* text);

@@ -8,13 +8,15 @@
 #include "lib/text/CodePage.h"
 #include "lib/text/Fatal.h"
 #include "lib/text/String.h"
+#include "lib/text/WideText.h"
+#include "payload/LanguageTextNumbers.h"
 
 namespace tv {
 
 namespace {
 
 [[noreturn]] void ShowFatalBoxAndExit(const std::wstring& text) {
-  std::wstring caption = EngineText(kTextErrorCaption);
+  std::wstring caption = EngineText(langtext::kErrorCaption);
   if (caption.empty()) caption = L"Error";
   ShowMessageBox(text, MB_OK | MB_ICONERROR, caption);
   EngineExit(1);
@@ -27,7 +29,7 @@ void EngineFatalMessage(const char* text) {
   // whatever the system's ANSI code page is.
   String wide;
   ToUtf16(wide, text ? text : "", kWholeText, kCodePageWindows1252);
-  ShowFatalBoxAndExit(std::wstring(wide.w_str(), static_cast<size_t>(wide.Chars())));
+  ShowFatalBoxAndExit(WideFromUtf16(wide));
 }
 
 void EngineFatalMessageW(const wchar_t* text) { ShowFatalBoxAndExit(text ? text : L""); }

@@ -12,12 +12,6 @@
 
 namespace tv {
 
-// Language texts that name the buttons of a message box.
-inline constexpr int kTextYesButton = 79;
-inline constexpr int kTextNoButton = 80;
-inline constexpr int kTextCancelButton = 49;
-inline constexpr int kTextRetryButton = 100;
-
 // Replacement captions; an empty one keeps the system's caption (before the
 // language table is read every caption is empty).
 struct ButtonCaptions {

@@ -4,6 +4,7 @@
 
 #include "engine/ButtonRow.h"
 #include "engine/EngineState.h"
+#include "payload/LanguageTextNumbers.h"
 
 namespace tv {
 
@@ -174,10 +175,10 @@ LRESULT CALLBACK MessageBoxHook(int code, WPARAM wParam, LPARAM lParam) {
 
 MessageBoxLook EngineMessageBoxLook() {
   MessageBoxLook look;
-  look.captions.yes = EngineText(kTextYesButton);
-  look.captions.no = EngineText(kTextNoButton);
-  look.captions.cancel = EngineText(kTextCancelButton);
-  look.captions.retry = EngineText(kTextRetryButton);
+  look.captions.yes = EngineText(langtext::kYes);
+  look.captions.no = EngineText(langtext::kNo);
+  look.captions.cancel = EngineText(langtext::kCancel);
+  look.captions.retry = EngineText(langtext::kRetry);
   const EngineState& state = Engine();
   if (state.settings.HasScriptOption(ScriptOption::kPageIcons)) {
     look.largeIcon = state.largeIcon;

@@ -3,20 +3,14 @@
 #include <string>
 
 #include "lib/system/VersionFacts.h"
-#include "lib/text/CodePage.h"
+#include "lib/text/WideText.h"
 
 namespace tv {
 
 namespace {
 
-std::wstring FromScriptText(const String& text) {
-  String wide;
-  ToUtf16(wide, text.c_str(), text.Length(), kCodePageWindows1252);
-  return std::wstring(wide.w_str(), static_cast<size_t>(wide.Chars()));
-}
-
 const std::wstring& RunningWindowsName() {
-  static const std::wstring name = FromScriptText(OsName(CurrentVersionFacts()));
+  static const std::wstring name = WideFromCp1252(OsName(CurrentVersionFacts()));
   return name;
 }
 
@@ -24,8 +18,8 @@ const std::wstring& RunningWindowsName() {
 
 TextPlaceholders ScriptPlaceholders(const Settings& settings) {
   TextPlaceholders values;
-  values.product = FromScriptText(settings.ProductName);
-  values.description = FromScriptText(settings.ProductDescription);
+  values.product = WideFromCp1252(settings.ProductName);
+  values.description = WideFromCp1252(settings.ProductDescription);
   values.os = RunningWindowsName();
   return values;
 }

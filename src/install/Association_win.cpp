@@ -13,6 +13,7 @@
 #include "lib/registry/RegistryKey.h"
 #include "lib/system/CrashGuard.h"
 #include "lib/text/CodePage.h"
+#include "lib/text/WideText.h"
 #include "uninstall/FailureSummary.h"
 #include "uninstall/InstallLog.h"
 #include "uninstall/UninstallData.h"
@@ -25,7 +26,6 @@ namespace {
 // Key names go through the registry layer's 8-bit calls, as the uninstaller
 // opens them from its records; the texts written are the script's own, in
 // code page 1252.
-String ScriptTextW(const String& text) { return ToUtf16(text, kCodePageWindows1252); }
 
 struct AssociationRun {
   const InstallState& state;
@@ -42,7 +42,7 @@ bool BackUpAndSet(RegistryKey& key, const String& textW, const AssociationRun& r
 }
 
 String IconPathW(const String& icon, const InstallState& state) {
-  const String expandedW = ExpandedPathVariablesW(ScriptTextW(icon));
+  const String expandedW = ExpandedPathVariablesW(Utf16FromCp1252(icon));
   String absolute;
   if (!MakeAbsolutePath(EightBitPathOf(expandedW).c_str(), state.installFolder.c_str(), absolute)) return expandedW;
   return WidePath(absolute);
@@ -54,7 +54,7 @@ bool WriteClass(const FileAssociation& a, const String& cls, bool borrows, const
                 String& commandW) {
   RegistryKey key;
   if (key.Open(HKEY_CLASSES_ROOT, cls, 0, run.access) == kRegOpenFailed) return false;
-  if (!borrows && !a.Label.IsEmpty()) BackUpAndSet(key, ScriptTextW(a.Label), run);
+  if (!borrows && !a.Label.IsEmpty()) BackUpAndSet(key, Utf16FromCp1252(a.Label), run);
   if (!a.Icon.IsEmpty() && key.Open("DefaultIcon", 0, run.access) != kRegOpenFailed) {
     BackUpAndSet(key, IconPathW(a.Icon, run.state), run);
     key.Close();
@@ -62,13 +62,13 @@ bool WriteClass(const FileAssociation& a, const String& cls, bool borrows, const
   // Without a verb there is no command to install: shell\command would
   // belong to no verb, and the uninstaller could never take it away.
   if (a.Verb.IsEmpty() || key.Open("shell", 0, run.access) == kRegOpenFailed) return false;
-  if (a.Mode == kAssociationDefaultVerb) BackUpAndSet(key, ScriptTextW(a.Verb), run);
+  if (a.Mode == kAssociationDefaultVerb) BackUpAndSet(key, Utf16FromCp1252(a.Verb), run);
   if (key.Open(a.Verb, 0, run.access) == kRegOpenFailed) return false;
   // A verb the system or another product already labelled gets its label
   // back from the backup at uninstallation.
-  BackUpAndSet(key, ScriptTextW(a.VerbLabel), run);
+  BackUpAndSet(key, Utf16FromCp1252(a.VerbLabel), run);
   if (key.Open("command", 0, run.access) == kRegOpenFailed) return false;
-  commandW = ExpandedPathVariablesW(ScriptTextW(a.Command));
+  commandW = ExpandedPathVariablesW(Utf16FromCp1252(a.Command));
   return BackUpAndSet(key, commandW, run);
 }
 

@@ -13,7 +13,9 @@
 #include "lib/file/SystemMessage.h"
 #include "lib/file/TempNames.h"
 #include "lib/file/WholeFile.h"
+#include "lib/text/WideText.h"
 #include "payload/FileRecordTarget.h"
+#include "payload/LanguageTextNumbers.h"
 #include "payload/Settings.h"
 #include "uninstall/FailureSummary.h"
 #include "uninstall/InstallLog.h"
@@ -26,17 +28,12 @@ constexpr uint32_t kClearableAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBU
 // One write call carries at most this much, so a huge file does not ask the
 // system for one enormous transfer.
 constexpr int32_t kWritePiece = 16 * 1024 * 1024;
-constexpr int kTextCannotCreateFolder = 25;
-constexpr int kTextCannotWrite = 31;
-constexpr int kTextInstallingFiles = 54;
 
 bool Option(const FileInstallContext& context, int bit) {
   return context.scriptOptions && (*context.scriptOptions & ScriptOptionMask(bit)) != 0;
 }
 
 String Text(const FileInstallContext& context, int number) { return context.text ? context.text(number) : String(); }
-
-const wchar_t* Wide(const String& w) { return reinterpret_cast<const wchar_t*>(w.w_str()); }
 
 String ViewText(std::string_view view) { return String(view.data(), static_cast<int32_t>(view.size())); }
 
@@ -54,7 +51,7 @@ ExistingFileFacts ReadExistingFacts(const String& targetW, const FactsNeeded& ne
   attributes = INVALID_FILE_ATTRIBUTES;
   const DWORD savedError = GetLastError();
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (GetFileAttributesExW(Wide(targetW), GetFileExInfoStandard, &data) &&
+  if (GetFileAttributesExW(WideChars(targetW), GetFileExInfoStandard, &data) &&
       !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
     attributes = data.dwFileAttributes;
     // The decision sees only the facts its rules read.
@@ -78,7 +75,7 @@ bool EnsureFolder(const String& folder, const FileInstallContext& context, bool 
   String key = LowerCasePathKey(folder);
   if (context.lists && context.lists->knownFolders.Contains(key)) return true;
   String folderW = WidePath(folder);
-  if (CreateDirectoryW(Wide(folderW), nullptr)) {
+  if (CreateDirectoryW(WideChars(folderW), nullptr)) {
     if (recordCreated) RecordRemoval(context, folder, UninstallItemKind::kFolder);
   } else {
     DWORD error = GetLastError();
@@ -88,13 +85,13 @@ bool EnsureFolder(const String& folder, const FileInstallContext& context, bool 
         if (reason.IsEmpty()) reason = FileSystemErrorText(error);
         return false;
       }
-      if (!CreateDirectoryW(Wide(folderW), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+      if (!CreateDirectoryW(WideChars(folderW), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
         reason = FileSystemErrorText(GetLastError());
         return false;
       }
       if (recordCreated) RecordRemoval(context, folder, UninstallItemKind::kFolder);
     } else if (error == ERROR_ALREADY_EXISTS || error == ERROR_ACCESS_DENIED) {
-      DWORD attributes = GetFileAttributesW(Wide(folderW));
+      DWORD attributes = GetFileAttributesW(WideChars(folderW));
       if (attributes == INVALID_FILE_ATTRIBUTES) {
         reason = FileSystemErrorText(error);
         return false;
@@ -128,7 +125,7 @@ bool WriteOnce(const String& pathW, const uint8_t* data, int32_t size, const Fil
     SetLastError(ERROR_ACCESS_DENIED);
     return false;
   }
-  FileHandle file(CreateFileW(Wide(pathW), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  FileHandle file(CreateFileW(WideChars(pathW), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return false;
   for (int32_t done = 0; done < size;) {
     const int32_t piece = size - done < kWritePiece ? size - done : kWritePiece;
@@ -137,7 +134,7 @@ bool WriteOnce(const String& pathW, const uint8_t* data, int32_t size, const Fil
         written != static_cast<DWORD>(piece)) {
       DWORD error = GetLastError();
       file.Reset();
-      DeleteFileW(Wide(pathW));
+      DeleteFileW(WideChars(pathW));
       SetLastError(error ? error : ERROR_WRITE_FAULT);
       return false;
     }
@@ -158,7 +155,7 @@ bool DrivePresent(const String& targetW) {
 bool ReplaceAtRestart(const FileWrite& write, const FileInstallContext& context, const String& targetW,
                       DWORD lastError, bool& replacedAtRestart) {
   String text;
-  text.AppendAll("\r\n", Text(context, kTextCannotWrite).c_str(), " ", write.target.c_str(), "\r\n");
+  text.AppendAll("\r\n", Text(context, langtext::kUnableToWrite).c_str(), " ", write.target.c_str(), "\r\n");
   RebootReplacementFacts facts;
   facts.existed = write.existed;
   facts.replaceAtRestartOption = Option(context, ScriptOption::kReplaceAtRestart);
@@ -180,7 +177,7 @@ bool ReplaceAtRestart(const FileWrite& write, const FileInstallContext& context,
   String temporaryW = MakeTempFileW(folderW.w_str(), nullptr, false);
   if (temporaryW.IsEmpty() || !WriteOnce(temporaryW, write.data, write.size, write.date)) {
     const String why = FileSystemErrorText(GetLastError());
-    if (!temporaryW.IsEmpty()) DeleteFileW(Wide(temporaryW));
+    if (!temporaryW.IsEmpty()) DeleteFileW(WideChars(temporaryW));
     text.AppendFormat("Failed to register '%s' for replacement because no temporary file could be created.\r\n%s\r\n\r\n",
                       write.target.c_str(), why.c_str());
     AddFailureText(text);
@@ -193,7 +190,7 @@ bool ReplaceAtRestart(const FileWrite& write, const FileInstallContext& context,
     const String why = FileSystemErrorText(GetLastError());
     text.AppendFormat("Failed to register '%s' for replacement with temporary file '%s'\r\n%s\r\n\r\n",
                       write.target.c_str(), temporary.c_str(), why.c_str());
-    DeleteFileW(Wide(temporaryW));
+    DeleteFileW(WideChars(temporaryW));
     AddFailureText(text);
     return false;
   }
@@ -227,7 +224,7 @@ bool WriteInstalledFile(const FileWrite& write, const FileInstallContext& contex
       }
       if (attempt == kWriteAttempts) {
         SetLastError(0);
-        AddFailure("%s %s\r\n%s\r\n\r\n", Text(context, kTextCannotWrite).c_str(), write.target.c_str(),
+        AddFailure("%s %s\r\n%s\r\n\r\n", Text(context, langtext::kUnableToWrite).c_str(), write.target.c_str(),
                    FileSystemErrorText(0).c_str());
         return false;
       }
@@ -249,7 +246,7 @@ bool WriteInstalledFile(const FileWrite& write, const FileInstallContext& contex
     // is asked to change it only when the record wants something else.
     const uint32_t now = FILE_ATTRIBUTE_ARCHIVE;
     const uint32_t wanted = AttributesUnderMask(now, static_cast<uint32_t>(write.attributes), kRecordAttributeMask);
-    if (wanted != now) SetFileAttributesW(Wide(targetW), wanted ? wanted : FILE_ATTRIBUTE_NORMAL);
+    if (wanted != now) SetFileAttributesW(WideChars(targetW), wanted ? wanted : FILE_ATTRIBUTE_NORMAL);
   }
   return true;
 }
@@ -258,7 +255,7 @@ void InstallRecordAt(const FileRecord& record, const String& target, const FileI
   // 1. The progress line.
   if (context.showStatus) {
     const bool hidden = Option(context, ScriptOption::kNoPathsInProgress) || record.name == kHiddenRecordName;
-    context.showStatus(hidden ? Text(context, kTextInstallingFiles) : target);
+    context.showStatus(hidden ? Text(context, langtext::kFinishing) : target);
   }
 
   // 2. Lists that stand whether or not the file is written.
@@ -314,7 +311,7 @@ void InstallRecordAt(const FileRecord& record, const String& target, const FileI
       String reason;
       const bool recordCreated = !KeptAtUninstall(record) && (installationKind || record.kind == FileKind::kShared);
       if (!EnsureFolder(folder, context, recordCreated, reason)) {
-        AddFailure("%s %s\r\n%s\r\n\r\nNot installed: %s\r\n\r\n", Text(context, kTextCannotCreateFolder).c_str(),
+        AddFailure("%s %s\r\n%s\r\n\r\nNot installed: %s\r\n\r\n", Text(context, langtext::kFolderNotCreated).c_str(),
                    folder.c_str(), reason.c_str(), target.c_str());
         return;
       }

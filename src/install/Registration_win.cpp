@@ -17,7 +17,9 @@
 #include "lib/registry/RegistryKey.h"
 #include "lib/system/ErrorText.h"
 #include "lib/text/CodePage.h"
+#include "lib/text/WideText.h"
 #include "payload/FileRecordExpand.h"
+#include "payload/LanguageTextNumbers.h"
 #include "uninstall/FailureSummary.h"
 #include "uninstall/UninstallKeyNames.h"
 
@@ -26,16 +28,10 @@ namespace tv {
 namespace {
 
 inline constexpr char kInstallDatePattern[] = "m/d/y h:ii:ssap";
-// The background window's title when the script names none.
-inline constexpr int kDefaultTitleText = 0;
 
 // Types of the extra registration values.
 inline constexpr uint8_t kExtraExpandable = 2;
 inline constexpr uint8_t kExtraNumber = 4;
-
-String W(const char* ascii) { return ToUtf16(String(ascii), kCodePageAnsi); }
-
-String Script1252(const String& text) { return ToUtf16(text, kCodePageWindows1252); }
 
 String RunningProgram() {
   std::wstring buffer(32768, L'\0');
@@ -64,8 +60,8 @@ bool WriteOne(RegistryKey& key, const UninstallKeyValue& value) {
   switch (value.type) {
     // The script's 8-bit texts are in code page 1252 whatever the system's
     // ANSI code page: they go to the registry as UTF-16.
-    case KeyValueType::kText: return key.WriteTextW(W(value.name), Script1252(value.text), options);
-    case KeyValueType::kTextW: return key.WriteTextW(W(value.name), value.text, options);
+    case KeyValueType::kText: return key.WriteTextW(Utf16FromAnsi(value.name), Utf16FromCp1252(value.text), options);
+    case KeyValueType::kTextW: return key.WriteTextW(Utf16FromAnsi(value.name), value.text, options);
     case KeyValueType::kNumber: return key.WriteInteger(value.name, value.number, options);
     case KeyValueType::kExtraValues: return true;
   }
@@ -83,12 +79,12 @@ bool WriteExtraValue(RegistryKey& productKey, const RegistrationValue& entry) {
     key = &other;
     valueName = entry.Name.Substring(slash + 1);
   }
-  const String nameW = Script1252(valueName);
+  const String nameW = Utf16FromCp1252(valueName);
   switch (entry.Type) {
-    case kExtraExpandable: return key->WriteTextW(nameW, Script1252(text), kRegDeleteIfEmpty | kRegAsExpandable);
+    case kExtraExpandable: return key->WriteTextW(nameW, Utf16FromCp1252(text), kRegDeleteIfEmpty | kRegAsExpandable);
     case kExtraNumber:
       return key->WriteIntegerW(nameW, static_cast<uint32_t>(text.ParseInt()), kRegDeleteIfEmpty);
-    default: return key->WriteTextW(nameW, Script1252(text), kRegDeleteIfEmpty);
+    default: return key->WriteTextW(nameW, Utf16FromCp1252(text), kRegDeleteIfEmpty);
   }
 }
 
@@ -127,8 +123,8 @@ RegistrationFacts FactsOf(const InstallState& state, int64_t requiredSpace) {
   facts.installFolderW = WidePath(String(state.installFolder.c_str()));
   facts.installDate = DateTime::NowLocal().Format(kInstallDatePattern);
   facts.scriptOptions = script.ScriptOptions;
-  const std::wstring title = EngineText(kDefaultTitleText);
-  facts.defaultTitleW = String::Wide(title.c_str(), static_cast<int32_t>(title.size()));
+  const std::wstring title = EngineText(langtext::kTitle);
+  facts.defaultTitleW = Utf16FromWide(title);
   return facts;
 }
 
@@ -170,7 +166,7 @@ bool WriteRegistration(const InstallState& state, int64_t requiredSpace) {
       if (!WriteOne(key, value) && errorText.IsEmpty()) errorText = LastErrorText();
       if (String(value.name).Equal(uninstallkey::kUninstallString)) uninstallString = value.text;
     }
-    const String readBack = key.ReadTextW(W(uninstallkey::kUninstallString));
+    const String readBack = key.ReadTextW(Utf16FromAnsi(uninstallkey::kUninstallString));
     saved = !uninstallString.IsEmpty() && readBack.EqualW(uninstallString.w_str(), uninstallString.Chars());
     WritePreviousLocation(state);
   }

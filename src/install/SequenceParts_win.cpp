@@ -18,6 +18,8 @@
 #include "install/FolderRights.h"
 #include "install/InstallType.h"
 #include "lib/text/CodePage.h"
+#include "lib/text/WideText.h"
+#include "payload/LanguageTextNumbers.h"
 #include "uninstall/ConditionalDeletion.h"
 #include "uninstall/DeferredRebootMarker.h"
 #include "uninstall/DeferredRenames.h"
@@ -31,28 +33,21 @@ namespace tv {
 
 namespace {
 
-// Text 31 heads the failure entry of an uninstall data file not written.
-inline constexpr int kTextUninstallFileFailed = 31;
 
-String LanguageTextW(int number) {
-  const std::wstring text = EngineText(number);
-  return String::Wide(text.c_str(), static_cast<int32_t>(text.size()));
-}
+String LanguageTextW(int number) { return Utf16FromWide(EngineText(number)); }
 
-std::wstring Std(const String& wide) { return std::wstring(wide.w_str(), static_cast<size_t>(wide.Chars())); }
-
-bool AskYesNoHook(const String& textW, const String& captionW) { return AskYesNo(Std(textW), Std(captionW)); }
+bool AskYesNoHook(const String& textW, const String& captionW) { return AskYesNo(WideFromUtf16(textW), WideFromUtf16(captionW)); }
 
 void ShowInformationHook(const String& textW, const String& captionW) {
-  ShowMessageBox(Std(textW), MB_OK | MB_ICONINFORMATION, Std(captionW));
+  ShowMessageBox(WideFromUtf16(textW), MB_OK | MB_ICONINFORMATION, WideFromUtf16(captionW));
 }
 
 bool AskRetryCancelHook(const String& textW, const String& captionW) {
-  return ShowMessageBox(Std(textW), MB_RETRYCANCEL | MB_ICONWARNING, Std(captionW)) == IDRETRY;
+  return ShowMessageBox(WideFromUtf16(textW), MB_RETRYCANCEL | MB_ICONWARNING, WideFromUtf16(captionW)) == IDRETRY;
 }
 
 void ShowWarningHook(const String& textW, const String& captionW) {
-  ShowMessageBox(Std(textW), MB_OK | MB_ICONWARNING, Std(captionW));
+  ShowMessageBox(WideFromUtf16(textW), MB_OK | MB_ICONWARNING, WideFromUtf16(captionW));
 }
 
 [[noreturn]] void ExitRunHook(int exitCode) { EngineExit(exitCode); }
@@ -140,9 +135,7 @@ void WriteUninstallDataFile(const InstallState& state) {
   // The uninstaller closes, removes and deletes what the script lists for it.
   TakeScriptRecords(data, Engine().settings);
   const String path = UninstallFilePath(String(state.uninstallDataFolder.c_str()));
-  String text31;
-  text31 = FromUtf16(LanguageTextW(kTextUninstallFileFailed), kCodePageAnsi);
-  WriteUninstallFileOrReport(data, path, text31);
+  WriteUninstallFileOrReport(data, path, AnsiFromUtf16(LanguageTextW(langtext::kUnableToWrite)));
 }
 
 void InstallRecord(const FileRecord& record, InstallState& state) { InstallFileRecord(record, state); }

@@ -40,7 +40,9 @@
 #include "lib/system/SystemFunctions.h"
 #include "lib/system/VersionFacts.h"
 #include "lib/text/CodePage.h"
+#include "lib/text/WideText.h"
 #include "net/CompletionNotification.h"
+#include "payload/LanguageTextNumbers.h"
 #include "payload/PayloadFormat.h"
 #include "uninstall/FailureSummary.h"
 #include "uninstall/InstallLog.h"
@@ -54,30 +56,6 @@ namespace tv {
 
 namespace {
 
-// Language texts of the sequence's questions and messages.
-namespace text {
-inline constexpr int kTitle = 0;
-inline constexpr int kInstallTypeCaption = 2;
-inline constexpr int kEarlierFolderFound = 7;
-inline constexpr int kInstallingFiles = 8;
-inline constexpr int kNoUninstallCommand = 9;
-inline constexpr int kMasterMissing = 12;
-inline constexpr int kQuestionCaption = 20;
-inline constexpr int kSavingUninstallInformation = 32;
-inline constexpr int kInstallationComplete = 36;
-inline constexpr int kRestartQuestion = 37;
-inline constexpr int kFinishing = 54;
-inline constexpr int kWindowsTooOld = 60;
-inline constexpr int kExcludedWindows = 61;
-inline constexpr int kUpgradeQuestion = 72;
-inline constexpr int kAdministratorRequired = 77;
-inline constexpr int kAdministratorAdvised = 78;
-inline constexpr int kWrongBitness = 81;
-inline constexpr int kAnotherInstallation = 91;
-inline constexpr int kCreatingRestorePoint = 97;
-inline constexpr int kBelowDowngradeLimit = 106;
-}  // namespace text
-
 inline constexpr wchar_t kInstallationMutexName[] = L"Tolvarine GCS";
 
 // Progress values between the files and the end.
@@ -86,23 +64,6 @@ inline constexpr int kProgressUninstallerFiles = 97;
 inline constexpr int kProgressUninstallerFilesDone = 98;
 inline constexpr int kProgressRegistry = 99;
 inline constexpr int kProgressComplete = 100;
-
-std::wstring Wide(const String& ansi) {
-  String wide;
-  ToUtf16(wide, ansi.c_str(), ansi.Length(), kCodePageAnsi);
-  return std::wstring(wide.w_str(), static_cast<size_t>(wide.Chars()));
-}
-
-std::wstring Wide(const std::string& ansi) { return Wide(String(ansi.c_str())); }
-
-// A text of the script (code page 1252) in UTF-16.
-std::wstring ScriptTextW(const String& text) {
-  String wide;
-  ToUtf16(wide, text.c_str(), text.Length(), kCodePageWindows1252);
-  return std::wstring(wide.w_str(), static_cast<size_t>(wide.Chars()));
-}
-
-std::wstring WideOf(const String& wide) { return std::wstring(wide.w_str(), static_cast<size_t>(wide.Chars())); }
 
 Settings& Script() { return Engine().settings; }
 
@@ -135,7 +96,7 @@ void CheckBitness(void*& redirectionToken) {
   const bool wrong = (bitness == 1 && !windows64) || (bitness == 2 && windows64);
   if (wrong) {
     if (AutomaticMode()) ExitInstallation();
-    ExitWithMessage(WithValue(EngineText(text::kWrongBitness), bitness == 1 ? L"64" : L"32"));
+    ExitWithMessage(WithValue(EngineText(langtext::kWrongBitness), bitness == 1 ? L"64" : L"32"));
   }
   // A 64-bit product's files belong in the real system folders.
   if (bitness == 1) redirectionToken = RequireFsRedirectionOff();
@@ -148,10 +109,10 @@ void CheckWindowsVersion() {
   const VersionFacts& facts = CurrentVersionFacts();
   SetCursor(previous);
   if (IsBelowMinimumWindows(facts, script.MinimumWindowsVersion)) {
-    ExitWithMessage(WithValue(EngineText(text::kWindowsTooOld), Wide(MinimumWindowsText(script.MinimumWindowsVersion))));
+    ExitWithMessage(WithValue(EngineText(langtext::kWindowsTooOld), WideFromAnsi(MinimumWindowsText(script.MinimumWindowsVersion))));
   }
   if (IsExcludedWindows(facts, script.ExcludedWindowsKinds)) {
-    ExitWithMessage(WithValue(EngineText(text::kExcludedWindows), Wide(OsName(facts))));
+    ExitWithMessage(WithValue(EngineText(langtext::kExcludedWindows), WideFromAnsi(OsName(facts))));
   }
 }
 
@@ -171,8 +132,8 @@ bool HasAdministratorRights() {
 void CheckAdministratorRights() {
   const uint8_t requirement = Script().AdministratorRequirement;
   if (requirement < 1 || requirement > 3 || HasAdministratorRights()) return;
-  if (requirement == 1) ExitWithMessage(EngineText(text::kAdministratorRequired));
-  if (!AskOkCancel(EngineText(text::kAdministratorAdvised), EngineText(text::kQuestionCaption))) ExitInstallation();
+  if (requirement == 1) ExitWithMessage(EngineText(langtext::kAdministratorRequired));
+  if (!AskOkCancel(EngineText(langtext::kAdministratorAdvised), EngineText(langtext::kQuestionCaption))) ExitInstallation();
 }
 
 void FindMasterProduct() {
@@ -183,7 +144,7 @@ void FindMasterProduct() {
   const String& masterName = script.MasterProductName.IsEmpty() ? script.ProductName : script.MasterProductName;
   const String masterFolder = ReadUninstallValue(keyName, uninstallvalue::kInstallLocation);
   if (masterFolder.IsEmpty() || !DirectoryExists(masterFolder.c_str())) {
-    ExitWithMessage(WithValue(EngineText(text::kMasterMissing), Wide(masterName)));
+    ExitWithMessage(WithValue(EngineText(langtext::kMasterMissing), WideFromAnsi(masterName)));
   }
   String folder = script.DefaultInstallationFolder;
   if (folder.RemovePrefix("<master>")) {
@@ -212,7 +173,7 @@ void TakeInstallationMutex() {
   const DWORD taken = WaitForSingleObject(mutex, 0);
   if (taken == WAIT_OBJECT_0 || taken == WAIT_ABANDONED) return;
   CloseHandle(mutex);
-  ExitWithMessage(EngineText(text::kAnotherInstallation));
+  ExitWithMessage(EngineText(langtext::kAnotherInstallation));
 }
 
 void ShowGreetingPage() {
@@ -224,7 +185,7 @@ void ShowGreetingPage() {
 void RequirePassword() {
   const String& password = Script().InstallationPassword;
   if (password.IsEmpty()) return;
-  if (AutomaticMode() || !ShowPasswordPage(ScriptTextW(password))) ExitInstallation();
+  if (AutomaticMode() || !ShowPasswordPage(WideFromCp1252(password))) ExitInstallation();
 }
 
 // The licence pages, then the readme pages, each text with its placeholders
@@ -232,7 +193,7 @@ void RequirePassword() {
 void ShowDocumentPages(PageKind kind, const Array& texts, int leadText) {
   const TextPlaceholders values = ScriptPlaceholders(Script());
   std::vector<std::wstring> pages;
-  for (int32_t i = 0; i < texts.Count(); ++i) pages.push_back(ReplaceTextPlaceholders(ScriptTextW(texts[i]), values));
+  for (int32_t i = 0; i < texts.Count(); ++i) pages.push_back(ReplaceTextPlaceholders(WideFromCp1252(texts[i]), values));
   for (const std::wstring& text : DocumentPageTexts(pages, EngineText(leadText))) {
     if (!ShowDocumentPage(kind, text)) ExitInstallation();
   }
@@ -240,8 +201,8 @@ void ShowDocumentPages(PageKind kind, const Array& texts, int leadText) {
 
 void ShowLicencesAndReadmes() {
   if (AutomaticMode()) return;
-  ShowDocumentPages(PageKind::kLicence, Script().LicenceTexts, pagetext::kLicenceLead);
-  ShowDocumentPages(PageKind::kReadme, Script().ReadmeTexts, pagetext::kReadmeLead);
+  ShowDocumentPages(PageKind::kLicence, Script().LicenceTexts, langtext::kLicenceLead);
+  ShowDocumentPages(PageKind::kReadme, Script().ReadmeTexts, langtext::kReadmeLead);
 }
 
 // ---- 8 to 15: the earlier installation, the folder, the questions ----------
@@ -279,14 +240,14 @@ std::string FolderFromRegistry(const String& valuePath) {
   if (folder.IsEmpty()) {
     String message;
     message.AppendFormat("Failed to obtain installation directory from \"%s\"", valuePath.c_str());
-    ExitWithMessage(Wide(message));
+    ExitWithMessage(WideFromAnsi(message));
   }
   ExpandPathVariables(folder);
   if (!DirectoryExists(folder.c_str())) {
     String message;
     message.AppendFormat("Installation directory \"%s\" obtained from \"%s\" does not exist.", folder.c_str(),
                          valuePath.c_str());
-    ExitWithMessage(Wide(message));
+    ExitWithMessage(WideFromAnsi(message));
   }
   return folder.c_str();
 }
@@ -302,7 +263,7 @@ std::string AbsoluteInstallationFolder(const String& folderText) {
 // The space an installation in the folder needs, by its drive's clusters.
 uint64_t RequiredSpaceIn(const std::wstring& folder, const std::vector<int32_t>& recordSizes) {
   const EngineState& engine = Engine();
-  const uint32_t cluster = folder.empty() ? 0 : BytesPerClusterW(String::Wide(folder.c_str()).w_str());
+  const uint32_t cluster = folder.empty() ? 0 : BytesPerClusterW(Utf16FromWide(folder).w_str());
   const int64_t image = engine.engineImageSize ? static_cast<int64_t>(engine.engineImageSize) : engine.engineFileSize;
   const int64_t space = RequiredInstallationSpace(recordSizes, cluster, image, engine.settings.ExtraSpace);
   return space > 0 ? static_cast<uint64_t>(space) : 0;
@@ -311,14 +272,14 @@ uint64_t RequiredSpaceIn(const std::wstring& folder, const std::vector<int32_t>&
 // The folder page until it accepts a folder; Cancel ends the installation.
 void ChooseFolderInteractively(InstallState& state, const std::vector<int32_t>& recordSizes) {
   FolderPageFacts facts;
-  facts.folder = WideOf(WidePath(String(state.installFolder.c_str())));
+  facts.folder = WideFromUtf16(WidePath(String(state.installFolder.c_str())));
   facts.startMenuPageFollows = ShowsStartMenuPage(AutomaticMode(), Script().ScriptOptions) && !state.earlier.present;
   facts.earlierInstallationPresent = state.earlier.present;
-  facts.programFiles = WideOf(WidePath(ProgramFilesFolder()));
+  facts.programFiles = WideFromUtf16(WidePath(ProgramFilesFolder()));
   facts.requiredSpace = [&recordSizes](const std::wstring& folder) { return RequiredSpaceIn(folder, recordSizes); };
   FolderChoice choice;
   if (!ChooseFolderOnPage(facts, choice)) ExitInstallation();
-  const String wide = String::Wide(choice.folder.c_str(), static_cast<int32_t>(choice.folder.size()));
+  const String wide = Utf16FromWide(choice.folder);
   state.installFolder = EightBitPathOf(wide).c_str();
   state.folderIsNew = choice.createdNew;
 }
@@ -342,7 +303,7 @@ bool ChooseInstallationFolder(InstallState& state, const std::vector<int32_t>& r
   while (state.installFolder.size() > 3 && state.installFolder.back() == '\\') state.installFolder.pop_back();
   state.folderIsNew = !DirectoryExists(state.installFolder.c_str());
   if (fromPage) ChooseFolderInteractively(state, recordSizes);
-  state.removableInstallation = DriveIsRemovableW(String::Wide(Wide(state.installFolder).c_str()).w_str());
+  state.removableInstallation = DriveIsRemovableW(Utf16FromAnsi(state.installFolder.c_str()).w_str());
   return overEarlier;
 }
 
@@ -355,16 +316,16 @@ void DecideOverEarlierInstallation(InstallState& state) {
     script.AutomaticModeOverride = 2;
     String command = ReadUninstallValue(UninstallKeyName(), uninstallvalue::kQuietUninstallString);
     if (command.IsEmpty()) command = ReadUninstallValue(UninstallKeyName(), uninstallvalue::kUninstallString);
-    if (command.IsEmpty()) ExitWithMessage(EngineText(text::kNoUninstallCommand));
+    if (command.IsEmpty()) ExitWithMessage(EngineText(langtext::kNoUninstallCommand));
     // Accepted, the earlier copy is removed and this installation starts
     // again after it; either way this run ends here.
-    if (ShowMustUninstallPage(Wide(state.earlier.version))) StartMustUninstallBatch(Wide(command));
+    if (ShowMustUninstallPage(WideFromAnsi(state.earlier.version))) StartMustUninstallBatch(WideFromAnsi(command));
     ExitInstallation();
   }
   const String limit = ReadUninstallValue(UninstallKeyName(), uninstallvalue::kNoDowngradeBelow);
   if (RefusedByDowngradeLimit(newVersion, limit, CompareVersionTexts)) {
     if (AutomaticMode()) ExitInstallation();
-    ExitWithMessage(WithValue(EngineText(text::kBelowDowngradeLimit), Wide(limit)));
+    ExitWithMessage(WithValue(EngineText(langtext::kBelowDowngradeLimit), WideFromAnsi(limit)));
   }
   // The type decides the batches and the notification, so it is worked out in
   // every mode; only the question is left to interactive runs.
@@ -372,14 +333,14 @@ void DecideOverEarlierInstallation(InstallState& state) {
                                         state.earlier.version, newVersion, CompareVersionTexts);
   if (AutomaticMode()) return;
   if (!script.HasScriptOption(ScriptOption::kNoInstallTypeQuestion)) {
-    std::wstring question = EngineText(text::kEarlierFolderFound);
-    question += Wide(state.earlier.folder);
+    std::wstring question = EngineText(langtext::kEarlierFolderFound);
+    question += WideFromAnsi(state.earlier.folder);
     question += EngineText(static_cast<int>(state.installType));
-    if (!AskYesNo(question, EngineText(text::kInstallTypeCaption))) ExitInstallation();
+    if (!AskYesNo(question, EngineText(langtext::kInstallTypeCaption))) ExitInstallation();
   }
   if (script.HasScriptOption(ScriptOption::kAskBeforeUpgrading) &&
       AsksUpgradeQuestion(state.earlier.version, script.UpgradeQuestionVersion, CompareVersionTexts)) {
-    if (!AskOkCancel(EngineText(text::kUpgradeQuestion), EngineText(text::kQuestionCaption))) ExitInstallation();
+    if (!AskOkCancel(EngineText(langtext::kUpgradeQuestion), EngineText(langtext::kQuestionCaption))) ExitInstallation();
   }
 }
 
@@ -394,11 +355,11 @@ void ChooseStartMenuFolder(InstallState& state) {
   const TextPlaceholders values = ScriptPlaceholders(script);
   const String& folder = script.ProductStartMenu;
   std::wstring name =
-      NewStartMenuFolder(std::wstring_view(folder.w_str(), static_cast<size_t>(folder.Chars())), values);
+      NewStartMenuFolder(WideFromUtf16(folder), values);
   if (ShowsStartMenuPage(AutomaticMode(), script.ScriptOptions) && !ShowStartMenuPage(name, script.ShortcutMode == 1)) {
     ExitInstallation();
   }
-  state.startMenuFolder = String::Wide(name.c_str(), static_cast<int32_t>(name.size()));
+  state.startMenuFolder = Utf16FromWide(name);
 }
 
 // ---- 16: the progress page ---------------------------------------------------
@@ -414,7 +375,7 @@ void OpenProgress() {
   ShowProgressPercent(CurrentProgress());
   // The shortcut step names each link it writes on the page's text line.
   ShortcutDisplayHooks().showCurrentFile = ShortcutDisplayHooks().showStatusText = [](const String& textW) {
-    ShowProgressText(std::wstring(reinterpret_cast<const wchar_t*>(textW.w_str()), static_cast<size_t>(textW.Chars())));
+    ShowProgressText(WideFromUtf16(textW));
   };
 }
 
@@ -459,10 +420,10 @@ void ShowLogAndSummary(const InstallState& state) {
 void BeginRestorePoint(InstallState& state) {
   Settings& script = Script();
   if ((script.ProductOptions & ProductOption::kRestorePoint) == 0) return;
-  ShowStatus(text::kCreatingRestorePoint);
+  ShowStatus(langtext::kCreatingRestorePoint);
   LogText("Creating restore point...");
-  std::wstring description = Wide(script.ProductName);
-  if (!script.DisplayVersion.IsEmpty()) description += L" " + Wide(script.DisplayVersion);
+  std::wstring description = WideFromAnsi(script.ProductName);
+  if (!script.DisplayVersion.IsEmpty()) description += L" " + WideFromAnsi(script.DisplayVersion);
   String reason;
   state.restorePointBegun = BeginSystemRestorePoint(description, state.restorePointSequence, reason);
   if (state.restorePointBegun) {
@@ -543,13 +504,13 @@ class SequenceArchiveEvents : public ArchiveEvents {
 
 [[noreturn]] void FailArchive(const ArchiveResult& result) {
   if (result.readFailed) {
-    ExitWithMessage(Wide(String(ArchiveReadFailureText(result).c_str())));
+    ExitWithMessage(WideFromAnsi(String(ArchiveReadFailureText(result).c_str())));
   }
   ReportCorruption(result.code);
 }
 
 void InstallFiles(InstallationArchive& archive, InstallState& state) {
-  ShowStatus(text::kInstallingFiles);
+  ShowStatus(langtext::kInstallingFiles);
   SetProgress(kProgressFilesStart);
   SequenceArchiveEvents events;
   ArchiveResult result = CheckArchive(*archive.source, archive.location, archive.facts, &events);
@@ -568,7 +529,7 @@ void InstallFiles(InstallationArchive& archive, InstallState& state) {
   result = reader.Finish();
   if (!result.Ok()) FailArchive(result);
   SetProgress(kProgressRecordsDone);
-  ShowStatus(text::kFinishing);
+  ShowStatus(langtext::kFinishing);
   if (state.fontsAdded) {
     DWORD_PTR answer = 0;
     SendMessageTimeoutW(HWND_BROADCAST, WM_FONTCHANGE, 0, 0, SMTO_ABORTIFHUNG, 1000, &answer);
@@ -581,7 +542,7 @@ void InstallFiles(InstallationArchive& archive, InstallState& state) {
 
 void SaveUninstallData(InstallState& state) {
   WaitMinimumStatusTime();
-  ShowStatus(text::kInstallationComplete);
+  ShowStatus(langtext::kInstallationComplete);
   SetProgress(kProgressComplete);
   if (!Script().HasScriptOption(ScriptOption::kUninstallSupport)) return;
   WriteUninstallDataFile(state);
@@ -601,7 +562,7 @@ bool AskRestart() {
   const Settings& script = Script();
   if (!script.HasScriptOption(ScriptOption::kRebootNeeded)) return false;
   if (AutomaticMode() && !script.HasScriptOption(ScriptOption::kAskRestartInAutomaticMode)) return true;
-  return AskYesNo(EngineText(text::kRestartQuestion), EngineText(text::kQuestionCaption));
+  return AskYesNo(EngineText(langtext::kRestartQuestion), EngineText(langtext::kQuestionCaption));
 }
 
 void RemoveEmptyFolders(const InstallState& state) {
@@ -643,7 +604,7 @@ void RunInstallation(InstallationArchive& archive) {
 
   RegisterSharedFilesAndComponents(state);
   CreateShortcuts(state);
-  ShowStatus(text::kSavingUninstallInformation);
+  ShowStatus(langtext::kSavingUninstallInformation);
   SetProgress(kProgressUninstallerFiles);
   KeepFilesForUninstaller(state);
   SetProgress(kProgressUninstallerFilesDone);

@@ -62,14 +62,6 @@ inline constexpr char kPinnedFolderPart[] = "Microsoft\\Internet Explorer\\Quick
 inline constexpr WChar kPinStatusText[] = TV_W("Pin to taskbar");
 inline constexpr WChar kPinVerb[] = TV_W("taskbarpin");
 
-// Language texts of the step.
-namespace shortcuttext {
-inline constexpr int kUnableToWrite = 31;
-inline constexpr int kUninstallerName = 33;
-inline constexpr int kDefaultName = 38;  // one value: the target's file name
-inline constexpr int kInstallLogName = 86;
-}  // namespace shortcuttext
-
 // One element of the run's shortcut list: the entry as the script or the
 // file rules give it, with the two facts the list itself adds.
 struct ShortcutJob {

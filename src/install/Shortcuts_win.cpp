@@ -23,6 +23,8 @@
 #include "lib/system/ErrorText.h"
 #include "lib/system/VersionFacts.h"
 #include "lib/text/CodePage.h"
+#include "lib/text/WideText.h"
+#include "payload/LanguageTextNumbers.h"
 #include "payload/PayloadFormat.h"
 #include "uninstall/FailureSummary.h"
 #include "uninstall/InstallLog.h"
@@ -36,12 +38,6 @@ namespace {
 
 const Settings& Script() { return Engine().settings; }
 bool Option(int bit) { return Script().HasScriptOption(bit); }
-
-String Wide(const std::wstring& text) { return String::Wide(reinterpret_cast<const WChar*>(text.c_str()),
-                                                            static_cast<int32_t>(text.size())); }
-std::wstring_view View(const String& textW) {
-  return std::wstring_view(reinterpret_cast<const wchar_t*>(textW.w_str()), static_cast<size_t>(textW.Chars()));
-}
 
 String Joined(const String& folderW, const String& nameW) {
   String path = folderW;
@@ -84,10 +80,10 @@ Vector<ShortcutJob> RunShortcutList(const InstallState& state, const String& uni
   facts.uninstallerPath = UninstallerPath(state);
   // The registration's own name for the product: the key name, else the product name.
   facts.uninstallKeyName = script.UninstallKey();
-  facts.uninstallerNameW = ShortcutTextW(shortcuttext::kUninstallerName);
+  facts.uninstallerNameW = ShortcutTextW(langtext::kUninstallerName);
   facts.uninstallerIcon = uninstallerIcon;
   facts.installLogPath = InstallLogPath(facts.uninstallDataFolder);
-  facts.installLogNameW = ShortcutTextW(shortcuttext::kInstallLogName);
+  facts.installLogNameW = ShortcutTextW(langtext::kInstallLogName);
   return BuildShortcutList(script.Shortcuts, CurrentFileLists().shortcuts, facts);
 }
 
@@ -171,7 +167,7 @@ void CreateEntryShortcuts(const InstallState& state, const ShortcutJob& job, Des
   facts.installFolder = String(state.installFolder.c_str());
   facts.uninstallDataFolder = String(state.uninstallDataFolder.c_str());
   facts.shortcutMode = script.ShortcutMode;
-  facts.defaultNameW = ShortcutTextW(shortcuttext::kDefaultName);
+  facts.defaultNameW = ShortcutTextW(langtext::kDefaultShortcutName);
   ShortcutResolveHooks hooks;
   hooks.expand = &ExpandText;
   hooks.folderExists = &FolderExists;
@@ -233,18 +229,18 @@ void ShowShortcutStatus(const String& textW) {
 
 void ReportShortcutFailure(const String& pathW) {
   const String error = LastErrorText();
-  AddFailure(kShortcutFailureBlock, ShortcutText8(shortcuttext::kUnableToWrite).c_str(),
+  AddFailure(kShortcutFailureBlock, ShortcutText8(langtext::kUnableToWrite).c_str(),
              EightBitPathOf(pathW).c_str(), error.c_str());
 }
 
-String ShortcutTextW(int number) { return Wide(EngineText(number)); }
+String ShortcutTextW(int number) { return Utf16FromWide(EngineText(number)); }
 
 String ShortcutText8(int number) { return FromUtf16(ShortcutTextW(number), kCodePageAnsi); }
 
 String ScriptTextToWide(const String& text) { return ToUtf16(text, kCodePageWindows1252); }
 
 String WithProductPlaceholders(const String& textW) {
-  return Wide(ReplaceTextPlaceholders(View(textW), ScriptPlaceholders(Script())));
+  return Utf16FromWide(ReplaceTextPlaceholders(WideFromUtf16(textW), ScriptPlaceholders(Script())));
 }
 
 void CreateShortcuts(InstallState& state) {

@@ -5,6 +5,7 @@
 #include "engine/ScriptPlaceholders.h"
 #include "engine/TextPlaceholders.h"
 #include "lib/system/VersionFacts.h"
+#include "lib/text/WideText.h"
 #include "main/EngineFileSource.h"
 #include "uninstall/Uninstaller.h"
 #include "wizard/BackgroundWindow.h"
@@ -17,11 +18,7 @@ namespace {
 // A UTF-16 text of the script with "<product>", "<description>" and "<os>" replaced.
 String WithPlaceholdersReplaced(const String& textW, const Settings& settings) {
   if (textW.IsEmpty()) return textW;
-  const std::wstring replaced = ReplaceTextPlaceholders(
-      std::wstring_view(textW.w_str(), static_cast<size_t>(textW.Chars())), ScriptPlaceholders(settings));
-  String out;
-  out.AssignW(replaced.c_str(), static_cast<int32_t>(replaced.size()));
-  return out;
+  return Utf16FromWide(ReplaceTextPlaceholders(WideFromUtf16(textW), ScriptPlaceholders(settings)));
 }
 
 // Text n in the current language with its placeholders replaced; the product
@@ -31,8 +28,7 @@ std::wstring CurrentLanguageText(int number) {
   const Settings& settings = Engine().settings;
   const String& text = LanguageText(settings.Languages, number, settings.CurrentLanguage);
   if (text.IsEmpty()) return {};
-  return ReplaceTextPlaceholders(std::wstring_view(text.w_str(), static_cast<size_t>(text.Chars())),
-                                 ScriptPlaceholders(settings));
+  return ReplaceTextPlaceholders(WideFromUtf16(text), ScriptPlaceholders(settings));
 }
 
 // Before the script's table is read, and through a whole uninstallation (which
@@ -40,8 +36,7 @@ std::wstring CurrentLanguageText(int number) {
 // is empty until Uninstall.DAT is read, so the callers' built-in texts stand
 // until then.
 std::wstring UninstallerText(int number) {
-  const String text = UninstallerMessageW(number);
-  return std::wstring(reinterpret_cast<const wchar_t*>(text.w_str()), static_cast<size_t>(text.Chars()));
+  return WideFromUtf16(UninstallerMessageW(number));
 }
 
 const bool kUninstallerTextsInstalled = [] {

@@ -15,6 +15,7 @@
 #include "lib/text/CodePage.h"
 #include "lib/text/Fatal.h"
 #include "lib/text/String.h"
+#include "lib/text/WideText.h"
 #include "main/EngineFileName.h"
 #include "main/InstallationMode.h"
 #include "main/OwnFile.h"
@@ -37,24 +38,12 @@ void LoadApplicationIcons(HINSTANCE instance) {
                                                   GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
 }
 
-std::wstring AnsiToWide(const std::string& text) {
-  String wide;
-  ToUtf16(wide, text.c_str(), static_cast<int32_t>(text.size()), kCodePageAnsi);
-  return std::wstring(wide.w_str(), static_cast<size_t>(wide.Chars()));
-}
-
-std::string WideToAnsi(const std::wstring& text) {
-  String out;
-  FromUtf16(out, text.c_str(), static_cast<int32_t>(text.size()), kCodePageAnsi);
-  return std::string(out.c_str(), static_cast<size_t>(out.Length()));
-}
-
 // The usage text goes through the fatal exit, so it ends the process with
 // exit code 1. It is passed as an argument, never as the format: a reason can
 // quote an atom with '%' in it.
 [[noreturn]] void ExitWithUsage(const std::string& reason) {
-  const std::string engineName = WideToAnsi(WithoutFolder(ModuleFileName()));
-  FatalExit("%s", UsageText(reason, engineName).c_str());
+  const String engineName = AnsiFromWide(WithoutFolder(ModuleFileName()));
+  FatalExit("%s", UsageText(reason, engineName.c_str()).c_str());
 }
 
 void ApplyEngineCommandLine(const char* arguments) {
@@ -63,8 +52,8 @@ void ApplyEngineCommandLine(const char* arguments) {
   if (!ApplyCommandLine(arguments ? arguments : "", state.commandLine, reason)) ExitWithUsage(reason);
   // The system handed the arguments in its ANSI code page; the UTF-16 copies
   // come from that same code page.
-  state.installFolderWide = AnsiToWide(state.commandLine.installFolder);
-  state.productNameWide = AnsiToWide(state.commandLine.productName);
+  state.installFolderWide = WideFromAnsi(state.commandLine.installFolder);
+  state.productNameWide = WideFromAnsi(state.commandLine.productName);
 }
 
 [[noreturn]] void RunUninstallMode() {

@@ -17,6 +17,7 @@
 #include "lib/file/PathEncoding.h"
 #include "lib/system/Firewall.h"
 #include "lib/system/Shutdown.h"
+#include "lib/text/WideText.h"
 #include "uninstall/SelfRemoval.h"
 #include "uninstall/UninstallKeyNames.h"
 #include "uninstall/UninstallSteps.h"
@@ -33,20 +34,18 @@ UninstallOutcome& LastOutcome() {
   return outcome;
 }
 
-std::wstring ToWide(const String& textW) { return std::wstring(textW.w_str(), static_cast<size_t>(textW.Chars())); }
-
 int EngineMessageBox(const String& textW, const String& captionW, uint32_t type) {
-  return ShowMessageBox(ToWide(textW), type, ToWide(captionW));
+  return ShowMessageBox(WideFromUtf16(textW), type, WideFromUtf16(captionW));
 }
 
 void ExitNow(int code) { EngineExit(code); }
 
 bool AskRetryCancel(const String& textW, const String& captionW) {
-  return ShowMessageBox(ToWide(textW), MB_RETRYCANCEL | MB_ICONWARNING, ToWide(captionW)) == IDRETRY;
+  return ShowMessageBox(WideFromUtf16(textW), MB_RETRYCANCEL | MB_ICONWARNING, WideFromUtf16(captionW)) == IDRETRY;
 }
 
 void ShowWarning(const String& textW, const String& captionW) {
-  ShowMessageBox(ToWide(textW), MB_OK | MB_ICONWARNING, ToWide(captionW));
+  ShowMessageBox(WideFromUtf16(textW), MB_OK | MB_ICONWARNING, WideFromUtf16(captionW));
 }
 
 // The closing texts come from the uninstaller's own table.

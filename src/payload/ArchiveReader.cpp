@@ -7,6 +7,7 @@
 #include "payload/ArchiveInflate.h"
 #include "payload/Blowfish.h"
 #include "payload/ByteCursor.h"
+#include "payload/LanguageTextNumbers.h"
 
 namespace tv {
 
@@ -61,7 +62,7 @@ ArchiveResult CheckArchive(ArchiveSource& source, const ArchiveLocation& locatio
       location.start > source.Size() - size)
     return ArchiveResult::Corrupt(CorruptionCode::kArchiveLength);
   if (events != nullptr) {
-    events->ShowStatus(kCheckingArchiveText);
+    events->ShowStatus(langtext::kCheckingArchive);
     events->SetProgress(kProgressCheckingArchive);
   }
   WorkBuffer scratch;
@@ -76,7 +77,7 @@ ArchiveResult CheckArchive(ArchiveSource& source, const ArchiveLocation& locatio
   if (sum.Value() != facts.archiveChecksum)
     return ArchiveResult::Corrupt(CorruptionCode::kArchiveChecksum);
   if (events != nullptr) {
-    events->ShowStatus(kArchiveCheckedText);
+    events->ShowStatus(langtext::kFinishing);
     events->SetProgress(kProgressArchiveChecked);
   }
   return ArchiveResult{};
@@ -190,7 +191,7 @@ bool ArchiveReader::TryTakeRecord(std::span<const uint8_t>& body) {
 }
 
 ArchiveResult ArchiveReader::ReadBlock() {
-  if (events_ != nullptr) events_->ShowStatus(kReadingBlockText);
+  if (events_ != nullptr) events_->ShowStatus(langtext::kReadingInstallationData);
   // A block needs its whole 8-byte header, and its packed bytes must lie inside
   // what remains of the archive after that header: a packed size equal to those
   // bytes is the last block, one more would read past the archive.

@@ -51,10 +51,7 @@ class ArchiveEvents {
   virtual void PumpMessages() {}
 };
 
-// Status texts and progress values of reading the archive.
-inline constexpr int kCheckingArchiveText = 62;
-inline constexpr int kArchiveCheckedText = 54;
-inline constexpr int kReadingBlockText = 29;
+// Progress values of reading the archive.
 inline constexpr int kProgressCheckingArchive = 21;
 inline constexpr int kProgressArchiveChecked = 26;
 inline constexpr int kProgressFirstRecord = 28;

@@ -23,11 +23,6 @@ inline constexpr const char kInstallLogSeparator[] = "\r\n\r\n******************
 inline constexpr const char kFailureSummaryHeading[] = "*** FAILURE SUMMARY ***\r\n";
 inline constexpr const char kInstallerCrashedEntry[] = "\r\n\r\nINSTALLER CRASHED!\r\n";
 
-// Texts of the language table that the end of a run shows.
-inline constexpr int kTextViewLogQuestion = 40;  // one %s: the log file's path
-inline constexpr int kTextViewLogTitle = 41;
-inline constexpr int kTextCompleted = 42;
-inline constexpr int kTextCompletedTitle = 43;  // also ends the block of a run without failures
 
 // What FinishInstallation knows of the run besides its two flags. The
 // installation sequence fills it as soon as the folders are known; the crash

@@ -8,6 +8,7 @@
 #include "lib/system/RunProgram.h"
 #include "lib/system/ShellOpen.h"
 #include "lib/system/VersionFacts.h"
+#include "payload/LanguageTextNumbers.h"
 #include "uninstall/InstallLog.h"
 #include "uninstall/InstallLogFinish.h"
 
@@ -66,13 +67,13 @@ void FinishInstallation(const String& failureSummary, bool reinstall, bool inter
 
   bool showLog = false;
   if (plan.askToShowLog && hooks.askYesNo) {
-    showLog = hooks.askYesNo(FillPathIntoText(HookText(hooks, kTextViewLogQuestion), WidePath(logPath)),
-                             HookText(hooks, kTextViewLogTitle));
+    showLog = hooks.askYesNo(FillPathIntoText(HookText(hooks, langtext::kViewLogQuestion), WidePath(logPath)),
+                             HookText(hooks, langtext::kViewLogTitle));
   }
   if (plan.notice == CompletionNotice::kSummaryDialog && hooks.showSummaryDialog) {
     hooks.showSummaryDialog();
   } else if (plan.notice != CompletionNotice::kNone && hooks.showInformation) {
-    hooks.showInformation(HookText(hooks, kTextCompleted), HookText(hooks, kTextCompletedTitle));
+    hooks.showInformation(HookText(hooks, langtext::kCompleted), HookText(hooks, langtext::kCompletedCaption));
   }
 
   // Before the folders are known there is nowhere the log belongs.
@@ -88,7 +89,7 @@ void FinishInstallation(const String& failureSummary, bool reinstall, bool inter
     header.previousVersion = facts.previousVersion;
     header.osName = OsName(CurrentVersionFacts());
     written = AppendInstallLog(logPath, header, failureSummary,
-                               EightBitText(HookText(hooks, kTextCompletedTitle)));
+                               EightBitText(HookText(hooks, langtext::kCompletedCaption)));
   }
   if (showLog && written) ViewInstallLog(logPath);
   CloseInstallationLog();

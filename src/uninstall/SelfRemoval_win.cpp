@@ -10,10 +10,10 @@
 #include "lib/file/WholeFile.h"
 #include "lib/system/ShellOpen.h"
 #include "lib/system/VersionFacts.h"
+#include "lib/text/WideText.h"
 
 namespace tv {
 namespace {
-
 
 String JoinW(const String& folderW, const WChar* name) {
   String joined = folderW;
@@ -60,7 +60,7 @@ bool ScheduleSelfRemoval(const String& installFolder, const String& uninstallSub
   DWORD n = GetEnvironmentVariableW(L"ComSpec", comspec, MAX_PATH);
   if (n > 0 && n < MAX_PATH) {
     std::wstring command = L"\"" + std::wstring(comspec) + L"\" " +
-                           std::wstring(reinterpret_cast<const wchar_t*>(arguments.w_str()), arguments.Chars());
+                           WideFromUtf16(arguments);
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESHOWWINDOW;

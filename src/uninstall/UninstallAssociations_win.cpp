@@ -6,6 +6,7 @@
 #include <shlobj.h>
 
 #include "lib/registry/RegistryKey.h"
+#include "lib/text/WideText.h"
 #include "uninstall/AssociationKeys.h"
 #include "uninstall/UninstallStepsRun.h"
 
@@ -49,7 +50,7 @@ struct AssociationRestore {
 
 // A default value (UTF-16) names the key (an 8-bit name, as the records
 // hold them), without regard to case.
-bool SameText(const String& textW, const String& name) { return textW.CompareNoCaseW(AnsiToWide(name)) == 0; }
+bool SameText(const String& textW, const String& name) { return textW.CompareNoCaseW(Utf16FromAnsi(name)) == 0; }
 
 // The key holds its default value and nothing else.
 bool HoldsOnlyDefaultValue(RegistryKey& key) {
@@ -141,7 +142,7 @@ void RestoreAssociation(const FileAssociation& association, const String& backup
 
 void RestoreAssociations(UninstallContext& context) {
   if (context.read.associations.IsEmpty()) return;
-  const String backupNameW = AnsiToWide(AssociationBackupValueName(context.productName));
+  const String backupNameW = Utf16FromAnsi(AssociationBackupValueName(context.productName));
   for (int32_t i = 0; i < context.read.associations.Count(); ++i) {
     const FileAssociation& association = context.read.associations[i];
     if (association.Extension.IsEmpty() || association.Class.IsEmpty()) continue;

@@ -10,9 +10,9 @@ String UninstallFilePath(const String& uninstallDataFolder) {
   return PathJoin(uninstallDataFolder, kUninstallFileName);
 }
 
-String UninstallFileFailureEntry(const String& text31, const String& path, const String& errorText) {
+String UninstallFileFailureEntry(const String& unableToWrite, const String& path, const String& errorText) {
   String entry;
-  AppendPieces(entry, {text31, " ", path, "\r\n", errorText, "\r\n\r\n"});
+  AppendPieces(entry, {unableToWrite, " ", path, "\r\n", errorText, "\r\n\r\n"});
   return entry;
 }
 

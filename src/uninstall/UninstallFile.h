@@ -14,16 +14,16 @@ String UninstallFilePath(const String& uninstallDataFolder);
 
 // The failure summary entry for a file that could not be written: text 31,
 // the path and the system's text for the error, then an empty line.
-String UninstallFileFailureEntry(const String& text31, const String& path, const String& errorText);
+String UninstallFileFailureEntry(const String& unableToWrite, const String& path, const String& errorText);
 
 // Builds the whole text and writes it in one piece, replacing any earlier
 // file; a file that was not written whole is not left behind. On failure the
 // system's text for the error goes to errorText. Windows only.
 bool WriteUninstallFile(const UninstallData& data, const String& path, String* errorText = nullptr);
 
-// As above; a failure adds its entry to the failure summary, with text31
+// As above; a failure adds its entry to the failure summary, with unableToWrite
 // (8-bit) as the message. The installation goes on either way.
-bool WriteUninstallFileOrReport(const UninstallData& data, const String& path, const String& text31);
+bool WriteUninstallFileOrReport(const UninstallData& data, const String& path, const String& unableToWrite);
 
 // Reads the whole file and adds its records to data; returns the file error
 // code (0 for success). Windows only.

@@ -54,10 +54,10 @@ bool WriteUninstallFile(const UninstallData& data, const String& path, String* e
   return false;
 }
 
-bool WriteUninstallFileOrReport(const UninstallData& data, const String& path, const String& text31) {
+bool WriteUninstallFileOrReport(const UninstallData& data, const String& path, const String& unableToWrite) {
   String errorText;
   if (WriteUninstallFile(data, path, &errorText)) return true;
-  FailureSummary().Append(UninstallFileFailureEntry(text31, path, errorText));
+  FailureSummary().Append(UninstallFileFailureEntry(unableToWrite, path, errorText));
   return false;
 }
 

@@ -5,6 +5,7 @@
 #include "lib/registry/AllUsers.h"
 #include "lib/registry/RegistryKey.h"
 #include "lib/text/CodePage.h"
+#include "lib/text/WideText.h"
 #include "uninstall/RegistryEntryLine.h"
 #include "uninstall/UninstallStepsRun.h"
 
@@ -16,8 +17,6 @@ constexpr int kProductKeyParentLevels = 20;
 // Below a user's hive the product key's parents stop before the path gets
 // shorter than this ("Software\X" at the least).
 constexpr int32_t kShortestUserParent = 10;
-
-String Wide(const char* text) { return AnsiToWide(String(text)); }
 
 // The key, under HKEY_USERS\sid for every user whose hive is loaded, when it
 // is empty (no subkeys, no values).
@@ -47,7 +46,7 @@ void RemoveRegistryRecords(UninstallContext& context) {
   for (int32_t i = 0; i < context.read.registry.Count(); ++i) {
     String keyPath, valueName;
     if (!SplitRegistryRecord(context.read.registry[i], keyPath, valueName)) continue;
-    DeleteRegistryValuePathW(AnsiToWide(keyPath), AnsiToWide(valueName), context.view);
+    DeleteRegistryValuePathW(Utf16FromAnsi(keyPath), Utf16FromAnsi(valueName), context.view);
   }
 }
 
@@ -62,11 +61,11 @@ void RemoveProductKey(UninstallContext& context, RegistryKey& registration) {
         DeleteEmptyParents(HKEY_LOCAL_MACHINE, key, 0, context.view);
       }
     }
-    String allUsers = Wide("\\HKAU\\");
-    allUsers += AnsiToWide(key);
+    String allUsers = Utf16FromAnsi("\\HKAU\\");
+    allUsers += Utf16FromAnsi(key);
     DeleteRegistryPathW(allUsers, 0, context.view);
     const Array parents = ProductKeyParents(key, kProductKeyParentLevels, kShortestUserParent);
-    for (int32_t i = 0; i < parents.Count(); ++i) DeleteEmptyKeyForEveryUser(AnsiToWide(parents[i]), context.view);
+    for (int32_t i = 0; i < parents.Count(); ++i) DeleteEmptyKeyForEveryUser(Utf16FromAnsi(parents[i]), context.view);
   }
   registration.DeleteValue(uninstallkey::kProductRegistry);
 }
@@ -80,7 +79,7 @@ void RemoveRegistry2Records(UninstallContext& context) {
     // An all-users line was written below every user's hive without its
     // pseudo root, exactly as the installation takes it off.
     const String keyW =
-        Utf8ToWide(removal.allUsers ? AllUsersEntrySubpath(removal.keyPath) : removal.keyPath);
+        Utf16FromUtf8(removal.allUsers ? AllUsersEntrySubpath(removal.keyPath) : removal.keyPath);
     if (removal.kind == Registry2Removal::kEmptyKey) {
       if (removal.allUsers) {
         DeleteEmptyKeyForEveryUser(keyW, context.view);
@@ -88,7 +87,7 @@ void RemoveRegistry2Records(UninstallContext& context) {
         DeleteRegistryPathW(keyW, kRegOnlyIfEmpty, context.view);
       }
     } else {
-      const String nameW = Utf8ToWide(removal.valueName);
+      const String nameW = Utf16FromUtf8(removal.valueName);
       if (removal.allUsers) {
         AllUsersDeleteValueW(keyW, nameW, false, context.view);
       } else {

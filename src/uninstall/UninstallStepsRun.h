@@ -6,6 +6,7 @@
 
 #include "lib/registry/RegistryKey.h"
 #include "lib/text/String.h"
+#include "lib/text/WideText.h"
 #include "uninstall/DeferredRenames.h"
 #include "uninstall/UninstallData.h"
 #include "uninstall/UninstallRegistry.h"
@@ -35,11 +36,6 @@ struct UninstallContext {
   // A question with the question icon: true for "yes" (also without boxes).
   bool AskYes(int message, const String& argumentW, int titleMessage) const;
 };
-
-// Text conversions of the uninstaller's texts.
-String AnsiToWide(const String& text);
-String WideToAnsi(const String& textW);
-String Utf8ToWide(const String& text);
 
 void RestoreAssociations(UninstallContext& context);
 void RemoveFonts(UninstallContext& context, RegistryKey& registration);

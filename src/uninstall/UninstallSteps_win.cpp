@@ -13,6 +13,7 @@
 #include "lib/system/ErrorText.h"
 #include "lib/system/VersionFacts.h"
 #include "lib/text/CodePage.h"
+#include "lib/text/WideText.h"
 #include "uninstall/FailureSummary.h"
 #include "uninstall/UninstallStepsRun.h"
 
@@ -87,10 +88,6 @@ void RemoveFolderChain(const String& folder, const String& stopFolder, int level
 
 }  // namespace
 
-String AnsiToWide(const String& text) { return ToUtf16(text, kCodePageAnsi); }
-String WideToAnsi(const String& textW) { return FromUtf16(textW, kCodePageAnsi); }
-String Utf8ToWide(const String& text) { return ToUtf16(text, kCodePageUtf8); }
-
 void UninstallContext::Progress(int percent) const {
   if (hooks->progress) hooks->progress(percent);
 }
@@ -120,7 +117,7 @@ void RemoveFonts(UninstallContext& context, RegistryKey& registration) {
   auto removeFont = SystemFunction<RemoveFont>(gdi, "RemoveFontResourceW");
   bool removed = false;
   for (int32_t i = 0; i < fonts.Count(); ++i) {
-    const String faceW = Utf8ToWide(fonts[i].faceNameUtf8);
+    const String faceW = Utf16FromUtf8(fonts[i].faceNameUtf8);
     if (!context.automatic && context.Option(ScriptOption::kAskBeforeRemovingFonts) &&
         !context.AskYes(uninstallmessage::kRemoveFont, faceW, uninstallmessage::kRemoveFontTitle)) {
       continue;
@@ -129,7 +126,7 @@ void RemoveFonts(UninstallContext& context, RegistryKey& registration) {
     if (key.Open(HKEY_LOCAL_MACHINE, fontKey, kRegOpenExisting, kRegAccessFull) != kRegOpenFailed) {
       key.DeleteValueW(faceW);
     }
-    const String fileW = AnsiToWide(fonts[i].fileName);
+    const String fileW = Utf16FromAnsi(fonts[i].fileName);
     if (removeFont) removeFont(fileW.w_str());
     if (!fontFolderW.IsEmpty()) {
       String pathW = fontFolderW;
@@ -182,11 +179,11 @@ void UnpinItems(const Array& pinned) {
 }
 
 void RemoveListedItems(UninstallContext& context, const UninstallListPlan& plan) {
-  const String notRemoved = WideToAnsi(context.Message(uninstallmessage::kNotRemoved));
+  const String notRemoved = AnsiFromUtf16(context.Message(uninstallmessage::kNotRemoved));
   for (int32_t i = 0; i < plan.registryValues.Count(); ++i) {
     String keyPath, valueName;
     if (SplitRegistryRecord(plan.registryValues[i], keyPath, valueName)) {
-      DeleteRegistryValuePathW(AnsiToWide(keyPath), AnsiToWide(valueName), context.view);
+      DeleteRegistryValuePathW(Utf16FromAnsi(keyPath), Utf16FromAnsi(valueName), context.view);
     }
   }
   for (int32_t i = 0; i < plan.files.Count(); ++i) {

@@ -6,8 +6,9 @@
 #include "lib/file/CopyMoveDelete.h"
 #include "lib/file/Directories.h"
 #include "lib/file/PathEncoding.h"
-#include "lib/text/CodePage.h"
 #include "lib/system/FsRedirection.h"
+#include "lib/text/CodePage.h"
+#include "lib/text/WideText.h"
 #include "uninstall/ConditionalDeletion.h"
 #include "uninstall/DeferredRenames.h"
 #include "uninstall/FailureSummary.h"
@@ -48,7 +49,7 @@ void ShowError(const UninstallContext& context, const String& text8, bool option
   if (context.automatic && !(optionsKnown && context.Option(ScriptOption::kUninstallerErrorBoxes))) return;
   String title = context.Message(uninstallmessage::kErrorTitle);
   if (title.IsEmpty()) title = String::Wide(L"Error");
-  context.hooks->messageBox(AnsiToWide(text8), title, MB_OK | MB_ICONERROR);
+  context.hooks->messageBox(Utf16FromAnsi(text8), title, MB_OK | MB_ICONERROR);
 }
 
 // The registered command line is UTF-16; its program, too.
@@ -62,7 +63,7 @@ void ReadRegistration(RegistryKey& key, const String& productName, UninstallRegi
   namespace v = uninstallkey;
   out.displayName = key.ReadText(v::kDisplayName, productName);
   if (out.displayName.IsEmpty()) out.displayName = productName;
-  out.installLocation = EightBitPathOf(key.ReadTextW(AnsiToWide(v::kInstallLocation)));
+  out.installLocation = EightBitPathOf(key.ReadTextW(Utf16FromAnsi(v::kInstallLocation)));
   out.installLocation.Trim(" \t");
   out.scriptOptions = ParseOptionText(key.ReadText(v::kProductFlags));
   out.productOptions = ParseOptionText(key.ReadText(v::kProductFlags2));
@@ -73,13 +74,13 @@ void ReadRegistration(RegistryKey& key, const String& productName, UninstallRegi
   out.shortcutMode = key.ReadInteger(v::kShortcutMode, 0);
   out.notifyUrl = key.ReadText(v::kNotifyUrl);
   out.sharedPath = key.ReadText(v::kSharedPath);
-  out.productStartMenuW = key.ReadTextW(AnsiToWide(v::kProductStartMenu));
+  out.productStartMenuW = key.ReadTextW(Utf16FromAnsi(v::kProductStartMenu));
   out.uninstallBatch1 = key.ReadText(v::kUninstallBatch1);
   out.uninstallBatch2 = key.ReadText(v::kUninstallBatch2);
   out.sharedFiles = key.ReadText(v::kSharedFiles);
   out.productRegistry = key.ReadText(v::kProductRegistry);
   out.uninstallerProgram =
-      EightBitPathOf(CommandLineProgramW(key.ReadTextW(AnsiToWide(v::kUninstallString))));
+      EightBitPathOf(CommandLineProgramW(key.ReadTextW(Utf16FromAnsi(v::kUninstallString))));
 }
 
 void RunBatchValue(UninstallContext& context, RegistryKey& registration, const char* valueName, const String& commands,
@@ -254,7 +255,7 @@ bool UninstallProduct(const String& productName, bool automaticRequested, const 
   // 22. The final message.
   if (failed) {
     if (!context.automatic && hooks.messageBox) {
-      hooks.messageBox(FillMessageW(context.Message(uninstallmessage::kFailures), AnsiToWide(FailureSummary())),
+      hooks.messageBox(FillMessageW(context.Message(uninstallmessage::kFailures), Utf16FromAnsi(FailureSummary())),
                        context.Message(uninstallmessage::kWarningTitle), MB_OK | MB_ICONWARNING);
     }
     return false;

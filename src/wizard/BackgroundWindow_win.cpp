@@ -8,14 +8,14 @@
 #include "lib/system/SystemFunctions.h"
 #include "lib/text/CodePage.h"
 #include "lib/text/Fatal.h"
+#include "lib/text/WideText.h"
+#include "payload/LanguageTextNumbers.h"
 #include "wizard/BackgroundLayout.h"
 
 namespace tv {
 
 namespace {
 
-// Text 0 of the language table: the title when the settings give none.
-constexpr int kTitleText = 0;
 constexpr double kTitlePoints = 26;
 constexpr double kCopyrightPoints = 16;
 constexpr int kHeavyWeight = 900;
@@ -63,8 +63,6 @@ class Selected {
   HDC dc_;
   HGDIOBJ previous_;
 };
-
-const wchar_t* W(const String& textW) { return reinterpret_cast<const wchar_t*>(textW.w_str()); }
 
 void FillColour(HDC dc, const RECT& rect, uint32_t colour) {
   GdiObject brush(CreateSolidBrush(colour));
@@ -164,7 +162,7 @@ bool FontInstalled(const String& name, void* context) {
 
 HFONT CreateTextFont(const String& faceW, int32_t pixelHeight) {
   return CreateFontW(-pixelHeight, 0, 0, 0, kHeavyWeight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                     CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, W(faceW));
+                     CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, WideChars(faceW));
 }
 
 struct MeasureContext {
@@ -177,7 +175,7 @@ std::vector<int32_t> LineWidths(HDC dc, const Array& lines) {
   std::vector<int32_t> widths;
   for (int32_t i = 0; i < lines.Count(); ++i) {
     SIZE size = {};
-    GetTextExtentPoint32W(dc, W(lines[i]), lines[i].Chars(), &size);
+    GetTextExtentPoint32W(dc, WideChars(lines[i]), lines[i].Chars(), &size);
     widths.push_back(size.cx);
   }
   return widths;
@@ -258,7 +256,7 @@ void PaintText(HDC dc, const RECT& client, const TextLook& look) {
     SetTextColor(dc, colour);
     for (int32_t i = 0; i < lines.Count(); ++i) {
       TextOutW(dc, client.left + place.lineX[static_cast<size_t>(i)] + dx,
-               client.top + place.top + i * place.lineHeight + dx, W(lines[i]), lines[i].Chars());
+               client.top + place.top + i * place.lineHeight + dx, WideChars(lines[i]), lines[i].Chars());
     }
   };
   if (look.shadowPass) draw(look.shadow, 0);
@@ -349,7 +347,7 @@ HWND CreateWindowWide(HINSTANCE instance, HWND owner, const String& captionW, co
     registered = RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
     if (!registered) return nullptr;
   }
-  return CreateWindowExW(WS_EX_APPWINDOW, kBackgroundWindowClass, W(captionW), style, r.left, r.top,
+  return CreateWindowExW(WS_EX_APPWINDOW, kBackgroundWindowClass, WideChars(captionW), style, r.left, r.top,
                          r.right - r.left, r.bottom - r.top, owner, nullptr, instance, nullptr);
 }
 
@@ -451,8 +449,8 @@ String BackgroundTitleW() {
   if (state.titleSet) return state.titleW;
   const BackgroundSettings s = CurrentBackgroundSettings();
   if (!s.displayTitleW.IsEmpty()) return s.displayTitleW;
-  const std::wstring text = EngineText(kTitleText);
-  return String::Wide(reinterpret_cast<const WChar*>(text.c_str()), static_cast<int32_t>(text.size()));
+  const std::wstring text = EngineText(langtext::kTitle);
+  return Utf16FromWide(text);
 }
 
 void RepaintBackground() {

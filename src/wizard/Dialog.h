@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "payload/LanguageTextNumbers.h"
 #include "wizard/PageRules.h"
 
 namespace tv {
@@ -23,10 +24,10 @@ inline constexpr int kPageCancel = 1003;
 struct PageLook {
   PageKind kind = PageKind::kGreeting;
   int32_t layout = kLayoutPlain;
-  int captionText = pagetext::kPageCaption;
-  int headingText = pagetext::kPageCaption;
-  int okText = pagetext::kNext;  // 0: the template's own caption stays
-  int cancelText = pagetext::kCancel;
+  int captionText = langtext::kPageCaption;
+  int headingText = langtext::kPageCaption;
+  int okText = langtext::kNext;  // 0: the template's own caption stays
+  int cancelText = langtext::kCancel;
 };
 
 class PageDialog {

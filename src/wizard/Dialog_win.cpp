@@ -1,6 +1,8 @@
 #include "wizard/Dialog.h"
 
 #include "engine/EngineState.h"
+#include "lib/text/WideText.h"
+#include "payload/LanguageTextNumbers.h"
 #include "payload/PayloadFormat.h"
 #include "wizard/PageControls.h"
 
@@ -120,12 +122,12 @@ void PageDialog::ApplyLook() {
   };
   caption(IDC_OK, look_.okText);
   caption(IDC_CANCEL, look_.cancelText);
-  caption(IDC_BROWSE, pagetext::kBrowse);
+  caption(IDC_BROWSE, langtext::kBrowse);
   SetItemText(IDC_BANNER_HEADING, EngineText(look_.headingText));
   // The product line of the banner and the side picture look.
   const String& wizardText = engine.settings.WizardText;
   SetItemText(IDC_BANNER_SUBHEADING,
-              std::wstring(wizardText.w_str(), static_cast<size_t>(wizardText.Chars())));
+              WideFromUtf16(wizardText));
 }
 
 INT_PTR CALLBACK PageDialog::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

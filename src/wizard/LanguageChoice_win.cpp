@@ -1,6 +1,8 @@
 #include "wizard/LanguageChoice.h"
 
 #include "engine/EngineState.h"
+#include "lib/text/WideText.h"
+#include "payload/LanguageTextNumbers.h"
 #include "wizard/BackgroundWindow.h"
 #include "wizard/LanguageTable.h"
 
@@ -11,8 +13,8 @@ void SetCurrentLanguage(int32_t language) {
   if (!IsLanguageOf(settings.Languages, language)) return;
   settings.CurrentLanguage = language;
   if (settings.HasScriptOption(ScriptOption::kKeepBackgroundTitle)) return;
-  const std::wstring title = EngineText(0);
-  SetBackgroundTitle(String::Wide(reinterpret_cast<const WChar*>(title.c_str()), static_cast<int32_t>(title.size())));
+  const std::wstring title = EngineText(langtext::kTitle);
+  SetBackgroundTitle(Utf16FromWide(title));
   RepaintBackground();
 }
 

@@ -5,6 +5,7 @@
 #include "lib/file/WholeFile.h"
 #include "lib/system/BatchEncoding.h"
 #include "lib/system/VersionFacts.h"
+#include "lib/text/WideText.h"
 #include "wizard/MustUninstallBatch.h"
 
 namespace tv {
@@ -16,7 +17,7 @@ bool StartMustUninstallBatch(const std::wstring& uninstallCommand) {
   const std::wstring batch = folder + L"\\" + kMustUninstallBatchName;
   const std::wstring text = MustUninstallBatchText(uninstallCommand, GetCommandLineW(), batch);
   const String bytes =
-      BatchFileBytes(String::Wide(text.c_str(), static_cast<int32_t>(text.size())), Is7OrLater(CurrentVersionFacts()));
+      BatchFileBytes(Utf16FromWide(text), Is7OrLater(CurrentVersionFacts()));
   if (WriteWholeFileW(reinterpret_cast<const WChar*>(batch.c_str()), bytes.RawData(), bytes.Length()) != kFileOk) {
     RemoveDirectoryW(folder.c_str());
     return false;

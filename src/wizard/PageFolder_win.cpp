@@ -8,6 +8,8 @@
 #include "lib/file/Directories.h"
 #include "lib/file/Drives.h"
 #include "lib/system/ErrorText.h"
+#include "lib/text/WideText.h"
+#include "payload/LanguageTextNumbers.h"
 #include "payload/PayloadFormat.h"
 #include "payload/Settings.h"
 #include "wizard/Dialog.h"
@@ -19,8 +21,6 @@ namespace tv {
 namespace {
 
 Settings& Script() { return Engine().settings; }
-
-String WideString(const std::wstring& text) { return String::Wide(text.c_str(), static_cast<int32_t>(text.size())); }
 
 std::wstring DriveText(std::wstring_view folder) {
   const wchar_t letter = DriveLetterOf(folder);
@@ -38,7 +38,7 @@ class FolderPage final : public PageDialog {
 
  protected:
   void OnInit() override {
-    SetItemText(IDC_MESSAGE, EngineText(pagetext::kFolderMessage));
+    SetItemText(IDC_MESSAGE, EngineText(langtext::kFolderMessage));
     SendDlgItemMessageW(Window(), IDC_FOLDER, EM_LIMITTEXT, kFolderMaxChars, 0);
     SetItemText(IDC_FOLDER, folder_);
     ShowSpace();
@@ -65,11 +65,11 @@ class FolderPage final : public PageDialog {
   void ShowSpace() {
     const std::wstring folder = ItemText(IDC_FOLDER);
     const uint64_t required = facts_.requiredSpace ? facts_.requiredSpace(folder) : 0;
-    SetItemText(IDC_SPACE_REQUIRED, SpaceText(EngineText(pagetext::kSpaceRequired), required));
+    SetItemText(IDC_SPACE_REQUIRED, SpaceText(EngineText(langtext::kSpaceRequired), required));
     uint64_t freeBytes = 0, totalBytes = 0;
-    const String wide = WideString(folder);
+    const String wide = Utf16FromWide(folder);
     const bool known = !folder.empty() && DriveExistsW(wide.w_str()) && DriveSpaceW(wide.w_str(), freeBytes, totalBytes);
-    SetItemText(IDC_SPACE_AVAILABLE, known ? SpaceText(EngineText(pagetext::kSpaceAvailable), freeBytes) : std::wstring());
+    SetItemText(IDC_SPACE_AVAILABLE, known ? SpaceText(EngineText(langtext::kSpaceAvailable), freeBytes) : std::wstring());
   }
 
   void Browse() {
@@ -92,7 +92,7 @@ class FolderPage final : public PageDialog {
 
 FolderDriveFacts DriveFactsOf(const std::wstring& folder) {
   FolderDriveFacts facts;
-  const String wide = WideString(folder);
+  const String wide = Utf16FromWide(folder);
   const uint32_t kind = DriveKindW(wide.w_str());
   // A drive letter that names no drive is as good as an empty drive bay.
   facts.removableOrNetwork = (kind & (drivekind::kRemovable | drivekind::kCdRom | drivekind::kNetwork)) != 0 ||
@@ -109,7 +109,7 @@ FolderDriveFacts DriveFactsOf(const std::wstring& folder) {
 }
 
 void ShowError(const std::wstring& text) {
-  ShowMessageBox(text, MB_OK | MB_ICONERROR, EngineText(pagetext::kErrorCaption));
+  ShowMessageBox(text, MB_OK | MB_ICONERROR, EngineText(langtext::kErrorCaption));
 }
 
 // A file can be made in the folder and removed again.
@@ -134,27 +134,27 @@ bool FolderPasses(const FolderPageFacts& facts, const std::wstring& folder, bool
     ShowError(FillTextValues(EngineText(refusal.textNumber), values));
     return false;
   }
-  const String wide = WideString(folder);
+  const String wide = Utf16FromWide(folder);
   if (!facts.earlierInstallationPresent && facts.requiredSpace) {
     const uint64_t required = facts.requiredSpace(folder);
     uint64_t freeBytes = 0, totalBytes = 0;
     if (DriveSpaceW(wide.w_str(), freeBytes, totalBytes) && freeBytes < required) {
       const std::wstring question = FillTextValues(
-          EngineText(pagetext::kNotEnoughSpace),
+          EngineText(langtext::kNotEnoughSpace),
           {SizeText(required), SizeText(freeBytes)});
-      if (!AskYesNo(question, EngineText(pagetext::kQuestionCaption))) return false;
+      if (!AskYesNo(question, EngineText(langtext::kQuestionCaption))) return false;
     }
   }
   const bool exists = DirectoryExistsW(wide.w_str());
   if (Script().HasScriptOption(ScriptOption::kAskBeforeCreatingFolder)) {
-    const int text = exists ? pagetext::kFolderExists : pagetext::kFolderWillBeCreated;
-    if (!AskYesNo(FillTextValues(EngineText(text), {folder}), EngineText(pagetext::kFolderHeading))) return false;
+    const int text = exists ? langtext::kFolderExists : langtext::kFolderWillBeCreated;
+    if (!AskYesNo(FillTextValues(EngineText(text), {folder}), EngineText(langtext::kFolderHeading))) return false;
   }
   createdNew = false;
   if (!exists) {
     if (!CreateDirectoryTreeW(wide.w_str())) {
       const String reason = LastErrorTextW();
-      std::wstring message = FillTextValues(EngineText(pagetext::kFolderNotCreated), {folder});
+      std::wstring message = FillTextValues(EngineText(langtext::kFolderNotCreated), {folder});
       message += L"\r\n\r\n";
       message.append(reason.w_str(), static_cast<size_t>(reason.Chars()));
       ShowError(message);
@@ -163,7 +163,7 @@ bool FolderPasses(const FolderPageFacts& facts, const std::wstring& folder, bool
     createdNew = true;
   }
   if (!FolderIsWritable(folder)) {
-    ShowError(FillTextValues(EngineText(pagetext::kFolderNotWritable), {folder}));
+    ShowError(FillTextValues(EngineText(langtext::kFolderNotWritable), {folder}));
     return false;
   }
   return true;

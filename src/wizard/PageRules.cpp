@@ -3,6 +3,7 @@
 #include <cwctype>
 
 #include "lib/date/NumberText.h"
+#include "payload/LanguageTextNumbers.h"
 #include "payload/Settings.h"
 #include "wizard/PageControls.h"
 
@@ -80,20 +81,20 @@ std::wstring PageTemplateName(PageKind page, int32_t layout) {
 
 int PageHeadingText(PageKind page, int32_t layout) {
   switch (page) {
-    case PageKind::kInstallationFolder: return pagetext::kFolderHeading;
-    case PageKind::kLanguage: return pagetext::kLanguageCaption;
+    case PageKind::kInstallationFolder: return langtext::kFolderHeading;
+    case PageKind::kLanguage: return langtext::kLanguageCaption;
     case PageKind::kGreeting:
-      if (NormalLayout(layout) == kLayoutBanner) return pagetext::kGreetingHeading;
+      if (NormalLayout(layout) == kLayoutBanner) return langtext::kGreetingHeading;
       break;
     default: break;
   }
-  return pagetext::kPageCaption;
+  return langtext::kPageCaption;
 }
 
 int OkButtonText(PageKind page, bool startMenuPageFollows) {
-  if (page == PageKind::kSummary) return pagetext::kFinish;
-  if (page == PageKind::kInstallationFolder && !startMenuPageFollows) return pagetext::kInstall;
-  return pagetext::kNext;
+  if (page == PageKind::kSummary) return langtext::kFinish;
+  if (page == PageKind::kInstallationFolder && !startMenuPageFollows) return langtext::kInstall;
+  return langtext::kNext;
 }
 
 std::wstring DecoratedCaption(const std::wstring& caption) {
@@ -260,22 +261,22 @@ FolderRefusal FirstFolderRefusal(std::wstring_view folder, const FolderDriveFact
   switch (refusal.textProblem) {
     case FolderTextProblem::kNone: break;
     case FolderTextProblem::kEmpty: return refusal;
-    case FolderTextProblem::kUnparsable: refusal.textNumber = pagetext::kFolderUnparsable; return refusal;
-    case FolderTextProblem::kInvalidName: refusal.textNumber = pagetext::kFolderNameInvalid; return refusal;
+    case FolderTextProblem::kUnparsable: refusal.textNumber = langtext::kFolderUnparsable; return refusal;
+    case FolderTextProblem::kInvalidName: refusal.textNumber = langtext::kFolderNameInvalid; return refusal;
   }
   if (drive.removableOrNetwork && !drive.ready) {
-    refusal.textNumber = pagetext::kDriveNotReady;
+    refusal.textNumber = langtext::kDriveNotReady;
     refusal.withDriveLetter = true;
   } else if (rules.noDriveRoot && IsDriveRoot(folder)) {
-    refusal.textNumber = pagetext::kDriveRoot;
+    refusal.textNumber = langtext::kDriveRoot;
   } else if (!rules.programFiles.empty() && SameFolder(folder, rules.programFiles)) {
-    refusal.textNumber = pagetext::kProgramFilesItself;
+    refusal.textNumber = langtext::kProgramFilesItself;
     refusal.withFolder = true;
   } else if (drive.readOnly || drive.failsDriveTest) {
-    refusal.textNumber = pagetext::kDriveRefused;
+    refusal.textNumber = langtext::kDriveRefused;
     refusal.withDriveLetter = true;
   } else if (rules.localDriveOnly && !drive.local) {
-    refusal.textNumber = pagetext::kFolderNotLocal;
+    refusal.textNumber = langtext::kFolderNotLocal;
   }
   return refusal;
 }
@@ -297,10 +298,10 @@ bool StartMenuNameAllowed(std::wstring_view name) {
 
 std::vector<SummaryBox> SummaryCheckBoxes(bool launch1, bool launch2, bool readme, bool launch3) {
   std::vector<SummaryBox> boxes;
-  if (launch1) boxes.push_back({IDC_LAUNCH_1, pagetext::kLaunchProgram1});
-  if (launch2) boxes.push_back({IDC_LAUNCH_2, pagetext::kLaunchProgram2});
-  if (readme) boxes.push_back({IDC_VIEW_README, pagetext::kViewReadme});
-  if (launch3) boxes.push_back({IDC_LAUNCH_3, pagetext::kLaunchProgram3});
+  if (launch1) boxes.push_back({IDC_LAUNCH_1, langtext::kLaunchProgram1});
+  if (launch2) boxes.push_back({IDC_LAUNCH_2, langtext::kLaunchProgram2});
+  if (readme) boxes.push_back({IDC_VIEW_README, langtext::kViewReadme});
+  if (launch3) boxes.push_back({IDC_LAUNCH_3, langtext::kLaunchProgram3});
   return boxes;
 }
 

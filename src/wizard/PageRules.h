@@ -35,53 +35,6 @@ int32_t NormalLayout(int32_t layout);
 // greeting has no plain template: empty, it is a message box then.
 std::wstring PageTemplateName(PageKind page, int32_t layout);
 
-// Language texts of the pages.
-namespace pagetext {
-inline constexpr int kGreeting = 1;
-inline constexpr int kFolderMessage = 11;
-inline constexpr int kFolderUnparsable = 14;
-inline constexpr int kDriveNotReady = 16;
-inline constexpr int kFolderNameInvalid = 17;
-inline constexpr int kProgramFilesItself = 18;
-inline constexpr int kNotEnoughSpace = 19;
-inline constexpr int kQuestionCaption = 20;
-inline constexpr int kErrorCaption = 21;
-inline constexpr int kFolderExists = 22;
-inline constexpr int kFolderWillBeCreated = 23;
-inline constexpr int kFolderHeading = 24;
-inline constexpr int kFolderNotCreated = 25;
-inline constexpr int kPasswordLabel = 27;
-inline constexpr int kFolderNotLocal = 30;
-inline constexpr int kCompleted = 42;
-inline constexpr int kCompletedCaption = 43;
-inline constexpr int kNext = 48;
-inline constexpr int kCancel = 49;
-inline constexpr int kBrowse = 52;
-inline constexpr int kLicenceLead = 63;
-inline constexpr int kReadmeLead = 64;
-inline constexpr int kPageCaption = 65;
-inline constexpr int kDriveRoot = 66;
-inline constexpr int kFolderNotWritable = 73;
-inline constexpr int kPasswordCaption = 75;
-inline constexpr int kPasswordMessage = 76;
-inline constexpr int kLanguageMessage = 82;
-inline constexpr int kLaunchProgram1 = 83;
-inline constexpr int kLaunchProgram2 = 84;
-inline constexpr int kViewReadme = 85;
-inline constexpr int kLaunchProgram3 = 87;
-inline constexpr int kInstall = 90;
-inline constexpr int kSpaceRequired = 92;
-inline constexpr int kSpaceAvailable = 93;
-inline constexpr int kLanguageCaption = 94;
-inline constexpr int kFinish = 95;
-inline constexpr int kDriveRefused = 96;
-inline constexpr int kWrongPassword = 102;
-inline constexpr int kGreetingHeading = 103;
-// The must-uninstall page's message; its "%s" takes the earlier version.
-inline constexpr int kMustUninstall = 104;
-inline constexpr int kGreetingLink = 105;
-}  // namespace pagetext
-
 // The banner heading of a page: text 24 on the folder page, text 103 on the
 // greeting's banner, text 94 on the language page, text 65 elsewhere.
 int PageHeadingText(PageKind page, int32_t layout);

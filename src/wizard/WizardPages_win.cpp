@@ -10,6 +10,8 @@
 #include "lib/file/PumpingSleep.h"
 #include "lib/system/ShellOpen.h"
 #include "lib/text/CodePage.h"
+#include "lib/text/WideText.h"
+#include "payload/LanguageTextNumbers.h"
 #include "payload/Settings.h"
 #include "wizard/Dialog.h"
 #include "wizard/LanguageChoice.h"
@@ -24,15 +26,6 @@ inline constexpr DWORD kWrongPasswordPauseMs = 500;
 
 Settings& Script() { return Engine().settings; }
 
-std::wstring WideOf(const String& text) { return std::wstring(text.w_str(), static_cast<size_t>(text.Chars())); }
-
-// An 8-bit text of the script (code page 1252) in UTF-16.
-std::wstring ScriptTextW(const String& text) {
-  String wide;
-  ToUtf16(wide, text.c_str(), text.Length(), kCodePageWindows1252);
-  return WideOf(wide);
-}
-
 // An edit control shows line breaks only as CR LF.
 std::wstring WithCrLf(const std::wstring& text) {
   std::wstring out;
@@ -45,7 +38,7 @@ std::wstring WithCrLf(const std::wstring& text) {
 }
 
 void OpenAddress(const std::wstring& address) {
-  ShellOpenW(String::Wide(address.c_str(), static_cast<int32_t>(address.size())), String(), String(), String(),
+  ShellOpenW(Utf16FromWide(address), String(), String(), String(),
              SW_SHOWNORMAL);
 }
 
@@ -57,9 +50,9 @@ class GreetingPage final : public PageDialog {
 
  protected:
   void OnInit() override {
-    SetItemText(IDC_MESSAGE, GreetingMessage(EngineText(pagetext::kGreeting), layout_));
-    address_ = ScriptTextW(Script().LinkAddress);
-    const std::wstring markup = GreetingLinkMarkup(EngineText(pagetext::kGreetingLink), address_);
+    SetItemText(IDC_MESSAGE, GreetingMessage(EngineText(langtext::kGreeting), layout_));
+    address_ = WideFromCp1252(Script().LinkAddress);
+    const std::wstring markup = GreetingLinkMarkup(EngineText(langtext::kGreetingLink), address_);
     HWND placeholder = GetDlgItem(Window(), IDC_LINK);
     if (!placeholder) return;
     if (markup.empty()) {
@@ -117,10 +110,10 @@ class LanguagePage final : public PageDialog {
     HWND list = GetDlgItem(Window(), IDC_LANGUAGE_LIST);
     const Array& names = Script().Languages.Names;
     for (int32_t i = 0; i < names.Count(); ++i) {
-      SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideOf(names[i]).c_str()));
+      SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromUtf16(names[i]).c_str()));
     }
     SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(Script().CurrentLanguage), 0);
-    SetItemText(IDC_MESSAGE, EngineText(pagetext::kLanguageMessage));
+    SetItemText(IDC_MESSAGE, EngineText(langtext::kLanguageMessage));
   }
 
   bool OnCommand(int id, int code) override {
@@ -129,7 +122,7 @@ class LanguagePage final : public PageDialog {
     if (chosen < 0 || chosen >= Script().Languages.Names.Count()) return true;
     SetCurrentLanguage(static_cast<int32_t>(chosen));
     ApplyLook();
-    SetItemText(IDC_MESSAGE, EngineText(pagetext::kLanguageMessage));
+    SetItemText(IDC_MESSAGE, EngineText(langtext::kLanguageMessage));
     return true;
   }
 };
@@ -142,8 +135,8 @@ class PasswordPage final : public PageDialog {
 
  protected:
   void OnInit() override {
-    SetItemText(IDC_MESSAGE, EngineText(pagetext::kPasswordMessage));
-    SetItemText(IDC_PASSWORD_LABEL, EngineText(pagetext::kPasswordLabel));
+    SetItemText(IDC_MESSAGE, EngineText(langtext::kPasswordMessage));
+    SetItemText(IDC_PASSWORD_LABEL, EngineText(langtext::kPasswordLabel));
     SendDlgItemMessageW(Window(), IDC_PASSWORD, EM_LIMITTEXT, kPasswordMaxChars, 0);
     SetFocus(GetDlgItem(Window(), IDC_PASSWORD));
   }
@@ -154,7 +147,7 @@ class PasswordPage final : public PageDialog {
     EnableWindow(Window(), FALSE);
     SleepPumping(kWrongPasswordPauseMs);
     EnableWindow(Window(), TRUE);
-    ShowMessageBox(EngineText(pagetext::kWrongPassword), MB_OK | MB_ICONERROR, EngineText(pagetext::kErrorCaption));
+    ShowMessageBox(EngineText(langtext::kWrongPassword), MB_OK | MB_ICONERROR, EngineText(langtext::kErrorCaption));
     HWND edit = GetDlgItem(Window(), IDC_PASSWORD);
     SetFocus(edit);
     SendMessageW(edit, EM_SETSEL, 0, -1);
@@ -254,7 +247,7 @@ class MustUninstallPage final : public PageDialog {
 
  protected:
   void OnInit() override {
-    SetItemText(IDC_MESSAGE, FillTextValues(EngineText(pagetext::kMustUninstall), {version_}));
+    SetItemText(IDC_MESSAGE, FillTextValues(EngineText(langtext::kMustUninstall), {version_}));
   }
 
  private:
@@ -271,7 +264,7 @@ class SummaryPage final : public PageDialog {
 
  protected:
   void OnInit() override {
-    SetItemText(IDC_MESSAGE, EngineText(pagetext::kCompleted));
+    SetItemText(IDC_MESSAGE, EngineText(langtext::kCompleted));
     const std::vector<SummaryBox> boxes =
         SummaryCheckBoxes(offer_.launchProgram1, offer_.launchProgram2, offer_.readme, offer_.launchProgram3);
     for (int id : {IDC_LAUNCH_1, IDC_LAUNCH_2, IDC_VIEW_README, IDC_LAUNCH_3}) {
@@ -333,7 +326,7 @@ PageLook LookOf(PageKind kind, int32_t layout) {
 bool ShowLanguagePage() {
   const int32_t layout = NormalLayout(Script().Layouts.Language);
   PageLook look = LookOf(PageKind::kLanguage, layout);
-  look.captionText = pagetext::kLanguageCaption;
+  look.captionText = langtext::kLanguageCaption;
   LanguagePage page;
   return page.Run(PageTemplateName(PageKind::kLanguage, layout), look) == kPageOk;
 }
@@ -341,8 +334,8 @@ bool ShowLanguagePage() {
 bool ShowGreeting() {
   const int32_t layout = NormalLayout(Script().Layouts.Greeting);
   if (layout == kLayoutPlain) {
-    const int answer = ShowMessageBox(EngineText(pagetext::kGreeting), MB_OKCANCEL | MB_ICONINFORMATION,
-                                      EngineText(pagetext::kPageCaption));
+    const int answer = ShowMessageBox(EngineText(langtext::kGreeting), MB_OKCANCEL | MB_ICONINFORMATION,
+                                      EngineText(langtext::kPageCaption));
     return answer == IDOK;
   }
   GreetingPage page(layout);
@@ -351,7 +344,7 @@ bool ShowGreeting() {
 
 bool ShowPasswordPage(const std::wstring& password) {
   PageLook look;
-  look.captionText = pagetext::kPasswordCaption;
+  look.captionText = langtext::kPasswordCaption;
   look.okText = 0;  // the template's "OK"
   PasswordPage page(password);
   return page.Run(L"EnterPassword", look) == kPageOk;

@@ -5,6 +5,8 @@
 #include <commctrl.h>
 
 #include "engine/EngineState.h"
+#include "lib/text/WideText.h"
+#include "payload/LanguageTextNumbers.h"
 #include "payload/Settings.h"
 #include "wizard/Dialog.h"
 #include "wizard/PageControls.h"
@@ -71,11 +73,11 @@ void OpenProgressPage() {
   state.window = CreateDialogParamW(PageTemplateModule(), name.c_str(), PageOwner(), &ProgressProcedure, 0);
   // Without the page the installation goes on; the status is only kept.
   if (!state.window) return;
-  SetWindowTextW(state.window, EngineText(pagetext::kPageCaption).c_str());
-  SetDlgItemTextW(state.window, IDC_BANNER_HEADING, EngineText(pagetext::kPageCaption).c_str());
+  SetWindowTextW(state.window, EngineText(langtext::kPageCaption).c_str());
+  SetDlgItemTextW(state.window, IDC_BANNER_HEADING, EngineText(langtext::kPageCaption).c_str());
   const String& wizardText = Engine().settings.WizardText;
   SetDlgItemTextW(state.window, IDC_BANNER_SUBHEADING,
-                  std::wstring(wizardText.w_str(), static_cast<size_t>(wizardText.Chars())).c_str());
+                  WideFromUtf16(wizardText).c_str());
   SendDlgItemMessageW(state.window, IDC_PROGRESS, PBM_SETRANGE32, 0, 100);
   Place(state.window);
   ShowWindow(state.window, SW_SHOW);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "batch/CloseApplications.h"
+#include "payload/LanguageTextNumbers.h"
 #include "support/WineProcess.h"
 #include "system/Support.h"
 
@@ -100,15 +101,15 @@ Seen g_seen;
 
 String TestText(int n) {
   switch (n) {
-    case kTextCloseApplicationQuestion:
+    case langtext::kCloseApplicationQuestion:
       return Wide("%s is running. Close it, then click Retry to continue.");
-    case kTextInstallTitle:
+    case langtext::kPageCaption:
       return Wide("Demo Setup");
-    case kTextUninstallTitle:
+    case langtext::kUninstallTitle:
       return Wide("Uninstall Demo");
-    case kTextInstallationCancelled:
+    case langtext::kInstallationCancelled:
       return Wide("The installation has been cancelled.");
-    case kTextUninstallationCancelled:
+    case langtext::kUninstallationCancelled:
       return Wide("The uninstallation has been cancelled.");
     default:
       return String();

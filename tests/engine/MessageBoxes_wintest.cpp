@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/EngineState.h"
+#include "payload/LanguageTextNumbers.h"
 #include "support/WineProcess.h"
 
 namespace tv {
@@ -190,10 +191,10 @@ TEST(MessageBoxHook, LaterBoxOfTheThreadIsNotChanged) {
 
 std::wstring GermanButtons(int number) {
   switch (number) {
-    case kTextYesButton: return L"Ja, bitte";
-    case kTextNoButton: return L"Nein, danke";
-    case kTextCancelButton: return L"Abbrechen";
-    case kTextRetryButton: return L"Wiederholen";
+    case langtext::kYes: return L"Ja, bitte";
+    case langtext::kNo: return L"Nein, danke";
+    case langtext::kCancel: return L"Abbrechen";
+    case langtext::kRetry: return L"Wiederholen";
     default: return {};
   }
 }

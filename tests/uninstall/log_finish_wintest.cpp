@@ -11,6 +11,7 @@
 #include "lib/file/PathEncoding.h"
 #include "lib/file/WholeFile.h"
 #include "lib/system/ShellOpen.h"
+#include "payload/LanguageTextNumbers.h"
 #include "uninstall/FailureSummary.h"
 #include "uninstall/InstallLog.h"
 #include "uninstall/InstallLogFinish.h"
@@ -30,13 +31,13 @@ HookLog gHooks;
 
 String HookText(int number) {
   switch (number) {
-    case kTextViewLogQuestion:
+    case langtext::kViewLogQuestion:
       return String::Wide(TV_W("Installation failed. View the log?\r\n%s"));
-    case kTextViewLogTitle:
+    case langtext::kViewLogTitle:
       return String::Wide(TV_W("Failed"));
-    case kTextCompleted:
+    case langtext::kCompleted:
       return String::Wide(TV_W("Hello is installed."));
-    case kTextCompletedTitle:
+    case langtext::kCompletedCaption:
       return String::Wide(TV_W("Installation complete"));
   }
   return String();

@@ -14,6 +14,7 @@
 #include "lib/file/UniqueName.h"
 #include "lib/file/WholeFile.h"
 #include "lib/system/SystemFunctions.h"
+#include "lib/text/WideText.h"
 
 namespace tv {
 namespace {
@@ -42,12 +43,10 @@ bool CreateParentOf(const std::wstring& path) {
   return dir.empty() || CreateDirectoryTreeW(dir.c_str());
 }
 
-std::wstring Std(const WChar* text) { return text ? std::wstring(text) : std::wstring(); }
-
 }  // namespace
 
 bool CopyFileWithOptionsW(const WChar* sourceText, const WChar* targetText, uint32_t options) {
-  std::wstring source = Std(sourceText), target = Std(targetText);
+  std::wstring source = WideFromUtf16(sourceText), target = WideFromUtf16(targetText);
   if (source.empty() || target.empty()) return Fail(ERROR_INVALID_PARAMETER);
   if (options & copyopt::kTargetIsDir)
     target = path::Join(std::wstring_view(target), std::wstring_view(path::FileNamePart(std::wstring_view(source))));
@@ -71,7 +70,7 @@ bool CopyFileWithOptions(const char* source, const char* target, uint32_t option
 }
 
 bool MoveFileWithOptionsW(const WChar* sourceText, const WChar* targetText, uint32_t options) {
-  std::wstring source = Std(sourceText), target = Std(targetText);
+  std::wstring source = WideFromUtf16(sourceText), target = WideFromUtf16(targetText);
   if (source.empty() || target.empty()) return Fail(ERROR_INVALID_PARAMETER);
   if (options & moveopt::kTargetIsDir)
     target = path::Join(std::wstring_view(target), std::wstring_view(path::FileNamePart(std::wstring_view(source))));
@@ -111,7 +110,7 @@ bool MoveFileWithOptions(const char* source, const char* target, uint32_t option
 }
 
 bool DeleteFileWithOptionsW(const WChar* pathText, uint32_t options) {
-  std::wstring path = Std(pathText);
+  std::wstring path = WideFromUtf16(pathText);
   if (path.empty()) return Fail(ERROR_INVALID_PARAMETER);
   if (options & deleteopt::kKeepNonEmpty) {
     int64_t size = SizeOf(path);

@@ -8,19 +8,18 @@
 
 #include "lib/file/CopyMoveDelete.h"
 #include "lib/file/Handles.h"
-#include "lib/file/PumpingSleep.h"
 #include "lib/file/PathEncoding.h"
 #include "lib/file/PathText.h"
+#include "lib/file/PumpingSleep.h"
 #include "lib/file/SystemErrors.h"
 #include "lib/system/SystemFunctions.h"
+#include "lib/text/WideText.h"
 
 namespace tv {
 namespace {
 
 constexpr DWORD kTreeRetryDelayMs = 100;
 constexpr int kTreeRetries = 20;  // 2 seconds
-
-std::wstring Std(const WChar* text) { return text ? std::wstring(text) : std::wstring(); }
 
 bool Fail(DWORD error) {
   SetLastError(error);
@@ -162,7 +161,7 @@ bool CreateMissingTree(const std::wstring& path) {
 }  // namespace
 
 bool CreateDirectoryTreeW(const WChar* pathText) {
-  std::wstring path = Std(pathText);
+  std::wstring path = WideFromUtf16(pathText);
   if (path.empty()) return Fail(ERROR_DIRECTORY);
   DropTrailingBackslash(path);
   if (IsDirectory(path)) return true;
@@ -175,7 +174,7 @@ bool CreateDirectoryTree(const char* path) {
 }
 
 bool RemoveOneDirectoryW(const WChar* pathText, bool keepShellFiles) {
-  std::wstring path = Std(pathText);
+  std::wstring path = WideFromUtf16(pathText);
   // "C:\\" is the root too once its extra backslash is gone.
   DropTrailingBackslash(path);
   if (path.size() < 3 || (path.size() == 3 && path[1] == L':' && path[2] == L'\\')) return Fail(ERROR_BAD_PATHNAME);
@@ -213,7 +212,7 @@ bool RemoveOneDirectory(const char* path, bool keepShellFiles) {
 }
 
 bool RemoveDirectoryTreeW(const WChar* pathText, uint32_t deleteOptions, uint32_t treeOptions) {
-  std::wstring path = Std(pathText);
+  std::wstring path = WideFromUtf16(pathText);
   if (path.empty()) return Fail(ERROR_INVALID_PARAMETER);
   DropTrailingBackslash(path);
   if (IsProtectedTree(path)) return Fail(ERROR_ACCESS_DENIED);
@@ -285,8 +284,8 @@ bool MakeAbsolutePath(const char* pathText, const char* baseText, String& out) {
   }
   String widePath = WidePath(path), wideBase = WidePath(base);
   std::wstring result;
-  if (!path::MakeAbsolute<wchar_t>(std::wstring_view(widePath.w_str(), static_cast<size_t>(widePath.Chars())),
-                                   std::wstring_view(wideBase.w_str(), static_cast<size_t>(wideBase.Chars())), result))
+  if (!path::MakeAbsolute<wchar_t>(WideFromUtf16(widePath),
+                                   WideFromUtf16(wideBase), result))
     return false;
   out = EightBitPath(result.c_str(), static_cast<int32_t>(result.size()));
   return true;

@@ -5,14 +5,15 @@
 #include <cstring>
 #include <string>
 
-#include "lib/file/PumpingSleep.h"
+#include "lib/file/FileTime.h"
 #include "lib/file/PathEncoding.h"
 #include "lib/file/PathText.h"
+#include "lib/file/PumpingSleep.h"
 #include "lib/file/SystemErrors.h"
 #include "lib/file/SystemMessage.h"
 #include "lib/file/TempNames.h"
-#include "lib/file/FileTime.h"
 #include "lib/text/Fatal.h"
+#include "lib/text/WideText.h"
 
 namespace tv {
 namespace {
@@ -80,7 +81,7 @@ std::wstring TemporaryTarget(uint32_t choice, const std::wstring& given) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return std::wstring();
   }
-  return std::wstring(made.w_str(), static_cast<size_t>(made.Chars()));
+  return WideFromUtf16(made);
 }
 
 }  // namespace
@@ -142,7 +143,7 @@ int DiskFile::OpenWide(const String& widePath, uint32_t flags, uint32_t attribut
     SetLastError(ERROR_INVALID_NAME);
     return Fail(kFileInvalidName, flags);
   }
-  wideName_ = String::Wide(path.c_str(), static_cast<int32_t>(path.size()));
+  wideName_ = Utf16FromWide(path);
 
   const bool wantRead = !(flags & open::kWriteOnly);
   const bool wantWrite = !(flags & open::kReadOnly);

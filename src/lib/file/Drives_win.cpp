@@ -6,6 +6,7 @@
 
 #include "lib/file/PathEncoding.h"
 #include "lib/system/SystemFunctions.h"
+#include "lib/text/WideText.h"
 
 namespace tv {
 namespace {
@@ -26,7 +27,7 @@ std::wstring Root(const WChar* path) {
 
 String DriveRootW(const WChar* path) {
   std::wstring root = Root(path);
-  return String::Wide(root.c_str(), static_cast<int32_t>(root.size()));
+  return Utf16FromWide(root);
 }
 
 bool DriveSpaceW(const WChar* path, uint64_t& freeBytes, uint64_t& totalBytes) {

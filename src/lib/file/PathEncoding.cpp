@@ -8,12 +8,6 @@
 namespace tv {
 namespace {
 
-bool IsAscii(const WChar* text, int32_t chars) {
-  for (int32_t i = 0; i < chars; ++i)
-    if (text[i] >= 0x80) return false;
-  return true;
-}
-
 // A path without its marker, and whether it had one.
 struct Unmarked {
   bool marked;
@@ -43,42 +37,6 @@ std::string AnsiToUtf8(std::string_view text) {
 }
 
 }  // namespace
-
-String WidePath(const char* path) {
-  String out;
-  if (!path || !*path) return out;
-  if (path[0] == kUtf8PathMarker) {
-    ToUtf16(out, path + 1, kWholeText, kCodePageUtf8);
-  } else {
-    ToUtf16(out, path, kWholeText, kCodePageAnsi);
-  }
-  return out;
-}
-
-String EightBitPath(const WChar* path, int32_t chars, int codePage) {
-  String out;
-  if (!path) return out;
-  if (chars == kWholeText) chars = WLength(path);
-  if (chars <= 0) return out;
-  if (IsAscii(path, chars)) {
-    out.SetLength(chars);
-    for (int32_t i = 0; i < chars; ++i) out.Buffer()[i] = static_cast<char>(path[i]);
-    return out;
-  }
-  if (codePage != kNoPathCodePage) {
-    String back;
-    if (FromUtf16(out, path, chars, codePage, "?") && ToUtf16(back, out.c_str(), out.Length(), codePage) &&
-        back.EqualW(path, chars)) {
-      return out;
-    }
-  }
-  String utf8;
-  FromUtf16(utf8, path, chars, kCodePageUtf8);
-  out.Clear();
-  out.Append(kUtf8PathMarker);
-  out.Append(utf8);
-  return out;
-}
 
 String PathDirectoryPart(const String& path) {
   Unmarked p = Unmark(path);

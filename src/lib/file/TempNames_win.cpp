@@ -6,6 +6,7 @@
 
 #include "lib/file/PathEncoding.h"
 #include "lib/file/PathText.h"
+#include "lib/text/WideText.h"
 
 namespace tv {
 namespace {
@@ -14,8 +15,6 @@ constexpr wchar_t kTempPrefix[] = L"KDT";
 constexpr int kExtensionAttempts = 100;
 constexpr int kUniqueAttempts = 500;
 constexpr int kPrivateFolderAttempts = 100;
-
-String FromStd(const std::wstring& text) { return String::Wide(text.c_str(), static_cast<int32_t>(text.size())); }
 
 // One new empty file, or empty text.
 std::wstring CreateTempIn(const std::wstring& directory) {
@@ -35,7 +34,7 @@ std::wstring TempDir() {
 
 }  // namespace
 
-String TempDirectoryW() { return FromStd(TempDir()); }
+String TempDirectoryW() { return Utf16FromWide(TempDir()); }
 String TempDirectory() {
   String wide = TempDirectoryW();
   return EightBitPathOf(wide);
@@ -51,11 +50,11 @@ String MakeTempFileW(const WChar* directory, const WChar* extension, bool allowF
     name = CreateTempIn(dir);
   }
   if (name.empty()) return String();
-  if (!extension || !*extension) return FromStd(name);
+  if (!extension || !*extension) return Utf16FromWide(name);
   for (int attempt = 1;; ++attempt) {
     std::wstring target = path::ChangeExtension(std::wstring_view(name), std::wstring_view(extension));
-    if (MoveFileW(name.c_str(), target.c_str())) return FromStd(target);
-    if (attempt >= kExtensionAttempts) return FromStd(name);
+    if (MoveFileW(name.c_str(), target.c_str())) return Utf16FromWide(target);
+    if (attempt >= kExtensionAttempts) return Utf16FromWide(name);
     // The failed one would be left behind for good; the last one is the
     // result and stays.
     DWORD error = GetLastError();
@@ -83,9 +82,9 @@ String MakeUniqueTempFileW(const WChar* extension) {
     std::wstring name = CreateTempIn(dir);
     if (name.empty()) continue;
     std::wstring target = path::ChangeExtension(std::wstring_view(name), std::wstring_view(ext));
-    if (target == name) return FromStd(name);
+    if (target == name) return Utf16FromWide(name);
     // MoveFileW never replaces: an existing target makes it fail.
-    if (MoveFileW(name.c_str(), target.c_str())) return FromStd(target);
+    if (MoveFileW(name.c_str(), target.c_str())) return Utf16FromWide(target);
     DeleteFileW(name.c_str());
   }
   return String();

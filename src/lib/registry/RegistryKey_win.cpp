@@ -14,6 +14,7 @@
 #include "lib/system/ErrorText.h"
 #include "lib/system/SystemFunctions.h"
 #include "lib/text/Fatal.h"
+#include "lib/text/WideText.h"
 
 namespace tv {
 namespace {
@@ -22,8 +23,6 @@ std::atomic<KeySecurityProvider> gSecurityProvider{nullptr};
 
 // Registry key names are at most 255 characters.
 constexpr DWORD kMaxKeyName = 256;
-
-String Wide(const String& text) { return ToUtf16(text, kCodePageAnsi); }
 
 bool Fail(DWORD error, bool showBox) {
   SetLastError(error);
@@ -139,7 +138,7 @@ void RegistryKey::Push() {
 }
 
 int RegistryKey::Open(HKEY root, const String& subkey, uint32_t options, uint32_t access) {
-  return OpenW(root, Wide(subkey), options, access);
+  return OpenW(root, Utf16FromAnsi(subkey), options, access);
 }
 
 int RegistryKey::OpenW(HKEY root, const String& subkeyW, uint32_t options, uint32_t access) {
@@ -190,7 +189,7 @@ int RegistryKey::OpenW(HKEY root, const String& subkeyW, uint32_t options, uint3
 }
 
 int RegistryKey::OpenPath(const String& path, uint32_t options, uint32_t access) {
-  return OpenPathW(Wide(path), options, access);
+  return OpenPathW(Utf16FromAnsi(path), options, access);
 }
 
 int RegistryKey::OpenPathW(const String& pathW, uint32_t options, uint32_t access) {
@@ -289,7 +288,7 @@ bool RegistryKey::ReadW(const String& nameW, RegistryValue& value, uint32_t opti
 }
 
 bool RegistryKey::Read(const String& name, RegistryValue& value, uint32_t options) {
-  if (!ReadW(Wide(name), value, options)) return false;
+  if (!ReadW(Utf16FromAnsi(name), value, options)) return false;
   if (value.type == kRegBinary || value.type == kRegDword) {
     value.wide = false;
     return true;
@@ -346,7 +345,7 @@ bool RegistryKey::ValueExistsW(const String& nameW) {
   return r == ERROR_SUCCESS;
 }
 
-bool RegistryKey::ValueExists(const String& name) { return ValueExistsW(Wide(name)); }
+bool RegistryKey::ValueExists(const String& name) { return ValueExistsW(Utf16FromAnsi(name)); }
 
 bool RegistryKey::WriteRawW(const String& nameW, uint32_t type, const void* data, uint32_t size) {
   if (!current_.handle) {
@@ -370,8 +369,8 @@ bool RegistryKey::WriteTextW(const String& nameW, const String& textW, uint32_t 
 
 bool RegistryKey::WriteText(const String& name, const String& text, uint32_t options) {
   if ((options & kRegDeleteIfEmpty) && text.IsEmpty()) return DeleteValue(name) != kRegDeleteFailed;
-  if (options & kRegAsBinary) return WriteRawW(Wide(name), REG_BINARY, text.RawData(), text.Length());
-  return WriteTextW(Wide(name), Wide(text), options);
+  if (options & kRegAsBinary) return WriteRawW(Utf16FromAnsi(name), REG_BINARY, text.RawData(), text.Length());
+  return WriteTextW(Utf16FromAnsi(name), Utf16FromAnsi(text), options);
 }
 
 bool RegistryKey::WriteIntegerW(const String& nameW, uint32_t number, uint32_t options) {
@@ -380,7 +379,7 @@ bool RegistryKey::WriteIntegerW(const String& nameW, uint32_t number, uint32_t o
 }
 
 bool RegistryKey::WriteInteger(const String& name, uint32_t number, uint32_t options) {
-  return WriteIntegerW(Wide(name), number, options);
+  return WriteIntegerW(Utf16FromAnsi(name), number, options);
 }
 
 bool RegistryKey::WriteListW(const String& nameW, const Array& itemsW, uint32_t options) {
@@ -391,17 +390,17 @@ bool RegistryKey::WriteListW(const String& nameW, const Array& itemsW, uint32_t 
 
 bool RegistryKey::WriteList(const String& name, const Array& items, uint32_t options) {
   Array wide;
-  for (const String& item : items) wide.Append(Wide(item));
-  return WriteListW(Wide(name), wide, options);
+  for (const String& item : items) wide.Append(Utf16FromAnsi(item));
+  return WriteListW(Utf16FromAnsi(name), wide, options);
 }
 
 bool RegistryKey::WriteValueW(const String& nameW, const RegistryValue& value, uint32_t options) {
   if (value.IsInteger()) return WriteIntegerW(nameW, value.number, options);
-  return WriteTextW(nameW, value.wide ? value.data : Wide(value.data), options);
+  return WriteTextW(nameW, value.wide ? value.data : Utf16FromAnsi(value.data), options);
 }
 
 bool RegistryKey::WriteValue(const String& name, const RegistryValue& value, uint32_t options) {
-  return WriteValueW(Wide(name), value, options);
+  return WriteValueW(Utf16FromAnsi(name), value, options);
 }
 
 int RegistryKey::DeleteValueW(const String& nameW) {
@@ -415,7 +414,7 @@ int RegistryKey::DeleteValueW(const String& nameW) {
   return r == ERROR_FILE_NOT_FOUND ? kRegAbsent : kRegDeleteFailed;
 }
 
-int RegistryKey::DeleteValue(const String& name) { return DeleteValueW(Wide(name)); }
+int RegistryKey::DeleteValue(const String& name) { return DeleteValueW(Utf16FromAnsi(name)); }
 
 // ---- Keys ----------------------------------------------------------------------
 
@@ -428,7 +427,7 @@ int RegistryKey::DeleteKeyW(const String& subkeyW, uint32_t options) {
   return DeleteKeyUnder(current_.handle, subkeyW, options, current_.view);
 }
 
-int RegistryKey::DeleteKey(const String& subkey, uint32_t options) { return DeleteKeyW(Wide(subkey), options); }
+int RegistryKey::DeleteKey(const String& subkey, uint32_t options) { return DeleteKeyW(Utf16FromAnsi(subkey), options); }
 
 int RegistryKey::DeleteSubkeys() {
   if (!current_.handle) {

@@ -60,9 +60,6 @@ bool Parse(const C* text, int32_t length, RegistryPath& out, String (*sub)(const
   return false;
 }
 
-String Narrow(const char* text, int32_t length) { return String(text, length); }
-String Wide(const WChar* text, int32_t chars) { return String::Wide(text, chars); }
-
 }  // namespace
 
 const RegistryRoot* FindRegistryRoot(uint32_t handleValue) {
@@ -73,11 +70,11 @@ const RegistryRoot* FindRegistryRoot(uint32_t handleValue) {
 }
 
 bool ParseRegistryPath(const String& path, RegistryPath& out) {
-  return Parse<char>(path.c_str(), path.Length(), out, Narrow);
+  return Parse<char>(path.c_str(), path.Length(), out, [](const char* text, int32_t length) { return String(text, length); });
 }
 
 bool ParseRegistryPathW(const String& path, RegistryPath& out) {
-  return Parse<WChar>(path.w_str(), path.Chars(), out, Wide);
+  return Parse<WChar>(path.w_str(), path.Chars(), out, [](const WChar* text, int32_t chars) { return String::Wide(text, chars); });
 }
 
 String RegistryRootFullNameW(const RegistryRoot* root) {
