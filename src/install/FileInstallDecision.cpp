@@ -1,6 +1,6 @@
 #include "install/FileInstallDecision.h"
 
-#include "install/VersionText.h"
+#include "payload/VersionText.h"
 #include "lib/file/SystemErrors.h"
 #include "payload/FileRecord.h"
 #include "payload/FileRecordTarget.h"

@@ -7,7 +7,7 @@
 
 #include "engine/CorruptionReport.h"
 #include "engine/EngineState.h"
-#include "install/FirewallLines.h"
+#include "payload/FirewallLines.h"
 #include "install/Registration.h"
 #include "lib/file/Directories.h"
 #include "lib/file/PathEncoding.h"

@@ -1,23 +1,16 @@
 // The author's registry entry lines as the installation writes them: the
 // bytes of the value a six-field line writes and the failure texts. The line
 // itself is read by the parser the uninstaller shares
-// (uninstall/RegistryEntryLine.h). Portable; the writing is in
+// (payload/RegistryEntryLine.h). Portable; the writing is in
 // RegistryEntries_win.cpp.
 #pragma once
 
 #include <cstdint>
 
 #include "lib/text/String.h"
-#include "uninstall/RegistryEntryLine.h"
+#include "payload/RegistryEntryLine.h"
 
 namespace tv {
-
-// Registry value types the data field is read for.
-inline constexpr uint32_t kEntryString = 1;
-inline constexpr uint32_t kEntryExpandString = 2;
-inline constexpr uint32_t kEntryBinary = 3;
-inline constexpr uint32_t kEntryDword = 4;
-inline constexpr uint32_t kEntryQword = 11;
 
 // Expands %Variables% in a UTF-16 text.
 using EntryExpander = String (*)(const String& textW);

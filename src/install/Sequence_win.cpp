@@ -29,7 +29,7 @@
 #include "install/Shortcuts.h"
 #include "install/Status.h"
 #include "install/UninstallKeyValues.h"
-#include "install/VersionText.h"
+#include "payload/VersionText.h"
 #include "lib/file/Directories.h"
 #include "lib/file/Drives.h"
 #include "lib/file/PathEncoding.h"

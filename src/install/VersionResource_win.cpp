@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "install/VersionText.h"
+#include "payload/VersionText.h"
 #include "lib/file/PathEncoding.h"
 #include "lib/text/CodePage.h"
 

@@ -6,7 +6,7 @@
 #include "lib/registry/RegistryKey.h"
 #include "lib/text/CodePage.h"
 #include "lib/text/WideText.h"
-#include "uninstall/RegistryEntryLine.h"
+#include "payload/RegistryEntryLine.h"
 #include "uninstall/UninstallStepsRun.h"
 
 namespace tv {

@@ -1,7 +1,7 @@
 #include "uninstall/UninstallSteps.h"
 
 #include "lib/file/PathEncoding.h"
-#include "uninstall/RegistryEntryLine.h"
+#include "payload/RegistryEntryLine.h"
 #include "uninstall/UninstallFileFields.h"
 
 namespace tv {

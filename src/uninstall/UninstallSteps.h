@@ -70,7 +70,7 @@ struct FirewallRemoval {
 bool ParseFirewallRecord(const String& line, FirewallRemoval& out);
 
 // A [Registry2] line as the uninstaller reads it: taken apart by the
-// installation's own parser (uninstall/RegistryEntryLine.h), so it names
+// installation's own parser (payload/RegistryEntryLine.h), so it names
 // exactly the key and value the installation wrote. A key line names a key
 // to remove when empty; a six-field line whose remove flag is "1" names a
 // value to delete; anything else (and an empty key path) asks for nothing.

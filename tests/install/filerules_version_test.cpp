@@ -1,7 +1,7 @@
 // Version texts: parsing and the newer-than order the version rule uses.
 #include <gtest/gtest.h>
 
-#include "install/VersionText.h"
+#include "payload/VersionText.h"
 
 namespace tv {
 namespace {

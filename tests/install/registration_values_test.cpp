@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "install/FirewallLines.h"
+#include "payload/FirewallLines.h"
 #include "install/RegistrationFiles.h"
 #include "install/SystemPathEdit.h"
 #include "install/UninstallKeyValues.h"

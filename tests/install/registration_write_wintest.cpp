@@ -14,7 +14,7 @@
 
 #include "engine/EngineState.h"
 #include "file/ScratchFolder.h"
-#include "install/FirewallLines.h"
+#include "payload/FirewallLines.h"
 #include "install/InstallState.h"
 #include "install/Registration.h"
 #include "install/SystemPath.h"

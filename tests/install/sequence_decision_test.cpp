@@ -10,7 +10,7 @@
 #include "install/SequenceFolders.h"
 #include "install/SequenceText.h"
 #include "install/Status.h"
-#include "install/VersionText.h"
+#include "payload/VersionText.h"
 #include "payload/PayloadFormat.h"
 
 namespace tv {

@@ -1,4 +1,4 @@
-#include "install/FirewallLines.h"
+#include "payload/FirewallLines.h"
 
 namespace tv {
 

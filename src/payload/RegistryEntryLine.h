@@ -1,7 +1,8 @@
 // The author's registry entry lines (the script's second registry text, kept
 // as [Registry2] in Uninstall.DAT): one line taken apart into its fields.
 // The installation writes what a line asks for and the uninstaller removes
-// it again, so both read a line through this one parser. Portable.
+// it again, and the builder checks a line before it is packed, so all three
+// read a line through this one parser. Portable.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,13 @@
 #include "lib/text/String.h"
 
 namespace tv {
+
+// Registry value types the data field is read for.
+inline constexpr uint32_t kEntryString = 1;
+inline constexpr uint32_t kEntryExpandString = 2;
+inline constexpr uint32_t kEntryBinary = 3;
+inline constexpr uint32_t kEntryDword = 4;
+inline constexpr uint32_t kEntryQword = 11;
 
 // The lines of the registry text (CR, LF, CR LF each end one); empty lines
 // are left out, as they ask for nothing.

@@ -1,4 +1,4 @@
-#include "install/VersionText.h"
+#include "payload/VersionText.h"
 
 #include <limits>
 

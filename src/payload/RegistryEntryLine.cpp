@@ -1,4 +1,4 @@
-#include "uninstall/RegistryEntryLine.h"
+#include "payload/RegistryEntryLine.h"
 
 #include "lib/registry/RegistryRoots.h"
 

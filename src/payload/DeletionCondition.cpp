@@ -1,4 +1,4 @@
-#include "uninstall/ConditionalDeletion.h"
+#include "payload/DeletionCondition.h"
 
 #include "lib/date/DateTime.h"
 
