@@ -1,10 +1,23 @@
 #include "AtomicFile.h"
 
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
 namespace tv {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The streams leave the system's reason in errno; a full disk, a missing
+// folder and a denied write need different remedies.
+std::string Reason() {
+  const int code = errno;
+  return code != 0 ? std::strerror(code) : "unknown error";
+}
+
+}  // namespace
 
 AtomicFile::AtomicFile(fs::path target) : target_(std::move(target)) {
   temporary_ = target_;
@@ -19,27 +32,30 @@ AtomicFile::~AtomicFile() {
 }
 
 bool AtomicFile::Open(std::string& error) {
+  errno = 0;
   stream_.open(temporary_, std::ios::binary | std::ios::trunc);
   if (!stream_) {
-    error = "cannot create " + temporary_.string();
+    error = "cannot create " + temporary_.string() + ": " + Reason();
     return false;
   }
   return true;
 }
 
 bool AtomicFile::Write(const void* data, size_t size, std::string& error) {
+  errno = 0;
   if (size) stream_.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
   if (!stream_) {
-    error = "cannot write " + temporary_.string();
+    error = "cannot write " + temporary_.string() + ": " + Reason();
     return false;
   }
   return true;
 }
 
 bool AtomicFile::Commit(std::string& error) {
+  errno = 0;
   stream_.close();
   if (stream_.fail()) {
-    error = "cannot write " + temporary_.string();
+    error = "cannot write " + temporary_.string() + ": " + Reason();
     return false;
   }
   std::error_code ec;

@@ -1,5 +1,7 @@
 #include "Build.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -32,18 +34,38 @@ bool ReadWholeFile(const fs::path& path, std::vector<uint8_t>& bytes, std::strin
   return true;
 }
 
+// Whether the source still has the size and date it had when its record was
+// made; a file written meanwhile would be packed half old, half new.
+bool Unchanged(const fs::path& path, uint64_t size, fs::file_time_type time) {
+  std::error_code ec;
+  const uintmax_t now = fs::file_size(path, ec);
+  if (ec || now != size) return false;
+  const fs::file_time_type written = fs::last_write_time(path, ec);
+  return !ec && written == time;
+}
+
 // Reads a source file piece by piece as the archive writer asks for its data. The file is
 // opened at the first read and closed after the last, so that a project of many files never
-// holds more than one of them open.
-RecordDataReader FileReader(const fs::path& path, uint64_t size) {
+// holds more than one of them open. A file found changed leaves its message in failure.
+RecordDataReader FileReader(const fs::path& path, uint64_t size, fs::file_time_type time,
+                            std::shared_ptr<std::string> failure) {
   auto stream = std::make_shared<std::ifstream>();
-  return [path, size, stream](uint64_t offset, uint8_t* out, size_t count) {
+  return [path, size, time, stream, failure](uint64_t offset, uint8_t* out, size_t count) {
     if (!stream->is_open()) stream->open(path, std::ios::binary);
-    if (!*stream) return false;
+    if (!*stream) {
+      *failure = "cannot open " + path.string() + ": " + std::strerror(errno);
+      return false;
+    }
     stream->seekg(static_cast<std::streamoff>(offset));
     stream->read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(count));
     const bool whole = stream->gcount() == static_cast<std::streamsize>(count);
-    if (!whole || offset + count >= size) stream->close();
+    const bool last = !whole || offset + count >= size;
+    if (last) stream->close();
+    if (last && !Unchanged(path, size, time)) {
+      *failure = path.string() + " changed while it was packed (its size or date differ after reading); "
+                 "build again once nothing writes to it";
+      return false;
+    }
     return whole;
   };
 }
@@ -69,17 +91,23 @@ bool AssembleSetup(const Project& project, const std::vector<uint8_t>& engine,
 
   std::vector<ArchiveRecord> records;
   records.reserve(project.files.size());
+  std::vector<std::shared_ptr<std::string>> failures;
   for (const ProjectFile& file : project.files) {
     std::error_code ec;
     const uintmax_t size = fs::file_size(file.source, ec);
     if (ec) {
-      error = "cannot read source file " + file.source.string();
+      error = "cannot read source file " + file.source.string() + ": " + ec.message();
       return false;
     }
+    // A project made in memory has no loading time: the check then covers the
+    // packing alone.
+    fs::file_time_type time = file.sourceTime;
+    if (time == fs::file_time_type{}) time = fs::last_write_time(file.source, ec);
     ArchiveRecord record;
     record.fields = file.fields;
     record.dataSize = static_cast<int64_t>(size);
-    record.readData = FileReader(file.source, size);
+    failures.push_back(std::make_shared<std::string>());
+    record.readData = FileReader(file.source, size, time, failures.back());
     records.push_back(std::move(record));
   }
   ArchiveWriteOptions archiveOptions;
@@ -88,7 +116,12 @@ bool AssembleSetup(const Project& project, const std::vector<uint8_t>& engine,
   archiveOptions.threads = options.threads;
   archiveOptions.progress = options.progress;
   ArchiveOutput& archive = pieces.archive;
-  if (!WriteArchive(records, archiveOptions, archive, error)) return false;
+  if (!WriteArchive(records, archiveOptions, archive, error)) {
+    for (const auto& failure : failures) {
+      if (!failure->empty()) error = *failure;
+    }
+    return false;
+  }
 
   std::vector<uint8_t>& script = pieces.script;
   uint32_t scriptChecksum = 0;

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kBuildHelp[] =
-    "usage: tolvarine build PROJECT.toml [-o setup.exe] [--engine engine.exe] [--quiet]\n"
+    "usage: tolvarine build PROJECT.toml [-o setup.exe] [--engine engine.exe] [--quiet] [--unchecked]\n"
     "\n"
     "Packs the project's files and settings into a payload and writes it, as a .setup\n"
     "section, into a copy of the engine executable.\n"
@@ -22,7 +22,15 @@ constexpr char kBuildHelp[] =
     "  -o, --output FILE   the installer to write (default: [build] output, else setup.exe)\n"
     "  --engine FILE       the engine executable (default: [build] engine, else\n"
     "                      $TOLVARINE_ENGINE, else engine.exe beside tolvarine)\n"
-    "  --quiet             no progress line\n";
+    "  --quiet             no progress line\n"
+    "  --unchecked         report script texts the engine would refuse (firewall, registry\n"
+    "                      and deletion lines) as warnings instead of stopping; for setups\n"
+    "                      that test the engine's own refusals\n"
+    "\n"
+    "Before packing, every text the engine parses while installing is read by the\n"
+    "engine's own parsers; a line it would refuse stops the build with the file, line\n"
+    "and key. Unknown %Variables% are warnings. With SOURCE_DATE_EPOCH set, record\n"
+    "dates later than it are set to it.\n";
 
 // Payloads at least this big show a progress line while they are packed.
 constexpr uint64_t kProgressThreshold = 16u * 1024u * 1024u;
@@ -34,6 +42,25 @@ fs::path DefaultEngine(const char* self) {
   return fs::path(self).parent_path() / "engine.exe";
 }
 
+// The input that output would overwrite, or empty: the setup is written over
+// the target only when it is whole, so a project, engine or source named as
+// the output would be lost to the very build that reads it.
+std::string InputAt(const fs::path& output, const fs::path& projectPath, const fs::path& engine,
+                    const Project& project) {
+  std::error_code ec;
+  if (!fs::exists(output, ec)) return std::string();
+  auto same = [&](const fs::path& input) {
+    std::error_code e;
+    return fs::equivalent(output, input, e);
+  };
+  if (same(projectPath)) return "the project file";
+  if (same(engine)) return "the engine";
+  for (const ProjectFile& file : project.files) {
+    if (same(file.source)) return "the source file of " + file.origin;
+  }
+  return std::string();
+}
+
 }  // namespace
 
 int RunBuild(int argc, char** argv) {
@@ -41,6 +68,7 @@ int RunBuild(int argc, char** argv) {
   fs::path output;
   fs::path engine;
   bool quiet = false;
+  bool checkTexts = true;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
@@ -53,6 +81,8 @@ int RunBuild(int argc, char** argv) {
       engine = argv[++i];
     } else if (!std::strcmp(arg, "--quiet")) {
       quiet = true;
+    } else if (!std::strcmp(arg, "--unchecked")) {
+      checkTexts = false;
     } else if (arg[0] == '-' || !projectPath.empty()) {
       std::fprintf(stderr, "tolvarine build: unexpected argument '%s'\n\n%s", arg, kBuildHelp);
       return 2;
@@ -66,7 +96,7 @@ int RunBuild(int argc, char** argv) {
   }
   Project project;
   std::string error;
-  if (!LoadProject(projectPath, project, error)) {
+  if (!LoadProject(projectPath, project, error, checkTexts)) {
     std::fprintf(stderr, "tolvarine build: %s\n", error.c_str());
     return 1;
   }
@@ -82,6 +112,13 @@ int RunBuild(int argc, char** argv) {
                  engine.string().c_str());
     return 1;
   }
+
+  if (const std::string input = InputAt(output, projectPath, engine, project); !input.empty()) {
+    std::fprintf(stderr, "tolvarine build: the output %s is %s; choose another output\n", output.string().c_str(),
+                 input.c_str());
+    return 1;
+  }
+  for (const std::string& warning : project.warnings) std::fprintf(stderr, "tolvarine build: warning: %s\n", warning.c_str());
 
   BuildOptions options;
   bool progressShown = false;

@@ -9,5 +9,7 @@ int RunDump(int argc, char** argv);
 int RunList(int argc, char** argv);
 int RunExtract(int argc, char** argv);
 int RunVerify(int argc, char** argv);
+int RunLint(int argc, char** argv);
+int RunDiff(int argc, char** argv);
 
 }  // namespace tv

@@ -3,8 +3,10 @@
 // Record names come from the setup file, which is outside input: each becomes a path
 // inside DIR or is refused (ExtractRelativePath), and no existing symbolic link inside
 // DIR is followed, so nothing is ever written outside DIR.
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -126,12 +128,13 @@ int RunExtract(int argc, char** argv) {
     const fs::path target = root / relativePath;
     std::error_code dirError;
     fs::create_directories(target.parent_path(), dirError);
+    errno = 0;
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
     if (out)
       out.write(reinterpret_cast<const char*>(record.data), static_cast<std::streamsize>(record.dataSize));
     out.close();
     if (!out) {
-      error = "cannot write " + target.string();
+      error = "cannot write " + target.string() + ": " + (errno ? std::strerror(errno) : "unknown error");
       return false;
     }
     fs::file_time_type time;

@@ -41,6 +41,33 @@ bool MatchComponent(const std::string& pattern, const std::string& name) {
 
 namespace {
 
+std::vector<std::string> SplitComponents(const std::string& text);
+
+// "**" takes any number of components, itself included none.
+bool MatchParts(const std::vector<std::string>& pattern, size_t p, const std::vector<std::string>& path, size_t n) {
+  if (p == pattern.size()) return n == path.size();
+  if (pattern[p] == "**") {
+    for (size_t skip = n; skip <= path.size(); ++skip) {
+      if (MatchParts(pattern, p + 1, path, skip)) return true;
+    }
+    return false;
+  }
+  return n < path.size() && MatchComponent(pattern[p], path[n]) && MatchParts(pattern, p + 1, path, n + 1);
+}
+
+}  // namespace
+
+bool MatchExclude(const std::string& pattern, const std::string& relative) {
+  std::vector<std::string> parts = SplitComponents(pattern);
+  const std::vector<std::string> path = SplitComponents(relative);
+  if (parts.empty() || path.empty()) return false;
+  if (pattern.find_first_of("/\\") == std::string::npos) return MatchComponent(parts[0], path.back());
+  if (parts.back() == "**") parts.push_back("*");
+  return MatchParts(parts, 0, path, 0);
+}
+
+namespace {
+
 std::vector<std::string> SplitComponents(const std::string& text) {
   std::vector<std::string> parts;
   std::string part;
@@ -143,7 +170,17 @@ bool ExpandGlob(const fs::path& base, const std::string& pattern, std::vector<Gl
   parts.erase(parts.begin(), parts.begin() + static_cast<long>(fixed));
   if (!HasWildcard(pattern)) {
     const fs::path file = root / PathFromUtf8(parts[0]);
-    if (!IsRegularFile(file)) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(file, ec);
+    if (status.type() == fs::file_type::directory) {
+      error = Utf8Name(file) + " is a folder; give a pattern such as \"" + pattern + "/**\" for the files in it";
+      return false;
+    }
+    if (fs::exists(status) && status.type() != fs::file_type::regular) {
+      error = Utf8Name(file) + " is not a regular file (a FIFO, socket or device): only files can be packed";
+      return false;
+    }
+    if (!fs::exists(status)) {
       error = "source file not found: " + Utf8Name(file);
       return false;
     }

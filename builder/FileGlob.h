@@ -29,4 +29,10 @@ std::string Utf8Name(const std::filesystem::path& path);
 // Whether name matches one component of a pattern ('*' and '?').
 bool MatchComponent(const std::string& pattern, const std::string& name);
 
+// Whether an exclude pattern takes out a file at relative ('/'-separated): a
+// pattern without a folder separator is matched against the file's name in
+// whichever folder it lies ("*.pdb"); any other against the whole relative
+// path with the source patterns' rules ("tests/**", "doc/*/draft.txt").
+bool MatchExclude(const std::string& pattern, const std::string& relative);
+
 }  // namespace tv

@@ -1,16 +1,22 @@
 #include "Project.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <tuple>
+#include <unordered_map>
 
 #include <toml++/toml.h>
 
 #include "FileGlob.h"
 #include "PayloadParts.h"
 #include "RecordText.h"
+#include "ScriptCheck.h"
+#include "RecordTargets.h"
 
 namespace tv {
 
@@ -159,10 +165,67 @@ bool DateValue(const toml::node& node, const Where& where, FileStamp& stamp, boo
 constexpr const char* kFileKeys[] = {"source",     "name",      "kind",        "flags",
                                      "condition",  "attributes", "destination", "date",
                                      "label",      "icon",       "arguments",   "working_folder",
-                                     "package_option"};
+                                     "package_option", "exclude"};
+
+// A glob or a list of them.
+bool PatternList(const toml::node& node, const Where& where, std::vector<std::string>& out, std::string& error) {
+  out.clear();
+  if (node.is_string()) {
+    std::string text;
+    if (!TextValue(node, where, text, error)) return false;
+    out.push_back(text);
+    return true;
+  }
+  const toml::array* list = node.as_array();
+  if (list == nullptr) {
+    error = where.At(node, "expected a pattern or a list of patterns");
+    return false;
+  }
+  for (const toml::node& item : *list) {
+    std::string text;
+    if (!TextValue(item, where, text, error)) return false;
+    if (text.empty()) {
+      error = where.At(item, "an exclude pattern cannot be empty");
+      return false;
+    }
+    out.push_back(text);
+  }
+  return true;
+}
+
+// Windows refuses these in file names, and a leading '|' would read as the
+// UTF-8 path marker: a record carrying one would fail at install time, or
+// install under another name than the one it shows.
+bool RecordNameProblem(const std::string& name, std::string& reason) {
+  for (unsigned char c : name) {
+    if (c < 0x20 || c == 0x7F) {
+      char code[8];
+      std::snprintf(code, sizeof code, "0x%02X", c);
+      reason = "the record name \"" + name + "\" holds the control character " + code;
+      return true;
+    }
+    if (c == '|' || c == '<' || c == '>') {
+      reason = "the record name \"" + name + "\" holds '" + std::string(1, static_cast<char>(c)) +
+               "', which Windows refuses in file names";
+      return true;
+    }
+  }
+  return false;
+}
+
+// The folders of relative ("doc/api/index.html" gives "api\\") in the
+// record's own separators; empty for a file at the pattern's base.
+std::string SubfolderText(const std::string& relative) {
+  const size_t slash = relative.rfind('/');
+  if (slash == std::string::npos) return std::string();
+  std::string folder = relative.substr(0, slash + 1);
+  for (char& c : folder) c = c == '/' ? '\\' : c;
+  return folder;
+}
 
 bool LoadFileEntry(const toml::table& entry, const Where& where, const fs::path& dir,
-                   std::vector<ProjectFile>& files, std::string& error) {
+                   const std::vector<std::string>& buildExcludes, std::vector<ProjectFile>& files,
+                   std::vector<std::string>& warnings, std::string& error) {
   for (auto&& [key, value] : entry) {
     bool known = false;
     for (const char* name : kFileKeys) known = known || key.str() == name;
@@ -224,6 +287,11 @@ bool LoadFileEntry(const toml::table& entry, const Where& where, const fs::path&
                     TextKey{"working_folder", &fields.workingFolder}}) {
     if (const toml::node* n = entry.get(t.key)) {
       if (!TextValue(*n, sub(t.key), *t.out, error)) return false;
+      if (std::string_view(t.key) == "label") continue;
+      for (const std::string& name : UnknownVariables(*t.out)) {
+        warnings.push_back(sub(t.key).At(*n, name + " is not a path variable; the installing machine's "
+                                                     "environment must supply it, or it stays as it is"));
+      }
     }
   }
   // The engine's 8-bit record texts are code page 1252; shortcut names stay UTF-8.
@@ -245,6 +313,10 @@ bool LoadFileEntry(const toml::table& entry, const Where& where, const fs::path&
   if (const toml::node* n = entry.get("package_option")) {
     if (!Int32Value(*n, sub("package_option"), fields.packageOption, error)) return false;
   }
+  std::vector<std::string> excludes;
+  if (const toml::node* n = entry.get("exclude")) {
+    if (!PatternList(*n, sub("exclude"), excludes, error)) return false;
+  }
 
   std::vector<GlobMatch> matches;
   std::string globError;
@@ -252,6 +324,25 @@ bool LoadFileEntry(const toml::table& entry, const Where& where, const fs::path&
     error = sub("source").At(*source, globError);
     return false;
   }
+  const size_t found = matches.size();
+  std::erase_if(matches, [&](const GlobMatch& match) {
+    for (const std::string& exclude : excludes) {
+      if (MatchExclude(exclude, match.relative)) return true;
+    }
+    const std::string fromProject = Utf8Name(match.path.lexically_relative(dir));
+    for (const std::string& exclude : buildExcludes) {
+      if (MatchExclude(exclude, fromProject)) return true;
+    }
+    return false;
+  });
+  if (matches.empty()) {
+    error = sub("source").At(*source, "all " + std::to_string(found) + " matching files are excluded");
+    return false;
+  }
+  // A destination folder takes only the final component of a record's name, so
+  // the folders a wildcard walked through go into the destination: otherwise
+  // a tree would install flat and equal names in it would overwrite each other.
+  const bool treeIntoFolder = HasWildcard(pattern) && !fields.destination.empty() && fields.destination.back() == '\\';
   if (!name.empty() && matches.size() != 1) {
     error = sub("name").At(*entry.get("name"), "a name needs a source that matches one file, not " +
                                                   std::to_string(matches.size()));
@@ -274,16 +365,32 @@ bool LoadFileEntry(const toml::table& entry, const Where& where, const fs::path&
     } else {
       file.fields.name = name;
     }
-    if (dateFromSource && !SourceFileStamp(match.path, file.fields.date)) {
+    if (treeIntoFolder) {
+      std::string subfolder;
+      if (!Cp1252FromUtf8(SubfolderText(match.relative), subfolder)) {
+        error = sub("source").At(*source, "the folder of " + match.relative + " has characters outside code page 1252");
+        return false;
+      }
+      file.fields.destination += subfolder;
+    }
+    std::string reason;
+    if (RecordNameProblem(file.fields.name, reason)) {
+      error = name.empty() ? sub("source").At(*source, reason) : sub("name").At(*entry.get("name"), reason);
+      return false;
+    }
+    std::error_code ec;
+    file.sourceTime = fs::last_write_time(match.path, ec);
+    if (ec || (dateFromSource && !SourceFileStamp(match.path, file.fields.date))) {
       error = sub("source").At(*source, "cannot read the date of " + Utf8Name(match.path));
       return false;
     }
+    file.origin = where.file + ":" + std::to_string(source->source().begin.line) + ": " + where.key;
     files.push_back(std::move(file));
   }
   return true;
 }
 
-constexpr const char* kBuildKeys[] = {"engine", "output", "cipher_key"};
+constexpr const char* kBuildKeys[] = {"engine", "output", "cipher_key", "exclude"};
 
 bool LoadBuildTable(const toml::table& build, const std::string& fileName, Project& project,
                     std::string& error) {
@@ -313,10 +420,38 @@ bool LoadBuildTable(const toml::table& build, const std::string& fileName, Proje
     }
     project.cipherKey = key;
   }
+  if (const toml::node* n = build.get("exclude")) {
+    if (!PatternList(*n, {fileName, "build.exclude"}, project.excludes, error)) return false;
+  }
+  return true;
+}
+
+// Every record has a target, and no two the same one: the later would
+// silently replace the earlier at install time.
+bool CheckTargets(const std::vector<ProjectFile>& files, std::string& error) {
+  std::unordered_map<std::string, size_t> seen;
+  for (size_t i = 0; i < files.size(); ++i) {
+    const std::string key = Lowered(RecordTarget(files[i].fields));
+    if (key.empty()) {
+      error = files[i].origin + ": " + Utf8Name(files[i].source) + ": a record of kind " +
+              std::to_string(files[i].fields.kind) +
+              " has no default folder; give a destination (the engine would stop with code 110)";
+      return false;
+    }
+    const auto [at, added] = seen.emplace(key, i);
+    if (added) continue;
+    const ProjectFile& first = files[at->second];
+    error = files[i].origin + ": " + Utf8Name(files[i].source) + " and " + Utf8Name(first.source) + " (" +
+            first.origin + ") are both installed as " + Utf8FromCp1252(RecordTarget(files[i].fields));
+    return false;
+  }
   return true;
 }
 
 }  // namespace
+
+std::span<const char* const> FilesEntryKeys() { return kFileKeys; }
+std::span<const char* const> BuildTableKeys() { return kBuildKeys; }
 
 bool ParseCipherKey(const std::string& text, CipherKey& key) {
   if (text.size() != 2 * kCipherKeySize) return false;
@@ -355,8 +490,36 @@ bool SourceFileStamp(const fs::path& path, FileStamp& stamp) {
   return true;
 }
 
+namespace {
+
+// SOURCE_DATE_EPOCH, the reproducible-builds convention: true when it is set,
+// with latest its date, or error when it is no number of seconds.
+bool SourceDateEpoch(FileStamp& latest, std::string& error) {
+  const char* text = std::getenv("SOURCE_DATE_EPOCH");
+  if (text == nullptr || *text == 0) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long long seconds = std::strtoll(text, &end, 10);
+  if (errno != 0 || *end != 0 || seconds < 0 || seconds > 253402300799LL) {
+    error = std::string("SOURCE_DATE_EPOCH is \"") + text + "\"; expected the seconds since 1970-01-01 00:00:00 UTC";
+    return true;
+  }
+  latest = StampOf(std::chrono::sys_seconds{std::chrono::seconds{seconds}});
+  return true;
+}
+
+void ClampRecordDates(std::vector<ProjectFile>& files, const FileStamp& latest) {
+  auto key = [](const FileStamp& s) { return std::tuple(s.year, s.month, s.day, s.hour, s.minute, s.second); };
+  for (ProjectFile& file : files) {
+    FileStamp& date = file.fields.date;
+    if (date.HasDate() && key(date) > key(latest)) date = latest;
+  }
+}
+
+}  // namespace
+
 bool LoadProjectText(const std::string& text, const fs::path& file, Project& project,
-                     std::string& error) {
+                     std::string& error, bool checkTexts) {
   project = Project{};
   project.file = file;
   project.dir = file.parent_path().empty() ? fs::path(".") : file.parent_path();
@@ -372,6 +535,11 @@ bool LoadProjectText(const std::string& text, const fs::path& file, Project& pro
 
   SetNewProjectDefaults(project.settings);
   if (!LoadScriptSettings(root, fileName, project.settings, error)) return false;
+  if (!CheckScriptTexts(project.settings, root, fileName, project.warnings, error)) {
+    if (checkTexts) return false;
+    project.warnings.push_back(error + " (not checked)");
+    error.clear();
+  }
 
   if (const toml::node* build = root.get("build")) {
     if (!build->is_table()) {
@@ -394,15 +562,34 @@ bool LoadProjectText(const std::string& text, const fs::path& file, Project& pro
     }
     for (size_t i = 0; i < list->size(); ++i) {
       const Where where{fileName, "files[" + std::to_string(i) + "]"};
-      if (!LoadFileEntry(*list->get(i)->as_table(), where, project.dir, project.files, error)) {
+      if (!LoadFileEntry(*list->get(i)->as_table(), where, project.dir, project.excludes, project.files, project.warnings,
+                         error)) {
         return false;
       }
     }
   }
+  if (!CheckTargets(project.files, error)) return false;
+  // Reproducible builds: no record carries a date later than the release's.
+  FileStamp latest;
+  if (SourceDateEpoch(latest, error)) {
+    if (!error.empty()) return false;
+    ClampRecordDates(project.files, latest);
+  }
+  if (project.settings.ProductName.IsEmpty()) {
+    const toml::node* product = root.get("product");
+    error = fileName + ":" + std::to_string(product ? product->source().begin.line : 1) +
+            ": product.name: every product needs a name (the Uninstall key, the log and the wizard use it)";
+    return false;
+  }
   return true;
 }
 
-bool LoadProject(const fs::path& file, Project& project, std::string& error) {
+bool LoadProject(const fs::path& file, Project& project, std::string& error, bool checkTexts) {
+  std::error_code ec;
+  if (fs::is_directory(file, ec)) {
+    error = file.string() + " is a folder; give the project file in it";
+    return false;
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     error = "cannot open project file " + file.string();
@@ -410,7 +597,7 @@ bool LoadProject(const fs::path& file, Project& project, std::string& error) {
   }
   std::ostringstream text;
   text << in.rdbuf();
-  return LoadProjectText(text.str(), file, project, error);
+  return LoadProjectText(text.str(), file, project, error, checkTexts);
 }
 
 }  // namespace tv

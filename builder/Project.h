@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ namespace tv {
 struct ProjectFile {
   FileRecordFields fields;
   std::filesystem::path source;
+  // When the source was last written, as seen at loading: a file that is
+  // written again before its bytes are packed would install other bytes than
+  // its record's date and size say.
+  std::filesystem::file_time_type sourceTime;
+  std::string origin;  // "project.toml:12: files[2]", for messages naming the entry
 };
 
 using CipherKey = std::array<uint8_t, kCipherKeySize>;
@@ -31,14 +37,22 @@ struct Project {
   std::filesystem::path engine;  // [build] engine, empty when not given
   std::filesystem::path output;  // [build] output, empty when not given
   std::vector<ProjectFile> files;
+  std::vector<std::string> excludes;  // [build] exclude, relative to dir
+  std::vector<std::string> warnings;  // "project.toml:3: install.registry_entries: ..."
 };
 
-bool LoadProject(const std::filesystem::path& file, Project& project, std::string& error);
+// checkTexts false turns what the engine would refuse of the script's texts into
+// warnings: for setups that test the engine's own refusals.
+bool LoadProject(const std::filesystem::path& file, Project& project, std::string& error, bool checkTexts = true);
 
 // The same from text already in memory (file names the text in messages and gives the
 // folder that relative paths are taken from).
 bool LoadProjectText(const std::string& text, const std::filesystem::path& file, Project& project,
-                     std::string& error);
+                     std::string& error, bool checkTexts = true);
+
+// The keys a [[files]] entry and the [build] table take, for the reference's test.
+std::span<const char* const> FilesEntryKeys();
+std::span<const char* const> BuildTableKeys();
 
 // The UTC date of a file's last modification, as a record stores it.
 bool SourceFileStamp(const std::filesystem::path& path, FileStamp& stamp);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Commands.h"
+#include "payload/PayloadFormat.h"
 
 namespace {
 
@@ -15,6 +16,10 @@ constexpr char kUsage[] =
     "  list setup.exe                 list the file records\n"
     "  extract setup.exe DIR          write the files of the archive into DIR\n"
     "  verify setup.exe               check every checksum and size\n"
+    "  lint setup.exe|project.toml    report what will hurt an unattended install\n"
+    "  diff a.exe b.exe               print the settings, texts and records that differ\n"
+    "\n"
+    "  --version                      the builder's version and the payload version it writes\n"
     "\n"
     "'tolvarine COMMAND --help' describes one command.\n";
 
@@ -25,7 +30,8 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"build", tv::RunBuild},     {"dump", tv::RunDump},     {"list", tv::RunList},
-    {"extract", tv::RunExtract}, {"verify", tv::RunVerify},
+    {"extract", tv::RunExtract}, {"verify", tv::RunVerify}, {"lint", tv::RunLint},
+    {"diff", tv::RunDiff},
 };
 
 }  // namespace
@@ -38,6 +44,10 @@ int main(int argc, char** argv) {
   const char* name = argv[1];
   if (!std::strcmp(name, "--help") || !std::strcmp(name, "-h") || !std::strcmp(name, "help")) {
     std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (!std::strcmp(name, "--version")) {
+    std::printf("tolvarine %s (payload version %s)\n", TV_BUILDER_VERSION, tv::kEngineVersion);
     return 0;
   }
   for (const Command& command : kCommands) {

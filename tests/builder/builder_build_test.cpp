@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <fstream>
 
 #ifndef _WIN32
 #include <sys/resource.h>
@@ -260,6 +262,47 @@ TEST_F(BuildFixture, AFailingBuildLeavesNoFile) {
   ASSERT_TRUE(BuildSetupFile(p, tvtest::StandInEnginePath(), out, {}, error)) << error;
   EXPECT_EQ(tvtest::ReadBytes(out), Build(p));
   EXPECT_FALSE(std::filesystem::exists(out.string() + ".partial"));
+}
+
+TEST_F(BuildFixture, ASourceWrittenWhileItIsPackedStopsTheBuildWithItsName) {
+  struct Case {
+    const char* what;
+    bool sinceLoading;  // written between loading and packing, else during the packing
+  };
+  for (const Case c : {Case{"after loading", true}, Case{"while packing", false}}) {
+    Project p = MakeProject();
+    const std::filesystem::path app = p.files[1].source;
+    std::error_code ec;
+    p.files[1].sourceTime = std::filesystem::last_write_time(app, ec);
+    const auto later = p.files[1].sourceTime + std::chrono::seconds(5);
+    BuildOptions options;
+    options.threads = 1;
+    if (c.sinceLoading) {
+      std::filesystem::last_write_time(app, later);
+    } else {
+      // Larger than one piece of the archive: the first piece holds the readme
+      // and the start of app.exe, and the rest is read after this call.
+      tvtest::WriteBytes(app, std::vector<uint8_t>(kArchivePieceSize + 1000, 0x5A));
+      p.files[1].sourceTime = std::filesystem::last_write_time(app, ec);
+      options.progress = [&](uint64_t, uint64_t) {
+        std::ofstream(app, std::ios::binary | std::ios::app) << "appended";
+        std::filesystem::last_write_time(app, later);
+      };
+    }
+    std::vector<uint8_t> setup;
+    std::string error;
+    EXPECT_FALSE(BuildSetupBytes(p, tvtest::StandInEngine(), options, setup, error)) << c.what;
+    EXPECT_NE(error.find("app.exe changed while it was packed"), std::string::npos) << c.what << ": " << error;
+  }
+}
+
+TEST_F(BuildFixture, AnOutputThatCannotBeWrittenNamesThePathAndTheReason) {
+  const Project p = MakeProject();
+  std::string error;
+  const std::filesystem::path out = scratch_.Path() / "no such folder/setup.exe";
+  EXPECT_FALSE(BuildSetupFile(p, tvtest::StandInEnginePath(), out, {}, error));
+  EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
+  EXPECT_NE(error.find("setup.exe.partial: No such file or directory"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <chrono>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "FileGlob.h"
 #include "Project.h"
 #include "builder_support.h"
@@ -161,7 +165,7 @@ TEST_F(ProjectFixture, RecordTextsAreStoredInCodePage1252AndShortcutNamesInUtf8)
   tvtest::WriteText(scratch_.Path() / fs::path(u8"cjk/\u4e2d.txt"), "x");
   Project p;
   std::string error;
-  ASSERT_TRUE(Load("[[files]]\nsource = \"intl/*\"\ndestination = \"%InstallDir%\\\\\u20ac\\\\\"\n"
+  ASSERT_TRUE(Load("[product]\nname = \"H\"\n[[files]]\nsource = \"intl/*\"\ndestination = \"%InstallDir%\\\\\u20ac\\\\\"\n"
                    "label = \"Caf\u00e9 \u4e2d\"\n",
                    p, error))
       << error;
@@ -204,6 +208,115 @@ TEST_F(ProjectFixture, ErrorsNameTheFileTheLineAndTheKey) {
     const std::string expected = (scratch_.Path() / "tolvarine.toml").string() + ":" + c.expected;
     EXPECT_EQ(error.substr(0, expected.size()), expected) << error;
   }
+}
+
+TEST_F(ProjectFixture, AWildcardIntoADestinationFolderKeepsItsTreeAndEqualNamesApart) {
+  for (const char* file : {"tree/index.html", "tree/api/index.html", "tree/api/v2/index.html", "tree/guide/index.html"}) {
+    tvtest::WriteText(scratch_.Path() / file, file);
+  }
+  Project p;
+  std::string error;
+  ASSERT_TRUE(Load("[product]\nname = \"H\"\n[[files]]\nsource = \"tree/**\"\ndestination = \"%InstallDir%\\\\doc\\\\\"\n"
+                   "[[files]]\nsource = \"bin/lib/*.dll\"\ndestination = \"%InstallDir%\\\\bin\\\\\"\n",
+                   p, error))
+      << error;
+  std::vector<std::pair<std::string, std::string>> records;
+  for (const ProjectFile& f : p.files) records.emplace_back(f.fields.name, f.fields.destination);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"api\\index.html", "%InstallDir%\\doc\\api\\"},
+      {"api\\v2\\index.html", "%InstallDir%\\doc\\api\\v2\\"},
+      {"guide\\index.html", "%InstallDir%\\doc\\guide\\"},
+      {"index.html", "%InstallDir%\\doc\\"},
+      {"a.dll", "%InstallDir%\\bin\\"},
+      {"z.dll", "%InstallDir%\\bin\\"},
+  };
+  EXPECT_EQ(records, expected);
+}
+
+TEST_F(ProjectFixture, ExcludesOfAnEntryAndOfTheBuildUseTheSourceRules) {
+  for (const char* file : {"bin/app.pdb", "bin/lib/a.pdb", "bin/tests/t.exe", "bin/tests/deep/u.exe"}) {
+    tvtest::WriteText(scratch_.Path() / file, file);
+  }
+  struct Case {
+    const char* text;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"[[files]]\nsource = \"bin/**\"\nexclude = [\"*.pdb\", \"tests/**\"]\n",
+       {"app.exe", "lib\\a.dll", "lib\\z.dll", "readme.txt"}},
+      {"[[files]]\nsource = \"bin/**\"\nexclude = \"lib/*\"\n",
+       {"app.exe", "app.pdb", "readme.txt", "tests\\deep\\u.exe", "tests\\t.exe"}},
+      // [build] patterns are relative to the project's folder and apply to every entry.
+      {"[build]\nexclude = [\"bin/tests/**\", \"*.pdb\", \"doc/*\"]\n[[files]]\nsource = \"bin/**\"\n",
+       {"app.exe", "lib\\a.dll", "lib\\z.dll", "readme.txt"}},
+      {"[build]\nexclude = \"bin/*.exe\"\n[[files]]\nsource = \"bin/*\"\n", {"app.pdb", "readme.txt"}},
+  };
+  for (const Case& c : cases) {
+    Project p;
+    std::string error;
+    ASSERT_TRUE(Load(std::string("[product]\nname = \"H\"\n") + c.text, p, error)) << c.text << error;
+    EXPECT_EQ(Names(p), c.names) << c.text;
+  }
+}
+
+TEST_F(ProjectFixture, RecordsThatWouldFailOrOverwriteEachOtherAtInstallAreRefused) {
+  tvtest::WriteText(scratch_.Path() / "other/app.exe", "another app");
+  fs::create_directories(scratch_.Path() / "folder/sub");
+  struct Case {
+    const char* text;
+    const char* expected;  // after "tolvarine.toml:"
+  };
+  const Case cases[] = {
+      {"[[files]]\nsource = \"bin/app.exe\"\n[[files]]\nsource = \"other/app.exe\"\n",
+       "4: files[1]: "},
+      {"[[files]]\nsource = \"bin/*\"\ndestination = \"%InstallDir%\\\\x\\\\\"\n"
+       "[[files]]\nsource = \"other/app.exe\"\ndestination = \"%INSTALLDIR%\\\\X\\\\APP.EXE\"\n",
+       "5: files[1]: "},
+      {"[[files]]\nsource = \"bin/*\"\ndestination = \"%InstallDir%\\\\one.txt\"\n", "2: files[0]: "},
+      {"[[files]]\nsource = \"bin/app.exe\"\nname = \"a<b.exe\"\n", "3: files[0].name: the record name \"a<b.exe\" holds '<'"},
+      {"[[files]]\nsource = \"bin/app.exe\"\nname = \"a|b.exe\"\n", "3: files[0].name: the record name \"a|b.exe\" holds '|'"},
+      {"[[files]]\nsource = \"bin/app.exe\"\nname = \"a\\tb.exe\"\n", "3: files[0].name: the record name"},
+      {"[[files]]\nsource = \"bin/app.exe\"\nkind = \"explicit\"\n", "2: files[0]: "},
+      {"[[files]]\nsource = \"bin/*\"\nexclude = [\"*.exe\", \"*.txt\"]\n", "2: files[0].source: all 2 matching files are excluded"},
+      {"[[files]]\nsource = \"folder\"\n", "2: files[0].source: "},
+  };
+  for (const Case& c : cases) {
+    Project p;
+    std::string error;
+    EXPECT_FALSE(Load(std::string("[product]\nname = \"H\"\n") + c.text, p, error)) << c.text;
+    const std::string expected = (scratch_.Path() / "tolvarine.toml").string() + ":" + std::to_string(std::stoi(c.expected) + 2) +
+                                 std::string(c.expected).substr(std::string(c.expected).find(':'));
+    EXPECT_EQ(error.substr(0, expected.size()), expected) << error;
+  }
+  Project p;
+  std::string error;
+  // Both sources and the one target are named.
+  EXPECT_FALSE(Load("[product]\nname = \"H\"\n[[files]]\nsource = \"bin/app.exe\"\n[[files]]\nsource = \"other/app.exe\"\n", p, error));
+  for (const char* part : {"other/app.exe and ", "bin/app.exe (", "tolvarine.toml:4: files[0]) are both installed as %InstallDir%\\app.exe"}) {
+    EXPECT_NE(error.find(part), std::string::npos) << part << " in " << error;
+  }
+  EXPECT_FALSE(Load("[product]\nname = \"H\"\n[[files]]\nsource = \"bin/app.exe\"\nkind = \"explicit\"\n", p, error));
+  EXPECT_NE(error.find("code 110"), std::string::npos) << error;
+  EXPECT_FALSE(Load("[[files]]\nsource = \"folder\"\n", p, error));
+  EXPECT_NE(error.find("folder is a folder; give a pattern such as \"folder/**\""), std::string::npos) << error;
+#ifndef _WIN32
+  // Names Windows itself cannot create: a file found on the build machine.
+  tvtest::WriteText(scratch_.Path() / fs::path("odd/a\x01" "b.txt"), "x");
+  EXPECT_FALSE(Load("[product]\nname = \"H\"\n[[files]]\nsource = \"odd/*\"\n", p, error));
+  EXPECT_NE(error.find("files[0].source: the record name \"a\x01" "b.txt\" holds the control character 0x01"),
+            std::string::npos)
+      << error;
+  ASSERT_EQ(mkfifo((scratch_.Path() / "pipe").c_str(), 0600), 0);
+  EXPECT_FALSE(Load("[product]\nname = \"H\"\n[[files]]\nsource = \"pipe\"\n", p, error));
+  EXPECT_NE(error.find("pipe is not a regular file (a FIFO, socket or device)"), std::string::npos) << error;
+#endif
+  // A product without a name, and a folder given as the project.
+  EXPECT_FALSE(Load("[product]\nversion = \"1\"\n", p, error));
+  EXPECT_NE(error.find("tolvarine.toml:1: product.name: every product needs a name"), std::string::npos) << error;
+  EXPECT_FALSE(Load("[product]\nname = \"\"\n", p, error));
+  EXPECT_NE(error.find("product.name: every product needs a name"), std::string::npos) << error;
+  EXPECT_FALSE(LoadProject(scratch_.Path() / "folder", p, error));
+  EXPECT_NE(error.find("is a folder; give the project file in it"), std::string::npos) << error;
 }
 
 }  // namespace

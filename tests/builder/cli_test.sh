@@ -12,7 +12,7 @@ mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-for command in build dump list extract verify; do
+for command in build dump list extract verify lint diff; do
   "$tolvarine" "$command" --help | grep -q "usage: tolvarine $command" || fail "$command --help"
 done
 "$tolvarine" --help | grep -q "commands:" || fail "--help"
@@ -76,4 +76,61 @@ if "$tolvarine" build "$source_dir/examples/hello/minimal.toml" --engine "$work/
 fi
 grep -q "already has a .setup section" "$work/error.txt" || fail "engine error text: $(cat "$work/error.txt")"
 [ ! -e "$work/twice.exe" ] || fail "a refused engine left a file"
+# An output that is one of the build's inputs is refused, and the input stays as it was.
+mkdir -p "$work/inputs/files"
+printf 'data\n' > "$work/inputs/files/a.txt"
+printf '[product]\nname = "In"\n[[files]]\nsource = "files/*"\n' > "$work/inputs/p.toml"
+cp "$engine" "$work/inputs/engine.exe"
+for target in p.toml engine.exe files/a.txt; do
+  before=$(md5sum < "$work/inputs/$target")
+  if "$tolvarine" build "$work/inputs/p.toml" --engine "$work/inputs/engine.exe" -o "$work/inputs/$target" 2> "$work/error.txt"; then
+    fail "-o $target overwrote an input"
+  fi
+  grep -q "choose another output" "$work/error.txt" || fail "-o $target: $(cat "$work/error.txt")"
+  [ "$(md5sum < "$work/inputs/$target")" = "$before" ] || fail "-o $target changed the input"
+done
+# A write that fails names the path and the system's reason.
+if "$tolvarine" build "$work/inputs/p.toml" --engine "$engine" -o "$work/no/such/folder/s.exe" 2> "$work/error.txt"; then
+  fail "a build into a missing folder succeeded"
+fi
+grep -q "cannot create .*s.exe.partial: No such file or directory" "$work/error.txt" || fail "write error: $(cat "$work/error.txt")"
+# The version, lint and diff of two releases, and SOURCE_DATE_EPOCH.
+"$tolvarine" --version | grep -q "^tolvarine [0-9.]* (payload version 31.0.1)$" || fail "--version"
+hello=$source_dir/examples/hello/tolvarine.toml
+"$tolvarine" lint "$hello" > "$work/lint.txt" || fail "lint of the example: $(cat "$work/lint.txt")"
+"$tolvarine" lint "$work/tolvarine-1.exe" > "$work/lint.txt" || fail "lint of the example's setup: $(cat "$work/lint.txt")"
+mkdir -p "$work/lint/files"
+printf 'x' > "$work/lint/files/app.exe"
+printf '[product]\nname = "L"\n[wizard]\npassword = "p"\n[[shortcuts]]\ntarget = "gone.exe"\nname = "G"\n[[files]]\nsource = "files/*"\n' > "$work/lint/p.toml"
+set +e
+"$tolvarine" lint "$work/lint/p.toml" > "$work/lint.txt"
+rc=$?
+set -e
+[ "$rc" -eq 3 ] || fail "lint with findings ended with $rc"
+for code in "TV101 password-in-automatic-mode" "TV104 shortcut-to-missing-file" "TV106 no-version"; do
+  grep -q "^$work/lint/p.toml: $code: " "$work/lint.txt" || fail "lint: no $code in $(cat "$work/lint.txt")"
+done
+[ "$(wc -l < "$work/lint.txt")" -eq 3 ] || fail "lint: $(cat "$work/lint.txt")"
+cp -r "$source_dir/examples/hello" "$work/release2"
+sed -i 's/^version = "1.0.0"/version = "1.1.0"/' "$work/release2/tolvarine.toml"
+printf 'more\r\n' >> "$work/release2/files/readme.txt"
+"$tolvarine" build "$work/release2/tolvarine.toml" --engine "$engine" -o "$work/release2.exe" >/dev/null
+set +e
+"$tolvarine" diff "$work/tolvarine-1.exe" "$work/release2.exe" > "$work/diff.txt"
+rc=$?
+set -e
+[ "$rc" -eq 3 ] || fail "diff of two releases ended with $rc"
+grep -qx 'setting product.version: "1.0.0" -> "1.1.0"' "$work/diff.txt" || fail "diff: $(cat "$work/diff.txt")"
+grep -q '^record readme.txt: size 97 -> 103, data$' "$work/diff.txt" || fail "diff: $(cat "$work/diff.txt")"
+[ "$(wc -l < "$work/diff.txt")" -eq 2 ] || fail "diff: $(cat "$work/diff.txt")"
+"$tolvarine" diff "$work/tolvarine-1.exe" "$work/tolvarine-2.exe" > "$work/diff.txt" || fail "two equal builds differ: $(cat "$work/diff.txt")"
+# Dates later than SOURCE_DATE_EPOCH (2017-07-14 02:40:00 UTC) are clamped to it; earlier ones stay.
+SOURCE_DATE_EPOCH=1500000000 "$tolvarine" build "$hello" --engine "$engine" -o "$work/epoch.exe" >/dev/null
+[ "$("$tolvarine" list "$work/epoch.exe" | grep -c '2017-07-14 02:40:00')" -eq 3 ] || fail "SOURCE_DATE_EPOCH: $("$tolvarine" list "$work/epoch.exe")"
+SOURCE_DATE_EPOCH=2000000000 "$tolvarine" build "$hello" --engine "$engine" -o "$work/epoch.exe" >/dev/null
+cmp -s "$work/epoch.exe" "$work/tolvarine-1.exe" || fail "a later SOURCE_DATE_EPOCH changed the setup"
+if SOURCE_DATE_EPOCH=soon "$tolvarine" build "$hello" --engine "$engine" -o "$work/epoch.exe" 2> "$work/error.txt"; then
+  fail "SOURCE_DATE_EPOCH=soon was accepted"
+fi
+grep -q "SOURCE_DATE_EPOCH is \"soon\"" "$work/error.txt" || fail "epoch error: $(cat "$work/error.txt")"
 echo "cli: all checks passed"

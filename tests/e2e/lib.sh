@@ -71,19 +71,19 @@ e2e_unix() {
 }
 
 # Builds the project folder tests/e2e/projects/NAME (its tolvarine.toml) into
-# $e2e_dir/out/setup.exe.
+# $e2e_dir/out/setup.exe; further arguments go to tolvarine build.
 e2e_build() {
   local project=$e2e_here/projects/$1/tolvarine.toml
   e2e_setup=$e2e_dir/out/setup.exe
-  "$TV_TOLVARINE" build "$project" --engine "$TV_ENGINE" -o "$e2e_setup" >/dev/null \
+  "$TV_TOLVARINE" build "$project" --engine "$TV_ENGINE" -o "$e2e_setup" "${@:2}" >/dev/null \
     || { echo "FAIL: tolvarine build $project"; exit 1; }
 }
 
 # Builds a project file that the case wrote itself (for sources that only
-# exist in the build tree).
+# exist in the build tree); further arguments go to tolvarine build.
 e2e_build_file() {
   e2e_setup=$e2e_dir/out/setup.exe
-  "$TV_TOLVARINE" build "$1" --engine "$TV_ENGINE" -o "$e2e_setup" >/dev/null \
+  "$TV_TOLVARINE" build "$1" --engine "$TV_ENGINE" -o "$e2e_setup" "${@:2}" >/dev/null \
     || { echo "FAIL: tolvarine build $1"; exit 1; }
 }
 

@@ -33,7 +33,9 @@ class = "TvRe.Fail.After"
 verb = "open"
 command = "x.exe"
 TOML
-  e2e_build_file "$project"
+  # The builder refuses the five-field line and the unknown root; --unchecked
+  # lets them through so that the engine's own handling is what is tested.
+  e2e_build_file "$project" --unchecked
   e2e_install /a
   e2e_expect_exit 1
   local folder

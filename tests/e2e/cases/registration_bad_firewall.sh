@@ -4,7 +4,9 @@
 run_case() {
   local driver=${TV_E2E_BUILD:-}/tools/uidriver/uidriver.exe
   e2e_need_display_and "$driver"
-  e2e_build registration_bad_firewall
+  # The builder refuses this line; --unchecked lets it through so that the
+  # engine's own refusal is what is tested.
+  e2e_build registration_bad_firewall --unchecked
   local folder='C:\BadFirewall'
   timeout 150 wine "$driver" --exe setup.exe --press OK --timeout 120 >"$e2e_dir/out/driver.txt" 2>&1 &
   local driver_job=$!
