@@ -9,8 +9,13 @@
 #include <toml++/toml.h>
 
 #include "DefaultTexts.h"
+#include "Lint.h"
+#include "Project.h"
 #include "ProjectScript.h"
 #include "builder_support.h"
+#include "payload/FileRecord.h"
+#include "payload/PathVariableNames.h"
+#include "payload/RegistryEntryLine.h"
 #include "payload/ScriptFields.h"
 #include "payload/ScriptReader.h"
 #include "payload/ScriptWriter.h"
@@ -324,6 +329,48 @@ TEST(ScriptProject, ReferenceNamesEveryKey) {
   for (size_t i = 0; i < kScriptOptionNameCount; ++i) {
     EXPECT_NE(text.find("`" + std::string(kScriptOptionNames[i].name) + "`"), std::string::npos)
         << kScriptOptionNames[i].name;
+  }
+}
+
+TEST(ScriptProject, ReferenceDocumentsFilesBuildVariablesTextsAndLintCodes) {
+  const std::vector<uint8_t> bytes = tvtest::ReadBytes(tvtest::SourcePath("builder/ProjectFile.md"));
+  const std::string text(bytes.begin(), bytes.end());
+  ASSERT_FALSE(text.empty());
+  auto documented = [&](const std::string& what) { return text.find(what) != std::string::npos; };
+  for (const char* key : FilesEntryKeys()) EXPECT_TRUE(documented("`" + std::string(key))) << "[[files]] " << key;
+  for (const char* key : BuildTableKeys()) EXPECT_TRUE(documented("| `" + std::string(key) + "` |")) << "[build] " << key;
+  for (const FileRecordName& kind : kFileKindNames) {
+    EXPECT_TRUE(documented("| " + std::to_string(kind.value) + " | `" + kind.name + "` |")) << kind.name;
+  }
+  for (const auto& names : {std::span<const FileRecordName>(kFileFlagNames), std::span<const FileRecordName>(kFileConditionNames)}) {
+    for (const FileRecordName& name : names) EXPECT_TRUE(documented("`" + std::string(name.name) + "`")) << name.name;
+  }
+  for (const PathVariableRow& row : kPathVariableRows) {
+    EXPECT_TRUE(documented("| `" + std::string(row.name) + "` |")) << row.name;
+  }
+  // Every text number with its default English text, written with C escapes.
+  for (const DefaultText& t : DefaultEnglishTexts()) {
+    std::string shown;
+    for (const char* c = t.text; *c; ++c) {
+      if (*c == '\r') shown += "\\r";
+      else if (*c == '\n') shown += "\\n";
+      else if (*c == '"') shown += "\\\"";
+      else if (*c == '|') shown += "\\|";
+      else shown += *c;
+    }
+    const std::string row = "| " + std::to_string(t.number) + " | " + (shown.empty() ? "(empty)" : "`" + shown + "`") + " |";
+    EXPECT_TRUE(documented(row)) << row;
+  }
+  for (uint32_t type : {kEntryString, kEntryExpandString, kEntryBinary, kEntryDword, kEntryQword}) {
+    EXPECT_TRUE(documented("| " + std::to_string(type) + " | ")) << "registry value type " << type;
+  }
+  for (const char* section : {"## [[files]]", "## [build]", "## Path variables", "## Registry lines and value types",
+                              "## Association modes", "## Firewall entries", "## Conditional deletions", "## lint codes"}) {
+    EXPECT_TRUE(documented(section)) << section;
+  }
+  for (const char* mode : {"0 takes the extension over", "1 also", "2 only lists"}) EXPECT_TRUE(documented(mode)) << mode;
+  for (const LintRule& rule : kLintRules) {
+    EXPECT_TRUE(documented("| `" + std::string(rule.code) + "` | `" + rule.name + "` |")) << rule.code;
   }
 }
 
