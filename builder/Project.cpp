@@ -277,6 +277,12 @@ bool LoadFileEntry(const toml::table& entry, const Where& where, const fs::path&
   }
   if (const toml::node* n = entry.get("date")) {
     if (!DateValue(*n, sub("date"), fields.date, dateFromSource, error)) return false;
+    const FileStamp& d = fields.date;
+    if (d.HasDate()) {
+      if (const std::string problem = DateProblem(d.year, d.month, d.day, d.hour, d.minute, d.second); !problem.empty()) {
+        warnings.push_back(sub("date").At(*n, problem + "; no file can carry that date"));
+      }
+    }
   }
   struct TextKey {
     const char* key;

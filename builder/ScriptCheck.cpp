@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "ProjectText.h"
+#include "lib/date/Calendar.h"
 #include "lib/date/FileStamp.h"
 #include "lib/registry/RegistryRoots.h"
 #include "payload/DeletionCondition.h"
@@ -242,6 +243,13 @@ class Checker {
     }
   }
 
+  // A date the engine gives a file must be one the calendar holds.
+  void Date(int64_t line, const std::string& key, const ScriptDate& date) {
+    if (date.IsNoDate()) return;
+    std::string problem = DateProblem(date.Year, date.Month, date.Day, date.Hour, date.Minute, date.Second);
+    if (!problem.empty()) Warn(line, key, problem + "; no file can carry that date");
+  }
+
   // A version text the engine compares number by number: one without any
   // number is equal to every other text without one and older than all others.
   void Version(const char* table, const char* name, const String& text) {
@@ -262,6 +270,20 @@ class Checker {
 };
 
 }  // namespace
+
+std::string DateProblem(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second) {
+  const std::string shown = std::to_string(year) + "-" + std::to_string(month) + "-" + std::to_string(day) + " " +
+                            std::to_string(hour) + ":" + std::to_string(minute) + ":" + std::to_string(second);
+  // The range of the system's file times that a calendar date can name.
+  if (year < 1601 || year > 30827) return "the year of " + shown + " is outside 1601 to 30827";
+  if (month < 1 || month > 12) return "the month of " + shown + " is outside 1 to 12";
+  if (day < 1 || day > DaysInMonth(month, year)) return "the day of " + shown + " is not in its month";
+  if (hour == -1) return std::string();  // a date without a time
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) {
+    return "the time of " + shown + " is no time of day";
+  }
+  return std::string();
+}
 
 std::vector<std::string> UnknownVariables(const std::string& text) {
   std::vector<std::string> unknown;
@@ -302,6 +324,7 @@ bool CheckScriptTexts(const Settings& s, const toml::table& root, const std::str
   check.Associations(s.FileAssociations);
   check.CloseApplications(s.AutoCloseEntries);
   check.Shortcuts(s.Shortcuts);
+  check.Date(LineOf(root, "uninstall", "uninstaller_date"), "uninstall.uninstaller_date", s.UninstallerDate);
   check.Version("product", "version", s.DisplayVersion);
   check.Version("product", "no_downgrade_below", s.NoDowngradeBelow);
   check.Version("install", "upgrade_question_version", s.UpgradeQuestionVersion);

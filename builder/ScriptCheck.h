@@ -1,10 +1,11 @@
 // The texts of the installation script that the engine parses only while it
 // installs (registry entry lines, firewall lines, conditional deletions,
-// associations, application closing, registration values, version texts and
-// the %Variables% in them), read at build time by the engine's own parsers,
-// so that a setup that builds also installs.
+// associations, application closing, registration values, version texts,
+// dates and the %Variables% in them), read at build time by the engine's own
+// parsers, so that a setup that builds also installs.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ namespace tv {
 // value type it writes no data for) go to warnings in the same form.
 bool CheckScriptTexts(const Settings& settings, const toml::table& root, const std::string& fileName,
                       std::vector<std::string>& warnings, std::string& error);
+
+// Why a date of six fields names no moment the engine can give a file (empty
+// when it names one; an hour of -1 is a date without a time).
+std::string DateProblem(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second);
 
 // The %Name% texts of text that are neither path variables of the engine nor
 // variables every Windows system has; each once, in order of appearance.

@@ -127,6 +127,29 @@ application = "Nothing"
   }
 }
 
+TEST_F(ScriptCheckFixture, DatesNoCalendarHoldsAreWarnings) {
+  tvtest::WriteText(scratch_.Path() / "app.exe", "x");
+  Project p;
+  std::string error;
+  ASSERT_TRUE(Load("[uninstall]\nuninstaller_date = { year = 2024, month = 2, day = 30 }\n"
+                   "[[files]]\nsource = \"app.exe\"\ndate = [2024, 13, 1, 0, 0, 0]\n",
+                   p, error))
+      << error;
+  ASSERT_EQ(p.warnings.size(), 2u) << ::testing::PrintToString(p.warnings);
+  const std::string dateOfFile = Where(8) + "files[0].date: the month of 2024-13-1 0:0:0 is outside 1 to 12";
+  const std::string dateOfUninstaller = Where(5) + "uninstall.uninstaller_date: the day of 2024-2-30 -1:0:0 is not in";
+  EXPECT_EQ(p.warnings[0].substr(0, dateOfUninstaller.size()), dateOfUninstaller);
+  EXPECT_EQ(p.warnings[1].substr(0, dateOfFile.size()), dateOfFile);
+  struct Case {
+    int32_t y, mo, d, h, mi, s;
+    bool ok;
+  };
+  for (const Case c : {Case{2024, 2, 29, 23, 59, 59, true}, Case{2023, 2, 29, 0, 0, 0, false}, Case{2024, 1, 1, -1, 0, 0, true},
+                       Case{1600, 1, 1, 0, 0, 0, false}, Case{2024, 1, 1, 24, 0, 0, false}, Case{2024, 1, 1, 0, 60, 0, false}}) {
+    EXPECT_EQ(DateProblem(c.y, c.mo, c.d, c.h, c.mi, c.s).empty(), c.ok) << c.y << "-" << c.mo << "-" << c.d << " " << c.h;
+  }
+}
+
 TEST(UnknownVariables, OnlyNamesThatNeitherTheEngineNorWindowsKnow) {
   struct Case {
     const char* text;
