@@ -94,6 +94,21 @@ if "$tolvarine" build "$work/inputs/p.toml" --engine "$engine" -o "$work/no/such
   fail "a build into a missing folder succeeded"
 fi
 grep -q "cannot create .*s.exe.partial: No such file or directory" "$work/error.txt" || fail "write error: $(cat "$work/error.txt")"
+# A text the engine would refuse stops the build with file, line and key; an unknown
+# variable is a warning and the build goes on.
+printf '[product]\nname = "T"\n[install]\nfirewall = "8080;Web;1"\n[[files]]\nsource = "files/*"\n' > "$work/inputs/bad-firewall.toml"
+if "$tolvarine" build "$work/inputs/bad-firewall.toml" --engine "$engine" -o "$work/bad-firewall.exe" 2> "$work/error.txt"; then
+  fail "a three-field firewall entry was packed"
+fi
+grep -q "bad-firewall.toml:4: install.firewall: entry 1 \"8080;Web;1\" does not have four fields" "$work/error.txt" \
+  || fail "firewall error: $(cat "$work/error.txt")"
+[ ! -e "$work/bad-firewall.exe" ] || fail "a refused project left a setup"
+printf '[product]\nname = "T"\n[[files]]\nsource = "files/*"\ndestination = "%%Nope%%\\\\"\n' > "$work/inputs/unknown.toml"
+"$tolvarine" build "$work/inputs/unknown.toml" --engine "$engine" -o "$work/unknown.exe" 2> "$work/error.txt" >/dev/null \
+  || fail "an unknown variable stopped the build: $(cat "$work/error.txt")"
+grep -q "warning: .*unknown.toml:5: files\[0\].destination: %Nope% is not a path variable" "$work/error.txt" \
+  || fail "no warning: $(cat "$work/error.txt")"
+
 # The version, lint and diff of two releases, and SOURCE_DATE_EPOCH.
 "$tolvarine" --version | grep -q "^tolvarine [0-9.]* (payload version 31.0.1)$" || fail "--version"
 hello=$source_dir/examples/hello/tolvarine.toml
