@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include "install/FileInstallDecision.h"
-#include "install/FolderRights.h"
 #include "install/VersionResource.h"
 #include "lib/file/Directories.h"
 #include "lib/file/FileTime.h"
@@ -185,7 +184,10 @@ bool ReplaceAtRestart(const FileWrite& write, const FileInstallContext& context,
   }
   const String temporary = EightBitPathOf(temporaryW);
   SetFileAttributesMaskedW(temporaryW.w_str(), 0, kClearableAttributes);
-  GrantEveryoneFullAccessW(temporaryW, false);
+  // The waiting file keeps the access list it inherited from the target's
+  // folder: the system moves it at restart with rights of its own, and an
+  // entry for everyone would let any user rewrite what becomes the product's
+  // file (a program or library others then run).
   if (!MoveAtRestartW(temporaryW.w_str(), targetW.w_str())) {
     const String why = FileSystemErrorText(GetLastError());
     text.AppendFormat("Failed to register '%s' for replacement with temporary file '%s'\r\n%s\r\n\r\n",

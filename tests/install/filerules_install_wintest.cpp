@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <aclapi.h>
+
 #include <string>
 
 #include "file/ScratchFolder.h"
@@ -95,6 +97,31 @@ void ClearPendingRenames() {
     return;
   RegDeleteValueW(key, L"PendingFileRenameOperations");
   RegCloseKey(key);
+}
+
+// The access a file's own list grants the well-known group Everyone in
+// allowing entries (0 when none names it); false when the list is unreadable.
+bool EveryoneAccess(const std::wstring& path, ACCESS_MASK& granted) {
+  granted = 0;
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr,
+                            &descriptor) != ERROR_SUCCESS) {
+    return false;
+  }
+  BYTE everyone[SECURITY_MAX_SID_SIZE];
+  DWORD size = sizeof(everyone);
+  CreateWellKnownSid(WinWorldSid, nullptr, everyone, &size);
+  for (DWORD i = 0; dacl && i < dacl->AceCount; ++i) {
+    void* ace = nullptr;
+    if (!GetAce(dacl, i, &ace)) continue;
+    const auto* header = static_cast<const ACE_HEADER*>(ace);
+    if (header->AceType != ACCESS_ALLOWED_ACE_TYPE) continue;
+    const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(ace);
+    if (EqualSid(const_cast<DWORD*>(&allowed->SidStart), everyone)) granted |= allowed->Mask;
+  }
+  LocalFree(descriptor);
+  return true;
 }
 
 std::wstring Lower(std::wstring text) {
@@ -361,6 +388,11 @@ TEST_F(FileRulesTest, LockedExistingTargetIsReplacedAtRestart) {
   FILETIME expected = UtcTime(2035, 1, 1, 0, 0, 0);
   FILETIME actual = LastWrite(temporary);
   EXPECT_EQ(CompareFileTime(&expected, &actual), 0);
+  // Nobody but those the folder lets in may rewrite it before the restart.
+  ACCESS_MASK everyone = 0;
+  ASSERT_TRUE(EveryoneAccess(temporary, everyone));
+  const ACCESS_MASK rewriting = GENERIC_ALL | GENERIC_WRITE | FILE_WRITE_DATA | WRITE_DAC | WRITE_OWNER;
+  EXPECT_EQ(everyone & rewriting, ACCESS_MASK{0}) << std::hex << everyone;
 
   const std::string t = Eight(target).c_str(), tmp = Eight(temporary).c_str();
   const std::string log = Log();
