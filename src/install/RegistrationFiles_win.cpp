@@ -12,6 +12,7 @@
 #include "uninstall/InstallLog.h"
 #include "uninstall/UninstallData.h"
 #include "uninstall/UninstallKeyNames.h"
+#include "wizard/BackgroundPicture.h"
 
 namespace tv {
 
@@ -36,7 +37,7 @@ void KeepTexts(const String& folder, const Array& texts, const char* base) {
 
 void KeepFilesForUninstaller(const InstallState& state) {
   const Settings& script = Engine().settings;
-  if (script.HasScriptOption(ScriptOption::kBackgroundPicture) && !script.BackgroundPicture.IsEmpty()) {
+  if (script.HasScriptOption(ScriptOption::kBackgroundPicture) && BitmapFileLoads(script.BackgroundPicture)) {
     KeepFile(PathJoin(String(state.uninstallDataFolder.c_str()), kBackgroundPictureFileName),
              script.BackgroundPicture);
   }

@@ -83,6 +83,8 @@ bool WriteExtraValue(RegistryKey& productKey, const RegistrationValue& entry) {
   switch (entry.Type) {
     case kExtraExpandable: return key->WriteTextW(nameW, Utf16FromCp1252(text), kRegDeleteIfEmpty | kRegAsExpandable);
     case kExtraNumber:
+      // An empty text has no number (parsing it gives 0x80000000): the value goes.
+      if (text.IsEmpty()) return key->DeleteValueW(nameW) != kRegDeleteFailed;
       return key->WriteIntegerW(nameW, static_cast<uint32_t>(text.ParseInt()), kRegDeleteIfEmpty);
     default: return key->WriteTextW(nameW, Utf16FromCp1252(text), kRegDeleteIfEmpty);
   }

@@ -4,6 +4,7 @@
 
 #include "lib/file/PathEncoding.h"
 #include "uninstall/UninstallKeyNames.h"
+#include "wizard/BackgroundPicture.h"
 
 namespace tv {
 
@@ -187,7 +188,7 @@ std::vector<UninstallKeyValue> UninstallKeyValues(const Settings& s, const Regis
   v.Text(k::kCopyrightColor, ColourText(s.CopyrightColor), R::kWrite);
   v.Number(k::kCopyrightPos, s.CopyrightPos, R::kWrite);
   const bool picture = (f.scriptOptions & ScriptOptionMask(ScriptOption::kBackgroundPicture)) != 0 &&
-                       !s.BackgroundPicture.IsEmpty();
+                       BitmapFileLoads(s.BackgroundPicture);
   v.NumberIf(picture, k::kBitmapSize, static_cast<uint32_t>(s.BitmapSize));
   v.NumberIf(picture && s.BitmapTPI != -1, k::kBitmapTpi, static_cast<uint32_t>(s.BitmapTPI));
   v.NumberIf(picture, k::kStretchMode, static_cast<uint32_t>(s.StretchMode));

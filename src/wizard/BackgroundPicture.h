@@ -37,6 +37,13 @@ inline bool ReadBitmapFile(const String& bytes, BackgroundPicture& out) {
   return ReadBitmapFile(reinterpret_cast<const uint8_t*>(bytes.c_str()), static_cast<size_t>(bytes.Length()), out);
 }
 
+// True when the bytes read as a picture: the background window shows it, and
+// only then are its settings and its file kept for the uninstaller.
+inline bool BitmapFileLoads(const String& bytes) {
+  BackgroundPicture picture;
+  return ReadBitmapFile(bytes, picture);
+}
+
 // The file bytes: "BM", bitmap size + 14, two zero words, the offset of the
 // pixels from the start of the file, then the bitmap. Empty when no picture
 // is loaded.

@@ -9,6 +9,7 @@
 #include "install/SystemPathEdit.h"
 #include "install/UninstallKeyValues.h"
 #include "install/UninstallerCopyIcon.h"
+#include "support/SmallBitmap.h"
 #include "uninstall/UninstallKeyNames.h"
 
 namespace tv {
@@ -132,7 +133,8 @@ TEST_F(UninstallKeyValuesTest, DisplayTitleIsTheBackgroundWindowsTitle) {
 }
 
 TEST_F(UninstallKeyValuesTest, PictureTwoColoursIconAndProductKey) {
-  settings.BackgroundPicture = String("BM..", 4);
+  const std::string picture = tvtest::SmallBitmapFile();
+  settings.BackgroundPicture = String(picture.data(), static_cast<int32_t>(picture.size()));
   settings.BitmapTPI = 7;
   settings.TopColor = 0x112233;
   settings.BottomColor = 0x445566;
@@ -152,10 +154,16 @@ TEST_F(UninstallKeyValuesTest, PictureTwoColoursIconAndProductKey) {
   settings.BitmapTPI = -1;
   values = Values();
   EXPECT_EQ(Find(values, "BitmapTPI")->rule, KeyValueRule::kDelete);
-  // The option without picture data writes no picture values.
-  settings.BackgroundPicture.Clear();
-  values = Values();
-  EXPECT_EQ(Find(values, "BitmapSize")->rule, KeyValueRule::kDelete);
+  // The option without picture data, or with bytes that do not read as a
+  // picture (the background window shows none then), writes no picture values.
+  for (const std::string& bytes : {std::string(), std::string("BM.."), picture.substr(0, picture.size() - 1)}) {
+    settings.BitmapTPI = 7;
+    settings.BackgroundPicture = String(bytes.data(), static_cast<int32_t>(bytes.size()));
+    values = Values();
+    EXPECT_EQ(Find(values, "BitmapSize")->rule, KeyValueRule::kDelete) << bytes.size();
+    EXPECT_EQ(Find(values, "BitmapTPI")->rule, KeyValueRule::kDelete) << bytes.size();
+    EXPECT_EQ(Find(values, "StretchMode")->rule, KeyValueRule::kDelete) << bytes.size();
+  }
 }
 
 TEST(VersionMajorMinorTest, Table) {

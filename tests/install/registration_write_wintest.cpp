@@ -24,6 +24,7 @@
 #include "lib/system/Firewall.h"
 #include "lib/text/CodePage.h"
 #include "payload/PayloadFormat.h"
+#include "support/SmallBitmap.h"
 #include "uninstall/FailureSummary.h"
 #include "uninstall/InstallLog.h"
 #include "uninstall/UninstallData.h"
@@ -166,11 +167,15 @@ TEST_F(RegistrationTest, UninstallKeyValuesReadBack) {
             kRegOpenFailed);
   EXPECT_EQ(Narrow(previous.ReadTextW(W("Folder"))), state.installFolder);
 
-  // A second installation needing less than 1 KiB removes the size again.
+  // A second installation needing less than 1 KiB removes the size again,
+  // and an empty double-word value removes the value.
+  s.RegistrationValues[1].Value = "";
   ASSERT_TRUE(WriteRegistration(state, 1000));
+  EXPECT_TRUE(FailureSummary().IsEmpty()) << FailureSummary().c_str();
   RegistryKey again;
   ASSERT_TRUE(OpenProductKey(again));
   EXPECT_FALSE(again.ValueExists("EstimatedSize"));
+  EXPECT_FALSE(again.ValueExists("NoModify"));
 }
 
 TEST_F(RegistrationTest, UninstallerPathOutsideTheCodePage) {
@@ -361,7 +366,8 @@ TEST_F(RegistrationTest, FilesKeptForTheUninstaller) {
   s.ReadmeTexts.Append("second");
   s.LicenceTexts.Append("");
   s.LicenceTexts.Append("licence");
-  s.BackgroundPicture = "BM picture";
+  const std::string picture = tvtest::SmallBitmapFile();
+  s.BackgroundPicture = String(picture.data(), static_cast<int32_t>(picture.size()));
   s.ProductIcon = "icon bytes";
   KeepFilesForUninstaller(state);
   String text;
@@ -372,7 +378,7 @@ TEST_F(RegistrationTest, FilesKeptForTheUninstaller) {
   ASSERT_EQ(ReadWholeFileW(reinterpret_cast<const WChar*>((folder / L"eula.txt").c_str()), text), 0);
   EXPECT_STREQ(text.c_str(), "licence");
   ASSERT_EQ(ReadWholeFileW(reinterpret_cast<const WChar*>((folder / L"Installer Background.BMP").c_str()), text), 0);
-  EXPECT_STREQ(text.c_str(), "BM picture");
+  EXPECT_EQ(std::string(text.c_str(), static_cast<size_t>(text.Length())), picture);
   ASSERT_EQ(ReadWholeFileW(reinterpret_cast<const WChar*>((folder / L"product.ico").c_str()), text), 0);
   EXPECT_STREQ(text.c_str(), "icon bytes");
   EXPECT_EQ(CurrentUninstallData().items.Count(), 5);
@@ -381,6 +387,34 @@ TEST_F(RegistrationTest, FilesKeptForTheUninstaller) {
   RegistryKey key;
   ASSERT_TRUE(OpenProductKey(key));
   EXPECT_EQ(Narrow(key.ReadTextW(W("DisplayIcon"))), state.uninstallDataFolder + "\\product.ico");
+}
+
+TEST_F(RegistrationTest, PictureThatDoesNotLoadIsNotKeptNorItsSettingsStored) {
+  Settings& s = Engine().settings;
+  s.SetScriptOption(ScriptOption::kBackgroundPicture, true);
+  s.BitmapSize = 50;
+  // What an earlier installation with a good picture left.
+  {
+    RegistryKey old;
+    ASSERT_NE(old.Open(HKEY_LOCAL_MACHINE, subkey, 0, kRegAccessReadWrite), kRegOpenFailed);
+    old.WriteInteger("BitmapSize", 100);
+    old.WriteInteger("BitmapTPI", 3);
+  }
+  // Headers that claim more than the bytes hold, and no bitmap at all.
+  const std::string picture = tvtest::SmallBitmapFile();
+  for (const std::string& bytes : {picture.substr(0, picture.size() - 4), std::string("GIF89a not a bitmap")}) {
+    s.BackgroundPicture = String(bytes.data(), static_cast<int32_t>(bytes.size()));
+    CurrentUninstallData() = UninstallData();
+    KeepFilesForUninstaller(state);
+    EXPECT_FALSE(GetFileAttributesW((folder / L"Installer Background.BMP").c_str()) != INVALID_FILE_ATTRIBUTES)
+        << bytes.size();
+    EXPECT_EQ(CurrentUninstallData().items.Count(), 0) << bytes.size();
+    ASSERT_TRUE(WriteRegistration(state, 0));
+    RegistryKey key;
+    ASSERT_TRUE(OpenProductKey(key));
+    EXPECT_FALSE(key.ValueExists("BitmapSize")) << bytes.size();
+    EXPECT_FALSE(key.ValueExists("BitmapTPI")) << bytes.size();
+  }
 }
 
 TEST_F(RegistrationTest, SystemPathAddedAndRemoved) {
