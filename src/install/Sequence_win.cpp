@@ -447,16 +447,21 @@ void LogFolderFailure(const char* what, const std::string& folder) {
   LogText(line);
 }
 
+void CreateInstallationFolder(const InstallState& state) {
+  if (DirectoryExists(state.installFolder.c_str()) || CreateDirectoryTree(state.installFolder.c_str())) return;
+  String failure;
+  failure.AppendFormat("Failed to create installation folder \"%s\": %s\r\n\r\n", state.installFolder.c_str(),
+                       LastErrorText().c_str());
+  AddFailureText(failure);
+}
+
 void PrepareFolders(InstallState& state) {
   Settings& script = Script();
-  // Without the folder page nothing has made the installation folder yet;
-  // every file, the log and the uninstall data go there.
-  if (!DirectoryExists(state.installFolder.c_str()) && !CreateDirectoryTree(state.installFolder.c_str())) {
-    String failure;
-    failure.AppendFormat("Failed to create installation folder \"%s\": %s\r\n\r\n", state.installFolder.c_str(),
-                         LastErrorText().c_str());
-    AddFailureText(failure);
-  }
+  // A new installation folder is made only where a step needs it before the
+  // files: here for its rights, and through the uninstall data folder or a
+  // shared folder inside it. Otherwise the batches that run first find it
+  // absent (and run in a folder of their own), as a new folder is.
+  if (script.HasScriptOption(ScriptOption::kGrantFolderRights)) CreateInstallationFolder(state);
   const std::string subdir = script.UninstallSubdir.c_str();
   state.uninstallDataFolder = subdir.empty() ? state.installFolder : path::Join(state.installFolder, subdir);
   GrantRightsOnFolder(state.installFolder);
@@ -600,6 +605,9 @@ void RunInstallation(InstallationArchive& archive) {
   PrepareFolders(state);
   NoteInstallationFolders(state);
   RunBatchesBeforeFiles(state);
+  // The files, the log and the uninstall data go there from now on, even
+  // when no record lies in it.
+  CreateInstallationFolder(state);
   InstallFiles(archive, state);
 
   RegisterSharedFilesAndComponents(state);
