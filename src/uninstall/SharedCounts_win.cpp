@@ -7,6 +7,7 @@
 #include "lib/file/PathEncoding.h"
 #include "lib/registry/RegistryKey.h"
 #include "lib/system/RunProgram.h"
+#include "lib/system/SystemFunctions.h"
 #include "uninstall/FailureSummary.h"
 #include "uninstall/SharedCounts.h"
 #include "uninstall/UninstallStepsRun.h"
@@ -19,11 +20,6 @@ String SystemFolderW() {
   WCHAR folder[MAX_PATH] = {};
   const UINT n = GetSystemDirectoryW(folder, MAX_PATH);
   return String::Wide(folder, n < MAX_PATH ? static_cast<int32_t>(n) : 0);
-}
-
-// Libraries of the system, loaded from the system folder only.
-HMODULE LoadSystemLibrary(const wchar_t* name) {
-  return LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
 }
 
 void UnregisterComponent(const String& pathW, bool product64) {
@@ -45,12 +41,8 @@ void UnregisterComponent(const String& pathW, bool product64) {
 }
 
 void UnregisterTypeLibrary(const String& pathW) {
-  HMODULE oleaut = LoadSystemLibrary(L"oleaut32.dll");
-  if (!oleaut) return;
-  using LoadEx = HRESULT(STDAPICALLTYPE*)(LPCOLESTR, REGKIND, ITypeLib**);
-  using Unregister = HRESULT(STDAPICALLTYPE*)(REFGUID, WORD, WORD, LCID, SYSKIND);
-  auto load = reinterpret_cast<LoadEx>(reinterpret_cast<void*>(GetProcAddress(oleaut, "LoadTypeLibEx")));
-  auto unregister = reinterpret_cast<Unregister>(reinterpret_cast<void*>(GetProcAddress(oleaut, "UnRegisterTypeLib")));
+  auto load = SystemFunction<SystemFn::kLoadTypeLibEx>();
+  auto unregister = SystemFunction<SystemFn::kUnRegisterTypeLib>();
   ITypeLib* library = nullptr;
   if (load && unregister && SUCCEEDED(load(pathW.w_str(), REGKIND_NONE, &library)) && library) {
     TLIBATTR* attributes = nullptr;
@@ -61,7 +53,6 @@ void UnregisterTypeLibrary(const String& pathW) {
     }
     library->Release();
   }
-  FreeLibrary(oleaut);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "lib/file/TempNames.h"
 #include "lib/registry/RegistryKey.h"
 #include "lib/system/ErrorText.h"
+#include "lib/system/SystemFunctions.h"
 #include "lib/system/VersionFacts.h"
 #include "lib/text/CodePage.h"
 #include "lib/text/WideText.h"
@@ -24,15 +25,6 @@ namespace {
 constexpr int kRecordedFolderLevels = 50;
 constexpr int kStartMenuLevels = 20;
 constexpr DWORD kShellSettleMs = 600;
-
-HMODULE LoadSystemLibrary(const wchar_t* name) {
-  return LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-}
-
-template <class F>
-F SystemFunction(HMODULE module, const char* name) {
-  return module ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
-}
 
 String ShellFolderW(int csidl) {
   WCHAR folder[MAX_PATH] = {};
@@ -112,9 +104,6 @@ void RemoveFonts(UninstallContext& context, RegistryKey& registration) {
   const String fontKey = Is9xFamily(CurrentVersionFacts()) ? "Software\\Microsoft\\Windows\\CurrentVersion\\Fonts"
                                                             : "Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts";
   const String fontFolderW = ShellFolderW(CSIDL_FONTS);
-  HMODULE gdi = LoadSystemLibrary(L"gdi32.dll");
-  using RemoveFont = BOOL(WINAPI*)(LPCWSTR);
-  auto removeFont = SystemFunction<RemoveFont>(gdi, "RemoveFontResourceW");
   bool removed = false;
   for (int32_t i = 0; i < fonts.Count(); ++i) {
     const String faceW = Utf16FromUtf8(fonts[i].faceNameUtf8);
@@ -127,17 +116,16 @@ void RemoveFonts(UninstallContext& context, RegistryKey& registration) {
       key.DeleteValueW(faceW);
     }
     const String fileW = Utf16FromAnsi(fonts[i].fileName);
-    if (removeFont) removeFont(fileW.w_str());
+    RemoveFontResourceW(fileW.w_str());
     if (!fontFolderW.IsEmpty()) {
       String pathW = fontFolderW;
       pathW.AppendW(L'\\');
       pathW.AppendW(fileW.w_str(), fileW.Chars());
-      if (removeFont) removeFont(pathW.w_str());
+      RemoveFontResourceW(pathW.w_str());
       DeleteFileWithOptionsW(pathW.w_str(), deleteopt::kMissingIsSuccess);
     }
     removed = true;
   }
-  if (gdi) FreeLibrary(gdi);
   registration.WriteText(uninstallkey::kProductFonts, "");
   if (removed) {
     DWORD_PTR ignored = 0;
@@ -148,18 +136,15 @@ void RemoveFonts(UninstallContext& context, RegistryKey& registration) {
 
 void RemoveMsiPackages(UninstallContext& context) {
   if (context.read.msi.IsEmpty()) return;
-  HMODULE msi = LoadSystemLibrary(L"msi.dll");
-  using SetUi = int(WINAPI*)(int, HWND*);
-  using Install = UINT(WINAPI*)(LPCWSTR, LPCWSTR);
-  auto setUi = SystemFunction<SetUi>(msi, "MsiSetInternalUI");
-  auto install = SystemFunction<Install>(msi, "MsiInstallProductW");
+  auto setUi = SystemFunction<SystemFn::kMsiSetInternalUI>();
+  auto install = SystemFunction<SystemFn::kMsiInstallProductW>();
   for (int32_t i = 0; i < context.read.msi.Count(); ++i) {
     String package;
     int32_t level = 0;
     if (!ParseMsiRecord(context.read.msi[i], package, level)) continue;
     UINT code = ERROR_PROC_NOT_FOUND;
     if (install) {
-      if (setUi) setUi(level, nullptr);
+      if (setUi) setUi(static_cast<INSTALLUILEVEL>(level), nullptr);
       code = install(WidePath(package).w_str(), L"REBOOT=R REMOVE=ALL");
     }
     if (code != 0) {
@@ -168,7 +153,6 @@ void RemoveMsiPackages(UninstallContext& context) {
       AddMsiRecord(context.rewrite, package, level);
     }
   }
-  if (msi) FreeLibrary(msi);
 }
 
 void UnpinItems(const Array& pinned) {
@@ -246,16 +230,13 @@ void RemoveFirewallExceptions(UninstallContext& context) {
 
 void RemoveDrivers(UninstallContext& context) {
   if (context.read.drivers.IsEmpty()) return;
-  HMODULE setupapi = LoadSystemLibrary(L"setupapi.dll");
-  using UninstallInf = BOOL(WINAPI*)(PCWSTR, DWORD, PVOID);
-  auto uninstallInf = SystemFunction<UninstallInf>(setupapi, "SetupUninstallOEMInfW");
+  auto uninstallInf = SystemFunction<SystemFn::kSetupUninstallOEMInfW>();
   if (uninstallInf) {
     for (int32_t i = 0; i < context.read.drivers.Count(); ++i) {
       const String nameW = WidePath(PathFileNamePart(context.read.drivers[i]));
       uninstallInf(nameW.w_str(), 1, nullptr);
     }
   }
-  if (setupapi) FreeLibrary(setupapi);
 }
 
 void NotifyDesktopChanged(bool allUsers) {

@@ -28,8 +28,6 @@
 #define IDC_STATUS 1043
 #define IDC_PROGRESS 1044
 #define IDC_BANNER_LINE 1045
-// The greeting's link control, made at run time over IDC_LINK.
-#define IDC_LINK_CONTROL 1046
 // The etched line above the buttons.
 #define IDC_SEPARATOR 66
 // The side layout's product line (the script's wizard text).

@@ -9,6 +9,7 @@
 #include "engine/MessageBoxes.h"
 #include "lib/file/PumpingSleep.h"
 #include "lib/system/ShellOpen.h"
+#include "lib/system/SystemFunctions.h"
 #include "lib/text/CodePage.h"
 #include "lib/text/WideText.h"
 #include "payload/LanguageTextNumbers.h"
@@ -59,22 +60,25 @@ class GreetingPage final : public PageDialog {
       ShowWindow(placeholder, SW_HIDE);
       return;
     }
-    // The link control needs the common controls of Windows XP and later;
-    // without it the plain text itself opens the address when clicked.
-    INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_LINK_CLASS};
+    // The link control takes the placeholder's id, place and tab position.
+    // Where the common controls lack it, the placeholder stays and its plain
+    // text opens the address when clicked.
     RECT rect{};
     GetWindowRect(placeholder, &rect);
     MapWindowPoints(nullptr, Window(), reinterpret_cast<POINT*>(&rect), 2);
+    const INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_LINK_CLASS};
+    auto initCommonControls = SystemFunction<SystemFn::kInitCommonControlsEx>();
     HWND linkControl = nullptr;
-    if (InitCommonControlsEx(&classes)) {
+    if (initCommonControls && initCommonControls(&classes)) {
       linkControl = CreateWindowExW(0, WC_LINK, markup.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP, rect.left,
                                     rect.top, rect.right - rect.left, rect.bottom - rect.top, Window(),
-                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_LINK_CONTROL)),
+                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_LINK)),
                                     GetModuleHandleW(nullptr), nullptr);
     }
     if (linkControl) {
       SendMessageW(linkControl, WM_SETFONT, SendMessageW(Window(), WM_GETFONT, 0, 0), TRUE);
-      ShowWindow(placeholder, SW_HIDE);
+      SetWindowPos(linkControl, placeholder, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      DestroyWindow(placeholder);
     } else {
       SetWindowTextW(placeholder, LinkPlainText(markup).c_str());
     }
@@ -91,7 +95,7 @@ class GreetingPage final : public PageDialog {
   bool OnMessage(UINT message, WPARAM, LPARAM lParam, INT_PTR& result) override {
     if (message != WM_NOTIFY) return false;
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-    if (header->idFrom != IDC_LINK_CONTROL || (header->code != NM_CLICK && header->code != NM_RETURN)) return false;
+    if (header->idFrom != IDC_LINK || (header->code != NM_CLICK && header->code != NM_RETURN)) return false;
     OpenAddress(address_);
     result = 0;
     return true;

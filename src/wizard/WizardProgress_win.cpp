@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include "engine/EngineState.h"
+#include "lib/system/SystemFunctions.h"
 #include "lib/text/WideText.h"
 #include "payload/LanguageTextNumbers.h"
 #include "payload/Settings.h"
@@ -66,8 +67,8 @@ void Place(HWND window) {
 void OpenProgressPage() {
   ProgressState& state = Progress();
   if (state.window) return;
-  INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_PROGRESS_CLASS};
-  InitCommonControlsEx(&classes);
+  const INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_PROGRESS_CLASS};
+  if (auto initCommonControls = SystemFunction<SystemFn::kInitCommonControlsEx>()) initCommonControls(&classes);
   const int32_t layout = NormalLayout(Engine().settings.Layouts.Progress);
   const std::wstring name = PageTemplateName(PageKind::kProgress, layout);
   state.window = CreateDialogParamW(PageTemplateModule(), name.c_str(), PageOwner(), &ProgressProcedure, 0);

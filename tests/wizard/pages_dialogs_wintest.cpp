@@ -201,6 +201,16 @@ TEST_F(PageTest, GreetingBannerShowsItsHeadingAndTheLinkText) {
     EXPECT_EQ(ItemText(page, IDC_BANNER_HEADING), L"T103");
     EXPECT_EQ(ItemText(page, IDC_MESSAGE), L"\r\n\r\nT1");
     EXPECT_EQ(ItemText(page, IDC_OK), L"T48");
+    // The link control itself carries the link's id, visible, with no
+    // second control beside it.
+    HWND link = GetDlgItem(page, IDC_LINK);
+    EXPECT_NE(link, nullptr);
+    wchar_t className[32] = {};
+    GetClassNameW(link, className, 32);
+    EXPECT_STREQ(className, WC_LINK);
+    EXPECT_TRUE(IsWindowVisible(link));
+    EXPECT_NE(ItemText(page, IDC_LINK).find(L"T105"), std::wstring::npos) << ItemText(page, IDC_LINK);
+    EXPECT_EQ(GetDlgItem(page, 1046), nullptr);
     PostMessageW(GetDlgItem(page, IDC_OK), BM_CLICK, 0, 0);
   });
   EXPECT_TRUE(ShowGreeting());

@@ -17,6 +17,7 @@
 
 #include <windows.h>
 // After windows.h:
+#include <commctrl.h>
 #include <dbghelp.h>
 #include <msi.h>
 #include <oleauto.h>
@@ -91,6 +92,12 @@ enum class SystemFn : int {
   kSHGetKnownFolderPath,
   kShellExecuteW,
   kShellExecuteExW,
+  // comctl32.dll (the version 6 that the program's manifest names)
+  kInitCommonControlsEx,
+  // version.dll
+  kGetFileVersionInfoSizeW,
+  kGetFileVersionInfoW,
+  kVerQueryValueW,
   // wininet.dll
   kInternetOpenW,
   kInternetOpenUrlW,
@@ -163,6 +170,10 @@ TV_SYSTEM_FN(kSHGetSpecialFolderPathW, BOOL(WINAPI*)(HWND, LPWSTR, int, BOOL));
 TV_SYSTEM_FN(kSHGetKnownFolderPath, HRESULT(WINAPI*)(REFKNOWNFOLDERID, DWORD, HANDLE, PWSTR*));
 TV_SYSTEM_FN(kShellExecuteW, HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT));
 TV_SYSTEM_FN(kShellExecuteExW, BOOL(WINAPI*)(SHELLEXECUTEINFOW*));
+TV_SYSTEM_FN(kInitCommonControlsEx, BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*));
+TV_SYSTEM_FN(kGetFileVersionInfoSizeW, DWORD(WINAPI*)(LPCWSTR, LPDWORD));
+TV_SYSTEM_FN(kGetFileVersionInfoW, BOOL(WINAPI*)(LPCWSTR, DWORD, DWORD, LPVOID));
+TV_SYSTEM_FN(kVerQueryValueW, BOOL(WINAPI*)(LPCVOID, LPCWSTR, LPVOID*, PUINT));
 TV_SYSTEM_FN(kInternetOpenW, HINTERNET(WINAPI*)(LPCWSTR, DWORD, LPCWSTR, LPCWSTR, DWORD));
 TV_SYSTEM_FN(kInternetOpenUrlW, HINTERNET(WINAPI*)(HINTERNET, LPCWSTR, LPCWSTR, DWORD, DWORD, DWORD_PTR));
 TV_SYSTEM_FN(kInternetSetOptionW, BOOL(WINAPI*)(HINTERNET, DWORD, LPVOID, DWORD));

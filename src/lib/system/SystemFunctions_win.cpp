@@ -65,6 +65,8 @@ constexpr const wchar_t* kDbgHelp = L"DBGHELP.DLL";
 constexpr const wchar_t* kPsapi = L"psapi.dll";
 constexpr const wchar_t* kOleAut32 = L"oleaut32.dll";
 constexpr const wchar_t* kShell32 = L"shell32.dll";
+constexpr const wchar_t* kComCtl32 = L"comctl32.dll";
+constexpr const wchar_t* kVersion = L"version.dll";
 constexpr const wchar_t* kWinInet = L"wininet.dll";
 
 // One row per SystemFn, found by its id. Built on first use, so that the
@@ -120,6 +122,10 @@ const Entry* Table(int& count) {
       Row<SystemFn::kSHGetKnownFolderPath>(kShell32, "SHGetKnownFolderPath"),
       Row<SystemFn::kShellExecuteW>(kShell32, "ShellExecuteW"),
       Row<SystemFn::kShellExecuteExW>(kShell32, "ShellExecuteExW"),
+      Row<SystemFn::kInitCommonControlsEx>(kComCtl32, "InitCommonControlsEx"),
+      Row<SystemFn::kGetFileVersionInfoSizeW>(kVersion, "GetFileVersionInfoSizeW"),
+      Row<SystemFn::kGetFileVersionInfoW>(kVersion, "GetFileVersionInfoW"),
+      Row<SystemFn::kVerQueryValueW>(kVersion, "VerQueryValueW"),
       Row<SystemFn::kInternetOpenW>(kWinInet, "InternetOpenW"),
       Row<SystemFn::kInternetOpenUrlW>(kWinInet, "InternetOpenUrlW"),
       Row<SystemFn::kInternetSetOptionW>(kWinInet, "InternetSetOptionW"),
@@ -158,6 +164,9 @@ static_assert(std::is_same_v<SystemFnType<SystemFn::kShellExecuteW>::Type, declt
 static_assert(std::is_same_v<SystemFnType<SystemFn::kShellExecuteExW>::Type, decltype(&::ShellExecuteExW)>);
 static_assert(std::is_same_v<SystemFnType<SystemFn::kInternetOpenUrlW>::Type, decltype(&::InternetOpenUrlW)>);
 static_assert(std::is_same_v<SystemFnType<SystemFn::kInternetReadFile>::Type, decltype(&::InternetReadFile)>);
+static_assert(std::is_same_v<SystemFnType<SystemFn::kInitCommonControlsEx>::Type, decltype(&::InitCommonControlsEx)>);
+static_assert(std::is_same_v<SystemFnType<SystemFn::kGetFileVersionInfoW>::Type, decltype(&::GetFileVersionInfoW)>);
+static_assert(std::is_same_v<SystemFnType<SystemFn::kVerQueryValueW>::Type, decltype(&::VerQueryValueW)>);
 static_assert(std::is_same_v<SystemFnType<SystemFn::kCreateToolhelp32Snapshot>::Type,
                              decltype(&::CreateToolhelp32Snapshot)>);
 
@@ -189,7 +198,8 @@ HMODULE CachedLibrary(const wchar_t* fileName) {
     std::atomic<HMODULE> module{nullptr};
   };
   static Cached cache[] = {{kKernel32}, {kNtdll}, {kAdvapi32}, {kSetupApi}, {kMsi},      {kSrClient}, {kMsImg32},
-                           {kPowrProf}, {kDbgHelp}, {kPsapi},    {kOleAut32}, {kShell32}, {kWinInet}};
+                           {kPowrProf}, {kDbgHelp}, {kPsapi},    {kOleAut32}, {kShell32}, {kComCtl32},
+                           {kVersion},  {kWinInet}};
   for (Cached& c : cache) {
     if (c.name != fileName) continue;
     HMODULE module = c.module.load();
