@@ -25,6 +25,10 @@ using HttpProgress = bool (*)(void* context, int32_t position, const char* statu
 
 inline constexpr int32_t kHttpProgressEnd = 10000;
 inline constexpr int kMaxHttpRedirects = 10;
+// The whole of one request (connecting, sending and the answer, with its
+// retry and redirects) ends by then: a server that answers a byte now and
+// then, never falling silent, must not hold the installer either.
+inline constexpr int32_t kHttpRequestDeadlineMs = 30000;
 // Longest silence of the server before the transfer gives up.
 inline constexpr int32_t kHttpDataTimeoutMs = 60000;
 // One wait for data; a wait that ends empty is followed by a 20 ms pause.
@@ -35,6 +39,10 @@ inline constexpr int32_t kHttpRetryPauseMs = 20;
 // more, and an endless answer must not take all of the installer's memory.
 inline constexpr int32_t kHttpMaxLineBytes = 64 * 1024;
 inline constexpr int64_t kHttpMaxBodyBytes = 64 * 1024 * 1024;
+// The status line and the header lines with their line ends, and the header
+// lines alone (a chunked body's trailer lines count as header lines too).
+inline constexpr int32_t kHttpMaxHeaderBlockBytes = 64 * 1024;
+inline constexpr int32_t kHttpMaxHeaderLines = 100;
 
 struct HttpRequest {
   const char* method = "GET";  // "POST", "HEAD" or "GET"
@@ -46,6 +54,9 @@ struct HttpRequest {
   bool refuseTemporaryRedirects = false;
   HttpProgress progress = nullptr;
   void* progressContext = nullptr;
+  // Past this many milliseconds from the start the request ends with
+  // httpresult::kTimedOut.
+  int32_t deadlineMs = kHttpRequestDeadlineMs;
   // Null: the system's sockets.
   HttpConnector* connector = nullptr;
 };

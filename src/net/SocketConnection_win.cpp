@@ -26,7 +26,11 @@ bool StartSockets() {
   return state.load() > 0;
 }
 
+// The longest a connection attempt may take, however much of the request's
+// deadline is left.
 constexpr int32_t kConnectTimeoutMs = 20000;
+
+timeval Timeval(int32_t ms) { return timeval{ms / 1000, (ms % 1000) * 1000}; }
 
 class SocketConnection : public HttpConnection {
  public:
@@ -35,13 +39,16 @@ class SocketConnection : public HttpConnection {
   SocketConnection(const SocketConnection&) = delete;
   SocketConnection& operator=(const SocketConnection&) = delete;
 
-  bool Send(const void* data, int32_t length) override {
+  bool Send(const void* data, int32_t length, int32_t timeoutMs) override {
     const char* p = static_cast<const char*>(data);
+    const DWORD start = GetTickCount();
     while (length > 0) {
+      const int32_t spent = static_cast<int32_t>(GetTickCount() - start);
+      if (spent >= timeoutMs) return false;
       fd_set writable;
       FD_ZERO(&writable);
       FD_SET(socket_, &writable);
-      timeval wait{kConnectTimeoutMs / 1000, 0};
+      timeval wait = Timeval(timeoutMs - spent);
       if (select(0, nullptr, &writable, nullptr, &wait) <= 0) return false;
       const int sent = send(socket_, p, length, 0);
       if (sent == SOCKET_ERROR) {
@@ -59,7 +66,7 @@ class SocketConnection : public HttpConnection {
     fd_set readable;
     FD_ZERO(&readable);
     FD_SET(socket_, &readable);
-    timeval wait{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    timeval wait = Timeval(timeoutMs);
     const int ready = select(0, &readable, nullptr, nullptr, &wait);
     if (ready == 0) return ReceiveOutcome::kWait;
     if (ready == SOCKET_ERROR) return ReceiveOutcome::kError;
@@ -86,7 +93,7 @@ class SocketConnection : public HttpConnection {
 
 // Connects without blocking, so that an unreachable host costs the time-out
 // and not the system's much longer one. 0 or a result number.
-int ConnectWithTimeout(SOCKET s, const sockaddr* address, int length, int& socketError) {
+int ConnectWithTimeout(SOCKET s, const sockaddr* address, int length, int32_t timeoutMs, int& socketError) {
   u_long nonBlocking = 1;
   ioctlsocket(s, FIONBIO, &nonBlocking);
   if (connect(s, address, length) == 0) return 0;
@@ -97,7 +104,7 @@ int ConnectWithTimeout(SOCKET s, const sockaddr* address, int length, int& socke
   FD_ZERO(&failed);
   FD_SET(s, &writable);
   FD_SET(s, &failed);
-  timeval wait{kConnectTimeoutMs / 1000, 0};
+  timeval wait = Timeval(timeoutMs < kConnectTimeoutMs ? timeoutMs : kConnectTimeoutMs);
   const int ready = select(0, nullptr, &writable, &failed, &wait);
   if (ready <= 0) return httpresult::kConnectFailed;
   if (FD_ISSET(s, &failed)) {
@@ -113,7 +120,7 @@ int ConnectWithTimeout(SOCKET s, const sockaddr* address, int length, int& socke
 
 class SystemSocketConnector : public HttpConnector {
  public:
-  int Open(const String& host, uint16_t port, bool secure, std::unique_ptr<HttpConnection>& out,
+  int Open(const String& host, uint16_t port, bool secure, int32_t timeoutMs, std::unique_ptr<HttpConnection>& out,
            int& socketError) override {
     socketError = 0;
     if (!StartSockets()) return httpresult::kConnectFailed;
@@ -133,7 +140,7 @@ class SystemSocketConnector : public HttpConnector {
     for (addrinfo* a = found; a; a = a->ai_next) {
       SOCKET s = socket(a->ai_family, a->ai_socktype, a->ai_protocol);
       if (s == INVALID_SOCKET) continue;
-      result = ConnectWithTimeout(s, a->ai_addr, static_cast<int>(a->ai_addrlen), socketError);
+      result = ConnectWithTimeout(s, a->ai_addr, static_cast<int>(a->ai_addrlen), timeoutMs, socketError);
       if (result == 0) {
         out = std::make_unique<SocketConnection>(s);
         break;

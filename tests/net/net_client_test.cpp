@@ -2,6 +2,8 @@
 // answer's body in its three forms, and its retries, redirects and failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -32,35 +34,46 @@ struct Server {
   int openResult = 0;
   bool sendFails = false;
   int pausedMs = 0;
+  // The connector's clock: a wait costs its time-out, a pause its length,
+  // and each receive of data msPerData.
+  int64_t clockMs = 0;
+  int64_t msPerData = 0;
+  // Largest byte count a receive hands over (a dripping server: 1).
+  size_t bytesPerReceive = SIZE_MAX;
 };
 
 class ScriptedConnection : public HttpConnection {
  public:
   ScriptedConnection(Server& server, std::deque<Event> script, size_t index)
       : server_(server), script_(std::move(script)), index_(index) {}
-  bool Send(const void* data, int32_t length) override {
+  bool Send(const void* data, int32_t length, int32_t) override {
     if (server_.sendFails) return false;
     server_.requests[index_].append(static_cast<const char*>(data), static_cast<size_t>(length));
     return true;
   }
-  ReceiveOutcome Receive(void* buffer, int32_t capacity, int32_t, int32_t& received) override {
+  ReceiveOutcome Receive(void* buffer, int32_t capacity, int32_t timeoutMs, int32_t& received) override {
     received = 0;
     if (script_.empty()) return ReceiveOutcome::kClosed;
     Event& e = script_.front();
     if (e.outcome != ReceiveOutcome::kData) {
       const ReceiveOutcome outcome = e.outcome;
+      if (outcome == ReceiveOutcome::kWait) server_.clockMs += timeoutMs;
       // A wait stays until the test's budget runs out; the others happen once.
       if (outcome != ReceiveOutcome::kWait || waitsLeft_-- <= 0) script_.pop_front();
       return outcome;
     }
-    const size_t n = e.data.size() < static_cast<size_t>(capacity) ? e.data.size() : static_cast<size_t>(capacity);
+    const size_t n = std::min({e.data.size(), static_cast<size_t>(capacity), server_.bytesPerReceive});
+    server_.clockMs += server_.msPerData;
     std::memcpy(buffer, e.data.data(), n);
     e.data.erase(0, n);
     if (e.data.empty()) script_.pop_front();
     received = static_cast<int32_t>(n);
     return ReceiveOutcome::kData;
   }
-  void Pause(int32_t ms) override { server_.pausedMs += ms; }
+  void Pause(int32_t ms) override {
+    server_.pausedMs += ms;
+    server_.clockMs += ms;
+  }
   int waitsLeft_ = 0;
 
  private:
@@ -72,7 +85,8 @@ class ScriptedConnection : public HttpConnection {
 class ScriptedConnector : public HttpConnector {
  public:
   explicit ScriptedConnector(Server& server, int waitsPerWait = 0) : server_(server), waits_(waitsPerWait) {}
-  int Open(const String& host, uint16_t port, bool, std::unique_ptr<HttpConnection>& out, int& socketError) override {
+  int Open(const String& host, uint16_t port, bool, int32_t, std::unique_ptr<HttpConnection>& out,
+           int& socketError) override {
     socketError = server_.openResult == httpresult::kConnectSocketError ? 10061 : 0;
     if (server_.openResult != 0) return server_.openResult;
     server_.hosts.push_back(std::string(host.c_str()) + ":" + std::to_string(port));
@@ -87,6 +101,7 @@ class ScriptedConnector : public HttpConnector {
     out = std::move(connection);
     return 0;
   }
+  int64_t NowMs() override { return server_.clockMs; }
 
  private:
   Server& server_;
@@ -105,6 +120,7 @@ class HttpClientTest : public ::testing::Test {
     request.refusePermanentRedirects = refusePermanent;
     request.progress = progress;
     request.progressContext = this;
+    request.deadlineMs = deadlineMs;
     return SendHttpRequest(request, answer);
   }
   std::string Body() const { return std::string(answer.body.c_str(), static_cast<size_t>(answer.body.Length())); }
@@ -114,6 +130,7 @@ class HttpClientTest : public ::testing::Test {
   int waitsPerWait = 0;
   bool refusePermanent = false;
   HttpProgress progress = nullptr;
+  int32_t deadlineMs = kHttpRequestDeadlineMs;
 };
 
 TEST_F(HttpClientTest, SendsTheRequestAndReadsAContentLengthBody) {
@@ -222,7 +239,9 @@ TEST_F(HttpClientTest, FailuresHaveTheirNumbers) {
 }
 
 TEST_F(HttpClientTest, SilenceLongerThanAMinuteTimesOutAndShorterSilenceIsWaitedFor) {
-  // Each empty wait stands for one receive slice and a pause.
+  // Each empty wait stands for one receive slice and a pause. The request's
+  // own deadline is set beyond the silence here, so the silence decides.
+  deadlineMs = 10 * kHttpDataTimeoutMs;
   const int slicesPerMinute = kHttpDataTimeoutMs / (kHttpReceiveSliceMs + kHttpRetryPauseMs);
   waitsPerWait = slicesPerMinute - 2;
   server.connections.push_back({Data("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n"), Wait(), Data("ok")});
@@ -253,6 +272,90 @@ TEST_F(HttpClientTest, EndlessLinesAndBodiesAreCutOff) {
   for (int64_t sent = 0; sent <= kHttpMaxBodyBytes; sent += 0x100000) endless.push_back(Data(chunk));
   server.connections.push_back(std::move(endless));
   EXPECT_EQ(Get("http://h/"), httpresult::kSocketError);
+}
+
+TEST_F(HttpClientTest, AServerThatNeverFallsSilentStillMeetsTheDeadline) {
+  // One byte every five seconds: never a silence, so only the deadline ends it.
+  server.msPerData = 5000;
+  server.bytesPerReceive = 1;
+  server.connections.push_back({Data("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n" + std::string(100, 'x'))});
+  EXPECT_EQ(Get("http://h/"), httpresult::kTimedOut);
+  EXPECT_LE(server.clockMs, kHttpRequestDeadlineMs + server.msPerData);
+
+  // The deadline is the whole request's: its redirects do not start it anew.
+  server = Server();
+  server.msPerData = 4000;
+  for (int i = 0; i < 12; ++i) {
+    server.connections.push_back({Data("HTTP/1.1 302 Found\r\nLocation: next\r\nContent-Length: 0\r\n\r\n")});
+  }
+  EXPECT_EQ(Get("http://h/a/start"), httpresult::kTimedOut);
+  EXPECT_LT(server.requests.size(), 11u);
+
+  // A shorter setting is kept to.
+  server = Server();
+  deadlineMs = 1000;
+  server.connections.push_back({Data("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n"), Wait(), Data("ok")});
+  waitsPerWait = 100;
+  EXPECT_EQ(Get("http://h/"), httpresult::kTimedOut);
+  EXPECT_LE(server.clockMs, 1000 + kHttpRetryPauseMs);
+}
+
+TEST_F(HttpClientTest, TheHeaderBlockHasItsLimits) {
+  const auto answerWith = [](int headers, size_t valueBytes) {
+    std::string text = "HTTP/1.1 200 OK\r\n";
+    for (int i = 0; i < headers; ++i) text += "X-" + std::to_string(i) + ": " + std::string(valueBytes, 'v') + "\r\n";
+    return text + "Content-Length: 2\r\n\r\nok";
+  };
+  const struct {
+    int headers;  // besides Content-Length
+    size_t valueBytes;
+    int result;
+  } cases[] = {
+      {kHttpMaxHeaderLines - 1, 10, 200},
+      {kHttpMaxHeaderLines, 10, httpresult::kSocketError},
+      {50, 1200, 200},                      // about 61 KiB
+      {60, 1200, httpresult::kSocketError},  // about 73 KiB
+      {1, kHttpMaxHeaderBlockBytes, httpresult::kSocketError},
+  };
+  for (const auto& c : cases) {
+    server = Server();
+    server.connections.push_back({Data(answerWith(c.headers, c.valueBytes))});
+    EXPECT_EQ(Get("http://h/"), c.result) << c.headers << " headers of " << c.valueBytes;
+  }
+
+  // Trailer lines after a chunked body count as header lines.
+  std::string trailers;
+  for (int i = 0; i <= kHttpMaxHeaderLines; ++i) trailers += "T: 1\r\n";
+  server = Server();
+  server.connections.push_back({Data("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\n" + trailers)});
+  EXPECT_EQ(Get("http://h/"), httpresult::kSocketError);
+}
+
+TEST_F(HttpClientTest, BadChunksEndTheTransfer) {
+  const std::string head = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+  const struct {
+    std::deque<Event> rest;
+    int result;
+  } cases[] = {
+      {{Data("zz\r\nok\r\n0\r\n\r\n")}, httpresult::kSocketError},
+      {{Data("-2\r\nok\r\n0\r\n\r\n")}, httpresult::kSocketError},
+      {{Data("\r\nok\r\n0\r\n\r\n")}, httpresult::kSocketError},
+      {{Data("FFFFFFFFFFFFFFFF\r\nok\r\n")}, httpresult::kSocketError},
+      // Larger than any body the client keeps: refused before it is read.
+      {{Data("7FFFFFFFFFFF\r\nok\r\n"), Wait()}, httpresult::kSocketError},
+      {{Data("10\r\nshort")}, httpresult::kConnectionReset},
+      {{Data("10\r\nshort"), Reset()}, httpresult::kConnectionReset},
+      {{Data("10\r\nshort"), Wait()}, httpresult::kTimedOut},
+      {{Data("2\r\nok\r\n" + std::string(kHttpMaxLineBytes + 1, '1'))}, httpresult::kSocketError},
+  };
+  waitsPerWait = 1000;
+  for (const auto& c : cases) {
+    server = Server();
+    std::deque<Event> script = c.rest;
+    script.push_front(Data(head));
+    server.connections.push_back(std::move(script));
+    EXPECT_EQ(Get("http://h/"), c.result) << c.rest.front().data.substr(0, 20);
+  }
 }
 
 TEST_F(HttpClientTest, HeadStopsAfterTheHeaders) {
