@@ -223,7 +223,8 @@ ArchiveResult ArchiveReader::ReadBlock() {
     scratch_.Release();
     // A block that fails the cipher's length tests comes back empty; compressed,
     // it then fails to inflate.
-    DecipherPayloadBlock(deciphered, std::span<const uint8_t>(options_.cipherKey, kCipherKeySize));
+    if (!cipher_) cipher_.emplace(std::span<const uint8_t>(options_.cipherKey, kCipherKeySize));
+    DecipherPayloadBlock(deciphered, *cipher_);
     plain = deciphered.data();
     plainSize = deciphered.size();
   }

@@ -15,12 +15,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "payload/ArchiveMemory.h"
 #include "payload/ArchiveSource.h"
+#include "payload/Blowfish.h"
 #include "payload/FileRecord.h"
 #include "payload/PayloadFormat.h"
 
@@ -126,6 +128,7 @@ class ArchiveReader {
   int64_t remaining_;  // archive bytes not yet read
   ArchiveFacts facts_;
   ArchiveOptions options_;
+  std::optional<Blowfish> cipher_;  // options_.cipherKey's tables, expanded at the first block
   ArchiveEvents* events_;
   int32_t index_ = 0;
   ArchiveResult failure_;

@@ -121,6 +121,10 @@ size_t EncipheredSize(size_t dataSize) {
 }
 
 std::vector<uint8_t> EncipherPayloadBlock(std::span<const uint8_t> data, std::span<const uint8_t> key) {
+  return EncipherPayloadBlock(data, Blowfish(key));
+}
+
+std::vector<uint8_t> EncipherPayloadBlock(std::span<const uint8_t> data, const Blowfish& cipher) {
   std::vector<uint8_t> block(EncipheredSize(data.size()), 0);
   std::copy(data.begin(), data.end(), block.begin());
   const uint32_t length = static_cast<uint32_t>(data.size());
@@ -128,17 +132,21 @@ std::vector<uint8_t> EncipherPayloadBlock(std::span<const uint8_t> data, std::sp
   for (size_t i = 0; i < kTrailerSize; ++i) {
     trailer[i] = static_cast<uint8_t>(length >> (8 * i));
   }
-  Blowfish(key).EncryptEcb(block);
+  cipher.EncryptEcb(block);
   return block;
 }
 
 bool DecipherPayloadBlock(std::vector<uint8_t>& block, std::span<const uint8_t> key) {
+  return DecipherPayloadBlock(block, Blowfish(key));
+}
+
+bool DecipherPayloadBlock(std::vector<uint8_t>& block, const Blowfish& cipher) {
   const size_t size = block.size();
   if (size < kBlowfishBlockSize || size % kBlowfishBlockSize != 0) {
     block.clear();
     return false;
   }
-  Blowfish(key).DecryptEcb(block);
+  cipher.DecryptEcb(block);
   const uint8_t* trailer = block.data() + size - kTrailerSize;
   const uint32_t raw = uint32_t{trailer[0]} | (uint32_t{trailer[1]} << 8) | (uint32_t{trailer[2]} << 16) |
              (uint32_t{trailer[3]} << 24);

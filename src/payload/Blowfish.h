@@ -41,11 +41,15 @@ size_t EncipheredSize(size_t dataSize);
 // Pads `data` (zeros, then its length as a little-endian int32 in the last 4
 // bytes) and enciphers it with `key`.
 std::vector<uint8_t> EncipherPayloadBlock(std::span<const uint8_t> data, std::span<const uint8_t> key);
+// The same with the key's tables already expanded: a stream of blocks under one
+// key pays for the expansion (521 block encryptions) once.
+std::vector<uint8_t> EncipherPayloadBlock(std::span<const uint8_t> data, const Blowfish& cipher);
 
 // Deciphers a stored block in place and cuts it to the length of its trailer.
 // A block whose size is not a multiple of 8 and at least 8, or whose trailer
 // is negative or not between size - 12 and size - 4, is emptied and false is
 // returned.
 bool DecipherPayloadBlock(std::vector<uint8_t>& block, std::span<const uint8_t> key);
+bool DecipherPayloadBlock(std::vector<uint8_t>& block, const Blowfish& cipher);
 
 }  // namespace tv

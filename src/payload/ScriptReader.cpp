@@ -195,9 +195,13 @@ CorruptionCode ReadField(const ScriptField& f, void* owner, ReadContext& ctx) {
       f.list->setCount(list, 0);
       f.list->setCount(list, count);
       for (int32_t i = 0; i < count; ++i) {
+        const bool atEnd = in.AtEnd();
         if (CorruptionCode c = ReadFields(f.entries->fields, f.list->element(list, i), ctx); c != CorruptionCode::kNone) {
           return c;
         }
+        // Past the end every entry reads the same zeros as this one did, so
+        // the rest of the count cannot fail where this one passed.
+        if (atEnd) return CorruptionCode::kNone;
       }
       return CorruptionCode::kNone;
     }
@@ -206,6 +210,7 @@ CorruptionCode ReadField(const ScriptField& f, void* owner, ReadContext& ctx) {
       f.list->setCount(list, 0);
       const ScriptField& head = f.entries->fields[0];
       for (int32_t count = 0;; ++count) {
+        const bool atEnd = in.AtEnd();
         String first = in.ReadText();
         if (first.Equal(f.endMarker)) return CorruptionCode::kNone;
         if (count >= f.limit.max) return f.limit.code;
@@ -213,6 +218,9 @@ CorruptionCode ReadField(const ScriptField& f, void* owner, ReadContext& ctx) {
         void* entry = f.list->element(list, count);
         head.Member<String>(entry) = std::move(first);
         if (CorruptionCode c = ReadFields(f.entries->fields, entry, ctx, 1); c != CorruptionCode::kNone) return c;
+        // Past the end every entry reads as this one did, empty and without
+        // the end marker, until the entry limit: its code is the outcome.
+        if (atEnd) return f.limit.code;
       }
     }
     case FieldKind::kLanguages: {

@@ -176,6 +176,41 @@ TEST(ScriptCorruption, EveryShortenedScriptIsRefused) {
   }
 }
 
+TEST(ScriptCorruption, AScriptCutAtAListGetsTheCodeOfItsEmptyEntries) {
+  // Past the end a marked list reads empty entries up to its entry limit and
+  // a counted list reads its count as zero; the reader stops at the end
+  // instead of walking them, with the same outcome.
+  std::vector<ScriptFieldSpan> layout;
+  const std::vector<uint8_t> full = Encode(RichSettings(), &layout);
+  const auto offsetOf = [&](const char* name) {
+    for (const ScriptFieldSpan& span : layout) {
+      if (std::string(span.field->name) == name) return span.offset;
+    }
+    ADD_FAILURE() << name;
+    return size_t{0};
+  };
+  const struct {
+    const char* cutAt;
+    size_t past;
+    CorruptionCode code;
+  } cases[] = {
+      {"conditional_deletions", 0, CorruptionCode::kTooManyConditionalDeletions},
+      {"associations", 0, CorruptionCode::kTooManyCloseApplications},
+      {"associations", 4, CorruptionCode::kTooManyCloseApplications},
+      {"shortcuts", 4, CorruptionCode::kTooManyCloseApplications},
+      {"close_applications", 0, CorruptionCode::kTooManyCloseApplications},
+      {"close_applications", 1, CorruptionCode::kTooManyCloseApplications},
+      {"languages", 0, CorruptionCode::kBadLanguageCount},
+  };
+  for (const auto& c : cases) {
+    const size_t size = offsetOf(c.cutAt) + c.past;
+    ASSERT_LT(size, full.size()) << c.cutAt;
+    const std::vector<uint8_t> cut(full.begin(), full.begin() + static_cast<ptrdiff_t>(size));
+    Settings read;
+    EXPECT_EQ(ReadDecoded(cut, read), c.code) << c.cutAt << " + " << c.past;
+  }
+}
+
 TEST(ScriptCorruption, ScriptEndingInsideTheLanguagesIsAnEndMarkerError) {
   const std::vector<uint8_t> full = Encode(RichSettings());
   const std::vector<uint8_t> cut(full.begin(), full.end() - 6);
