@@ -320,7 +320,9 @@ String UninstallFileText(const UninstallData& data) {
     AppendSectionStart(out, section::kAssociations);
     for (int32_t i = 0; i < data.associations.Count(); ++i) {
       const FileAssociation& record = data.associations[i];
-      out.AppendFormat("%s~!~%s~!~%s\r\n", record.Extension.c_str(), record.Class.c_str(), record.Verb.c_str());
+      // Appended by length: a text with a NUL in it is written as it was read.
+      out.Append(record.Extension).Append(kAssociationSeparator).Append(record.Class);
+      out.Append(kAssociationSeparator).Append(record.Verb).Append("\r\n");
     }
   }
   AppendLines(out, section::kFirewall, data.firewall);

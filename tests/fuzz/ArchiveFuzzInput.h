@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,13 +50,14 @@ inline void Observe(uint32_t value) {
 
 inline std::vector<uint8_t> FrameStream(const uint8_t* data, size_t size, size_t pieceSize,
                                         const ArchiveOptions& options) {
+  std::optional<Blowfish> cipher;
+  if (options.cipherKey != nullptr) cipher.emplace(std::span<const uint8_t>(options.cipherKey, kCipherKeySize));
   ByteSink sink;
   for (size_t at = 0; at < size; at += pieceSize) {
     const size_t n = std::min(pieceSize, size - at);
     std::vector<uint8_t> stored(data + at, data + at + n);
     if (options.compressed) DeflateArchiveBlock(data + at, n, 1, stored);
-    if (options.cipherKey != nullptr)
-      stored = EncipherPayloadBlock(stored, std::span<const uint8_t>(options.cipherKey, kCipherKeySize));
+    if (cipher) stored = EncipherPayloadBlock(stored, *cipher);
     sink.I32(static_cast<int32_t>(stored.size()));
     sink.U32(PayloadChecksum(stored.data(), static_cast<int64_t>(stored.size())));
     sink.Bytes(stored.data(), stored.size());

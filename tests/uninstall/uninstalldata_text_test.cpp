@@ -393,6 +393,18 @@ TEST(UninstallFileReading, EmptyAndHeaderlessTexts) {
 // Damaged or foreign files: reading never fails, and what was read once is
 // written and read back unchanged (the uninstaller rewrites the file with
 // what it read, run after run).
+TEST(UninstallFileReading, ARecordWithANulKeepsItsTextsWhenWrittenAgain) {
+  // A damaged file can hold a NUL inside a record; the rewrite must keep the
+  // record as it was read, not cut the text before the NUL.
+  const std::string text = std::string("[Associations]\r\n\0.x~!~X.File~!~open\r\n", 37);
+  const UninstallData read = Parse(text);
+  ASSERT_EQ(read.associations.Count(), 1);
+  EXPECT_EQ(Str(read.associations[0].Extension), std::string("\0.x", 3));
+  const std::string once = Str(UninstallFileText(read));
+  EXPECT_NE(once.find(std::string("\0.x~!~X.File~!~open\r\n", 21)), std::string::npos);
+  EXPECT_EQ(Str(UninstallFileText(Parse(once))), once);
+}
+
 TEST(UninstallFileReading, DamagedTextsReadTheSameAfterOneRewrite) {
   UninstallData data;
   RecordUninstallItem(data, "C:\\App\\a.exe", UninstallItemKind::kFile);
