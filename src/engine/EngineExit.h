@@ -9,13 +9,19 @@
 
 namespace tv {
 
+// The exit waits this long for the completion notification's request and then
+// goes on without it: its answer is never used, and a server that answers
+// slowly or not at all must not keep the installer alive.
+inline constexpr DWORD kNotificationWaitMs = 10000;
+
 // What later steps of a run leave for the exit to close. Each is optional; the
 // step that creates the thing sets it here.
 struct EngineExitParts {
   // Closes the installation log and deletes the file behind it when it has a
   // name (the in-memory log of an installation has none).
   void (*closeInstallationLog)() = nullptr;
-  // The completion notification's request thread, waited for and freed.
+  // The completion notification's request thread, waited for (at most
+  // kNotificationWaitMs) and freed.
   HANDLE notificationThread = nullptr;
   // Removes the firewall exception that the notification added, if it did.
   void (*removeNotificationException)() = nullptr;

@@ -49,8 +49,9 @@ void EngineExit(int exitCode) {
     parts.closeInstallationLog = nullptr;
     close();
   }
+  bool notificationStillRunning = false;
   if (parts.notificationThread) {
-    WaitForSingleObject(parts.notificationThread, INFINITE);
+    notificationStillRunning = WaitForSingleObject(parts.notificationThread, kNotificationWaitMs) != WAIT_OBJECT_0;
     CloseHandle(parts.notificationThread);
     parts.notificationThread = nullptr;
   }
@@ -62,6 +63,11 @@ void EngineExit(int exitCode) {
     parts.oleInitialized = false;
     OleUninitialize();
   }
+  // ExitProcess would stop the request's thread wherever it is and then run
+  // every library's detach code, which can wait for a lock that thread held
+  // inside the internet functions. Everything of ours is closed by now, so
+  // the process ends without that code.
+  if (notificationStillRunning) TerminateProcess(GetCurrentProcess(), static_cast<UINT>(exitCode));
   ExitProcess(static_cast<UINT>(exitCode));
 }
 

@@ -1,7 +1,8 @@
 // The completion notification: after an installation or a successful
 // uninstallation the engine requests the product's notification address once,
 // on a thread of its own, and never looks at the answer. The engine exit waits
-// for the thread and removes the firewall exception it added.
+// for the thread (at most kNotificationWaitMs) and removes the firewall
+// exception it added.
 //
 // Windows only.
 #pragma once

@@ -108,9 +108,10 @@ void StartNotification(const std::string& address) {
   job->address =
       NotificationRequestAddress(String(address.c_str()), PathVariableValue(PathVariable::kVersion));
   EngineExitParts& parts = ExitParts();
-  // One request at a time: an earlier one is let finish first.
+  // One request at a time: an earlier one is let finish first, for as long
+  // as the exit would wait for it.
   if (parts.notificationThread) {
-    WaitForSingleObject(parts.notificationThread, INFINITE);
+    WaitForSingleObject(parts.notificationThread, kNotificationWaitMs);
     CloseHandle(parts.notificationThread);
     parts.notificationThread = nullptr;
   }

@@ -6,20 +6,32 @@ notify_server_pid=
 
 # Starts the server on a free port of 127.0.0.1; every request's first line
 # goes to $notify_server_log. Ends by itself after four minutes at the latest.
+# With DRIP_SECONDS the answer goes out one byte at a time, a pause of that
+# many seconds after each, never falling silent long enough for a time-out.
 notify_start_server() {
+  local drip=${1:-0}
   notify_server_log=$e2e_dir/out/requests.txt
   local port_file=$e2e_dir/out/port.txt
   : >"$notify_server_log"
-  timeout 240 python3 - "$notify_server_log" "$port_file" >"$e2e_dir/out/server.txt" 2>&1 <<'PY' &
-import http.server, sys
-log, port_file = sys.argv[1], sys.argv[2]
+  timeout 240 python3 - "$notify_server_log" "$port_file" "$drip" >"$e2e_dir/out/server.txt" 2>&1 <<'PY' &
+import http.server, sys, time
+log, port_file, drip = sys.argv[1], sys.argv[2], float(sys.argv[3])
 class Handler(http.server.BaseHTTPRequestHandler):
+    def drip_answer(self):
+        body = b'x' * 200
+        answer = b'HTTP/1.1 200 OK\r\nContent-Length: %d\r\n\r\n' % len(body) + body
+        for i in range(len(answer)):
+            self.wfile.write(answer[i:i + 1])
+            self.wfile.flush()
+            time.sleep(drip)
     def answer(self):
         length = int(self.headers.get('Content-Length') or 0)
         if length:
             self.rfile.read(length)
         with open(log, 'a') as f:
             f.write(self.requestline + '\n')
+        if drip:
+            return self.drip_answer()
         self.send_response(200)
         self.send_header('Content-Length', '2')
         self.end_headers()
@@ -28,7 +40,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
     do_POST = answer
     def log_message(self, *args):
         pass
-server = http.server.HTTPServer(('127.0.0.1', 0), Handler)
+# A request of its own for each connection: a dripping answer to one does not
+# keep the next one waiting.
+server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), Handler)
+server.daemon_threads = True
 with open(port_file, 'w') as f:
     f.write(str(server.server_address[1]))
 server.serve_forever()

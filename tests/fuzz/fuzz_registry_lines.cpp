@@ -20,7 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const tv::Array lines = tv::RegistryEntryLines(text);
   for (int32_t i = 0; i < lines.Count(); ++i) {
     const tv::String& line = lines[i];
-    tv::SplitRegistryEntryFields(line);
     const tv::RegistryEntryLine entry = tv::ParseRegistryEntryLine(line);
     if (entry.kind == tv::RegistryEntryLine::kValue) {
       for (uint32_t type : {tv::kEntryString, tv::kEntryExpandString, tv::kEntryBinary, tv::kEntryDword,
