@@ -69,40 +69,7 @@ String BatchPrologueW(PathValueSource& values) {
   return out;
 }
 
-String BatchSetValueW(const String& valueW) {
-  String out;
-  bool quoted = false;
-  for (int32_t i = 0; i < valueW.Chars(); ++i) {
-    WChar c = valueW.AtW(i);
-    switch (c) {
-      case WChar('"'):
-        quoted = !quoted;
-        out.AppendW(c);
-        break;
-      case WChar('%'):
-        out.AppendW(TV_W("%%"));
-        break;
-      case WChar('\r'):
-      case WChar('\n'):
-        out.AppendW(WChar(' '));
-        break;
-      case WChar('&'):
-      case WChar('|'):
-      case WChar('<'):
-      case WChar('>'):
-      case WChar('^'):
-      case WChar('('):
-      case WChar(')'):
-        if (!quoted) out.AppendW(WChar('^'));
-        out.AppendW(c);
-        break;
-      default:
-        out.AppendW(c);
-        break;
-    }
-  }
-  return out;
-}
+String BatchSetValueW(const String& valueW) { return BatchLiteralW(valueW, false); }
 
 String RemovePauseLines(const String& commands) {
   String out;
@@ -127,6 +94,8 @@ String RemovePauseLines(const String& commands) {
 
 String BatchTextW(const String& prologueW, const String& commands, bool removePauseLines) {
   String text = String::Wide(TV_W("@echo off\r\n"));
+  String mode = ToUtf16(String(kBatchModeLine), kCodePageWindows1252);
+  text.AppendW(mode.w_str(), mode.Chars());
   text.AppendW(prologueW.w_str(), prologueW.Chars());
   String body = ToUtf16(removePauseLines ? RemovePauseLines(commands) : commands, kCodePageWindows1252);
   text.AppendW(body.w_str(), body.Chars());

@@ -30,11 +30,10 @@ extern const BatchVariable kBatchVariables[kBatchVariableCount];
 // interpreter sets exactly it (BatchSetValueW).
 String BatchPrologueW(PathValueSource& values);
 
-// A value as the right side of a SET line: "%" doubled (the interpreter
-// expands percent signs before anything else), and outside double quotes
-// "&", "|", "<", ">", "^", "(" and ")" behind a caret, so that a folder such
-// as "C:\Tom & Jerry" sets the whole folder instead of running "Jerry" as a
-// command; a line break becomes a blank.
+// A value as the right side of a SET line, written so that the interpreter
+// sets exactly it (BatchLiteralW, bare): "%" doubled, the command characters
+// outside quotes behind a caret, control characters as blanks. The "!" needs
+// nothing, as the file turns delayed expansion off before the SET lines.
 String BatchSetValueW(const String& valueW);
 
 // The commands with every line whose trimmed text, without a leading "@", is
@@ -42,8 +41,9 @@ String BatchSetValueW(const String& valueW);
 // by CR LF.
 String RemovePauseLines(const String& commands);
 
-// The whole text (UTF-16): "@echo off\r\n", the prologue, then the commands
-// converted from code page 1252 (PAUSE lines removed first when asked).
+// The whole text (UTF-16): "@echo off\r\n", the mode line (kBatchModeLine),
+// the prologue, then the commands converted from code page 1252 (PAUSE lines
+// removed first when asked).
 String BatchTextW(const String& prologueW, const String& commands, bool removePauseLines);
 
 // Every line end (lone LF, lone CR, LF CR) made CR LF, and one appended when

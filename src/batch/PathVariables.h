@@ -4,9 +4,13 @@
 // Every expandable text of the script passes through ExpandPathVariables: each
 // row of the fixed table below is replaced, in table order, by its current
 // value, and whatever remains between percent signs is left to the Windows
-// environment expansion. The expansion here is pure text work: the values and
-// the environment come from a PathValueSource, so the rules run on the host
-// against injected values (the system source is in PathVariablesSystem.h).
+// environment expansion. Only the script's own text is read for names: a
+// value comes from outside (a folder the user typed, the command line, the
+// registry, the environment) and is put in once, never scanned again by a
+// later row or by the environment. The expansion here is pure text work:
+// the values and the environment come from a PathValueSource, so the rules
+// run on the host against injected values (the system source is in
+// PathVariablesSystem.h).
 #pragma once
 
 #include <cstdint>
@@ -37,8 +41,9 @@ class PathValueSource {
   virtual bool ExpandEnvironmentW(const String& textW, String& out) = 0;
 };
 
-// Rewrites text in place: the table, then the environment. Never fails; a
-// variable without a value becomes the empty text.
+// Rewrites text in place: the table, then the environment over the text that
+// is still the script's own. Never fails; a variable without a value becomes
+// the empty text.
 //
 // In the 8-bit form a value and the text are joined in one encoding: when
 // either is in the marked UTF-8 form ("|..."), the other is converted from

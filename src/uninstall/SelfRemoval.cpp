@@ -12,22 +12,32 @@ String JoinWide(const String& folderW, const String& nameW) {
   return joined;
 }
 
+// A path between quotes, as the interpreter must read it: the installation
+// folder came from the user or the registry and may hold "%" or "^".
+void AppendQuotedW(String& out, const String& pathW) {
+  const String literal = BatchLiteralW(pathW, true);
+  out.AppendW(TV_W("\""));
+  out.AppendW(literal.w_str(), literal.Chars());
+  out.AppendW(TV_W("\""));
+}
+
 void AppendLineW(String& out, const WChar* command, const String& pathW) {
   out.AppendW(command);
-  out.AppendW(TV_W(" \""));
-  out.AppendW(pathW.w_str(), pathW.Chars());
-  out.AppendW(TV_W("\"\r\n"));
+  out.AppendW(TV_W(" "));
+  AppendQuotedW(out, pathW);
+  out.AppendW(TV_W("\r\n"));
 }
 
 }  // namespace
 
 String SelfRemovalBatchText(const String& programW, const String& installFolderW, const String& subfolderW,
                             const String& batchW) {
-  String text = String::Wide(TV_W(":Repeat\r\n"));
+  String text = ToUtf16(String(kBatchModeLine), kCodePageWindows1252);
+  text.AppendW(TV_W(":Repeat\r\n"));
   AppendLineW(text, TV_W("del"), programW);
-  text.AppendW(TV_W("if exist \""));
-  text.AppendW(programW.w_str(), programW.Chars());
-  text.AppendW(TV_W("\" goto Repeat\r\nCHOICE /T 3 /D Y\r\n"));
+  text.AppendW(TV_W("if exist "));
+  AppendQuotedW(text, programW);
+  text.AppendW(TV_W(" goto Repeat\r\nCHOICE /T 3 /D Y\r\n"));
 
   String sub = subfolderW;
   sub.TrimW(TV_W("\\ "));

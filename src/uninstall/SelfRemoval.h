@@ -11,10 +11,12 @@ inline constexpr char kSelfRemovalBatchName[] = "delunins.bat";
 // Parent folders of the uninstall sub-folder removed at most.
 inline constexpr int kMaxSelfRemovalFolders = 50;
 
-// The batch text (UTF-16): a loop deleting the program until it is gone, a
-// short pause, "rd" of the uninstall sub-folder and each of its parents inside
-// the installation folder (deepest first), of the installation folder, and
-// finally the deletion of the batch file itself.
+// The batch text (UTF-16): the mode line (kBatchModeLine), a loop deleting
+// the program until it is gone, a short pause, "rd" of the uninstall
+// sub-folder and each of its parents inside the installation folder (deepest
+// first), of the installation folder, and finally the deletion of the batch
+// file itself. Every path is written between quotes as the interpreter must
+// read it (BatchLiteralW).
 String SelfRemovalBatchText(const String& programW, const String& installFolderW, const String& subfolderW,
                             const String& batchW);
 

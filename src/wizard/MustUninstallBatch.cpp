@@ -1,16 +1,20 @@
 #include "wizard/MustUninstallBatch.h"
 
+#include "lib/system/BatchEncoding.h"
+
 namespace tv {
 
 namespace {
 
-void AppendBatchLine(std::wstring& text, std::wstring_view line) {
-  for (wchar_t c : line) {
-    // A line break inside a value would start a command of its own.
-    if (c == L'\r' || c == L'\n') continue;
-    if (c == L'%') text += L'%';
-    text += c;
-  }
+// One unit at a time: wchar_t is UTF-16 on Windows, wider on the host.
+String WideText(std::wstring_view text) {
+  String out;
+  for (wchar_t c : text) out.AppendW(static_cast<WChar>(c));
+  return out;
+}
+
+void AppendBatchLine(std::wstring& text, const String& lineW) {
+  for (int32_t i = 0; i < lineW.Chars(); ++i) text += static_cast<wchar_t>(lineW.AtW(i));
   text += L"\r\n";
 }
 
@@ -19,11 +23,12 @@ void AppendBatchLine(std::wstring& text, std::wstring_view line) {
 std::wstring MustUninstallBatchText(std::wstring_view uninstallCommand, std::wstring_view ownCommandLine,
                                     std::wstring_view batchPath) {
   std::wstring text;
-  AppendBatchLine(text, uninstallCommand);
-  AppendBatchLine(text, ownCommandLine);
-  std::wstring del = L"del \"";
-  del += batchPath;
-  del += L"\"";
+  for (const char* c = kBatchModeLine; *c; ++c) text += static_cast<wchar_t>(*c);
+  AppendBatchLine(text, BatchLiteralW(WideText(uninstallCommand), false));
+  AppendBatchLine(text, BatchLiteralW(WideText(ownCommandLine), false));
+  String del = String::Wide(TV_W("del \""));
+  String path = BatchLiteralW(WideText(batchPath), true);
+  del.AppendW(path.w_str(), path.Chars()).AppendW(TV_W("\""));
   AppendBatchLine(text, del);
   return text;
 }

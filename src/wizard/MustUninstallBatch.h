@@ -9,11 +9,12 @@ namespace tv {
 
 inline constexpr wchar_t kMustUninstallBatchName[] = L"utrri.bat";
 
-// One line each: the uninstall command, the engine's own command line and
-// "del \"" with the batch's path and "\"", every line ending in CR LF. The
-// command interpreter reads "%" in a batch file as the start of a variable,
-// so every percent sign of the three is doubled to reach the program as it
-// was written.
+// The mode line (kBatchModeLine), then one line each: the uninstall command,
+// the engine's own command line and "del \"" with the batch's path and "\"",
+// every line ending in CR LF. The uninstall command comes from the registry
+// and the command line may name a folder the user typed: both are written so
+// that the interpreter runs them as written (BatchLiteralW), "%" doubled,
+// command characters outside quotes escaped, line breaks as blanks.
 std::wstring MustUninstallBatchText(std::wstring_view uninstallCommand, std::wstring_view ownCommandLine,
                                     std::wstring_view batchPath);
 

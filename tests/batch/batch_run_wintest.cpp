@@ -128,8 +128,8 @@ TEST_F(RunBatchTest, NamedBatchSeesThePrologueAndItsOutputGoesToTheLog) {
   EXPECT_NE(log.find("[" + folder_ + "] [Demo Product] [2.5] [1] [" + drive + "]\r\n"), std::string::npos) << log;
 
   std::string seen = ReadWholeFile(folder_ + "\\seen.bat");
-  EXPECT_EQ(seen.rfind("@chcp 1252 >nul\r\n@echo off\r\nSET InstallDir=" + folder_ + "\r\nSET InstallDrive=" + drive +
-                           "\r\nSET Bits=",
+  EXPECT_EQ(seen.rfind("@chcp 1252 >nul\r\n@echo off\r\n@setlocal EnableExtensions DisableDelayedExpansion\r\n"
+                       "SET InstallDir=" + folder_ + "\r\nSET InstallDrive=" + drive + "\r\nSET Bits=",
                        0),
             0u)
       << seen;
@@ -243,7 +243,11 @@ TEST_F(RunBatchTest, NonAsciiFolderGivesAUtf8BatchAsciiACodePage1252One) {
   EXPECT_TRUE(RunBatch(Named("copy /y SETUPBAT.BAT \"" + copy + "\" >nul\r\necho x> marker.txt"), Place()));
   std::string seen = ReadWholeFile(copy);
   // Wine reports Windows 7 or later by default.
-  EXPECT_EQ(seen.rfind("@chcp 65001 >nul\r\n@echo off\r\nSET InstallDir=" + folder_ + "\r\n", 0), 0u) << seen;
+  EXPECT_EQ(seen.rfind("@chcp 65001 >nul\r\n@echo off\r\n@setlocal EnableExtensions DisableDelayedExpansion\r\n"
+                       "SET InstallDir=" + folder_ + "\r\n",
+                       0),
+            0u)
+      << seen;
   // The interpreter understood the UTF-8 folder: its commands ran inside it.
   EXPECT_EQ(ReadUtf8Path(folder_ + "\\marker.txt"), "x\r\n");
   EXPECT_FALSE(ExistsW(folder_ + "\\SETUPBAT.BAT"));

@@ -67,6 +67,18 @@ TEST(BatchPrologue, ValuesAreEscapedSoTheInterpreterSetsThemWhole) {
       {"%PATH%", "%%PATH%%"},
       {"two\r\nlines", "two  lines"},
       {"", ""},
+      // Folder names from the user or the registry.
+      {"C:\\Q %OS% y", "C:\\Q %%OS%% y"},
+      {"C:\\a%%b", "C:\\a%%%%b"},
+      {"C:\\Hi!there!", "C:\\Hi!there!"},
+      {"C:\\ends in^", "C:\\ends in^^"},
+      {"C:\\a;b,c=d", "C:\\a;b,c=d"},
+      {"1.0\x1A" "calc", "1.0 calc"},
+      {"tab\tkept", "tab\tkept"},
+      // An odd quote from a registry value: what follows it is escaped, as
+      // the interpreter reads it unquoted again after the second quote.
+      {"1\"&x\"&y", "1\"&x\"^&y"},
+      {"1\"&x", "1\"&x"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(U8(tv::BatchSetValueW(W(c.value))), c.written) << c.value;
@@ -122,12 +134,12 @@ TEST(BatchPauseLines, OnlyPauseLinesAreDropped) {
 
 TEST(BatchText, EchoOffPrologueThenCommandsFromCodePage1252) {
   tv::String prologue = W("SET A=1\r\n");
+  const std::string head = "@echo off\r\n@setlocal EnableExtensions DisableDelayedExpansion\r\nSET A=1\r\n";
   EXPECT_EQ(U8(tv::BatchTextW(prologue, S("echo \xE9\r\npause\r\n"), false)),
-            "@echo off\r\nSET A=1\r\necho \xC3\xA9\r\npause\r\n");
-  EXPECT_EQ(U8(tv::BatchTextW(prologue, S("echo \xE9\r\npause\r\n"), true)),
-            "@echo off\r\nSET A=1\r\necho \xC3\xA9\r\n");
+            head + "echo \xC3\xA9\r\npause\r\n");
+  EXPECT_EQ(U8(tv::BatchTextW(prologue, S("echo \xE9\r\npause\r\n"), true)), head + "echo \xC3\xA9\r\n");
   // A list holding only a pause gives the prologue alone.
-  EXPECT_EQ(U8(tv::BatchTextW(prologue, S("pause"), true)), "@echo off\r\nSET A=1\r\n");
+  EXPECT_EQ(U8(tv::BatchTextW(prologue, S("pause"), true)), head);
 }
 
 TEST(BatchFileBytes, CodePageLineConversionAndLineEnds) {

@@ -100,16 +100,69 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExpandBothForms, ::testing::ValuesIn(kCases),
                            return name;
                          });
 
-TEST(ExpandPathVariables, ValueHoldingALaterRowsNameIsExpandedByThatRow) {
-  TableSource source;
-  source.values[PathVariable::kProductName] = "P %Version%";  // Version comes later
-  source.values[PathVariable::kVersion] = "V %ProductName%";  // ProductName came earlier
-  tv::String text("%ProductName%");
+// A value comes from outside the script (a folder typed on the folder page or
+// given with /d:, the registry, the system): it is put in as it is, and
+// neither a later row nor the environment reads it again.
+struct OutsideValueCase {
+  const char* label;
+  PathVariable row;
+  const char* value;
+  const char* text;
+  const char* expected;
+};
+
+const OutsideValueCase kOutsideValueCases[] = {
+    {"environment name in a typed folder", PathVariable::kInstallDir, "C:\\Q %OS% y", "%InstallDir%\\docs\\",
+     "C:\\Q %OS% y\\docs\\"},
+    {"doubled percent signs", PathVariable::kInstallDir, "C:\\100%% sure", "%InstallDir%", "C:\\100%% sure"},
+    {"a later row's name", PathVariable::kProductName, "P %Version%", "%ProductName% %Version%", "P %Version% 2.5"},
+    {"an earlier row's name", PathVariable::kVersion, "V %ProductName%", "%Version%", "V %ProductName%"},
+    {"its own name", PathVariable::kInstallDir, "C:\\%InstallDir%", "%InstallDir%\\a", "C:\\%InstallDir%\\a"},
+    {"value and text do not join into a name", PathVariable::kInstallDir, "C:\\%PATH", "%InstallDir%%",
+     "C:\\%PATH%"},
+    {"text and value do not join into a name", PathVariable::kOldVersion, "PATH%", "%%OldVersion%", "%PATH%"},
+    {"a registry text", PathVariable::kOldVersion, "1.0 %TEMP%", "v%OldVersion%", "v1.0 %TEMP%"},
+    {"the script's own text around it still expands", PathVariable::kInstallDir, "C:\\%OS%",
+     "%PATH%;%InstallDir%;%OS%", "C:\\bin;C:\\%OS%;Windows_NT"},
+};
+
+class OutsideValues : public ::testing::TestWithParam<OutsideValueCase> {
+ protected:
+  TableSource Source() const {
+    TableSource s;
+    s.values[PathVariable::kVersion] = "2.5";
+    s.values[PathVariable::kProductName] = "Demo";
+    s.values[GetParam().row] = GetParam().value;
+    s.env["PATH"] = "C:\\bin";
+    s.env["OS"] = "Windows_NT";
+    s.env["TEMP"] = "C:\\EnvTemp";
+    s.env["SURE"] = "expanded";
+    return s;
+  }
+};
+
+TEST_P(OutsideValues, EightBit) {
+  TableSource source = Source();
+  tv::String text(GetParam().text);
   tv::ExpandPathVariables(text, source);
-  // Version (row 38) expands what ProductName (row 25) brought in; the name
-  // of ProductName that Version brings in is left to the environment.
-  EXPECT_EQ(Bytes(text), "P V %ProductName%");
+  EXPECT_EQ(Bytes(text), GetParam().expected);
 }
+
+TEST_P(OutsideValues, Wide) {
+  TableSource source = Source();
+  tv::String text = W(GetParam().text);
+  tv::ExpandPathVariablesW(text, source);
+  EXPECT_EQ(U8(text), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OutsideValues, ::testing::ValuesIn(kOutsideValueCases),
+                         [](const ::testing::TestParamInfo<OutsideValueCase>& info) {
+                           std::string name;
+                           for (const char* p = info.param.label; *p; ++p) {
+                             name += tv::IsIdentifierChar(static_cast<unsigned char>(*p)) ? *p : '_';
+                           }
+                           return name;
+                         });
 
 TEST(ExpandPathVariables, ValueHoldingItsOwnNameIsInsertedOnce) {
   TableSource source;
@@ -198,6 +251,17 @@ TEST(ExpandPathVariablesMarked, MarkedTextIsExpandedByTheEnvironmentInUtf16) {
   tv::ExpandPathVariables(text, source);
   EXPECT_EQ(Bytes(text), "|C:\\Users\\J\xC3\xB6rg\\Desktop\\\xC3\xA9t\xC3\xA9\\%NoSuch%");
   EXPECT_EQ(source.ansiExpansions, 0);
+  EXPECT_EQ(source.wideExpansions, 1);
+}
+
+TEST(ExpandPathVariablesMarked, MarkedValueIsNotScannedAgain) {
+  TableSource source;
+  source.values[PathVariable::kInstallDir] = "|C:\\Q %OS% \xC3\x9C";  // "Ü"
+  source.env["OS"] = "Windows_NT";
+  source.env["PATH"] = "C:\\bin";
+  tv::String text("%InstallDir%\\%PATH%");
+  tv::ExpandPathVariables(text, source);
+  EXPECT_EQ(Bytes(text), "|C:\\Q %OS% \xC3\x9C\\C:\\bin");
   EXPECT_EQ(source.wideExpansions, 1);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -259,7 +260,7 @@ TEST(SelfRemovalBatchTest, EachBatchGetsItsOwnFolderAndRemovesEverything) {
   EXPECT_EQ(batch.substr(batch.rfind(L'\\') + 1), L"delunins.bat");
   const std::string text = ReadAll(batch);
   const std::string p = Narrow(program), i = Narrow(install.Path());
-  EXPECT_EQ(text, "@chcp 1252 >nul\r\n:Repeat\r\ndel \"" + p + "\"\r\nif exist \"" + p +
+  EXPECT_EQ(text, "@chcp 1252 >nul\r\n@setlocal EnableExtensions DisableDelayedExpansion\r\n:Repeat\r\ndel \"" + p + "\"\r\nif exist \"" + p +
                       "\" goto Repeat\r\nCHOICE /T 3 /D Y\r\nrd \"" + i + "\\Un\\Data\"\r\nrd \"" + i +
                       "\\Un\"\r\nrd \"" + i + "\"\r\ndel \"" + Narrow(batch) + "\"\r\n");
 
@@ -281,6 +282,61 @@ TEST(SelfRemovalBatchTest, EachBatchGetsItsOwnFolderAndRemovesEverything) {
   EXPECT_FALSE(Exists(batch));
   EXPECT_FALSE(Exists(batchFolder));
   tvtest::RemoveAll(otherFolder);
+}
+
+// Installation folders named as a user may name them, each removed by its
+// own batch run by the real interpreter. Delayed expansion is on (/V:ON, as a
+// machine's registry can set it for every cmd.exe; Wine's interpreter does
+// not read that setting), so a "!" would be lost without the batch's own
+// mode line. Names beyond ASCII make a UTF-8 batch behind "chcp 65001", which
+// Wine's interpreter cannot run (it reads the batch in the OEM code page
+// whatever the chcp line says); their text is checked on the host.
+TEST(SelfRemovalBatchTest, FolderNamesTheInterpreterWouldReadAsCommandsAreRemoved) {
+  const wchar_t* const names[] = {
+      L"Q %OS% y", L"a%%b", L"Tom & Jerry", L"ends in^", L"Hi!there!", L"App (x86)", L"a;b,c", L"two  blanks",
+  };
+  struct Run {
+    std::unique_ptr<ScratchFolder> install;
+    std::wstring program, batch, batchFolder;
+    HANDLE process = nullptr;
+  };
+  std::vector<Run> runs;
+  wchar_t temp[MAX_PATH + 1];
+  GetTempPathW(MAX_PATH + 1, temp);
+  for (const wchar_t* name : names) {
+    Run run;
+    run.install = std::make_unique<ScratchFolder>(name);
+    CreateDirectoryW((*run.install / L"Un").c_str(), nullptr);
+    run.program = run.install->Write(L"Un\\Uninstall.exe", "not really a program");
+    String batch = WriteSelfRemovalBatch(String::Wide(reinterpret_cast<const WChar*>(run.program.c_str())),
+                                         Eight(run.install->Path()), "Un");
+    ASSERT_FALSE(batch.IsEmpty()) << Narrow(run.install->Path());
+    run.batch.assign(reinterpret_cast<const wchar_t*>(batch.w_str()), batch.Chars());
+    run.batchFolder = run.batch.substr(0, run.batch.rfind(L'\\'));
+    String arguments =
+        SelfRemovalArguments(batch, String::Wide(reinterpret_cast<const WChar*>(run.batchFolder.c_str())));
+    std::wstring command =
+        L"cmd.exe /V:ON " + std::wstring(reinterpret_cast<const wchar_t*>(arguments.w_str()), arguments.Chars());
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(
+        CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, temp, &si, &pi));
+    CloseHandle(pi.hThread);
+    run.process = pi.hProcess;
+    runs.push_back(std::move(run));
+  }
+  // Each batch waits 3 s before its "rd" lines: they run side by side.
+  for (Run& run : runs) {
+    const std::string folder = Narrow(run.install->Path());
+    EXPECT_EQ(WaitForSingleObject(run.process, 30000), WAIT_OBJECT_0) << folder;
+    CloseHandle(run.process);
+    EXPECT_FALSE(Exists(run.program)) << folder;
+    EXPECT_FALSE(Exists(*run.install / L"Un")) << folder;
+    EXPECT_FALSE(Exists(run.install->Path())) << folder;
+    EXPECT_FALSE(Exists(run.batch)) << folder;
+    EXPECT_FALSE(Exists(run.batchFolder)) << folder;
+  }
 }
 
 }  // namespace

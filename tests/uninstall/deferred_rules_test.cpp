@@ -107,6 +107,7 @@ TEST(SelfRemovalTest, BatchTextRemovesProgramThenFoldersDeepestFirst) {
   String text = SelfRemovalBatchText(W("C:\\P\\Un\\Data\\Uninstall.exe"), W("C:\\P"), W("Un\\Data"),
                                      W("C:\\T\\x1\\delunins.bat"));
   EXPECT_EQ(Narrow(text),
+            "@setlocal EnableExtensions DisableDelayedExpansion\r\n"
             ":Repeat\r\n"
             "del \"C:\\P\\Un\\Data\\Uninstall.exe\"\r\n"
             "if exist \"C:\\P\\Un\\Data\\Uninstall.exe\" goto Repeat\r\n"
@@ -118,8 +119,47 @@ TEST(SelfRemovalTest, BatchTextRemovesProgramThenFoldersDeepestFirst) {
   // No sub-folder: only the installation folder.
   text = SelfRemovalBatchText(W("C:\\P\\u.exe"), W("C:\\P"), W("\\"), W("C:\\T\\d.bat"));
   EXPECT_EQ(Narrow(text),
+            "@setlocal EnableExtensions DisableDelayedExpansion\r\n"
             ":Repeat\r\ndel \"C:\\P\\u.exe\"\r\nif exist \"C:\\P\\u.exe\" goto Repeat\r\nCHOICE /T 3 /D Y\r\n"
             "rd \"C:\\P\"\r\ndel \"C:\\T\\d.bat\"\r\n");
+}
+
+// The installation folder came from the user or the registry: between the
+// quotes only "%" needs doubling (a "!" is safe, delayed expansion is off);
+// the command characters are plain text there.
+TEST(SelfRemovalTest, FolderNamesReachTheCommandsAsWritten) {
+  struct Case {
+    const char* folder;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"C:\\Q %OS% y", "C:\\Q %%OS%% y"},
+      {"C:\\a%%b", "C:\\a%%%%b"},
+      {"C:\\Tom & Jerry", "C:\\Tom & Jerry"},
+      {"C:\\x^", "C:\\x^"},
+      {"C:\\Hi!", "C:\\Hi!"},
+      {"C:\\Program Files (x86)\\a;b", "C:\\Program Files (x86)\\a;b"},
+      // A quote cannot be in a folder name, but the registry can hold one:
+      // the text after it is escaped, so no command can follow.
+      {"C:\\a\" & calc & \"", "C:\\a\" ^& calc ^& \""},
+      {"C:\\line\r\nbreak", "C:\\line  break"},
+  };
+  for (const Case& c : cases) {
+    const std::string folder = c.folder;
+    const std::string written = c.written;
+    String text = SelfRemovalBatchText(W((folder + "\\Un\\u.exe").c_str()), W(c.folder), W("Un"),
+                                       W("C:\\T\\d.bat"));
+    EXPECT_EQ(Narrow(text),
+              "@setlocal EnableExtensions DisableDelayedExpansion\r\n"
+              ":Repeat\r\n"
+              "del \"" + written + "\\Un\\u.exe\"\r\n"
+              "if exist \"" + written + "\\Un\\u.exe\" goto Repeat\r\n"
+              "CHOICE /T 3 /D Y\r\n"
+              "rd \"" + written + "\\Un\"\r\n"
+              "rd \"" + written + "\"\r\n"
+              "del \"C:\\T\\d.bat\"\r\n")
+        << c.folder;
+  }
 }
 
 TEST(SelfRemovalTest, ArgumentsRemoveThePrivateFolderAfterTheBatch) {

@@ -5,20 +5,47 @@
 namespace tv {
 namespace {
 
+const std::wstring kModeLine = L"@setlocal EnableExtensions DisableDelayedExpansion\r\n";
+
 TEST(MustUninstallBatch, UninstallThenInstallAgainThenDeleteItself) {
   EXPECT_EQ(MustUninstallBatchText(L"\"C:\\Tool\\uninstall.exe\" /u:\"Tool\"", L"\"C:\\dl\\setup.exe\" /n:\"X\"",
                                    L"C:\\Temp\\tvmu1\\utrri.bat"),
-            L"\"C:\\Tool\\uninstall.exe\" /u:\"Tool\"\r\n"
-            L"\"C:\\dl\\setup.exe\" /n:\"X\"\r\n"
-            L"del \"C:\\Temp\\tvmu1\\utrri.bat\"\r\n");
+            kModeLine +
+                L"\"C:\\Tool\\uninstall.exe\" /u:\"Tool\"\r\n"
+                L"\"C:\\dl\\setup.exe\" /n:\"X\"\r\n"
+                L"del \"C:\\Temp\\tvmu1\\utrri.bat\"\r\n");
 }
 
 TEST(MustUninstallBatch, PercentSignsReachTheProgramsAndLineBreaksStartNoCommand) {
   EXPECT_EQ(MustUninstallBatchText(L"C:\\100%\\u.exe\r\necho injected", L"C:\\%TEMP%\\setup.exe",
                                    L"C:\\T\\utrri.bat"),
-            L"C:\\100%%\\u.exeecho injected\r\n"
-            L"C:\\%%TEMP%%\\setup.exe\r\n"
-            L"del \"C:\\T\\utrri.bat\"\r\n");
+            kModeLine +
+                L"C:\\100%%\\u.exe  echo injected\r\n"
+                L"C:\\%%TEMP%%\\setup.exe\r\n"
+                L"del \"C:\\T\\utrri.bat\"\r\n");
+}
+
+// The uninstall command comes from the registry, the command line may carry
+// a folder the user typed: each runs as the one program it names, with the
+// arguments it was given, as Windows runs a registered command.
+TEST(MustUninstallBatch, CommandsRunAsWrittenWhateverTheirCharacters) {
+  struct Case {
+    const wchar_t* command;
+    const wchar_t* written;
+  };
+  const Case cases[] = {
+      {L"\"C:\\Q %OS% y\\Uninstall.exe\" /a /u:\"P\"", L"\"C:\\Q %%OS%% y\\Uninstall.exe\" /a /u:\"P\""},
+      {L"\"C:\\Tom & Jerry\\u.exe\" /u:\"A & B\"", L"\"C:\\Tom & Jerry\\u.exe\" /u:\"A & B\""},
+      {L"C:\\Tom&Jerry\\u.exe /S", L"C:\\Tom^&Jerry\\u.exe /S"},
+      {L"C:\\A(x86)\\u.exe|more>x<y^", L"C:\\A^(x86^)\\u.exe^|more^>x^<y^^"},
+      {L"\"C:\\Hi!\\u.exe\" /d:\"C:\\x^\"", L"\"C:\\Hi!\\u.exe\" /d:\"C:\\x^\""},
+      {L"\"C:\\a\" & calc", L"\"C:\\a\" ^& calc"},
+      {L"u.exe\x1A" L"calc", L"u.exe calc"},
+  };
+  for (const Case& c : cases) {
+    const std::wstring text = MustUninstallBatchText(c.command, c.command, L"C:\\T\\utrri.bat");
+    EXPECT_EQ(text, kModeLine + c.written + L"\r\n" + c.written + L"\r\n" + L"del \"C:\\T\\utrri.bat\"\r\n");
+  }
 }
 
 }  // namespace

@@ -16,6 +16,37 @@ bool HasNonAsciiW(const String& textW) {
 
 }  // namespace
 
+String BatchLiteralW(const String& textW, bool insideQuotes) {
+  String out;
+  bool quoted = insideQuotes;
+  for (int32_t i = 0; i < textW.Chars(); ++i) {
+    const WChar c = textW.AtW(i);
+    switch (c) {
+      case WChar('"'):
+        quoted = !quoted;
+        out.AppendW(c);
+        break;
+      case WChar('%'):
+        out.AppendW(TV_W("%%"));
+        break;
+      case WChar('&'):
+      case WChar('|'):
+      case WChar('<'):
+      case WChar('>'):
+      case WChar('^'):
+      case WChar('('):
+      case WChar(')'):
+        if (!quoted) out.AppendW(WChar('^'));
+        out.AppendW(c);
+        break;
+      default:
+        out.AppendW(c < 0x20 && c != WChar('\t') ? WChar(' ') : c);
+        break;
+    }
+  }
+  return out;
+}
+
 String BatchFileBytes(const String& textW, bool windows7OrLater) {
   String bytes;
   String body;
