@@ -2,6 +2,7 @@
 
 #include "lib/system/BatchEncoding.h"
 #include "lib/text/CodePage.h"
+#include "lib/text/WideText.h"
 
 namespace tv {
 
@@ -94,7 +95,7 @@ String RemovePauseLines(const String& commands) {
 
 String BatchTextW(const String& prologueW, const String& commands, bool removePauseLines) {
   String text = String::Wide(TV_W("@echo off\r\n"));
-  String mode = ToUtf16(String(kBatchModeLine), kCodePageWindows1252);
+  String mode = Utf16FromAscii(kBatchModeLine);
   text.AppendW(mode.w_str(), mode.Chars());
   text.AppendW(prologueW.w_str(), prologueW.Chars());
   String body = ToUtf16(removePauseLines ? RemovePauseLines(commands) : commands, kCodePageWindows1252);

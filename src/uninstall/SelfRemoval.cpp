@@ -1,6 +1,7 @@
 #include "uninstall/SelfRemoval.h"
 
 #include "lib/text/CodePage.h"
+#include "lib/text/WideText.h"
 
 namespace tv {
 namespace {
@@ -32,7 +33,7 @@ void AppendLineW(String& out, const WChar* command, const String& pathW) {
 
 String SelfRemovalBatchText(const String& programW, const String& installFolderW, const String& subfolderW,
                             const String& batchW) {
-  String text = ToUtf16(String(kBatchModeLine), kCodePageWindows1252);
+  String text = Utf16FromAscii(kBatchModeLine);
   text.AppendW(TV_W(":Repeat\r\n"));
   AppendLineW(text, TV_W("del"), programW);
   text.AppendW(TV_W("if exist "));

@@ -3,16 +3,18 @@
 # folder of its own in the temporary folder and starts it: it runs the
 # registered uninstall command, then this setup again with its own command
 # line (which asks again: answered Cancel here), then deletes itself. No file
-# of the product is written by either run.
+# of the product is written by either run. The earlier product registered its
+# command without quotes, in a folder whose name holds "&" and "%OS%": the
+# batch runs that one program with its arguments, as Windows would.
 run_case() {
   local driver=${TV_E2E_BUILD:-}/tools/uidriver/uidriver.exe
   local recorder=${TV_E2E_BUILD:-}/tools/recorder/recorder.exe
   e2e_need_display_and "$driver" "$recorder"
-  local earlier='C:\Earlier Tool'
+  local earlier='C:\Earlier&Tool%OS%'
   mkdir -p "$(e2e_unix "$earlier")"
   cp "$recorder" "$(e2e_unix "$earlier")/uninstall.exe"
   e2e_seed_uninstall "Wizard Earlier" "InstallLocation=$earlier" DisplayVersion=1.0 \
-    "UninstallString=\"$earlier\\uninstall.exe\" /u:\"Wizard Earlier\""
+    "UninstallString=$earlier\\uninstall.exe /u:\"Wizard Earlier\""
   local project=$e2e_dir/out/must.toml
   cat > "$project" <<TOML
 [product]
@@ -59,7 +61,7 @@ TOML
   local record
   record=$(e2e_unix "$earlier\\recorder.log")
   if [ -f "$record" ]; then
-    tr -d '\r' < "$record" | grep -qF "cmdline: \"$earlier\\uninstall.exe\" /u:\"Wizard Earlier\"" \
+    tr -d '\r' < "$record" | grep -qF "cmdline: $earlier\\uninstall.exe /u:\"Wizard Earlier\"" \
       || e2e_fail "the uninstall command ran as: $(grep cmdline "$record")"
   else
     e2e_fail "the uninstall command did not run"
