@@ -11,5 +11,6 @@ int RunExtract(int argc, char** argv);
 int RunVerify(int argc, char** argv);
 int RunLint(int argc, char** argv);
 int RunDiff(int argc, char** argv);
+int RunWinget(int argc, char** argv);
 
 }  // namespace tv

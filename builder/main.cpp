@@ -18,8 +18,22 @@ constexpr char kUsage[] =
     "  verify setup.exe               check every checksum and size\n"
     "  lint setup.exe|project.toml    report what will hurt an unattended install\n"
     "  diff a.exe b.exe               print the settings, texts and records that differ\n"
+    "  winget setup.exe [--id ID] [--url URL]   write the winget manifests of a setup\n"
     "\n"
     "  --version                      the builder's version and the payload version it writes\n"
+    "\n"
+    "setup.exe's own command line (what an installer built here accepts):\n"
+    "  /a                  automatic mode: every page and question takes its default\n"
+    "  /q                  quiet mode: automatic, no window, no box that waits, no restart\n"
+    "                      by itself; exit codes 0 done, 3010 restart needed, 1602 cancelled,\n"
+    "                      1618 another installation running, 1633 Windows not supported,\n"
+    "                      1638 newer version installed, 1620 damaged installer,\n"
+    "                      1639 bad command line, 1603 any other failure\n"
+    "  /log:\"file\"         write the run's log (UTF-8) to file; in quiet mode without it the\n"
+    "                      log goes to a folder of its own under %Temp%\n"
+    "  /d:\"dir\"  /n:\"name\"  /r:\"program\"  /b1: /b2: /b3:\"commands\"  /u:\"name\"  MIN\n"
+    "                      as the engine's usage text describes them (/q and /log: work with\n"
+    "                      /u:\"name\" too); without /q every exit code is as before\n"
     "\n"
     "'tolvarine COMMAND --help' describes one command.\n";
 
@@ -31,7 +45,7 @@ struct Command {
 constexpr Command kCommands[] = {
     {"build", tv::RunBuild},     {"dump", tv::RunDump},     {"list", tv::RunList},
     {"extract", tv::RunExtract}, {"verify", tv::RunVerify}, {"lint", tv::RunLint},
-    {"diff", tv::RunDiff},
+    {"diff", tv::RunDiff},       {"winget", tv::RunWinget},
 };
 
 }  // namespace

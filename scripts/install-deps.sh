@@ -16,6 +16,7 @@ packages=(
   clang libclang-rt-14-dev
   mingw-w64 g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   libz-mingw-w64-dev
+  python3-jsonschema python3-yaml
   wine wine32 wine64 xvfb xauth x11-utils
   msitools wixl python3
 )
