@@ -7,6 +7,7 @@
 #include "lib/registry/AllUsers.h"
 #include "lib/registry/KeyTree.h"
 #include "lib/registry/OwnedKey.h"
+#include "lib/registry/RegistryChangeHook.h"
 #include "lib/registry/RegistryKey.h"
 #include "lib/registry/RegistryRoots.h"
 #include "lib/system/ErrorBox.h"
@@ -184,6 +185,9 @@ int RegistryKey::OpenW(HKEY root, const String& subkeyW, uint32_t options, uint3
     Push();
   }
   current_ = std::move(next);
+  if (disposition == REG_CREATED_NEW_KEY) {
+    ReportRegistryChange(RegistryChange::kKeyCreated, current_.fullNameW, String());
+  }
   SetLastError(ERROR_SUCCESS);
   return disposition == REG_CREATED_NEW_KEY ? kRegCreated : kRegOpened;
 }
@@ -354,6 +358,7 @@ bool RegistryKey::WriteRawW(const String& nameW, uint32_t type, const void* data
   }
   LONG r = RegSetValueExW(current_.handle, nameW.Chars() > 0 ? nameW.w_str() : nullptr, 0, type,
                           static_cast<const BYTE*>(data), size);
+  if (r == ERROR_SUCCESS) ReportRegistryChange(RegistryChange::kValueWritten, current_.fullNameW, nameW);
   SetLastError(r);
   return r == ERROR_SUCCESS;
 }
@@ -409,6 +414,7 @@ int RegistryKey::DeleteValueW(const String& nameW) {
     return kRegAbsent;
   }
   LONG r = RegDeleteValueW(current_.handle, nameW.Chars() > 0 ? nameW.w_str() : nullptr);
+  if (r == ERROR_SUCCESS) ReportRegistryChange(RegistryChange::kValueDeleted, current_.fullNameW, nameW);
   SetLastError(r);
   if (r == ERROR_SUCCESS) return kRegDeleted;
   return r == ERROR_FILE_NOT_FOUND ? kRegAbsent : kRegDeleteFailed;
@@ -424,7 +430,14 @@ int RegistryKey::DeleteKeyW(const String& subkeyW, uint32_t options) {
     if (options & kRegShowError) ShowRegistryError();
     return kRegAbsent;
   }
-  return DeleteKeyUnder(current_.handle, subkeyW, options, current_.view);
+  const int result = DeleteKeyUnder(current_.handle, subkeyW, options, current_.view);
+  if (result == kRegDeleted) {
+    const DWORD error = GetLastError();
+    ReportRegistryChange(RegistryChange::kKeyDeleted, RegistryFullNameW(current_.fullNameW, TrimBackslashes(subkeyW)),
+                         String());
+    SetLastError(error);
+  }
+  return result;
 }
 
 int RegistryKey::DeleteKey(const String& subkey, uint32_t options) { return DeleteKeyW(Utf16FromAnsi(subkey), options); }
