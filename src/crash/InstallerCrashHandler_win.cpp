@@ -8,6 +8,7 @@
 #include "crash/CrashSettings.h"
 #include "crash/ExceptionDialog.h"
 #include "engine/EngineState.h"
+#include "engine/RunLog.h"
 #include "lib/system/CrashGuard.h"
 #include "lib/text/CodePage.h"
 #include "net/FormPost.h"
@@ -52,6 +53,14 @@ void LogTheCrash(const String& report) {
 bool InstallerCrashHandler(const ExceptionInfo& info) {
   const String report = BuildCrashReport(info, GatherCrashFacts(info));
   LogTheCrash(report);
+  // Nobody is there to answer the dialog in quiet mode: the report goes to
+  // the run log and the run ends as failed, without the rest of the exit,
+  // which the fault may have damaged.
+  if (QuietMode()) {
+    RunLogCp1252("The installer crashed:\n", report);
+    NoteRunEnding(RunEnding::kFailed);
+    ExitProcess(static_cast<UINT>(FinishRunLog(1)));
+  }
 
   const CrashReportSettings& settings = CrashSettings();
   ExceptionDialogInput input;

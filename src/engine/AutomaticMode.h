@@ -6,7 +6,8 @@
 
 namespace tv {
 
-// The script's override when it gives one, else the command line's /a.
+// Always in quiet mode; otherwise the script's override when it gives one,
+// else the command line's /a.
 bool AutomaticMode();
 
 }  // namespace tv

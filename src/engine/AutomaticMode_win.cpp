@@ -5,6 +5,8 @@
 namespace tv {
 
 bool AutomaticMode() {
+  // Nobody is there to answer a page in quiet mode, whatever the script says.
+  if (Engine().commandLine.quietMode) return true;
   switch (Engine().settings.AutomaticModeOverride) {
     case 1:
       return true;

@@ -114,6 +114,12 @@ AtomResult ApplyCommandLineAtom(std::string_view atom, CommandLineValues& values
     values.batchAdditions[index] = WithTildeLineBreaks(QuotedCommandValue(rest.substr(4)));
   } else if (EqualsNoCase(rest, "MIN")) {
     values.minimizedStart = true;
+  } else if (EqualsNoCase(rest, "Q")) {
+    // Quiet runs are automatic: nobody is there to answer a page.
+    values.quietMode = true;
+    values.automaticMode = true;
+  } else if (StartsWithNoCase(rest, "LOG:")) {
+    values.logPath = WithoutEnclosingQuotes(rest.substr(4));
   } else {
     return AtomResult::Illegal;
   }
@@ -142,6 +148,14 @@ bool ApplyCommandLine(std::string_view arguments, CommandLineValues& values, std
     }
   }
   return true;
+}
+
+void ApplyQuietAtoms(std::string_view arguments, CommandLineValues& values) {
+  for (const std::string& atom : SplitCommandLine(arguments)) {
+    if (atom.size() < 2 || (atom.front() != '/' && atom.front() != '-')) continue;
+    const std::string_view rest = std::string_view(atom).substr(1);
+    if (EqualsNoCase(rest, "Q") || StartsWithNoCase(rest, "LOG:")) ApplyCommandLineAtom(atom, values);
+  }
 }
 
 std::string UsageText(std::string_view reason, std::string_view engineFileName) {

@@ -27,6 +27,10 @@ struct CommandLineValues {
   std::string productName;           // /n:"name"
   std::string runAfterProgram;       // /r:"program"
   std::string batchAdditions[3];     // /b1:, /b2:, /b3:
+  // Beyond the usage text: no window waits, and the exit code tells the
+  // outcome (see payload/QuietExitCodes.h). Implies automatic mode.
+  bool quietMode = false;            // /q
+  std::string logPath;               // /log:"path"
 };
 
 enum class AtomResult {
@@ -51,6 +55,11 @@ std::string CommandLineRefusalReason(AtomResult result, std::string_view atom);
 // atom. Returns true when every atom was accepted; otherwise `reason` holds the
 // reason for the usage text.
 bool ApplyCommandLine(std::string_view arguments, CommandLineValues& values, std::string& reason);
+
+// A refused command line still honours /q and /log: wherever they stand, so a
+// deployment tool's mistyped line ends with an exit code instead of a box that
+// waits: applies those two atoms of the line and no other.
+void ApplyQuietAtoms(std::string_view arguments, CommandLineValues& values);
 
 // The uninstall request needs a product name; this is the reason shown when
 // it has none.

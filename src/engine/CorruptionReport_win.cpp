@@ -4,6 +4,7 @@
 
 #include "engine/CorruptionText.h"
 #include "engine/EngineState.h"
+#include "engine/RunLog.h"
 #include "lib/text/Fatal.h"
 #include "payload/Corruption.h"
 #include "payload/LanguageTextNumbers.h"
@@ -11,6 +12,8 @@
 namespace tv {
 
 void ReportCorruption(CorruptionCode code) {
+  NoteRunEnding(RunEnding::kCorruptPayload);
+  RunLog("Corruption report: error code " + std::to_string(ToInt(code)));
   const std::wstring authorText = EngineText(langtext::kCorruptionReport);
   if (!authorText.empty()) {
     // The language's text stays UTF-16 all the way to the box: narrowing it to

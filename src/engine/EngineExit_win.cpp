@@ -3,6 +3,7 @@
 #include <ole2.h>
 
 #include "engine/EngineState.h"
+#include "engine/RunLog.h"
 
 namespace tv {
 
@@ -28,6 +29,9 @@ EngineExitParts& ExitParts() {
 }
 
 void EngineExit(int exitCode) {
+  // The outcome is logged first, so that the log is whole even when a later
+  // step of the exit hangs.
+  exitCode = FinishRunLog(exitCode);
   EngineState& state = Engine();
   if (state.wizardDialog) {
     HWND dialog = state.wizardDialog;

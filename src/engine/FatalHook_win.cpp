@@ -5,6 +5,7 @@
 #include "engine/EngineExit.h"
 #include "engine/EngineState.h"
 #include "engine/MessageBoxes.h"
+#include "engine/RunLog.h"
 #include "lib/text/CodePage.h"
 #include "lib/text/Fatal.h"
 #include "lib/text/String.h"
@@ -16,6 +17,7 @@ namespace tv {
 namespace {
 
 [[noreturn]] void ShowFatalBoxAndExit(const std::wstring& text) {
+  NoteRunEndingUnlessNoted(RunEnding::kFailed);
   std::wstring caption = EngineText(langtext::kErrorCaption);
   if (caption.empty()) caption = L"Error";
   ShowMessageBox(text, MB_OK | MB_ICONERROR, caption);

@@ -5,6 +5,8 @@
 #include "engine/ButtonRow.h"
 #include "engine/EngineState.h"
 #include "payload/LanguageTextNumbers.h"
+#include "engine/QuietBoxAnswer.h"
+#include "engine/RunLog.h"
 
 namespace tv {
 
@@ -171,6 +173,19 @@ LRESULT CALLBACK MessageBoxHook(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(hook, code, wParam, lParam);
 }
 
+// The box as the user sees it.
+int OpenMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type,
+                   const MessageBoxLook& look) {
+  SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+  // A box opened while another is being set up (from inside a window
+  // procedure) replaces the pending hook instead of stacking a second one.
+  RemoveHook();
+  HookGuard guard;
+  t_pending.look = &look;
+  t_pending.hook = SetWindowsHookExW(WH_CBT, MessageBoxHook, nullptr, GetCurrentThreadId());
+  return MessageBoxW(owner, text.c_str(), caption.c_str(), type);
+}
+
 }  // namespace
 
 MessageBoxLook EngineMessageBoxLook() {
@@ -189,14 +204,17 @@ MessageBoxLook EngineMessageBoxLook() {
 
 int ShowMessageBoxWithLook(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type,
                            const MessageBoxLook& look) {
-  SetCursor(LoadCursorW(nullptr, IDC_ARROW));
-  // A box opened while another is being set up (from inside a window
-  // procedure) replaces the pending hook instead of stacking a second one.
-  RemoveHook();
-  HookGuard guard;
-  t_pending.look = &look;
-  t_pending.hook = SetWindowsHookExW(WH_CBT, MessageBoxHook, nullptr, GetCurrentThreadId());
-  return MessageBoxW(owner, text.c_str(), caption.c_str(), type);
+  // Every box of the engine passes here: in quiet mode none opens, each is
+  // logged and gets the answer that automatic mode would take or that ends.
+  if (QuietMode()) {
+    const QuietAnswer answer = QuietBoxAnswer(type);
+    RunLogBox(caption, text, BoxButtonName(answer.button), true);
+    if (answer.declines) NoteQuestionDeclined();
+    return answer.button;
+  }
+  const int answer = OpenMessageBox(owner, text, caption, type, look);
+  RunLogBox(caption, text, BoxButtonName(answer), false);
+  return answer;
 }
 
 int ShowMessageBox(const std::wstring& text, UINT type, const std::wstring& caption) {

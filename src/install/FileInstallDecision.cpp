@@ -15,9 +15,10 @@ bool ConditionRecordsRemoval(const RecordFacts& record) {
   return !KeptAtUninstall(record.flags) && IsInstallationFolderKind(record.kind);
 }
 
-FileDecision Skip(const String& target, const char* why, bool recordRemoval) {
+FileDecision Skip(const String& target, const char* why, bool recordRemoval, const char* rule) {
   FileDecision decision;
   decision.action = FileAction::kSkip;
+  decision.rule = rule;
   decision.recordRemoval = recordRemoval;
   if (why) decision.logLine.AppendAll(target.c_str(), why);
   return decision;
@@ -26,9 +27,10 @@ FileDecision Skip(const String& target, const char* why, bool recordRemoval) {
 FileDecision DecideDateRule(const RecordFacts& record, const ExistingFileFacts& existing, const String& target) {
   const bool replace =
       !RecordHasDate(record.date) || !existing.dateKnown || CompareFileStamps(existing.date, record.date) < 0;
-  if (!replace) return Skip(target, " is up to date.\r\n", false);
+  if (!replace) return Skip(target, " is up to date.\r\n", false, FileDecision::kRuleDateUpToDate);
   FileDecision decision;
   decision.existed = true;
+  decision.rule = FileDecision::kRuleDateNewer;
   decision.logLine.AppendAll(target.c_str(), " is out of date and will be replaced.\r\n");
   return decision;
 }
@@ -38,7 +40,7 @@ FileDecision DecideVersionRule(const RecordFacts& record, const ExistingFileFact
   String reason;
   if (!record.version.IsEmpty() && !existing.version.IsEmpty()) {
     if (CompareVersionTexts(record.version, existing.version) <= 0) {
-      FileDecision decision = Skip(target, nullptr, removal);
+      FileDecision decision = Skip(target, nullptr, removal, FileDecision::kRuleVersionNotNewer);
       decision.logLine.Format("%s was not installed because its version (%s) is not newer than %s\r\n", target.c_str(),
                               record.version.c_str(), existing.version.c_str());
       return decision;
@@ -52,7 +54,7 @@ FileDecision DecideVersionRule(const RecordFacts& record, const ExistingFileFact
     const String recordDate = FileStampText(record.date);
     const String existingDate = FileStampText(existing.date);
     if (CompareFileStamps(record.date, existing.date) <= 0) {
-      FileDecision decision = Skip(target, nullptr, removal);
+      FileDecision decision = Skip(target, nullptr, removal, FileDecision::kRuleVersionNotNewer);
       decision.logLine.Format("%s was not installed because its date (%s) is not newer than %s.\r\n", target.c_str(),
                               recordDate.c_str(), existingDate.c_str());
       return decision;
@@ -62,6 +64,7 @@ FileDecision DecideVersionRule(const RecordFacts& record, const ExistingFileFact
   }
   FileDecision decision;
   decision.existed = true;
+  decision.rule = FileDecision::kRuleVersionNewer;
   if (reason.IsEmpty()) {
     decision.logLine.AppendAll(target.c_str(), " is out of date and will be replaced.\r\n");
   } else {
@@ -99,24 +102,31 @@ FactsNeeded FactsNeededFor(const RecordFacts& record) {
 FileDecision DecideFileInstall(const RecordFacts& record, const ExistingFileFacts& existing, const String& target) {
   switch (record.flags & FileFlag::kConditionMask) {
     case FileFlag::kNeverWrite:
-      return Skip(target, nullptr, false);
+      return Skip(target, nullptr, false, FileDecision::kRuleNeverWrite);
     case FileFlag::kOnlyIfExists:
-      if (!existing.exists) return Skip(target, " was not installed because it does not already exist.\r\n", false);
+      if (!existing.exists) return Skip(target, " was not installed because it does not already exist.\r\n", false,
+                                        FileDecision::kRuleOnlyIfExists);
       break;
     case FileFlag::kOnlyIfMissing:
       if (existing.exists)
-        return Skip(target, " was not installed because it already exists.\r\n", ConditionRecordsRemoval(record));
+        return Skip(target, " was not installed because it already exists.\r\n", ConditionRecordsRemoval(record),
+                    FileDecision::kRuleOnlyIfMissing);
       break;
     case FileFlag::kNotIfNewer:
       if (existing.exists && existing.dateKnown && existing.date.HasDate() && RecordHasDate(record.date) &&
           CompareFileStamps(existing.date, record.date) > 0)
         return Skip(target, " was not installed because the existing file is newer.\r\n",
-                    ConditionRecordsRemoval(record));
+                    ConditionRecordsRemoval(record), FileDecision::kRuleNotIfNewer);
       break;
     default:
       break;
   }
-  if (!existing.exists || !(HasDateRule(record.kind) || HasVersionRule(record.kind))) return FileDecision{};
+  if (!(HasDateRule(record.kind) || HasVersionRule(record.kind))) return FileDecision{};
+  if (!existing.exists) {
+    FileDecision decision;
+    decision.rule = FileDecision::kRuleTargetMissing;
+    return decision;
+  }
   return HasDateRule(record.kind) ? DecideDateRule(record, existing, target)
                                   : DecideVersionRule(record, existing, target);
 }

@@ -44,6 +44,20 @@ struct FileDecision {
   // The kind's existence test found the target (kinds 1, 4, 6 to 9): a
   // locked target may then be replaced at the next restart.
   bool existed = false;
+  // The rule that decided, in words, for the run log.
+  const char* rule = kRuleNoReplacementRule;
+
+  static constexpr const char* kRuleNoReplacementRule = "written: the record's kind has no replacement rule";
+  static constexpr const char* kRuleTargetMissing = "written: no file at the target";
+  static constexpr const char* kRuleNeverWrite = "skipped: the record is never written";
+  static constexpr const char* kRuleOnlyIfExists = "skipped: written only over an existing file";
+  static constexpr const char* kRuleOnlyIfMissing = "skipped: written only where no file exists";
+  static constexpr const char* kRuleNotIfNewer = "skipped: the existing file is newer";
+  static constexpr const char* kRuleDateNewer = "written: the date rule found the existing file older";
+  static constexpr const char* kRuleDateUpToDate = "skipped: the date rule found the existing file up to date";
+  static constexpr const char* kRuleVersionNewer = "written: the version and date rule found the existing file older";
+  static constexpr const char* kRuleVersionNotNewer =
+      "skipped: the version and date rule found the existing file not older";
 };
 
 FileDecision DecideFileInstall(const RecordFacts& record, const ExistingFileFacts& existing, const String& target);

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "engine/RunLog.h"
 #include "install/FileInstallDecision.h"
 #include "install/VersionResource.h"
 #include "lib/file/Directories.h"
@@ -289,7 +290,10 @@ void InstallRecordAt(const FileRecord& record, const String& target, const FileI
   const FileDecision decision = DecideFileInstall(recordFacts, existing, target);
   if (!decision.logLine.IsEmpty()) LogText(decision.logLine);
   if (decision.recordRemoval) RecordRemoval(context, target, UninstallItemKind::kFile);
-  if (decision.action == FileAction::kSkip) return;
+  if (decision.action == FileAction::kSkip) {
+    RunLog("File skipped: " + PathForRunLog(target) + " (" + decision.rule + ")");
+    return;
+  }
 
   // 5. Shortcut entry.
   if (context.lists && RecordMakesShortcut(record.kind, record.flags)) {
@@ -333,7 +337,12 @@ void InstallRecordAt(const FileRecord& record, const String& target, const FileI
   write.existed = decision.existed;
   write.targetAttributes = targetAttributes;
   bool replacedAtRestart = false;
-  if (!WriteInstalledFile(write, context, replacedAtRestart)) return;
+  if (!WriteInstalledFile(write, context, replacedAtRestart)) {
+    RunLog((replacedAtRestart ? "File replaced at restart: " : "File not written: ") + PathForRunLog(target) + " (" +
+           decision.rule + (replacedAtRestart ? "; the target is in use)" : "; the write failed)"));
+    return;
+  }
+  RunLog("File written: " + PathForRunLog(target) + " (" + decision.rule + ")");
 
   // 9. What follows a file written directly.
   if (Option(context, ScriptOption::kLogShortcuts))

@@ -13,6 +13,7 @@
 #include "engine/EngineExit.h"
 #include "engine/EngineState.h"
 #include "engine/MessageBoxes.h"
+#include "engine/RunLog.h"
 #include "engine/ScriptPlaceholders.h"
 #include "install/Components.h"
 #include "install/EarlierInstall.h"
@@ -95,6 +96,7 @@ void CheckBitness(void*& redirectionToken) {
   const bool windows64 = IsNative64(CurrentVersionFacts());
   const bool wrong = (bitness == 1 && !windows64) || (bitness == 2 && windows64);
   if (wrong) {
+    NoteRunEnding(RunEnding::kUnsupportedSystem);
     if (AutomaticMode()) ExitInstallation();
     ExitWithMessage(WithValue(EngineText(langtext::kWrongBitness), bitness == 1 ? L"64" : L"32"));
   }
@@ -109,9 +111,11 @@ void CheckWindowsVersion() {
   const VersionFacts& facts = CurrentVersionFacts();
   SetCursor(previous);
   if (IsBelowMinimumWindows(facts, script.MinimumWindowsVersion)) {
+    NoteRunEnding(RunEnding::kUnsupportedSystem);
     ExitWithMessage(WithValue(EngineText(langtext::kWindowsTooOld), WideFromAnsi(MinimumWindowsText(script.MinimumWindowsVersion))));
   }
   if (IsExcludedWindows(facts, script.ExcludedWindowsKinds)) {
+    NoteRunEnding(RunEnding::kUnsupportedSystem);
     ExitWithMessage(WithValue(EngineText(langtext::kExcludedWindows), WideFromAnsi(OsName(facts))));
   }
 }
@@ -173,6 +177,7 @@ void TakeInstallationMutex() {
   const DWORD taken = WaitForSingleObject(mutex, 0);
   if (taken == WAIT_OBJECT_0 || taken == WAIT_ABANDONED) return;
   CloseHandle(mutex);
+  NoteRunEnding(RunEnding::kAnotherInstallation);
   ExitWithMessage(EngineText(langtext::kAnotherInstallation));
 }
 
@@ -312,7 +317,13 @@ void DecideOverEarlierInstallation(InstallState& state) {
   const String& newVersion = script.DisplayVersion;
   if (script.HasScriptOption(ScriptOption::kMustUninstallEarlier) &&
       MustUninstallFirst(state.earlier.version, script.MustUninstallVersion, CompareVersionTexts)) {
-    // The earlier copy has to go first: that is the user's decision.
+    // The earlier copy has to go first: that is the user's decision, and a
+    // quiet run has nobody to take it, so it ends as declined.
+    if (QuietMode()) {
+      RunLogCp1252("The earlier version must be uninstalled first; declined in quiet mode: ", state.earlier.version);
+      NoteRunEnding(RunEnding::kCancelled);
+      ExitInstallation();
+    }
     script.AutomaticModeOverride = 2;
     String command = ReadUninstallValue(UninstallKeyName(), uninstallvalue::kQuietUninstallString);
     if (command.IsEmpty()) command = ReadUninstallValue(UninstallKeyName(), uninstallvalue::kUninstallString);
@@ -324,6 +335,8 @@ void DecideOverEarlierInstallation(InstallState& state) {
   }
   const String limit = ReadUninstallValue(UninstallKeyName(), uninstallvalue::kNoDowngradeBelow);
   if (RefusedByDowngradeLimit(newVersion, limit, CompareVersionTexts)) {
+    NoteRunEnding(RunEnding::kNewerInstalled);
+    RunLogCp1252("Refused: the installed version allows no version below ", limit);
     if (AutomaticMode()) ExitInstallation();
     ExitWithMessage(WithValue(EngineText(langtext::kBelowDowngradeLimit), WideFromAnsi(limit)));
   }
@@ -509,6 +522,7 @@ class SequenceArchiveEvents : public ArchiveEvents {
 
 [[noreturn]] void FailArchive(const ArchiveResult& result) {
   if (result.readFailed) {
+    NoteRunEnding(RunEnding::kCorruptPayload);
     ExitWithMessage(WideFromAnsi(String(ArchiveReadFailureText(result).c_str())));
   }
   ReportCorruption(result.code);
@@ -566,6 +580,13 @@ const String& NotificationAddress(const InstallState& state) {
 bool AskRestart() {
   const Settings& script = Script();
   if (!script.HasScriptOption(ScriptOption::kRebootNeeded)) return false;
+  // Quiet mode never restarts Windows by itself: the exit code tells the
+  // caller that a restart is needed, and the caller chooses the moment.
+  if (QuietMode()) {
+    RunLog("A restart is needed to finish; quiet mode leaves it to the caller.");
+    NoteRestartNeeded();
+    return false;
+  }
   if (AutomaticMode() && !script.HasScriptOption(ScriptOption::kAskRestartInAutomaticMode)) return true;
   return AskYesNo(EngineText(langtext::kRestartQuestion), EngineText(langtext::kQuestionCaption));
 }
@@ -583,6 +604,7 @@ void RunInstallation(InstallationArchive& archive) {
   InstallState& state = CurrentInstallation();
   void* redirectionToken = nullptr;
 
+  RunLogPhase("checks before the installation");
   InstallSequencePathVariables();
   SettleLanguage();
   CheckBitness(redirectionToken);
@@ -591,40 +613,53 @@ void RunInstallation(InstallationArchive& archive) {
   SettleInstallationFolderText();
   FindMasterProduct();
   TakeInstallationMutex();
+  RunLogPhase("earlier installation, pages and folder");
   DetectEarlierInstallation(state);
   ShowGreetingPage();
   RequirePassword();
   ShowLicencesAndReadmes();
+  RunLogPhase("closing running applications");
   CloseListedApplications();
   if (ChooseInstallationFolder(state, archive.facts.sizeList)) DecideOverEarlierInstallation(state);
   ChooseStartMenuFolder(state);
 
+  RunLogPhase("installation folders");
   OpenProgress();
   BeginInstallationPhase(state);
   BeginRestorePoint(state);
   PrepareFolders(state);
   NoteInstallationFolders(state);
+  RunLogPhase("batches before the files");
   RunBatchesBeforeFiles(state);
   // The files, the log and the uninstall data go there from now on, even
   // when no record lies in it.
   CreateInstallationFolder(state);
+  RunLogPhase("files");
   InstallFiles(archive, state);
 
+  RunLogPhase("shared files and components");
   RegisterSharedFilesAndComponents(state);
+  RunLogPhase("shortcuts");
   CreateShortcuts(state);
   ShowStatus(langtext::kSavingUninstallInformation);
   SetProgress(kProgressUninstallerFiles);
+  RunLogPhase("files for the uninstaller");
   KeepFilesForUninstaller(state);
   SetProgress(kProgressUninstallerFilesDone);
+  RunLogPhase("registry entries and associations");
   WriteRegistryEntriesAndAssociations(state);
+  RunLogPhase("firewall exceptions and system path");
   AddFirewallExceptions(state);
   AddFolderToSystemPath(state);
   SetProgress(kProgressRegistry);
+  RunLogPhase("uninstaller and registration");
   WriteUninstaller(state);
   WriteRegistration(state, InstallationSpace(state, archive.facts.sizeList));
   WriteRebootMarker(state);
 
+  RunLogPhase("uninstall data");
   SaveUninstallData(state);
+  RunLogPhase("post-installation batch");
   RunPostInstallationBatch(state);
   const String& address = NotificationAddress(state);
   if (!address.IsEmpty()) StartCompletionNotification(address.c_str());
@@ -637,11 +672,15 @@ void RunInstallation(InstallationArchive& archive) {
     line.AppendFormat("Launch on exit: %s\r\n", Engine().commandLine.runAfterProgram.c_str());
     LogText(line);
   }
+  RunLogPhase("installation log and summary");
   ShowLogAndSummary(state);
   state.restartAnswer = AskRestart();
+  RunLogPhase("installation-exit batch");
   RunInstallationExitBatch(state);
   RemoveEmptyFolders(state);
   if (redirectionToken) RevertFsRedirection(redirectionToken);
+  NoteRunEnding(RunEnding::kCompleted);
+  if (Script().HasScriptOption(ScriptOption::kRebootNeeded)) NoteRestartNeeded();
   EndInstallation(state, state.restartAnswer, SummaryChoices());
   ExitInstallation();
 }

@@ -2,6 +2,7 @@
 
 #include "engine/CorruptionReport.h"
 #include "engine/EngineState.h"
+#include "engine/RunLog.h"
 #include "engine/ScriptPlaceholders.h"
 #include "engine/TextPlaceholders.h"
 #include "lib/system/VersionFacts.h"
@@ -57,6 +58,8 @@ void EngineScriptHooks::OnScriptEvent(ScriptEvent event, Settings& settings) {
   switch (event) {
     case ScriptEvent::kProductNameRead:
       if (!Engine().commandLine.productName.empty()) settings.ProductName = Engine().commandLine.productName.c_str();
+      NameRunLogProduct(WideFromCp1252(settings.ProductName));
+      RunLogCp1252("Product: ", settings.ProductName);
       break;
     case ScriptEvent::kOptionsRead:
       if (!ShowsDecoratedButtons(CurrentVersionFacts())) settings.ProductOptions &= ~ProductOption::kDecoratedButtons;
@@ -65,7 +68,8 @@ void EngineScriptHooks::OnScriptEvent(ScriptEvent event, Settings& settings) {
       SetBackgroundFullScreen(settings.HasScriptOption(ScriptOption::kFullScreenBackground));
       break;
     case ScriptEvent::kProgressPositionRead:
-      if (!settings.HasScriptOption(ScriptOption::kNoBackgroundWindow)) CreateScriptBackground();
+      // A quiet run shows no window at all.
+      if (!settings.HasScriptOption(ScriptOption::kNoBackgroundWindow) && !QuietMode()) CreateScriptBackground();
       break;
     case ScriptEvent::kLanguagesRead:
       // Each text is normalised once, here, where the engine keeps the table.

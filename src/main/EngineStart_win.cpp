@@ -9,6 +9,7 @@
 #include "engine/EngineExit.h"
 #include "engine/EngineState.h"
 #include "engine/FatalHook.h"
+#include "engine/RunLog.h"
 #include "lib/system/Process.h"
 #include "lib/system/SystemFunctions.h"
 #include "lib/system/SystemNames.h"
@@ -42,6 +43,7 @@ void LoadApplicationIcons(HINSTANCE instance) {
 // exit code 1. It is passed as an argument, never as the format: a reason can
 // quote an atom with '%' in it.
 [[noreturn]] void ExitWithUsage(const std::string& reason) {
+  NoteRunEnding(RunEnding::kUsageError);
   const String engineName = AnsiFromWide(WithoutFolder(ModuleFileName()));
   FatalExit("%s", UsageText(reason, engineName.c_str()).c_str());
 }
@@ -49,7 +51,12 @@ void LoadApplicationIcons(HINSTANCE instance) {
 void ApplyEngineCommandLine(const char* arguments) {
   EngineState& state = Engine();
   std::string reason;
-  if (!ApplyCommandLine(arguments ? arguments : "", state.commandLine, reason)) ExitWithUsage(reason);
+  if (!ApplyCommandLine(arguments ? arguments : "", state.commandLine, reason)) {
+    ApplyQuietAtoms(arguments ? arguments : "", state.commandLine);
+    StartRunLog(arguments);
+    ExitWithUsage(reason);
+  }
+  StartRunLog(arguments);
   // The system handed the arguments in its ANSI code page; the UTF-16 copies
   // come from that same code page.
   state.installFolderWide = WideFromAnsi(state.commandLine.installFolder);
@@ -59,10 +66,15 @@ void ApplyEngineCommandLine(const char* arguments) {
 [[noreturn]] void RunUninstallMode() {
   const CommandLineValues& values = Engine().commandLine;
   if (values.uninstallProductName.empty()) ExitWithUsage(kProductNameRequired);
+  NameRunLogProduct(WideFromAnsi(values.uninstallProductName));
+  RunLogPhase("uninstallation");
   std::string notificationAddress;
   if (RunUninstaller(values.uninstallProductName, notificationAddress)) {
+    NoteRunEnding(RunEnding::kCompleted);
     StartCompletionNotification(notificationAddress);
     StartUninstallerSelfRemoval();
+  } else {
+    NoteRunEnding(RunEnding::kFailed);
   }
   // An uninstallation ends with 0 whatever its outcome.
   EngineExit(0);

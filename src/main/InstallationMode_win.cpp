@@ -9,6 +9,7 @@
 #include "engine/CorruptionReport.h"
 #include "engine/EngineExit.h"
 #include "engine/EngineState.h"
+#include "engine/RunLog.h"
 #include "install/Sequence.h"
 #include "lib/text/Fatal.h"
 #include "main/EngineFileSource.h"
@@ -105,7 +106,12 @@ LocatedPayload LocatePayload(EngineFile& file) {
       }
     }
   }
-  if (lookup.status == SectionLookup::kNoInstallationData) FatalExit("%s", kNoInstallationDataText);
+  // A file without a payload, or with one of another engine version, is no
+  // installation package this engine can open: the same ending as a damaged one.
+  if (lookup.status == SectionLookup::kNoInstallationData) {
+    NoteRunEnding(RunEnding::kCorruptPayload);
+    FatalExit("%s", kNoInstallationDataText);
+  }
   if (lookup.status == SectionLookup::kCorrupt) ReportCorruption(lookup.code);
   if (!FileMatchesModule(lookup, payload.section, mapped)) ReportCorruption(CorruptionCode::kCannotPositionRawData);
   payload.start = mapped.start;
@@ -146,6 +152,7 @@ void RunInstallationMode(EngineFile& file) {
   const HeaderResult decoded = DecodePayloadHeader(payload.start, payload.size, header);
   if (decoded.status == HeaderStatus::kVersionMismatch) {
     const std::string version(header.engineVersion ? header.engineVersion : "", header.engineVersionLength);
+    NoteRunEnding(RunEnding::kCorruptPayload);
     FatalExit(kVersionMismatchFormat, state.productTitle.c_str(), version.c_str(), state.productTitle.c_str());
   }
   if (decoded.status != HeaderStatus::kOk) ReportCorruption(decoded.code);

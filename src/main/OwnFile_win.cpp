@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "engine/RunLog.h"
 #include "lib/text/CodePage.h"
 #include "lib/text/Fatal.h"
 #include "lib/text/String.h"
@@ -64,6 +65,7 @@ EngineFile OpenEngineFile() {
   }
   if (!file.handle) {
     const DWORD error = GetLastError();
+    NoteRunEnding(RunEnding::kCorruptPayload);
     FatalExit("Error code 1: The installer could not open itself.\r\nFilename: %s\r\nError #%d: %s",
               ToEngineText(moduleName).c_str(), static_cast<int>(error), SystemErrorText(error).c_str());
   }

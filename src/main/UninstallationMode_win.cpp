@@ -11,6 +11,7 @@
 #include "engine/EngineExit.h"
 #include "engine/EngineState.h"
 #include "engine/MessageBoxes.h"
+#include "engine/RunLog.h"
 #include "install/SystemPath.h"
 #include "lib/file/CopyMoveDelete.h"
 #include "lib/file/Directories.h"
@@ -85,7 +86,16 @@ void RemoveFromPath(const String& folder) { EditSystemPath(folder, PathEdit::kRe
 // application's (un)installation.
 constexpr uint32_t kUninstallRestartReason =
     SHTDN_REASON_FLAG_PLANNED | SHTDN_REASON_MAJOR_APPLICATION | SHTDN_REASON_MINOR_INSTALLATION;
-void RestartWindows() { Shutdown(kShutdownRestart, 0, kUninstallRestartReason); }
+void RestartWindows() {
+  // A quiet run never restarts Windows by itself: its exit code says that a
+  // restart is needed, and the deployment tool chooses the moment.
+  if (QuietMode()) {
+    RunLog("A restart is needed to finish; quiet mode leaves it to the caller.");
+    NoteRestartNeeded();
+    return;
+  }
+  Shutdown(kShutdownRestart, 0, kUninstallRestartReason);
+}
 
 // The icons of the uninstaller's windows, when the installation left them.
 void LoadUninstallerIcons(const String& dataFolder) {
@@ -136,7 +146,7 @@ void RegistrationRead(const UninstallRegistration& registration, const String& d
   RunningDataFolder() = dataFolder;
   InstallPathVariables(&FillUninstallPathVariables);
   LoadUninstallerIcons(dataFolder);
-  CreateUninstallerBackgroundWindow(registration.scriptOptions, dataFolder);
+  if (!QuietMode()) CreateUninstallerBackgroundWindow(registration.scriptOptions, dataFolder);
 }
 
 }  // namespace

@@ -94,6 +94,17 @@ CommandLineValues RunAfter(const char* program) {
   v.runAfterProgram = program;
   return v;
 }
+CommandLineValues Quiet() {
+  CommandLineValues v;
+  v.quietMode = true;
+  v.automaticMode = true;
+  return v;
+}
+CommandLineValues Log(const char* path) {
+  CommandLineValues v;
+  v.logPath = path;
+  return v;
+}
 CommandLineValues Batch(int index, const char* commands) {
   CommandLineValues v;
   v.batchAdditions[index] = commands;
@@ -109,6 +120,8 @@ void ExpectSameValues(const CommandLineValues& actual, const CommandLineValues& 
   EXPECT_EQ(actual.productName, expected.productName);
   EXPECT_EQ(actual.runAfterProgram, expected.runAfterProgram);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(actual.batchAdditions[i], expected.batchAdditions[i]) << "batch " << i + 1;
+  EXPECT_EQ(actual.quietMode, expected.quietMode);
+  EXPECT_EQ(actual.logPath, expected.logPath);
 }
 
 class AtomTest : public ::testing::TestWithParam<AtomCase> {};
@@ -159,6 +172,15 @@ INSTANTIATE_TEST_SUITE_P(
         AtomCase{"Batch3OddTildes", "/b3:\"a~~~b~\"", AtomResult::Applied, Batch(2, "a\r\n~b~")},
         AtomCase{"Batch4", "/b4:\"x\"", AtomResult::Illegal, {}},
         AtomCase{"BatchWithoutQuote", "/b1:x", AtomResult::Illegal, {}},
+        // Quiet mode, a whole atom that implies automatic mode, and the log
+        // file, a prefix whose value loses one pair of quotes.
+        AtomCase{"Quiet", "/q", AtomResult::Applied, Quiet()},
+        AtomCase{"QuietUpperDash", "-Q", AtomResult::Applied, Quiet()},
+        AtomCase{"QuietWithMore", "/quiet", AtomResult::Illegal, {}},
+        AtomCase{"LogQuoted", "/log:\"C:\\t\\s.log\"", AtomResult::Applied, Log("C:\\t\\s.log")},
+        AtomCase{"LogPlainUpper", "-LOG:s.log", AtomResult::Applied, Log("s.log")},
+        AtomCase{"LogWithoutColon", "/log", AtomResult::Illegal, {}},
+        AtomCase{"LogShort", "/lo:x", AtomResult::Illegal, {}},
         // Refusals and the lone switch.
         AtomCase{"LoneSlash", "/", AtomResult::Ignored, {}}, AtomCase{"LoneDash", "-", AtomResult::Ignored, {}},
         AtomCase{"NoSwitch", "setup.ini", AtomResult::Unexpected, {}},
@@ -215,6 +237,20 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"/ab", "Illegal command line atom:\nab"},
                       RefusalCase{"/x:\"a b\"", "Illegal command line atom:\nx:\"a b\""},
                       RefusalCase{"/100%s%n", "Illegal command line atom:\n100%s%n"}));
+
+TEST(ApplyQuietAtoms, RefusedLineKeepsQuietModeAndLogWhereverTheyStand) {
+  CommandLineValues values;
+  std::string reason;
+  const char* line = "/bogus /a /q /log:\"C:\\t\\s.log\" /d:C:\\X";
+  ASSERT_FALSE(ApplyCommandLine(line, values, reason));
+  EXPECT_FALSE(values.quietMode);
+  ApplyQuietAtoms(line, values);
+  EXPECT_TRUE(values.quietMode);
+  EXPECT_TRUE(values.automaticMode);
+  EXPECT_EQ(values.logPath, "C:\\t\\s.log");
+  // Nothing else of a refused line is taken.
+  EXPECT_TRUE(values.installFolder.empty());
+}
 
 TEST(UsageText, NamesReasonAndEngine) {
   const std::string text = UsageText("Product name required", "setup.exe");

@@ -120,6 +120,44 @@ INSTANTIATE_TEST_SUITE_P(Cases, DecisionTest, ::testing::ValuesIn(kCases),
                            return name;
                          });
 
+// The run log names the rule that decided; each outcome of the table has its
+// own words.
+TEST(DecisionRuleTest, NamesTheRuleThatDecided) {
+  struct RuleCase {
+    int32_t kind;
+    int32_t flags;
+    bool exists;
+    FileStamp existingDate;
+    const char* existingVersion;
+    const char* rule;
+  };
+  const RuleCase cases[] = {
+      {FileKind::kInstallFolder, 0, true, kNew, "", FileDecision::kRuleNoReplacementRule},
+      {FileKind::kShared, 0, false, kNone, "", FileDecision::kRuleTargetMissing},
+      {FileKind::kInstallFolder, FileFlag::kNeverWrite, false, kNone, "", FileDecision::kRuleNeverWrite},
+      {FileKind::kInstallFolder, FileFlag::kOnlyIfExists, false, kNone, "", FileDecision::kRuleOnlyIfExists},
+      {FileKind::kInstallFolder, FileFlag::kOnlyIfMissing, true, kOld, "", FileDecision::kRuleOnlyIfMissing},
+      {FileKind::kInstallFolder, FileFlag::kNotIfNewer, true, kNewPlusOne, "", FileDecision::kRuleNoReplacementRule},
+      {FileKind::kShared, 0, true, kOld, "", FileDecision::kRuleDateNewer},
+      {FileKind::kShared, 0, true, kNew, "", FileDecision::kRuleDateUpToDate},
+      {FileKind::kVersioned, 0, true, kOld, "1.0", FileDecision::kRuleVersionNewer},
+      {FileKind::kVersioned, 0, true, kOld, "3.0", FileDecision::kRuleVersionNotNewer},
+  };
+  for (const RuleCase& c : cases) {
+    RecordFacts record;
+    record.kind = c.kind;
+    record.flags = c.flags;
+    record.date = kNew;
+    record.version = "2.0";
+    ExistingFileFacts existing;
+    existing.exists = c.exists;
+    existing.dateKnown = c.exists;
+    existing.date = c.existingDate;
+    existing.version = c.existingVersion;
+    EXPECT_STREQ(DecideFileInstall(record, existing, "T").rule, c.rule) << c.kind << " " << c.flags;
+  }
+}
+
 TEST(DecisionFactsTest, AsksOnlyForWhatTheRulesRead) {
   struct Case {
     int32_t kind;

@@ -1,0 +1,232 @@
+#include "engine/RunLog.h"
+
+#include <windows.h>
+
+#include "engine/EngineState.h"
+#include "engine/RunEnding.h"
+#include "engine/RunLogText.h"
+#include "lib/file/Handles.h"
+#include "lib/file/TempNames.h"
+#include "lib/registry/RegistryChangeHook.h"
+#include "lib/system/ErrorBox.h"
+#include "lib/text/WideText.h"
+
+namespace tv {
+
+namespace {
+
+constexpr char kEngineVersion[] = "31.0.1";
+
+struct RunLogState {
+  bool active = false;
+  bool defaultFile = false;   // no /log: (or it could not be written): a private temporary folder
+  bool productKnown = false;
+  std::string productName;
+  FileHandle file;
+  std::wstring path;
+  // Entries made before the file is open.
+  std::string pending;
+  RunEndingFacts ending;
+};
+
+RunLogState& State() {
+  static RunLogState state;
+  return state;
+}
+
+LogStamp Now() {
+  SYSTEMTIME t{};
+  GetLocalTime(&t);
+  return LogStamp{t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds};
+}
+
+std::string Utf8OfWide(std::wstring_view text) {
+  const String utf8 = Utf8FromWide(text);
+  return std::string(utf8.c_str(), static_cast<size_t>(utf8.Length()));
+}
+
+std::string Utf8OfWideString(const String& wide) {
+  const String utf8 = Utf8FromUtf16(wide);
+  return std::string(utf8.c_str(), static_cast<size_t>(utf8.Length()));
+}
+
+bool WriteAll(HANDLE file, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    DWORD written = 0;
+    if (!WriteFile(file, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &written, nullptr) ||
+        written == 0) {
+      return false;
+    }
+    done += written;
+  }
+  return true;
+}
+
+// Each entry reaches the disk at once, so a run that is ended from outside
+// leaves its log up to that moment.
+bool OpenLogFile(const std::wstring& path) {
+  RunLogState& state = State();
+  FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return false;
+  if (!WriteAll(file.Get(), kUtf8ByteOrderMark) || !WriteAll(file.Get(), state.pending)) return false;
+  state.pending.clear();
+  state.file = std::move(file);
+  state.path = path;
+  return true;
+}
+
+// The default file lies in a folder this run created, so no file that someone
+// put in the temporary folder beforehand can be written through.
+void OpenDefaultLogFile() {
+  RunLogState& state = State();
+  const String folder = CreatePrivateTempFolderW(L"TvLog");
+  if (folder.IsEmpty()) return;
+  std::wstring path = WideFromUtf16(folder);
+  path += L'\\';
+  path += WideFromUtf8(String(DefaultRunLogName(state.productKnown ? state.productName : "Tolvarine", Now()).c_str()));
+  OpenLogFile(path);
+}
+
+void Append(const std::string& entry) {
+  RunLogState& state = State();
+  if (state.file) {
+    WriteAll(state.file.Get(), entry);
+  } else {
+    state.pending += entry;
+  }
+}
+
+const char* ChangeName(RegistryChange change) {
+  switch (change) {
+    case RegistryChange::kKeyCreated: return "key created";
+    case RegistryChange::kValueWritten: return "value written";
+    case RegistryChange::kValueDeleted: return "value deleted";
+    case RegistryChange::kKeyDeleted: return "key deleted";
+  }
+  return "changed";
+}
+
+void LogRegistryChange(RegistryChange change, const String& keyW, const String& nameW) {
+  std::string entry = "Registry ";
+  entry += ChangeName(change);
+  entry += ": ";
+  std::string key = Utf8OfWideString(keyW);
+  // The cursor's full names end with a backslash; the log names the key.
+  if (!key.empty() && key.back() == '\\') key.pop_back();
+  entry += key;
+  if (change == RegistryChange::kValueWritten || change == RegistryChange::kValueDeleted) {
+    entry += " \"";
+    entry += nameW.Chars() > 0 ? Utf8OfWideString(nameW) : std::string("(default)");
+    entry += "\"";
+  }
+  RunLog(entry);
+}
+
+// The library's own error boxes (a registry error, a program that cannot be
+// started) pass here while a log is kept: logged, and in quiet mode not shown.
+void LogErrorBox(const WChar* text, const WChar* caption) {
+  const std::wstring_view textW(reinterpret_cast<const wchar_t*>(text ? text : TV_W("")));
+  const std::wstring_view captionW(reinterpret_cast<const wchar_t*>(caption ? caption : TV_W("")));
+  const bool quiet = QuietMode();
+  if (!quiet) MessageBoxW(nullptr, textW.data(), captionW.data(), MB_OK | MB_ICONERROR);
+  RunLogBox(captionW, textW, "OK", quiet);
+}
+
+}  // namespace
+
+bool QuietMode() { return Engine().commandLine.quietMode; }
+
+bool RunLogActive() { return State().active; }
+
+void StartRunLog(const char* arguments) {
+  const CommandLineValues& values = Engine().commandLine;
+  if (!values.quietMode && values.logPath.empty()) return;
+  RunLogState& state = State();
+  state.active = true;
+  RunLog(std::string("Command line: ") + Utf8OfWide(WideFromAnsi(std::string_view(arguments ? arguments : ""))));
+  RunLog(std::string("Engine version: ") + kEngineVersion + (values.quietMode ? " (quiet mode)" : ""));
+  if (!values.logPath.empty() && !OpenLogFile(WideFromAnsi(values.logPath))) {
+    RunLog("The log file named on the command line cannot be written; this log is kept in the temporary folder.");
+    state.defaultFile = true;
+  }
+  if (values.logPath.empty()) state.defaultFile = true;
+  SetRegistryChangeHook(&LogRegistryChange);
+  SetErrorBoxHook(&LogErrorBox);
+}
+
+void NameRunLogProduct(std::wstring_view productName) {
+  RunLogState& state = State();
+  if (!state.active || state.productKnown) return;
+  state.productKnown = true;
+  state.productName = Utf8OfWide(productName);
+  if (state.defaultFile && !state.file) OpenDefaultLogFile();
+}
+
+void RunLog(std::string_view utf8) {
+  if (!State().active) return;
+  Append(RunLogEntry(Now(), utf8));
+}
+
+void RunLogCp1252(std::string_view prefix, const String& text) {
+  if (!State().active) return;
+  RunLog(std::string(prefix) + Utf8OfWideString(Utf16FromCp1252(text)));
+}
+
+void RunLogWide(std::string_view prefix, std::wstring_view text) {
+  if (!State().active) return;
+  RunLog(std::string(prefix) + Utf8OfWide(text));
+}
+
+std::string PathForRunLog(const String& path) {
+  const char* text = path.c_str();
+  if (text[0] == '|') return std::string(text + 1);
+  return std::string(text, static_cast<size_t>(path.Length()));
+}
+
+void RunLogPhase(const char* phase) { RunLog(std::string("Phase: ") + phase); }
+
+void RunLogBox(std::wstring_view caption, std::wstring_view text, std::string_view answer, bool answeredQuietly) {
+  if (!State().active) return;
+  std::string entry = "Message box \"" + Utf8OfWide(caption) + "\": " + Utf8OfWide(text);
+  entry += "\nAnswer: ";
+  entry += answer;
+  if (answeredQuietly) entry += " (quiet mode)";
+  RunLog(entry);
+}
+
+void NoteRunEnding(RunEnding ending) {
+  State().ending.noted = ending;
+  State().ending.questionDeclined = false;
+}
+
+void NoteRunEndingUnlessNoted(RunEnding ending) {
+  if (!State().ending.noted) NoteRunEnding(ending);
+}
+
+void NoteQuestionDeclined() { State().ending.questionDeclined = true; }
+
+void NoteRestartNeeded() { State().ending.restartNeeded = true; }
+
+int FinishRunLog(int specCode) {
+  RunLogState& state = State();
+  int code = specCode;
+  std::string outcome = "Outcome: ";
+  if (QuietMode()) {
+    const RunEndingCode& entry = RunEndingEntry(DecideRunEnding(state.ending));
+    code = entry.exitCode;
+    outcome += std::string(entry.description) + ", exit code " + std::to_string(code);
+  } else {
+    outcome += "exit code " + std::to_string(code);
+  }
+  if (!state.active) return code;
+  SetRegistryChangeHook(nullptr);
+  RunLog(outcome);
+  if (!state.file && state.defaultFile) OpenDefaultLogFile();
+  state.file.Reset();
+  state.active = false;
+  return code;
+}
+
+}  // namespace tv
