@@ -5,17 +5,17 @@
 #include "engine/EngineState.h"
 #include "engine/RunEnding.h"
 #include "engine/RunLogText.h"
+#include "lib/file/Directories.h"
 #include "lib/file/Handles.h"
 #include "lib/file/TempNames.h"
 #include "lib/registry/RegistryChangeHook.h"
 #include "lib/system/ErrorBox.h"
 #include "lib/text/WideText.h"
+#include "payload/PayloadFormat.h"
 
 namespace tv {
 
 namespace {
-
-constexpr char kEngineVersion[] = "31.0.1";
 
 struct RunLogState {
   bool active = false;
@@ -75,6 +75,16 @@ bool OpenLogFile(const std::wstring& path) {
   state.file = std::move(file);
   state.path = path;
   return true;
+}
+
+// The folder of a log file named on the command line is made when missing,
+// as a deployment tool names a file in its own log folder.
+bool OpenNamedLogFile(const std::wstring& path) {
+  if (OpenLogFile(path)) return true;
+  const size_t slash = path.find_last_of(L"\\/");
+  if (slash == std::wstring::npos || slash == 0) return false;
+  const String folder = Utf16FromWide(path.substr(0, slash));
+  return CreateDirectoryTreeW(folder.w_str()) && OpenLogFile(path);
 }
 
 // The default file lies in a folder this run created, so no file that someone
@@ -147,7 +157,7 @@ void StartRunLog(const char* arguments) {
   state.active = true;
   RunLog(std::string("Command line: ") + Utf8OfWide(WideFromAnsi(std::string_view(arguments ? arguments : ""))));
   RunLog(std::string("Engine version: ") + kEngineVersion + (values.quietMode ? " (quiet mode)" : ""));
-  if (!values.logPath.empty() && !OpenLogFile(WideFromAnsi(values.logPath))) {
+  if (!values.logPath.empty() && !OpenNamedLogFile(WideFromAnsi(values.logPath))) {
     RunLog("The log file named on the command line cannot be written; this log is kept in the temporary folder.");
     state.defaultFile = true;
   }

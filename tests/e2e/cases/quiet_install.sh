@@ -1,14 +1,14 @@
-# Quiet mode (/q) with a log file: exit code 0, no window, and a log that tells
-# the story (UTF-8 with a BOM: the command line, the engine version, the
-# phases, the file with its rule, the registry changes, the outcome). Install.LOG
-# is written as without /q. A second run without /log: keeps its log in a
-# folder of its own under the temporary folder.
+# Quiet mode (/q) with a log file in a folder that does not exist yet (C:\t):
+# exit code 0, no window, and a log that tells the story (UTF-8 with a BOM:
+# the command line, the engine version, the phases, the file with its rule,
+# the registry changes, the outcome). Install.LOG is written as without /q. A
+# second run without /log: keeps its log in a folder of its own under the
+# temporary folder.
 # shellcheck source=../quiet_lib.sh
 . "$e2e_here/quiet_lib.sh"
 
 run_case() {
   e2e_build one_file
-  mkdir -p "$(e2e_unix 'C:\t')"
   quiet_install '/q /log:"C:\t\s.log"'
   e2e_expect_exit 0
   local folder='C:\Program Files (x86)\One File' log='C:\t\s.log'
