@@ -17,6 +17,7 @@
 #include "RecordText.h"
 #include "ScriptCheck.h"
 #include "RecordTargets.h"
+#include "payload/RecordName.h"
 
 namespace tv {
 
@@ -209,6 +210,12 @@ bool RecordNameProblem(const std::string& name, std::string& reason) {
                "', which Windows refuses in file names";
       return true;
     }
+  }
+  // The engine joins the name to a folder: one that is not a relative path of
+  // plain names could lead elsewhere, and the engine refuses it as corrupt.
+  if (const char* fault = RecordNameFault(name)) {
+    reason = "the record name \"" + name + "\" is not a relative path of plain names: " + fault;
+    return true;
   }
   return false;
 }

@@ -11,10 +11,8 @@ namespace tv {
 
 // The record name as a relative path with '/' separators in UTF-8 (names are
 // code page 1252 text, or UTF-8 after the path marker '|'). False, with the
-// reason, for an empty or absolute name, a drive or stream colon, a ".." or "."
-// component, an empty component, a component ending in a dot or a blank, a
-// device name (CON, NUL, COM1 and the like), or a character that Windows
-// refuses in file names.
+// reason, for a name that is not a plain relative name (RecordNameFault), or
+// that holds a character Windows refuses in file names.
 bool ExtractRelativePath(std::string_view recordName, std::string& relative, std::string& reason);
 
 }  // namespace tv

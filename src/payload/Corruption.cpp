@@ -52,7 +52,7 @@ constexpr CodeText kDescriptions[] = {
     {CorruptionCode::kBlockChecksum, "an archive block's checksum differs"},
     {CorruptionCode::kBlockTooLarge, "an archive block's packed size exceeds the archive"},
     {CorruptionCode::kBadDeletionDate, "a conditional deletion carries an invalid date"},
-    {CorruptionCode::kEmptyRecordName, "a file record's name is empty"},
+    {CorruptionCode::kBadRecordName, "a file record's name is empty or not a plain relative name"},
     {CorruptionCode::kNegativeRecordSize, "a file record's data size is negative"},
     {CorruptionCode::kRecordTooLarge, "a file record's data size exceeds 0x40000000"},
     {CorruptionCode::kArchiveBytesLeft, "archive bytes remain after the last record"},

@@ -4,6 +4,7 @@
 
 #include "payload/ArchiveChecksum.h"
 #include "payload/ByteCursor.h"
+#include "payload/RecordName.h"
 
 namespace tv {
 
@@ -65,7 +66,9 @@ CorruptionCode ParseFileRecord(std::span<const uint8_t> body, int32_t dataSize, 
   constexpr CorruptionCode kCutShort = CorruptionCode::kRecordChecksum;
   ByteCursor cursor(body.data(), body.size());
   if (!ReadTextField(cursor, record.name)) return kCutShort;
-  if (record.name.empty()) return CorruptionCode::kEmptyRecordName;
+  // The name is joined to a folder to make the target: one that could lead
+  // anywhere else makes the record corrupt before any of it is used.
+  if (RecordNameFault(record.name) != nullptr) return CorruptionCode::kBadRecordName;
   if (!cursor.ReadI32(record.kind) || !cursor.ReadI32(record.flags) ||
       !cursor.ReadI32(record.attributes) || !ReadDate(cursor, record.date) ||
       !ReadTextField(cursor, record.label))

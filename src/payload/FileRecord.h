@@ -111,10 +111,11 @@ struct FileRecord {
 };
 
 // Parses a record body whose file data is `dataSize` bytes (the size list's
-// entry). Codes: an empty name is kEmptyRecordName; a negative size
-// kNegativeRecordSize; above kMaxRecordDataSize kRecordTooLarge; a data checksum
-// that differs, or a body too short for its fields, data and checksum,
-// kRecordChecksum. Bytes after the data checksum are not looked at.
+// entry). Codes: a name that is empty or not a plain relative name
+// (RecordNameFault) is kBadRecordName, found before any later field is read; a
+// negative size kNegativeRecordSize; above kMaxRecordDataSize kRecordTooLarge; a
+// data checksum that differs, or a body too short for its fields, data and
+// checksum, kRecordChecksum. Bytes after the data checksum are not looked at.
 CorruptionCode ParseFileRecord(std::span<const uint8_t> body, int32_t dataSize, FileRecord& record);
 
 // The builder's form of a record's fields (everything but the data).

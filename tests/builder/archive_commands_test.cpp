@@ -205,16 +205,42 @@ TEST_F(ArchiveCommands, AnyChangedByteOfTheArchiveFailsVerify) {
   }
 }
 
-TEST_F(ArchiveCommands, ExtractRefusesNamesThatLeaveTheFolder) {
-  BuildSetup(MakeProject({File("..\\evil.txt", "evil", kDate), File("C:\\evil2.txt", "evil", kDate),
+// A record name that could leave the folder it is joined to makes the setup
+// corrupt, as the engine reads it: verify and list print its code, and extract
+// writes nothing of that record or after it, and nothing outside its folder.
+TEST_F(ArchiveCommands, NamesThatLeaveTheFolderAreCorruptRecords) {
+  for (const char* name : {"..\\evil.txt", "C:\\evil.txt", "..\\..\\Windows\\evil.dll"}) {
+    BuildSetup(MakeProject({File("good.txt", "good", kDate), File(name, "evil", kDate),
+                            File("after.txt", "after", kDate)}));
+    for (auto command : {RunVerify, RunList}) {
+      const Run run = Command(command, {"x", SetupPath()});
+      EXPECT_EQ(run.code, kCommandCorrupt) << name;
+      EXPECT_NE(run.err.find("error code 70"), std::string::npos) << name << ": " << run.err;
+    }
+    const fs::path out = scratch_.Path() / "deep" / "out";
+    fs::remove_all(scratch_.Path() / "deep");
+    const Run run = Command(RunExtract, {"extract", SetupPath(), out.string()});
+    EXPECT_EQ(run.code, kCommandCorrupt) << name;
+    EXPECT_NE(run.err.find("error code 70"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(out.parent_path() / "evil.txt"));
+    EXPECT_FALSE(fs::exists(out / "after.txt"));
+    std::vector<fs::path> written;
+    for (const auto& entry : fs::recursive_directory_iterator(scratch_.Path() / "deep")) written.push_back(entry.path());
+    EXPECT_EQ(written, (std::vector<fs::path>{out, out / "good.txt"})) << name;
+  }
+}
+
+// Names the engine accepts but Windows refuses to create are not extracted;
+// the other records are.
+TEST_F(ArchiveCommands, ExtractRefusesNamesWindowsCannotHold) {
+  BuildSetup(MakeProject({File("a*b.txt", "star", kDate), File("x<y.txt", "less", kDate),
                           File("good.txt", "good", kDate)}));
-  const fs::path out = scratch_.Path() / "deep" / "out";
+  const fs::path out = scratch_.Path() / "out";
   const Run run = Command(RunExtract, {"extract", SetupPath(), out.string()});
   EXPECT_EQ(run.code, kCommandFailed);
-  EXPECT_NE(run.err.find("\"..\\evil.txt\" not extracted"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("\"C:\\evil2.txt\" not extracted"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("\"a*b.txt\" not extracted"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("\"x<y.txt\" not extracted"), std::string::npos) << run.err;
   EXPECT_TRUE(fs::exists(out / "good.txt"));
-  EXPECT_FALSE(fs::exists(out.parent_path() / "evil.txt"));
   EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
 }
 

@@ -319,5 +319,38 @@ TEST_F(ProjectFixture, RecordsThatWouldFailOrOverwriteEachOtherAtInstallAreRefus
   EXPECT_NE(error.find("is a folder; give the project file in it"), std::string::npos) << error;
 }
 
+// A record name is joined to a folder by the engine: the builder refuses any
+// that is not a relative path of plain names, naming the file, line and key.
+TEST_F(ProjectFixture, RecordNamesThatLeaveTheFolderAreRefused) {
+  for (const char* name : {"..\\\\..\\\\Windows\\\\evil.dll", "..\\\\..\\\\x.txt", "C:\\\\x.txt",
+                           "\\\\\\\\server\\\\share\\\\x", "\\\\x.txt", "sub\\\\NUL.txt", "com1", "x.txt:s", "x.", "a\\tb"}) {
+    Project p;
+    std::string error;
+    const std::string text =
+        std::string("[product]\nname = \"H\"\n\n[[files]]\nsource = \"bin/app.exe\"\nname = \"") + name + "\"\n";
+    EXPECT_FALSE(Load(text, p, error)) << name;
+    const std::string expected = (scratch_.Path() / "tolvarine.toml").string() + ":6: files[0].name: ";
+    EXPECT_EQ(error.substr(0, expected.size()), expected) << error;
+  }
+  // Subfolders in a name are legitimate.
+  Project p;
+  std::string error;
+  EXPECT_TRUE(Load("[product]\nname = \"H\"\n[[files]]\nsource = \"bin/app.exe\"\nname = \"bin\\\\tools\\\\app.exe\"\n", p, error))
+      << error;
+}
+
+#ifndef _WIN32
+// Names that come from the source folder's own files are checked alike.
+TEST_F(ProjectFixture, SourceFileNamesThatCannotBeRecordNamesAreRefused) {
+  tvtest::WriteText(scratch_.Path() / "dev" / "NUL.txt", "x");
+  Project p;
+  std::string error;
+  EXPECT_FALSE(Load("[[files]]\nsource = \"dev/*\"\n", p, error));
+  const std::string expected =
+      (scratch_.Path() / "tolvarine.toml").string() + ":2: files[0].source: the record name \"NUL.txt\" is not";
+  EXPECT_EQ(error.substr(0, expected.size()), expected) << error;
+}
+#endif
+
 }  // namespace
 }  // namespace tv

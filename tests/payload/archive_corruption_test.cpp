@@ -181,6 +181,24 @@ TEST_F(ArchiveCorruption, BlockDataThatDoesNotInflateIs60) {
   }
 }
 
+// A name that could lead outside the folder it is joined to is a corrupt
+// record, reported before the record is handed on; the records before it are.
+TEST_F(ArchiveCorruption, RecordNameThatIsNotPlainIs70) {
+  for (const char* name : {"..\\..\\Windows\\evil.dll", "C:\\x.txt", "sub\\NUL.txt", "x.txt:s"}) {
+    std::vector<ArchiveRecord> records;
+    records.push_back(MakeArchiveRecord(Fields("first.txt"), Pattern(10, 1)));
+    records.push_back(MakeArchiveRecord(Fields(name), Pattern(10, 2)));
+    records.push_back(MakeArchiveRecord(Fields("last.txt"), Pattern(10, 3)));
+    for (bool compress : {false, true}) {
+      const Built built = Build(records, compress);
+      const ReadResult read = ReadBytes(built.output.bytes, built.facts, built.options);
+      EXPECT_EQ(CodeOf(read), CorruptionCode::kBadRecordName) << name;
+      ASSERT_EQ(read.records.size(), 1u) << name;
+      EXPECT_EQ(read.records[0].name, "first.txt");
+    }
+  }
+}
+
 TEST_F(ArchiveCorruption, RecordFields) {
   struct Case {
     const char* what;
@@ -190,7 +208,7 @@ TEST_F(ArchiveCorruption, RecordFields) {
     CorruptionCode code;
   };
   const Case cases[] = {
-      {"empty name", "two.txt", 0, 0, CorruptionCode::kEmptyRecordName},
+      {"empty name", "two.txt", 0, 0, CorruptionCode::kBadRecordName},
       {"data byte", "three.txt", 10 + 12 + 24 + 4, 0x77, CorruptionCode::kRecordChecksum},
   };
   for (const Case& c : cases) {

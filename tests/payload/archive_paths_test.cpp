@@ -2,6 +2,7 @@
 
 #include "payload/ArchiveExtractPath.h"
 #include "payload/FileRecordTarget.h"
+#include "payload/RecordName.h"
 
 namespace tv {
 namespace {
@@ -91,6 +92,91 @@ TEST(RecordTarget, InstallationFolderKinds) {
   for (int32_t kind = -1; kind <= 14; ++kind) {
     const bool expected = kind == 0 || kind == 5 || (kind >= 9 && kind <= 12);
     EXPECT_EQ(IsInstallationFolderKind(kind), expected) << kind;
+  }
+}
+
+TEST(RecordName, OnlyPlainRelativeNamesPass) {
+  struct Case {
+    const char* name;
+    bool plain;
+  };
+  const Case cases[] = {
+      // Subfolders are legitimate; so is any character Windows keeps as written.
+      {"app.exe", true},
+      {"bin\\tools\\x.dll", true},
+      {"bin/x.dll", true},
+      {"caf\xE9.txt", true},
+      {"|caf\xC3\xA9.txt", true},
+      {".profile", true},
+      {"a..b", true},
+      {" leading blank", true},
+      {"a b.txt", true},
+      {"console.txt", true},
+      {"com10", true},
+      {"com", true},
+      {"lpt", true},
+      {"nullify.txt", true},
+      {"CONFIG.SYS", true},
+      {"a|b", true},  // Windows refuses it when writing; nothing is reached through it
+      // Climbing out.
+      {"..\\..\\Windows\\evil.dll", false},
+      {"..\\..\\x.txt", false},
+      {"bin\\..\\..\\evil.exe", false},
+      {"bin/../x", false},
+      {"..", false},
+      {".\\x", false},
+      {"bin\\.", false},
+      {"|..\\x", false},
+      // Starting elsewhere: a root, a drive, a UNC or device path.
+      {"\\Windows\\x.dll", false},
+      {"/etc/passwd", false},
+      {"C:\\x.dll", false},
+      {"C:x.dll", false},
+      {"\\\\server\\share\\x", false},
+      {"//server/share/x", false},
+      {"\\\\?\\C:\\x", false},
+      // A stream.
+      {"file.txt:stream", false},
+      {"file.txt::$DATA", false},
+      // Devices, with and without an extension, in any case, in a subfolder.
+      {"CON", false},
+      {"prn", false},
+      {"Aux", false},
+      {"NUL", false},
+      {"NUL.txt", false},
+      {"nul .txt", false},
+      {"bin\\CON.txt", false},
+      {"COM1", false},
+      {"com9.log", false},
+      {"LPT1", false},
+      {"lpt9.log", false},
+      {"COM\xB9", false},          // superscript one, code page 1252
+      {"|LPT\xC2\xB2.txt", false},  // superscript two, UTF-8
+      {"CONIN$", false},
+      {"conout$.txt", false},
+      // Names Windows changes: trailing dots and blanks are dropped.
+      {"x.", false},
+      {"x ", false},
+      {"...", false},
+      {".. ", false},
+      {"bin.\\x", false},
+      {"bin \\x", false},
+      // Control characters.
+      {"a\x01" "b", false},
+      {"a\tb", false},
+      {"bin\\x\x1F", false},
+      // Empty: no name, an empty component, no final file name.
+      {"", false},
+      {"|", false},
+      {"bin\\\\x", false},
+      {"bin\\", false},
+  };
+  for (const Case& c : cases) {
+    const char* fault = RecordNameFault(c.name);
+    if (c.plain)
+      EXPECT_EQ(fault, nullptr) << c.name << ": " << fault;
+    else
+      EXPECT_NE(fault, nullptr) << c.name;
   }
 }
 
