@@ -14,12 +14,18 @@ int OpenSetupArchive(const char* command, const std::string& path, OpenedSetup& 
     std::fprintf(stderr, "tolvarine %s: %s\n", command, loaded.message.c_str());
     return loaded.status == SetupLoad::kCannotRead ? kCommandFailed : kCommandCorrupt;
   }
-  const CorruptionCode scriptCode = LoadSetupSettings(opened.setup, opened.settings);
+  const CorruptionCode scriptCode = OpenLoadedSetup(opened);
   if (scriptCode != CorruptionCode::kNone) {
     std::fprintf(stderr, "tolvarine %s: %s: %s\n", command, path.c_str(),
                  CorruptionMessage(scriptCode).c_str());
     return kCommandCorrupt;
   }
+  return kCommandOk;
+}
+
+CorruptionCode OpenLoadedSetup(OpenedSetup& opened) {
+  const CorruptionCode scriptCode = LoadSetupSettings(opened.setup, opened.settings);
+  if (scriptCode != CorruptionCode::kNone) return scriptCode;
   const PayloadHeader& header = opened.setup.header;
   opened.facts = ArchiveFacts{};
   opened.facts.archiveSize = header.archiveSize;
@@ -30,7 +36,7 @@ int OpenSetupArchive(const char* command, const std::string& path, OpenedSetup& 
   opened.options.compressed = opened.settings.HasScriptOption(ScriptOption::kCompressedArchive);
   opened.options.cipherKey = header.enciphered ? header.cipherKey : nullptr;
   opened.archive = ArchiveBytes(opened.setup, opened.settings.ArchiveInFile != 0);
-  return kCommandOk;
+  return CorruptionCode::kNone;
 }
 
 WalkResult WalkRecords(const OpenedSetup& opened, const RecordVisitor& visit) {

@@ -29,6 +29,9 @@ struct OpenedSetup {
 
 // Loads and decodes `path`; on failure prints "tolvarine COMMAND: ..." and returns the exit code.
 int OpenSetupArchive(const char* command, const std::string& path, OpenedSetup& opened);
+// The same for a setup already loaded into opened.setup, without a message: the
+// script's corruption code, or kNone with the archive facts filled in.
+CorruptionCode OpenLoadedSetup(OpenedSetup& opened);
 
 // Called for each record in archive order; false (with a message) stops the walk as a
 // failure of the command itself, not of the setup.

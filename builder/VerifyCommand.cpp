@@ -1,10 +1,13 @@
 // tolvarine verify setup.exe: every check the engine makes on its payload.
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "ArchiveCommand.h"
 #include "Commands.h"
+#include "Verify.h"
 #include "payload/ByteSource.h"
 #include "payload/PeSections.h"
 
@@ -21,7 +24,70 @@ constexpr char kVerifyHelp[] =
     "file's size and checksum. Prints \"OK\" and exits 0, or prints the engine's error\n"
     "code and exits 1.\n";
 
+VerifyOutcome Corrupt(CorruptionCode code) {
+  VerifyOutcome outcome;
+  outcome.status = VerifyOutcome::Status::kCorrupt;
+  outcome.code = code;
+  outcome.message = CorruptionMessage(code);
+  return outcome;
+}
+
 }  // namespace
+
+VerifyOutcome VerifySetupBytes(std::vector<uint8_t> bytes) {
+  OpenedSetup opened;
+  const SetupLoadResult loaded = ParseSetupBytes(std::move(bytes), opened.setup);
+  switch (loaded.status) {
+    case SetupLoad::kOk: break;
+    case SetupLoad::kCorrupt: return Corrupt(loaded.code);
+    case SetupLoad::kNoInstallationData:
+    case SetupLoad::kVersionMismatch:
+    case SetupLoad::kCannotRead: {
+      VerifyOutcome outcome;
+      outcome.status = loaded.status == SetupLoad::kVersionMismatch     ? VerifyOutcome::Status::kVersionMismatch
+                       : loaded.status == SetupLoad::kNoInstallationData ? VerifyOutcome::Status::kNoInstallationData
+                                                                         : VerifyOutcome::Status::kReadFailed;
+      outcome.message = loaded.message;
+      return outcome;
+    }
+  }
+  if (const CorruptionCode code = OpenLoadedSetup(opened); code != CorruptionCode::kNone) return Corrupt(code);
+  return VerifyOpenedSetup(opened);
+}
+
+VerifyOutcome VerifyOpenedSetup(const OpenedSetup& opened) {
+  // The engine image, as the engine builds it right after the script.
+  const std::vector<uint8_t>& file = opened.setup.bytes;
+  MemoryByteSource source(file.data(), file.size());
+  EngineImageRequest request;
+  request.productOptions = opened.setup.header.productOptions;
+  request.checkEngine = opened.settings.HasScriptOption(ScriptOption::kEngineCheck);
+  request.engineChecksum = opened.setup.header.engineChecksum;
+  PayloadSection section = opened.setup.section;
+  if (opened.settings.ArchiveInFile != 0) {
+    section.payloadEnd = uint64_t{section.rawDataOffset} + opened.setup.header.archiveOffset +
+                         static_cast<uint64_t>(opened.setup.header.archiveSize);
+  }
+  std::vector<uint8_t> image(static_cast<size_t>(EngineImageBufferSize(source, section, request.productOptions)));
+  EngineImage built;
+  const CorruptionCode imageCode = BuildEngineImage(source, section, request, image.data(), image.size(), built);
+  if (imageCode != CorruptionCode::kNone) return Corrupt(imageCode);
+
+  VerifyOutcome outcome;
+  const WalkResult walk = WalkRecords(opened, [&outcome](const FileRecord& record, int32_t, std::string&) {
+    ++outcome.files;
+    outcome.bytesInFiles += record.dataSize;
+    return true;
+  });
+  if (walk.archive.readFailed) {
+    outcome.status = VerifyOutcome::Status::kReadFailed;
+    outcome.message = ArchiveReadFailureText(walk.archive);
+    return outcome;
+  }
+  if (!walk.archive.Ok()) return Corrupt(walk.archive.code);
+  outcome.status = VerifyOutcome::Status::kOk;
+  return outcome;
+}
 
 int RunVerify(int argc, char** argv) {
   if (WantsHelp(argc, argv)) {
@@ -33,41 +99,21 @@ int RunVerify(int argc, char** argv) {
     return kCommandFailed;
   }
   const std::string path = argv[1];
-  OpenedSetup opened;
-  if (const int code = OpenSetupArchive("verify", path, opened); code != kCommandOk) return code;
-
-  // The engine image, as the engine builds it right after the script.
-  const std::vector<uint8_t>& bytes = opened.setup.bytes;
-  MemoryByteSource file(bytes.data(), bytes.size());
-  EngineImageRequest request;
-  request.productOptions = opened.setup.header.productOptions;
-  request.checkEngine = opened.settings.HasScriptOption(ScriptOption::kEngineCheck);
-  request.engineChecksum = opened.setup.header.engineChecksum;
-  PayloadSection section = opened.setup.section;
-  if (opened.settings.ArchiveInFile != 0) {
-    section.payloadEnd = uint64_t{section.rawDataOffset} + opened.setup.header.archiveOffset +
-                         static_cast<uint64_t>(opened.setup.header.archiveSize);
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes;
+  if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in || in.bad()) {
+    std::fprintf(stderr, "tolvarine verify: cannot read %s\n", path.c_str());
+    return kCommandFailed;
   }
-  std::vector<uint8_t> image(static_cast<size_t>(EngineImageBufferSize(file, section, request.productOptions)));
-  EngineImage built;
-  const CorruptionCode imageCode = BuildEngineImage(file, section, request, image.data(), image.size(), built);
-  if (imageCode != CorruptionCode::kNone) {
-    std::fprintf(stderr, "tolvarine verify: %s: %s\n", path.c_str(), CorruptionMessage(imageCode).c_str());
+  const VerifyOutcome outcome = VerifySetupBytes(std::move(bytes));
+  if (!outcome.Ok()) {
+    std::fprintf(stderr, "tolvarine verify: %s: %s\n", path.c_str(), outcome.message.c_str());
     return kCommandCorrupt;
   }
-
-  int64_t files = 0;
-  int64_t bytesInFiles = 0;
-  const WalkResult walk = WalkRecords(opened, [&](const FileRecord& record, int32_t, std::string&) {
-    ++files;
-    bytesInFiles += record.dataSize;
-    return true;
-  });
-  const int code = ReportWalk("verify", path, walk);
-  if (code == kCommandOk)
-    std::printf("OK: %lld files, %lld bytes\n", static_cast<long long>(files),
-                static_cast<long long>(bytesInFiles));
-  return code;
+  std::printf("OK: %lld files, %lld bytes\n", static_cast<long long>(outcome.files),
+              static_cast<long long>(outcome.bytesInFiles));
+  return kCommandOk;
 }
 
 }  // namespace tv
