@@ -1,8 +1,9 @@
 // tolvarine extract setup.exe DIR: the data of every file record, written under DIR.
 //
-// Record names come from the setup file, which is outside input: each becomes a path
-// inside DIR or is refused (ExtractRelativePath), and no existing symbolic link inside
-// DIR is followed, so nothing is ever written outside DIR.
+// Record names come from the setup file, which is outside input: the reader refuses a
+// name that is not a plain relative name as a corrupt record, each other name becomes
+// a path inside DIR or is refused (ExtractRelativePath), and no existing symbolic link
+// inside DIR is followed, so nothing is ever written outside DIR.
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -29,9 +30,10 @@ constexpr char kExtractHelp[] =
     "\n"
     "Writes the data of every file record of a setup executable under DIR (created when\n"
     "missing), at DIR/<record name> with its folders, and gives each file its record's\n"
-    "date. Names that would leave DIR (\"..\", absolute paths, drive letters, device\n"
-    "names) are refused. The records are checked as the engine reads them; on\n"
-    "corruption the engine's error code is printed and the exit code is 1.\n";
+    "date. The records are checked as the engine reads them: a name that could leave\n"
+    "DIR (\"..\", an absolute path, a drive letter, a device name) is a corrupt record.\n"
+    "On corruption the engine's error code is printed and the exit code is 1. Names\n"
+    "holding characters that Windows refuses in file names are not extracted.\n";
 
 fs::path Utf8Path(const std::string& utf8) {
   return fs::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
