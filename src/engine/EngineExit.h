@@ -20,6 +20,9 @@ struct EngineExitParts {
   // Closes the installation log and deletes the file behind it when it has a
   // name (the in-memory log of an installation has none).
   void (*closeInstallationLog)() = nullptr;
+  // Removes the empty folders an installation made when it ends before its
+  // files are installed (a corrupt archive, a cancelled page).
+  void (*removeFoldersOfUnfinishedRun)() = nullptr;
   // The completion notification's request thread, waited for (at most
   // kNotificationWaitMs) and freed.
   HANDLE notificationThread = nullptr;

@@ -53,6 +53,10 @@ void EngineExit(int exitCode) {
     parts.closeInstallationLog = nullptr;
     close();
   }
+  if (auto remove = parts.removeFoldersOfUnfinishedRun) {
+    parts.removeFoldersOfUnfinishedRun = nullptr;
+    remove();
+  }
   bool notificationStillRunning = false;
   if (parts.notificationThread) {
     notificationStillRunning = WaitForSingleObject(parts.notificationThread, kNotificationWaitMs) != WAIT_OBJECT_0;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "install/InstallType.h"
+#include "lib/text/Array.h"
 #include "lib/text/String.h"
 
 namespace tv {
@@ -32,6 +33,11 @@ struct InstallState {
   InstallType installType = InstallType::kGeneric;
   // The installation folder did not exist when it was accepted.
   bool folderIsNew = false;
+  // The folders this run made before its files (the folder page's, the
+  // installation, uninstall data and shared folders with their missing
+  // parents), outermost first: a run that ends before its files takes away
+  // the ones that are still empty.
+  Array createdFolders;
   // The installation folder lies on a removable disk, a CD-ROM or a RAM disk.
   bool removableInstallation = false;
   // A font record was installed: one font-change broadcast follows the last record.

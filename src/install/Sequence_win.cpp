@@ -274,6 +274,20 @@ uint64_t RequiredSpaceIn(const std::wstring& folder, const std::vector<int32_t>&
   return space > 0 ? static_cast<uint64_t>(space) : 0;
 }
 
+// Until the files are in, an end of the run takes away the empty folders it
+// made, deepest first; a folder that holds anything stays.
+void RemoveFoldersOfUnfinishedRun() {
+  const Array& folders = CurrentInstallation().createdFolders;
+  for (int32_t i = folders.Count() - 1; i >= 0; --i) {
+    if (DirectoryExists(folders[i].c_str())) RemoveOneDirectory(folders[i].c_str());
+  }
+}
+
+void NoteCreatedFolders(InstallState& state, const Array& foldersW) {
+  for (int32_t i = 0; i < foldersW.Count(); ++i) state.createdFolders.Append(EightBitPathOf(foldersW[i]));
+  if (!state.createdFolders.IsEmpty()) ExitParts().removeFoldersOfUnfinishedRun = &RemoveFoldersOfUnfinishedRun;
+}
+
 // The folder page until it accepts a folder; Cancel ends the installation.
 void ChooseFolderInteractively(InstallState& state, const std::vector<int32_t>& recordSizes) {
   FolderPageFacts facts;
@@ -283,7 +297,9 @@ void ChooseFolderInteractively(InstallState& state, const std::vector<int32_t>& 
   facts.programFiles = WideFromUtf16(WidePath(ProgramFilesFolder()));
   facts.requiredSpace = [&recordSizes](const std::wstring& folder) { return RequiredSpaceIn(folder, recordSizes); };
   FolderChoice choice;
-  if (!ChooseFolderOnPage(facts, choice)) ExitInstallation();
+  const bool chosen = ChooseFolderOnPage(facts, choice);
+  NoteCreatedFolders(state, choice.createdFolders);
+  if (!chosen) ExitInstallation();
   const String wide = Utf16FromWide(choice.folder);
   state.installFolder = EightBitPathOf(wide).c_str();
   state.folderIsNew = choice.createdNew;
@@ -460,8 +476,10 @@ void LogFolderFailure(const char* what, const std::string& folder) {
   LogText(line);
 }
 
-void CreateInstallationFolder(const InstallState& state) {
-  if (DirectoryExists(state.installFolder.c_str()) || CreateDirectoryTree(state.installFolder.c_str())) return;
+void CreateInstallationFolder(InstallState& state) {
+  if (DirectoryExists(state.installFolder.c_str()) ||
+      CreateDirectoryTree(state.installFolder.c_str(), &state.createdFolders))
+    return;
   String failure;
   failure.AppendFormat("Failed to create installation folder \"%s\": %s\r\n\r\n", state.installFolder.c_str(),
                        LastErrorText().c_str());
@@ -470,6 +488,8 @@ void CreateInstallationFolder(const InstallState& state) {
 
 void PrepareFolders(InstallState& state) {
   Settings& script = Script();
+  // Until the last record is read, an early end takes away what this run made.
+  ExitParts().removeFoldersOfUnfinishedRun = &RemoveFoldersOfUnfinishedRun;
   // A new installation folder is made only where a step needs it before the
   // files: here for its rights, and through the uninstall data folder or a
   // shared folder inside it. Otherwise the batches that run first find it
@@ -479,7 +499,7 @@ void PrepareFolders(InstallState& state) {
   state.uninstallDataFolder = subdir.empty() ? state.installFolder : path::Join(state.installFolder, subdir);
   GrantRightsOnFolder(state.installFolder);
   if (!subdir.empty() && !DirectoryExists(state.uninstallDataFolder.c_str()) &&
-      !CreateDirectoryTree(state.uninstallDataFolder.c_str())) {
+      !CreateDirectoryTree(state.uninstallDataFolder.c_str(), &state.createdFolders)) {
     LogFolderFailure("uninstall data folder", state.uninstallDataFolder);
   }
   SharedFolderFacts shared;
@@ -494,7 +514,8 @@ void PrepareFolders(InstallState& state) {
   shared.commonFiles = EightBitPathOf(CommonFilesFolderW(false)).c_str();
   shared.commonFiles32 = EightBitPathOf(CommonFilesFolderW(true)).c_str();
   state.sharedFolder = SharedFolderPath(shared);
-  if (!DirectoryExists(state.sharedFolder.c_str()) && !CreateDirectoryTree(state.sharedFolder.c_str())) {
+  if (!DirectoryExists(state.sharedFolder.c_str()) &&
+      !CreateDirectoryTree(state.sharedFolder.c_str(), &state.createdFolders)) {
     LogFolderFailure("shared folder", state.sharedFolder);
   }
   if (script.HasScriptOption(ScriptOption::kGrantSharedFolderRights) && state.sharedFolder != state.installFolder) {
@@ -547,6 +568,8 @@ void InstallFiles(InstallationArchive& archive, InstallState& state) {
   }
   result = reader.Finish();
   if (!result.Ok()) FailArchive(result);
+  // The files are in: from here the run ends through its own last steps.
+  ExitParts().removeFoldersOfUnfinishedRun = nullptr;
   SetProgress(kProgressRecordsDone);
   ShowStatus(langtext::kFinishing);
   if (state.fontsAdded) {

@@ -120,7 +120,7 @@ bool FolderIsWritable(const std::wstring& folder) {
 }
 
 // The checks after the page, in their order; false opens the page again.
-bool FolderPasses(const FolderPageFacts& facts, const std::wstring& folder, bool& createdNew) {
+bool FolderPasses(const FolderPageFacts& facts, const std::wstring& folder, bool& createdNew, Array& created) {
   FolderRules rules;
   rules.noDriveRoot = Script().HasScriptOption(ScriptOption::kNoDriveRoot);
   rules.localDriveOnly = (Script().ProductOptions & ProductOption::kLocalDriveOnly) != 0;
@@ -152,7 +152,7 @@ bool FolderPasses(const FolderPageFacts& facts, const std::wstring& folder, bool
   }
   createdNew = false;
   if (!exists) {
-    if (!CreateDirectoryTreeW(wide.w_str())) {
+    if (!CreateDirectoryTreeW(wide.w_str(), &created)) {
       const String reason = LastErrorTextW();
       std::wstring message = FillTextValues(EngineText(langtext::kFolderNotCreated), {folder});
       message += L"\r\n\r\n";
@@ -185,7 +185,7 @@ bool ChooseFolderOnPage(const FolderPageFacts& facts, FolderChoice& choice) {
     // The folder as typed, without the trailing backslashes of a non-root.
     while (folder.size() > 3 && folder.back() == L'\\') folder.pop_back();
     bool createdNew = false;
-    if (FolderPasses(facts, folder, createdNew)) {
+    if (FolderPasses(facts, folder, createdNew, choice.createdFolders)) {
       choice.folder = folder;
       choice.createdNew = createdNew;
       return true;

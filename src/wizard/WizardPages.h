@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/text/Array.h"
 #include "wizard/PageRules.h"
 
 namespace tv {
@@ -43,6 +44,9 @@ struct FolderPageFacts {
 struct FolderChoice {
   std::wstring folder;
   bool createdNew = false;  // the folder did not exist; the checks made it
+  // Every folder the checks made (UTF-16, outermost first), also for a folder
+  // refused after it was made: the run takes them away again if it ends early.
+  Array createdFolders;
 };
 bool ChooseFolderOnPage(const FolderPageFacts& facts, FolderChoice& choice);
 

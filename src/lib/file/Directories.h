@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "lib/text/Array.h"
 #include "lib/text/String.h"
 
 namespace tv {
@@ -15,9 +16,12 @@ bool DirectoryExists(const char* path);
 
 // Creates the directory and every missing parent, each once. An empty path
 // fails with 267; an existing directory is success. The result is whether the
-// directory exists afterwards; the creation's system error is kept.
-bool CreateDirectoryTreeW(const WChar* path);
-bool CreateDirectoryTree(const char* path);
+// directory exists afterwards; the creation's system error is kept. With
+// created, every folder this call made is appended to it, outermost first
+// (UTF-16 for the W form, the 8-bit path form for the other), so that a run
+// can take away again exactly what it made.
+bool CreateDirectoryTreeW(const WChar* path, Array* created = nullptr);
+bool CreateDirectoryTree(const char* path, Array* created = nullptr);
 
 // Removes one directory. Fewer than three characters or a drive root fail
 // with 161. Unless keepShellFiles, a directory holding nothing but

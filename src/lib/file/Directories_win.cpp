@@ -147,12 +147,14 @@ bool IsDirectory(const std::wstring& path) {
 }
 
 // Creates a directory known to be missing, its missing parents first; each
-// folder is asked about and created once.
-bool CreateMissingTree(const std::wstring& path) {
+// folder is asked about and created once. The ones this call made go to
+// created, outermost first.
+bool CreateMissingTree(const std::wstring& path, Array* created) {
   std::wstring parent = path::DirectoryPart(std::wstring_view(path));
   if (parent.size() > 3 && parent != path && GetFileAttributesW(parent.c_str()) == INVALID_FILE_ATTRIBUTES)
-    CreateMissingTree(parent);
+    CreateMissingTree(parent, created);
   DWORD error = CreateDirectoryW(path.c_str(), nullptr) ? 0 : GetLastError();
+  if (error == 0 && created) created->Append(Utf16FromWide(path));
   const bool exists = error == 0 || IsDirectory(path);
   SetLastError(error);
   return exists;
@@ -160,17 +162,23 @@ bool CreateMissingTree(const std::wstring& path) {
 
 }  // namespace
 
-bool CreateDirectoryTreeW(const WChar* pathText) {
+bool CreateDirectoryTreeW(const WChar* pathText, Array* created) {
   std::wstring path = WideFromUtf16(pathText);
   if (path.empty()) return Fail(ERROR_DIRECTORY);
   DropTrailingBackslash(path);
   if (IsDirectory(path)) return true;
-  return CreateMissingTree(path);
+  return CreateMissingTree(path, created);
 }
 
-bool CreateDirectoryTree(const char* path) {
+bool CreateDirectoryTree(const char* path, Array* created) {
   if (!path || !*path) return Fail(ERROR_DIRECTORY);
-  return CreateDirectoryTreeW(WidePath(path).w_str());
+  if (!created) return CreateDirectoryTreeW(WidePath(path).w_str());
+  Array createdW;
+  const bool exists = CreateDirectoryTreeW(WidePath(path).w_str(), &createdW);
+  const DWORD error = GetLastError();
+  for (int32_t i = 0; i < createdW.Count(); ++i) created->Append(EightBitPathOf(createdW[i]));
+  SetLastError(error);
+  return exists;
 }
 
 bool RemoveOneDirectoryW(const WChar* pathText, bool keepShellFiles) {

@@ -1,0 +1,73 @@
+// Setups the builder would not write, for the end-to-end cases. Host only;
+// never shipped.
+//
+//   forge_setup rename PROJECT.toml ENGINE OUT INDEX=NAME...
+//     Builds the project as `tolvarine build` does, after giving record INDEX
+//     (0-based, in project order) the name NAME. The builder refuses names
+//     that are not plain relative names; a setup carrying one anyway is what
+//     a hostile download looks like.
+//   forge_setup layout SETUP
+//     Prints where the script block and the archive lie in the file, one
+//     "script OFFSET SIZE" and one "archive OFFSET SIZE" line, so a case can
+//     damage chosen bytes of them.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "Build.h"
+#include "Project.h"
+#include "SetupFile.h"
+
+namespace {
+
+constexpr char kUsage[] =
+    "usage: forge_setup rename PROJECT.toml ENGINE OUT INDEX=NAME...\n"
+    "       forge_setup layout SETUP\n";
+
+int Rename(int argc, char** argv) {
+  tv::Project project;
+  std::string error;
+  if (!tv::LoadProject(argv[0], project, error)) {
+    std::fprintf(stderr, "forge_setup: %s\n", error.c_str());
+    return 1;
+  }
+  for (int i = 3; i < argc; ++i) {
+    const std::string change = argv[i];
+    const size_t equals = change.find('=');
+    const size_t index = equals == std::string::npos ? project.files.size()
+                                                     : std::strtoul(change.substr(0, equals).c_str(), nullptr, 10);
+    if (index >= project.files.size()) {
+      std::fprintf(stderr, "forge_setup: %s: no such record\n", change.c_str());
+      return 2;
+    }
+    project.files[index].fields.name = change.substr(equals + 1);
+  }
+  if (!tv::BuildSetupFile(project, argv[1], argv[2], tv::BuildOptions{}, error)) {
+    std::fprintf(stderr, "forge_setup: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+int Layout(const char* path) {
+  tv::SetupFile setup;
+  const tv::SetupLoadResult loaded = tv::LoadSetupFile(path, setup);
+  if (loaded.status != tv::SetupLoad::kOk) {
+    std::fprintf(stderr, "forge_setup: %s\n", loaded.message.c_str());
+    return 1;
+  }
+  const size_t payload = setup.section.rawDataOffset;
+  std::printf("script %zu %d\narchive %zu %d\n", payload + setup.header.scriptOffset, setup.header.scriptPackedSize,
+              payload + setup.header.archiveOffset, setup.header.archiveSize);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 6 && std::strcmp(argv[1], "rename") == 0) return Rename(argc - 2, argv + 2);
+  if (argc == 3 && std::strcmp(argv[1], "layout") == 0) return Layout(argv[2]);
+  std::fputs(kUsage, stderr);
+  return 2;
+}
