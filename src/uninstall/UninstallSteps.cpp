@@ -2,6 +2,7 @@
 
 #include "lib/file/PathEncoding.h"
 #include "payload/RegistryEntryLine.h"
+#include "uninstall/UninstallData.h"
 #include "uninstall/UninstallFileFields.h"
 
 namespace tv {
@@ -101,6 +102,15 @@ bool PathIsInsideFolder(const String& path, const String& folder) {
   if (base.IsEmpty() || IsDriveRoot(base)) return false;
   base += "\\";
   return path.Length() > base.Length() && path.StartsWith(base.c_str(), true);
+}
+
+bool FolderHoldsListedFile(const Array& items, const String& folder) {
+  for (int32_t i = 0; i < items.Count(); ++i) {
+    const String& item = items[i];
+    if (item.IsEmpty() || item.At(0) == kFolderItemPrefix || item.At(0) == kRegistryItemPrefix) continue;
+    if (PathIsInsideFolder(item, folder)) return true;
+  }
+  return false;
 }
 
 String AssociationBackupValueName(const String& productName) {

@@ -45,6 +45,11 @@ void CutChainAtKeptFolders(Array& chain, const Array& keptFolders);
 // to ASCII case; the folder itself is not inside.
 bool PathIsInsideFolder(const String& path, const String& folder);
 
+// One of the file lines of an uninstall list (folder and registry lines are
+// passed over) lies inside the folder: the folder's removal is still due
+// once that file is gone.
+bool FolderHoldsListedFile(const Array& items, const String& folder);
+
 // The value name that keeps an association's earlier text: the product name
 // and " Backup", without backslashes, CR, LF and tabs.
 String AssociationBackupValueName(const String& productName);

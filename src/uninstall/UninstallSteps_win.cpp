@@ -69,13 +69,17 @@ Array SystemShellFolders() {
   return folders;
 }
 
-void RemoveFolderChain(const String& folder, const String& stopFolder, int levels, const Array* keptFolders = nullptr) {
+// False when the folder itself is still there after its removal was tried
+// (it still holds something); a folder the chain leaves alone (the stop
+// folder, a kept one) and a parent that stays do not count.
+bool RemoveFolderChain(const String& folder, const String& stopFolder, int levels, const Array* keptFolders = nullptr) {
   Array chain = FolderChainUpTo(folder, stopFolder, levels);
   if (keptFolders) CutChainAtKeptFolders(chain, *keptFolders);
   for (int32_t i = 0; i < chain.Count(); ++i) {
     if (!DirectoryExists(chain[i].c_str())) continue;
-    if (!RemoveOneDirectory(chain[i].c_str())) return;
+    if (!RemoveOneDirectory(chain[i].c_str())) return i > 0;
   }
+  return true;
 }
 
 }  // namespace
@@ -192,7 +196,12 @@ void RemoveRecordedFolders(UninstallContext& context, const Array& folders) {
   const Array kept = SystemShellFolders();
   for (int32_t i = 0; i < folders.Count(); ++i) {
     context.ShowPath(folders[i]);
-    RemoveFolderChain(folders[i], context.installFolder, kRecordedFolderLevels, &kept);
+    // A folder that keeps a file which could not be removed is due again:
+    // the uninstallation that finishes the file then takes the folder too.
+    // One kept by anything else (the user's own files) is left for good.
+    if (!RemoveFolderChain(folders[i], context.installFolder, kRecordedFolderLevels, &kept) &&
+        FolderHoldsListedFile(context.rewrite.items, folders[i]))
+      RecordUninstallItem(context.rewrite, folders[i], UninstallItemKind::kFolder);
   }
 }
 

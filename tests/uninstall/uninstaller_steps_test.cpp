@@ -172,6 +172,20 @@ TEST(PathIsInsideFolder, OnlyBelowTheFolder) {
   EXPECT_FALSE(PathIsInsideFolder("C:\\setup.exe", ""));
 }
 
+TEST(FolderHoldsListedFile, OnlyFileLinesBelowTheFolder) {
+  Array items;
+  items.Append(String("~C:\\App\\sub\\deeper"));
+  items.Append(String("!HKCU\\Software\\App\\sub\\x"));
+  items.Append(String("C:\\App\\top.txt"));
+  EXPECT_FALSE(FolderHoldsListedFile(items, "C:\\App\\sub"));
+  EXPECT_TRUE(FolderHoldsListedFile(items, "C:\\App"));
+  items.Append(String("c:\\app\\SUB\\deeper\\held.dll"));
+  EXPECT_TRUE(FolderHoldsListedFile(items, "C:\\App\\sub"));
+  EXPECT_TRUE(FolderHoldsListedFile(items, "C:\\App\\sub\\deeper\\"));
+  EXPECT_FALSE(FolderHoldsListedFile(items, "C:\\App\\su"));
+  EXPECT_FALSE(FolderHoldsListedFile(Array(), "C:\\App"));
+}
+
 TEST(AssociationBackupValueName, DropsSeparatorsAndLineBreaks) {
   EXPECT_STREQ(AssociationBackupValueName("Acme Tool").c_str(), "Acme Tool Backup");
   EXPECT_STREQ(AssociationBackupValueName("A\\B\r\nC\tD").c_str(), "ABCD Backup");
