@@ -38,12 +38,8 @@ bool IsPauseLine(const String& line) {
   return word.EqualNoCase("PAUSE");
 }
 
-// The characters after which the interpreter would read a path as more
-// than one word or as more than one command.
-bool NeedsQuotes(const String& pathW) { return pathW.FindAnyW(TV_W(" &()[]{}^=;!'+,`|<>")) >= 0; }
-
 void AppendQuotedIfBlank(String& out, const String& pathW) {
-  if (NeedsQuotes(pathW)) {
+  if (NeedsBatchQuotes(pathW)) {
     out.AppendW(TV_W("\"")).AppendW(pathW.w_str(), pathW.Chars()).AppendW(TV_W("\""));
   } else {
     out.AppendW(pathW.w_str(), pathW.Chars());
@@ -131,7 +127,7 @@ String EncodeBatchFile(const String& textW, bool windows7OrLater) {
 }
 
 String BatchCommandW(const String& batchPathW, const String& capturePathW) {
-  bool blanks = NeedsQuotes(batchPathW) || NeedsQuotes(capturePathW);
+  bool blanks = NeedsBatchQuotes(batchPathW) || NeedsBatchQuotes(capturePathW);
   String command;
   if (blanks) command.AppendW(TV_W("\""));
   AppendQuotedIfBlank(command, batchPathW);

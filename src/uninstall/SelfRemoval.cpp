@@ -55,7 +55,7 @@ String SelfRemovalBatchText(const String& programW, const String& installFolderW
 }
 
 String SelfRemovalArguments(const String& batchW, const String& batchFolderW) {
-  const bool quote = batchW.ContainsW(' ') || batchFolderW.ContainsW(' ');
+  const bool quote = NeedsBatchQuotes(batchW) || NeedsBatchQuotes(batchFolderW);
   auto append = [&](String& out, const String& path) {
     if (quote) out.AppendW(TV_W("\""));
     out.AppendW(path.w_str(), path.Chars());

@@ -23,7 +23,8 @@ String SelfRemovalBatchText(const String& programW, const String& installFolderW
 // The command interpreter's arguments (UTF-16): "/c", the batch's (short)
 // path, and then the removal of the private folder the batch was written
 // to, which can only go once the interpreter has let go of the batch file.
-// Paths holding blanks are quoted, the whole command then once more.
+// Paths holding blanks or command characters (NeedsBatchQuotes) are quoted,
+// the whole command then once more.
 String SelfRemovalArguments(const String& batchW, const String& batchFolderW);
 
 // Windows: writes the batch as "delunins.bat" in a new folder with a unique

@@ -26,4 +26,13 @@ std::wstring MustUninstallBatchText(std::wstring_view uninstallCommand, std::wst
   return text;
 }
 
+std::wstring MustUninstallCommandLine(std::wstring_view interpreter, std::wstring_view batchPath) {
+  std::wstring command = L"\"";
+  command += interpreter;
+  command += L"\" /c \"\"";
+  command += batchPath;
+  command += L"\"\"";
+  return command;
+}
+
 }  // namespace tv

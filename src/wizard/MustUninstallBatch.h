@@ -18,6 +18,13 @@ inline constexpr wchar_t kMustUninstallBatchName[] = L"utrri.bat";
 std::wstring MustUninstallBatchText(std::wstring_view uninstallCommand, std::wstring_view ownCommandLine,
                                     std::wstring_view batchPath);
 
+// The interpreter's command line for the batch: "\"<interpreter>\" /c" and the
+// batch's path between two pairs of quotes. The interpreter strips the outer
+// pair after "/c" whenever the path holds a character such as "&" (a user
+// named "Tom&Jerry" has one in every temporary path), and the inner pair
+// keeps the path one word.
+std::wstring MustUninstallCommandLine(std::wstring_view interpreter, std::wstring_view batchPath);
+
 }  // namespace tv
 
 namespace tv {

@@ -25,7 +25,7 @@ bool StartMustUninstallBatch(const std::wstring& uninstallCommand) {
   wchar_t comspec[MAX_PATH];
   const DWORD n = GetEnvironmentVariableW(L"ComSpec", comspec, MAX_PATH);
   if (n == 0 || n >= MAX_PATH) return false;
-  std::wstring command = L"\"" + std::wstring(comspec) + L"\" /c \"" + batch + L"\"";
+  std::wstring command = MustUninstallCommandLine(comspec, batch);
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_USESHOWWINDOW;

@@ -339,5 +339,38 @@ TEST(SelfRemovalBatchTest, FolderNamesTheInterpreterWouldReadAsCommandsAreRemove
   }
 }
 
+// A temporary folder whose name holds "&" but no blank, as the profile of a
+// user named "Tom&Jerry" has: the batch is still started as one command, and
+// its private folder goes with it.
+TEST(SelfRemovalBatchTest, TemporaryFolderWithCommandCharactersIsRemovedToo) {
+  ScratchFolder temp(L"Tom&Jerry");
+  ScratchFolder install(L"app");
+  std::wstring program = install.Write(L"Uninstall.exe", "not really a program");
+  wchar_t saved[MAX_PATH + 1] = {};
+  const DWORD savedLength = GetEnvironmentVariableW(L"TMP", saved, MAX_PATH + 1);
+  SetEnvironmentVariableW(L"TMP", temp.Path().c_str());
+  String batch = WriteSelfRemovalBatch(String::Wide(reinterpret_cast<const WChar*>(program.c_str())),
+                                       Eight(install.Path()), "");
+  SetEnvironmentVariableW(L"TMP", savedLength ? saved : nullptr);
+  ASSERT_FALSE(batch.IsEmpty());
+  std::wstring batchPath(reinterpret_cast<const wchar_t*>(batch.w_str()), batch.Chars());
+  ASSERT_EQ(batchPath.rfind(temp.Path(), 0), 0u) << Narrow(batchPath);
+  std::wstring batchFolder = batchPath.substr(0, batchPath.rfind(L'\\'));
+  String arguments = SelfRemovalArguments(batch, String::Wide(reinterpret_cast<const WChar*>(batchFolder.c_str())));
+  std::wstring command = L"cmd.exe " + std::wstring(reinterpret_cast<const wchar_t*>(arguments.w_str()), arguments.Chars());
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                             temp.Path().c_str(), &si, &pi));
+  EXPECT_EQ(WaitForSingleObject(pi.hProcess, 30000), WAIT_OBJECT_0);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  EXPECT_FALSE(Exists(program));
+  EXPECT_FALSE(Exists(install.Path()));
+  EXPECT_FALSE(Exists(batchPath));
+  EXPECT_FALSE(Exists(batchFolder)) << Narrow(batchFolder);
+}
+
 }  // namespace
 }  // namespace tv

@@ -168,6 +168,12 @@ TEST(SelfRemovalTest, ArgumentsRemoveThePrivateFolderAfterTheBatch) {
   EXPECT_EQ(Narrow(SelfRemovalArguments(W("C:\\My T\\u\\delunins.bat"), W("C:\\My T\\u"))),
             "/c \"\"C:\\My T\\u\\delunins.bat\" & rd \"C:\\My T\\u\"\"");
   EXPECT_EQ(Narrow(SelfRemovalArguments(W("C:\\d.bat"), W(""))), "/c C:\\d.bat");
+  // The temporary folder of a user named "Tom&Jerry": quoted, or the "&"
+  // would end the command there.
+  EXPECT_EQ(Narrow(SelfRemovalArguments(W("C:\\Users\\TOM&JE~1\\T\\delunins.bat"), W("C:\\Users\\TOM&JE~1\\T"))),
+            "/c \"\"C:\\Users\\TOM&JE~1\\T\\delunins.bat\" & rd \"C:\\Users\\TOM&JE~1\\T\"\"");
+  EXPECT_EQ(Narrow(SelfRemovalArguments(W("C:\\A(1)\\d.bat"), W("C:\\A(1)"))),
+            "/c \"\"C:\\A(1)\\d.bat\" & rd \"C:\\A(1)\"\"");
 }
 
 TEST(SelfRemovalTest, CodePageLineByContentAndSystem) {

@@ -48,5 +48,11 @@ TEST(MustUninstallBatch, CommandsRunAsWrittenWhateverTheirCharacters) {
   }
 }
 
+TEST(MustUninstallBatch, CommandLineKeepsTheBatchPathOneWord) {
+  EXPECT_EQ(MustUninstallCommandLine(L"C:\\windows\\system32\\cmd.exe", L"C:\\Users\\Tom&Jerry\\T\\tvmu1\\utrri.bat"),
+            L"\"C:\\windows\\system32\\cmd.exe\" /c \"\"C:\\Users\\Tom&Jerry\\T\\tvmu1\\utrri.bat\"\"");
+  EXPECT_EQ(MustUninstallCommandLine(L"C:\\cmd.exe", L"C:\\T\\utrri.bat"), L"\"C:\\cmd.exe\" /c \"\"C:\\T\\utrri.bat\"\"");
+}
+
 }  // namespace
 }  // namespace tv

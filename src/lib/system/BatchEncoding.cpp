@@ -47,6 +47,8 @@ String BatchLiteralW(const String& textW, bool insideQuotes) {
   return out;
 }
 
+bool NeedsBatchQuotes(const String& pathW) { return pathW.FindAnyW(TV_W(" &()[]{}^=;!'+,`|<>")) >= 0; }
+
 String BatchFileBytes(const String& textW, bool windows7OrLater) {
   String bytes;
   String body;

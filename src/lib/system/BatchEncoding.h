@@ -28,6 +28,12 @@ inline constexpr char kBatchModeLine[] = "@setlocal EnableExtensions DisableDela
 // a whole command line).
 String BatchLiteralW(const String& textW, bool insideQuotes);
 
+// True when the interpreter would read the path as more than one word, or as
+// more than one command, unless it stands between quotes: a blank or one of
+// &()[]{}^=;!'+,`|<> (the profile folder of a user named "Tom&Jerry" holds
+// the temporary folder, short names included).
+bool NeedsBatchQuotes(const String& pathW);
+
 // The bytes of a batch file for text (UTF-16): UTF-8 behind "@chcp 65001 >nul"
 // on Windows 7 or later when it holds a character beyond ASCII, otherwise code
 // page 1252 behind "@chcp 1252 >nul". Line ends are left as they are.
