@@ -10,8 +10,8 @@
 #include "AtomicFile.h"
 #include "PayloadParts.h"
 #include "PeAppend.h"
-#include "lib/text/TextHash.h"
 #include "payload/ArchiveWriter.h"
+#include "payload/CertificateTable.h"
 #include "payload/PayloadHeader.h"
 
 namespace tv {
@@ -155,10 +155,8 @@ bool AssembleSetup(const Project& project, const std::vector<uint8_t>& engine,
   std::vector<uint8_t>& setup = pieces.engine;
   setup = EngineWithSection(engine, plan);
   // The engine checksum covers what the engine later reads back as its image: everything
-  // before the section's raw data from the byte after the PE checksum field.
-  const size_t checkFrom = size_t{plan.peHeaderOffset} + kPeEngineChecksumStart;
-  const uint32_t engineChecksum =
-      TextHash(setup.data() + checkFrom, static_cast<int32_t>(setup.size() - checkFrom));
+  // before the section's raw data, as a signer leaves it.
+  const uint32_t engineChecksum = EngineImageChecksum(setup.data(), setup.size(), plan.peHeaderOffset);
 
   PayloadHeaderFields fields;
   fields.productOptions = productOptions;

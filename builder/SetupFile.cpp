@@ -6,6 +6,7 @@
 
 #include "PayloadParts.h"
 #include "payload/ByteSource.h"
+#include "payload/CertificateTable.h"
 #include "payload/Corruption.h"
 
 namespace tv {
@@ -64,7 +65,10 @@ std::span<const uint8_t> ArchiveBytes(const SetupFile& setup, bool archiveInFile
   if (archiveInFile) {
     const size_t position = setup.section.rawDataOffset + offset;
     if (position > setup.bytes.size()) return {};
-    return std::span<const uint8_t>(setup.bytes.data() + position, setup.bytes.size() - position);
+    const MemoryByteSource file(setup.bytes.data(), setup.bytes.size());
+    const size_t end = static_cast<size_t>(ArchiveFileEnd(
+        file, setup.section.peHeaderOffset, uint64_t{position} + static_cast<uint64_t>(setup.header.archiveSize)));
+    return std::span<const uint8_t>(setup.bytes.data() + position, end - position);
   }
   const size_t end = std::min<size_t>(static_cast<size_t>(setup.header.payloadSize), setup.payload.size());
   if (end < offset) return {};

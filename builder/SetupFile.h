@@ -42,7 +42,8 @@ SetupLoadResult ParseSetupBytes(std::vector<uint8_t> bytes, SetupFile& setup);
 std::span<const uint8_t> ScriptBlock(const SetupFile& setup);
 
 // The archive's available bytes: in the section (up to the payload size, as far as the file
-// holds it), or, for an archive kept in the file, from its start to the end of the file.
+// holds it), or, for an archive kept in the file, from its start to the end of the file or to
+// the certificate table a signer appended right after it.
 // Their length differs from the header's archive size exactly when the engine raises 46.
 std::span<const uint8_t> ArchiveBytes(const SetupFile& setup, bool archiveInFile);
 

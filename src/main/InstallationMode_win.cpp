@@ -15,6 +15,7 @@
 #include "main/EngineFileSource.h"
 #include "main/EngineScriptHooks.h"
 #include "payload/ArchiveReader.h"
+#include "payload/CertificateTable.h"
 #include "payload/Corruption.h"
 #include "payload/PayloadHeader.h"
 #include "payload/PeSections.h"
@@ -136,9 +137,16 @@ LocatedPayload LocatePayload(EngineFile& file) {
   EngineFileArchive inFile(file.handle.Get(), file.size);
   const bool archiveInFile = settings.ArchiveInFile != 0;
   archive.source = archiveInFile ? static_cast<ArchiveSource*>(&inFile) : &inSection;
-  archive.location =
-      archiveInFile ? ArchiveInFile(file.size, payload.section.rawDataOffset, static_cast<int64_t>(header.archiveOffset))
-                    : ArchiveInSection(header.payloadSize, static_cast<int64_t>(header.archiveOffset));
+  if (archiveInFile) {
+    // A signed setup ends with its certificate table, which is no part of the archive.
+    const int64_t start = int64_t{payload.section.rawDataOffset} + static_cast<int64_t>(header.archiveOffset);
+    const uint64_t end = ArchiveFileEnd(EngineFileBytes(file.handle.Get(), file.size), payload.section.peHeaderOffset,
+                                        static_cast<uint64_t>(start) + static_cast<uint64_t>(header.archiveSize));
+    archive.location = ArchiveInFile(static_cast<int64_t>(end), payload.section.rawDataOffset,
+                                     static_cast<int64_t>(header.archiveOffset));
+  } else {
+    archive.location = ArchiveInSection(header.payloadSize, static_cast<int64_t>(header.archiveOffset));
+  }
   RunInstallation(archive);
 }
 

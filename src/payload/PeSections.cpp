@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "lib/text/TextHash.h"
 #include "payload/ByteCursor.h"
 #include "payload/ByteSink.h"
+#include "payload/CertificateTable.h"
 
 namespace tv {
 
@@ -94,11 +94,9 @@ CorruptionCode BuildEngineImage(const ByteSource& file, const PayloadSection& se
   if (capacity < prefix || (prefix && !buffer) || !file.Read(0, buffer, prefix)) {
     return CorruptionCode::kCannotReadEngine;
   }
-  if (request.checkEngine) {
-    const size_t start = size_t{section.peHeaderOffset} + kPeEngineChecksumStart;
-    const uint8_t* from = start < prefix ? buffer + start : nullptr;
-    const int32_t length = start < prefix ? static_cast<int32_t>(prefix - start) : 0;
-    if (TextHash(from, length) != request.engineChecksum) return CorruptionCode::kEngineChecksum;
+  if (request.checkEngine &&
+      EngineImageChecksum(buffer, prefix, section.peHeaderOffset) != request.engineChecksum) {
+    return CorruptionCode::kEngineChecksum;
   }
   if (!(request.productOptions & ProductOption::kKeepAfterSection)) {
     image.length = 0;
