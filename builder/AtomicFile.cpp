@@ -51,13 +51,19 @@ bool AtomicFile::Write(const void* data, size_t size, std::string& error) {
   return true;
 }
 
-bool AtomicFile::Commit(std::string& error) {
+bool AtomicFile::Close(std::string& error) {
+  if (!stream_.is_open()) return true;
   errno = 0;
   stream_.close();
   if (stream_.fail()) {
     error = "cannot write " + temporary_.string() + ": " + Reason();
     return false;
   }
+  return true;
+}
+
+bool AtomicFile::Commit(std::string& error) {
+  if (!Close(error)) return false;
   std::error_code ec;
   fs::rename(temporary_, target_, ec);
   if (ec) {

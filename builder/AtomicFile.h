@@ -20,6 +20,8 @@ class AtomicFile {
 
   bool Open(std::string& error);
   bool Write(const void* data, size_t size, std::string& error);
+  // Ends the writing, so that the temporary file can be read or changed whole before Commit.
+  bool Close(std::string& error);
   bool Commit(std::string& error);
 
   const std::filesystem::path& TemporaryPath() const { return temporary_; }

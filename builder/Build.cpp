@@ -198,7 +198,8 @@ bool BuildSetupFile(const Project& project, const fs::path& engine, const fs::pa
          file.Write(pieces.header.Data(), pieces.header.Size(), error) &&
          file.Write(pieces.script.data(), pieces.script.size(), error) &&
          file.Write(pieces.archive.bytes.data(), pieces.archive.bytes.size(), error) &&
-         file.Write(padding.data(), padding.size(), error) && file.Commit(error);
+         file.Write(padding.data(), padding.size(), error) && file.Close(error) &&
+         (!options.finish || options.finish(file.TemporaryPath(), error)) && file.Commit(error);
 }
 
 }  // namespace tv

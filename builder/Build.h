@@ -16,6 +16,9 @@ struct BuildOptions {
   unsigned threads = 0;  // 0: every core
   // Archive bytes packed so far and in all, called now and then while packing.
   std::function<void(uint64_t done, uint64_t total)> progress;
+  // Called on the complete setup, written under a temporary name, before it replaces the
+  // output (signing); false, with a message, leaves the output as it was.
+  std::function<bool(const std::filesystem::path& written, std::string& error)> finish;
 };
 
 // The complete setup executable for project on engine.

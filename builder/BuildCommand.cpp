@@ -1,11 +1,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
 #include <system_error>
 
 #include "Build.h"
 #include "Commands.h"
 #include "Project.h"
+#include "SigningCommand.h"
+#include "Verify.h"
 
 namespace tv {
 
@@ -30,7 +36,9 @@ constexpr char kBuildHelp[] =
     "Before packing, every text the engine parses while installing is read by the\n"
     "engine's own parsers; a line it would refuse stops the build with the file, line\n"
     "and key. Unknown %Variables% are warnings. With SOURCE_DATE_EPOCH set, record\n"
-    "dates later than it are set to it.\n";
+    "dates later than it are set to it. With [build] sign, the finished setup is\n"
+    "signed by that command ({file} is the setup's quoted path) and checked as the\n"
+    "engine reads it before it replaces the output.\n";
 
 // Payloads at least this big show a progress line while they are packed.
 constexpr uint64_t kProgressThreshold = 16u * 1024u * 1024u;
@@ -59,6 +67,36 @@ std::string InputAt(const fs::path& output, const fs::path& projectPath, const f
     if (same(file.source)) return "the source file of " + file.origin;
   }
   return std::string();
+}
+
+// Signs the written setup with the author's command, then reads it back with every check
+// of the engine: a signer that changed more than its signature leaves the output untouched.
+std::function<bool(const fs::path&, std::string&)> SignAndCheck(const std::string& command) {
+  return [command](const fs::path& written, std::string& error) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(written, ec);
+    const std::string path = (ec ? written : absolute).string();
+    std::string line;
+    if (!SigningCommandLine(command, path, line)) {
+      error = "the path " + path + " cannot be quoted for the shell; choose another output";
+      return false;
+    }
+    if (!RunSigningCommand(line, error)) return false;
+    std::ifstream in(written, std::ios::binary);
+    std::vector<uint8_t> bytes;
+    if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in || in.bad()) {
+      error = "cannot read the signed setup " + path;
+      return false;
+    }
+    const VerifyOutcome outcome = VerifySetupBytes(std::move(bytes));
+    if (!outcome.Ok()) {
+      error = "the signed setup " + path + " does not read as the engine reads it: " + outcome.message +
+              "; the output was not written";
+      return false;
+    }
+    return true;
+  };
 }
 
 }  // namespace
@@ -133,6 +171,7 @@ int RunBuild(int argc, char** argv) {
       std::fflush(stderr);
     };
   }
+  if (!project.signCommand.empty()) options.finish = SignAndCheck(project.signCommand);
   const bool built = BuildSetupFile(project, engine, output, options, error);
   if (progressShown) std::fputc('\n', stderr);
   if (!built) {

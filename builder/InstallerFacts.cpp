@@ -6,6 +6,8 @@
 
 #include "ArchiveCommand.h"
 #include "Project.h"
+#include "payload/ByteSource.h"
+#include "payload/CertificateTable.h"
 
 namespace tv {
 
@@ -23,6 +25,7 @@ int LoadInstallerFacts(const char* command, const std::string& path, InstallerFa
     }
     facts.fromProject = true;
     facts.settings = project.settings;
+    facts.signing = !project.signCommand.empty();
     for (const ProjectFile& file : project.files) {
       InstalledRecord record;
       record.fields = file.fields;
@@ -35,6 +38,12 @@ int LoadInstallerFacts(const char* command, const std::string& path, InstallerFa
   OpenedSetup opened;
   if (const int code = OpenSetupArchive(command, path, opened); code != kCommandOk) return code;
   facts.settings = opened.settings;
+  {
+    const MemoryByteSource file(opened.setup.bytes.data(), opened.setup.bytes.size());
+    SecurityDirectory directory;
+    facts.signing = ReadSecurityDirectory(file, opened.setup.section.peHeaderOffset, directory) &&
+                    directory.tableSize != 0;
+  }
   const WalkResult walk = WalkRecords(opened, [&](const FileRecord& r, int32_t, std::string&) {
     InstalledRecord record;
     record.fields.name = std::string(r.name);

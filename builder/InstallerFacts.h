@@ -21,6 +21,8 @@ struct InstallerFacts {
   Settings settings;
   std::vector<InstalledRecord> records;
   bool fromProject = false;
+  // [build] sign in a project; a certificate table named by a setup's security directory.
+  bool signing = false;
 };
 
 // A path ending in ".toml" is loaded as a project; anything else as a setup

@@ -7,7 +7,7 @@
 
 namespace tv {
 
-const LintRule kLintRules[6] = {
+const LintRule kLintRules[7] = {
     {"TV101", "password-in-automatic-mode",
      "an installation password: an automatic installation (/a or install.automatic_mode) ends before it installs "
      "anything"},
@@ -19,6 +19,9 @@ const LintRule kLintRules[6] = {
     {"TV105", "uninstall-key-without-uninstaller",
      "the Uninstall key is written, but there is no uninstaller file to run"},
     {"TV106", "no-version", "the product has no version: upgrades and the Uninstall key's version are blank"},
+    {"TV107", "signed-setup-unsigned-uninstaller",
+     "the setup is signed, but product option keep-after-section (0x20) makes the uninstaller the engine without "
+     "the payload, whose signature no longer matches"},
 };
 
 namespace {
@@ -95,6 +98,12 @@ std::vector<LintFinding> LintInstaller(const InstallerFacts& facts) {
   if (s.DisplayVersion.IsEmpty()) {
     findings.push_back(Finding(5, "product.version is empty: the Uninstall key shows no version and the version "
                                   "rules (upgrade question, no_downgrade_below) have nothing to compare"));
+  }
+  if (facts.signing && s.HasScriptOption(ScriptOption::kUninstallSupport) &&
+      (s.ProductOptions & ProductOption::kKeepAfterSection) != 0) {
+    findings.push_back(Finding(6, "the setup is signed and product_options keep-after-section (0x20) is set: the "
+                                  "uninstaller is the engine without its payload and carries a signature that no "
+                                  "longer matches; clear 0x20 to install a copy of the signed setup instead"));
   }
   return findings;
 }

@@ -21,7 +21,7 @@ struct LintRule {
   const char* name;
   const char* summary;
 };
-extern const LintRule kLintRules[6];
+extern const LintRule kLintRules[7];
 
 std::vector<LintFinding> LintInstaller(const InstallerFacts& facts);
 

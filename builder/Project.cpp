@@ -17,6 +17,7 @@
 #include "RecordText.h"
 #include "ScriptCheck.h"
 #include "RecordTargets.h"
+#include "SigningCommand.h"
 #include "payload/RecordName.h"
 
 namespace tv {
@@ -403,7 +404,7 @@ bool LoadFileEntry(const toml::table& entry, const Where& where, const fs::path&
   return true;
 }
 
-constexpr const char* kBuildKeys[] = {"engine", "output", "cipher_key", "exclude"};
+constexpr const char* kBuildKeys[] = {"engine", "output", "cipher_key", "exclude", "sign"};
 
 bool LoadBuildTable(const toml::table& build, const std::string& fileName, Project& project,
                     std::string& error) {
@@ -435,6 +436,15 @@ bool LoadBuildTable(const toml::table& build, const std::string& fileName, Proje
   }
   if (const toml::node* n = build.get("exclude")) {
     if (!PatternList(*n, {fileName, "build.exclude"}, project.excludes, error)) return false;
+  }
+  if (const toml::node* n = build.get("sign")) {
+    if (!TextValue(*n, {fileName, "build.sign"}, text, error)) return false;
+    // Without the placeholder the command cannot be told which file to sign.
+    if (text.find(kSigningFilePlaceholder) == std::string::npos) {
+      error = Where{fileName, "build.sign"}.At(*n, "the signing command must name the setup as {file}");
+      return false;
+    }
+    project.signCommand = text;
   }
   return true;
 }

@@ -38,6 +38,7 @@ struct Project {
   std::filesystem::path output;  // [build] output, empty when not given
   std::vector<ProjectFile> files;
   std::vector<std::string> excludes;  // [build] exclude, relative to dir
+  std::string signCommand;            // [build] sign: a shell command with {file}, or empty
   std::vector<std::string> warnings;  // "project.toml:3: install.registry_entries: ..."
 };
 

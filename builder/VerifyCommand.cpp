@@ -22,7 +22,8 @@ constexpr char kVerifyHelp[] =
     "field, the installation script, the engine checksum when the script asks for it,\n"
     "the archive checksum, every block's size and checksum, every record and every\n"
     "file's size and checksum. Prints \"OK\" and exits 0, or prints the engine's error\n"
-    "code and exits 1.\n";
+    "code and exits 1. A certificate table that a signer appended is read as the engine\n"
+    "reads it: it is no part of an archive kept in the file.\n";
 
 VerifyOutcome Corrupt(CorruptionCode code) {
   VerifyOutcome outcome;

@@ -19,6 +19,7 @@ packages=(
   python3-jsonschema python3-yaml
   wine wine32 wine64 xvfb xauth x11-utils
   msitools wixl python3
+  osslsigncode openssl
 )
 
 missing=()

@@ -148,4 +148,43 @@ if SOURCE_DATE_EPOCH=soon "$tolvarine" build "$hello" --engine "$engine" -o "$wo
   fail "SOURCE_DATE_EPOCH=soon was accepted"
 fi
 grep -q "SOURCE_DATE_EPOCH is \"soon\"" "$work/error.txt" || fail "epoch error: $(cat "$work/error.txt")"
+# [build] sign: a failing command stops the build with its status and output, a command that
+# changes more than a signature does (one byte appended) is caught by the engine's checks, and
+# neither leaves an output. The path reaches the command as one quoted word.
+mkdir -p "$work/sign/files" "$work/sign/out \$(touch pwned) it's"
+printf 'signed' > "$work/sign/files/app.txt"
+sign_project() {
+  printf '[product]\nname = "S"\nversion = "1"\n[payload]\narchive_in_file = 1\n[build]\nsign = "%s"\n[[files]]\nsource = "files/*"\n' "$1" > "$work/sign/p.toml"
+}
+sign_out="$work/sign/out \$(touch pwned) it's/setup.exe"
+sign_project 'echo signing {file}; echo trouble >&2; exit 4'
+if (cd "$work/sign" && "$tolvarine" build p.toml --engine "$engine" -o "$sign_out" 2> "$work/error.txt"); then
+  fail "a failing signing command was accepted"
+fi
+grep -q "the signing command failed (exit status 4)" "$work/error.txt" || fail "sign status: $(cat "$work/error.txt")"
+grep -qF "signing $sign_out.partial" "$work/error.txt" || fail "sign path: $(cat "$work/error.txt")"
+grep -q "^trouble$" "$work/error.txt" || fail "sign output: $(cat "$work/error.txt")"
+[ ! -e "$work/sign/pwned" ] && [ ! -e pwned ] || fail "the output path ran a command"
+sign_project 'printf x >> {file}'
+if "$tolvarine" build "$work/sign/p.toml" --engine "$engine" -o "$sign_out" 2> "$work/error.txt"; then
+  fail "a signer that appended a byte was accepted"
+fi
+grep -q "error code 46" "$work/error.txt" || fail "appended byte: $(cat "$work/error.txt")"
+[ ! -e "$sign_out" ] && [ ! -e "$sign_out.partial" ] || fail "a failed signing left a file"
+if command -v osslsigncode >/dev/null && command -v openssl >/dev/null; then
+  openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Tolvarine CLI Test" \
+    -keyout "$work/sign/key.pem" -out "$work/sign/cert.pem" >/dev/null 2>&1 || fail "openssl req"
+  sign_project "osslsigncode sign -certs cert.pem -key key.pem -in {file} -out {file}.signed && mv {file}.signed {file}"
+  (cd "$work/sign" && "$tolvarine" build p.toml --engine "$engine" -o "$sign_out" >/dev/null 2> "$work/error.txt") \
+    || fail "signed build: $(cat "$work/error.txt")"
+  osslsigncode verify -CAfile "$work/sign/cert.pem" "$sign_out" > "$work/sign/verify.txt" 2>&1 \
+    || fail "osslsigncode verify: $(cat "$work/sign/verify.txt")"
+  "$tolvarine" verify "$sign_out" >/dev/null || fail "verify of the signed setup"
+  printf 'x' >> "$sign_out"
+  if "$tolvarine" verify "$sign_out" 2> "$work/error.txt"; then fail "a byte after the signature was accepted"; fi
+  grep -q "error code 46" "$work/error.txt" || fail "byte after the signature: $(cat "$work/error.txt")"
+  "$tolvarine" lint "$work/sign/p.toml" > "$work/lint.txt" || true
+  grep -q "TV107 signed-setup-unsigned-uninstaller" "$work/lint.txt" || fail "lint: no TV107: $(cat "$work/lint.txt")"
+fi
+
 echo "cli: all checks passed"

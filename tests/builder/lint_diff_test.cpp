@@ -66,6 +66,8 @@ TEST_F(LintFixture, EachFindingHasItsStableCode) {
       {"[install]\nroot_shortcut_target = \"doc\\\\missing.txt\"\n", {"TV104 shortcut-to-missing-file"}},
       {"[uninstall]\nfile_name = \"\"\n", {"TV105 uninstall-key-without-uninstaller"}},
       {"[uninstall]\nfile_name = \"\"\n[options]\nuninstall_support = false\n", {}},
+      {"[build]\nsign = \"sign-tool {file}\"\n", {"TV107 signed-setup-unsigned-uninstaller"}},
+      {"[build]\nsign = \"sign-tool {file}\"\n[product_options]\nkeep-after-section = false\n", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(Codes(Facts(Project(c.body))), c.codes) << c.body;
   EXPECT_EQ(Codes(Facts(Project("", ""))), std::vector<std::string>{"TV106 no-version"});
