@@ -24,12 +24,11 @@ struct FileInstallContext {
   UninstallData* uninstall = nullptr;  // the removal list
   // Text n of the language table, 8-bit (25, 31 and 54 are used).
   String (*text)(int number) = nullptr;
-  // The progress window's current-file line (null: nothing shown).
-  void (*showStatus)(const String& line) = nullptr;
+  // The progress window's current-file line, UTF-16 (null: nothing shown).
+  void (*showStatus)(const String& lineW) = nullptr;
   // A negative data size: the engine's corruption report (code 5).
   void (*corrupt)(int code) = nullptr;
-  // The steps of kinds 4, 11 and 12 right after their file was written
-  // (null until those steps exist).
+  // The steps of kinds 4, 11 and 12 right after their file was written.
   void (*registerFont)(const FileRecord& record, const String& target) = nullptr;
   void (*installPackage)(const FileRecord& record, const String& target) = nullptr;
   void (*registerApplet)(const FileRecord& record, const String& target) = nullptr;

@@ -7,6 +7,7 @@
 #include "engine/EngineState.h"
 #include "install/Components.h"
 #include "install/FileInstall.h"
+#include "install/Status.h"
 #include "lib/file/PathEncoding.h"
 #include "lib/text/CodePage.h"
 #include "payload/FileRecordTarget.h"
@@ -54,6 +55,7 @@ void InstallFileRecord(const FileRecord& record, InstallState& state) {
   context.lists = &CurrentFileLists();
   context.uninstall = &CurrentUninstallData();
   context.text = EngineText8;
+  context.showStatus = ShowCurrentFile;
   context.corrupt = ReportEngineCorruption;
   context.registerFont = RegisterFontRecord;
   context.installPackage = InstallPackageRecord;

@@ -258,7 +258,7 @@ void InstallRecordAt(const FileRecord& record, const String& target, const FileI
   // 1. The progress line.
   if (context.showStatus) {
     const bool hidden = Option(context, ScriptOption::kNoPathsInProgress) || record.name == kHiddenRecordName;
-    context.showStatus(hidden ? Text(context, langtext::kFinishing) : target);
+    context.showStatus(hidden ? Utf16FromCp1252(Text(context, langtext::kFinishing)) : WidePath(target));
   }
 
   // 2. Lists that stand whether or not the file is written.

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "install/InstallState.h"
-#include "payload/FileRecord.h"
 
 namespace tv {
 
@@ -36,9 +35,6 @@ void FinishInstallationLog(const InstallState& state);
 // Writes Uninstall.DAT into the uninstall data folder; a failure goes to the
 // failure summary.
 void WriteUninstallDataFile(const InstallState& state);
-
-// Installs one record of the archive under the file rules.
-void InstallRecord(const FileRecord& record, InstallState& state);
 
 // The conditional deletions of the installation, before the files.
 void RunInstallationDeletions(const InstallState& state);

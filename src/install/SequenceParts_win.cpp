@@ -138,8 +138,6 @@ void WriteUninstallDataFile(const InstallState& state) {
   WriteUninstallFileOrReport(data, path, AnsiFromUtf16(LanguageTextW(langtext::kUnableToWrite)));
 }
 
-void InstallRecord(const FileRecord& record, InstallState& state) { InstallFileRecord(record, state); }
-
 void RunInstallationDeletions(const InstallState& state) {
   Settings& script = Engine().settings;
   DeletionHooks hooks;

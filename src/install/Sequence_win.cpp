@@ -17,6 +17,7 @@
 #include "engine/ScriptPlaceholders.h"
 #include "install/Components.h"
 #include "install/EarlierInstall.h"
+#include "install/FileInstall.h"
 #include "install/Finishing.h"
 #include "install/InstallState.h"
 #include "install/InstallType.h"
@@ -396,7 +397,7 @@ void ChooseStartMenuFolder(InstallState& state) {
 // An automatic run shows no page at all: its status is kept, not shown.
 void OpenProgress() {
   if (AutomaticMode()) return;
-  OpenProgressPage();
+  OpenProgressPage(Script().Layouts.Progress);
   StatusView view;
   view.showText = &ShowProgressText;
   view.showProgress = &ShowProgressPercent;
@@ -563,7 +564,7 @@ void InstallFiles(InstallationArchive& archive, InstallState& state) {
     // The reader sets the record's progress value once the record is taken.
     result = reader.Next(record);
     if (!result.Ok()) FailArchive(result);
-    InstallRecord(record, state);
+    InstallFileRecord(record, state);
     events.PumpMessages();
   }
   result = reader.Finish();

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "lib/text/String.h"
+
 namespace tv {
 
 // How long the caller still has to wait before a new status text may replace
@@ -25,6 +27,9 @@ void ShowStatus(int textNumber);
 // Waits until the current status text has been visible long enough.
 void WaitMinimumStatusTime();
 void SetProgress(int percent);
+// The progress page's current-file line (UTF-16): the file or link being
+// written now. It waits for no minimum time, as status texts do.
+void ShowCurrentFile(const String& lineW);
 
 int CurrentStatusText();  // -1 before the first
 int CurrentProgress();

@@ -4,6 +4,7 @@
 
 #include "engine/EngineState.h"
 #include "lib/file/PumpingSleep.h"
+#include "lib/text/WideText.h"
 
 namespace tv {
 
@@ -46,6 +47,10 @@ void SetProgress(int percent) {
   StatusState& state = State();
   state.progress = percent;
   if (state.view.showProgress) state.view.showProgress(percent);
+}
+
+void ShowCurrentFile(const String& lineW) {
+  if (auto show = State().view.showText) show(WideFromUtf16(lineW));
 }
 
 int CurrentStatusText() { return State().text; }

@@ -24,6 +24,8 @@
 #include "uninstall/UninstallSteps.h"
 #include "uninstall/Uninstaller.h"
 #include "wizard/BackgroundStored.h"
+#include "wizard/PageRules.h"
+#include "wizard/WizardPages.h"
 
 namespace tv {
 
@@ -141,6 +143,18 @@ String ExpandUninstallText(const String& text) {
   return expanded;
 }
 
+// The uninstaller's progress window is the wizard's progress page in the
+// banner's look.
+void UninstallProgressWindow(bool open) {
+  if (open) {
+    OpenProgressPage(kLayoutBanner);
+  } else {
+    CloseProgressPage();
+  }
+}
+
+void UninstallStatus(const String& textW) { ShowProgressText(WideFromUtf16(textW)); }
+
 void RegistrationRead(const UninstallRegistration& registration, const String& dataFolder) {
   RunningRegistration() = registration;
   RunningDataFolder() = dataFolder;
@@ -151,8 +165,7 @@ void RegistrationRead(const UninstallRegistration& registration, const String& d
 
 }  // namespace
 
-bool RunUninstaller(const std::string& productName, std::string& notificationAddress) {
-  notificationAddress.clear();
+UninstallerHooks EngineUninstallerHooks() {
   UninstallerHooks hooks;
   hooks.messageBox = &EngineMessageBox;
   hooks.exitNow = &ExitNow;
@@ -166,7 +179,15 @@ bool RunUninstaller(const std::string& productName, std::string& notificationAdd
   hooks.registrationRead = &RegistrationRead;
   hooks.expand = &ExpandUninstallText;
   hooks.restartWindows = &RestartWindows;
-  // The progress window joins here when the wizard's windows land.
+  hooks.progressWindow = &UninstallProgressWindow;
+  hooks.progress = &ShowProgressPercent;
+  hooks.status = &UninstallStatus;
+  return hooks;
+}
+
+bool RunUninstaller(const std::string& productName, std::string& notificationAddress) {
+  notificationAddress.clear();
+  const UninstallerHooks hooks = EngineUninstallerHooks();
   const bool automatic = Engine().commandLine.automaticMode;
   const bool done = UninstallProduct(String(productName.c_str()), automatic, hooks, LastOutcome());
   if (done) notificationAddress = LastOutcome().registration.notifyUrl.c_str();

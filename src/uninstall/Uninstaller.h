@@ -31,6 +31,9 @@ struct UninstallerHooks {
                    bool automatic) = nullptr;
   // Path variables of an 8-bit text (null: the text as it is).
   String (*expand)(const String& text) = nullptr;
+  // The progress window (script option bit 51): opened after the question,
+  // closed at the end of the removal.
+  void (*progressWindow)(bool open) = nullptr;
   // The progress window's bar and status line (null: nothing shown).
   void (*progress)(int percent) = nullptr;
   void (*status)(const String& textW) = nullptr;

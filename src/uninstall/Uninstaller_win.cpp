@@ -172,6 +172,8 @@ bool UninstallProduct(const String& productName, bool automaticRequested, const 
     return false;
   }
   if (hooks.closeApplications) hooks.closeApplications(context.read.autoClose, kClosePhaseDuring, context.automatic);
+  const bool progressWindow = context.Option(ScriptOption::kUninstallerProgressWindow) && hooks.progressWindow;
+  if (progressWindow) hooks.progressWindow(true);
 
   // 6. The first uninstall batch.
   RunBatchValue(context, registration, uninstallkey::kUninstallBatch1, facts.uninstallBatch1, 1);
@@ -246,7 +248,11 @@ bool UninstallProduct(const String& productName, bool automaticRequested, const 
   NotifyDesktopChanged(facts.shortcutMode == 1);
   context.Progress(100);
   if (facts.Is64Bit()) RevertFsRedirection(redirection);
-  if (context.Option(ScriptOption::kUninstallerProgressWindow) && hooks.progress) Sleep(kProgressCloseDelayMs);
+  if (progressWindow) {
+    // The full bar stays in sight for a moment before the window goes.
+    Sleep(kProgressCloseDelayMs);
+    hooks.progressWindow(false);
+  }
 
   outcome.registration = context.registration;
   outcome.uninstallDataFolder = context.dataFolder;

@@ -58,7 +58,9 @@ bool ShowMustUninstallPage(const std::wstring& earlierVersion);
 
 // The progress page, open from the files to the end; it shows what the
 // status texts and the progress value say.
-void OpenProgressPage();
+// layout: the script's page layout (the uninstaller's window takes the
+// banner's).
+void OpenProgressPage(int32_t layout);
 void CloseProgressPage();
 void ShowProgressText(const std::wstring& text);
 void ShowProgressPercent(int percent);

@@ -64,13 +64,12 @@ void Place(HWND window) {
 
 }  // namespace
 
-void OpenProgressPage() {
+void OpenProgressPage(int32_t layout) {
   ProgressState& state = Progress();
   if (state.window) return;
   const INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_PROGRESS_CLASS};
   if (auto initCommonControls = SystemFunction<SystemFn::kInitCommonControlsEx>()) initCommonControls(&classes);
-  const int32_t layout = NormalLayout(Engine().settings.Layouts.Progress);
-  const std::wstring name = PageTemplateName(PageKind::kProgress, layout);
+  const std::wstring name = PageTemplateName(PageKind::kProgress, NormalLayout(layout));
   state.window = CreateDialogParamW(PageTemplateModule(), name.c_str(), PageOwner(), &ProgressProcedure, 0);
   // Without the page the installation goes on; the status is only kept.
   if (!state.window) return;

@@ -9,12 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "lib/file/PathEncoding.h"
 #include "lib/registry/RegistryKey.h"
 #include "lib/text/CodePage.h"
+#include "payload/Settings.h"
 #include "uninstall/ConditionalDeletion.h"
 #include "uninstall/DeferredRenames.h"
 #include "uninstall/FailureSummary.h"
@@ -36,17 +38,26 @@ struct Boxes {
   int exitCode = -1;
   std::vector<int> progress;
   int restarts = 0;
+  // Boxes, the progress window's opening and closing, status lines and
+  // progress values, in the order they came.
+  std::vector<std::string> events;
 };
 Boxes* boxes = nullptr;
 
 int RecordBox(const String& textW, const String&, uint32_t type) {
+  boxes->events.push_back("box " + Utf8(textW));
   boxes->texts.push_back(Utf8(textW));
   boxes->types.push_back(type);
   return (type & MB_YESNO) ? boxes->answer : IDOK;
 }
 
 void RecordExit(int code) { boxes->exitCode = code; }
-void RecordProgress(int percent) { boxes->progress.push_back(percent); }
+void RecordProgress(int percent) {
+  boxes->progress.push_back(percent);
+  boxes->events.push_back("progress " + std::to_string(percent));
+}
+void RecordStatus(const String& textW) { boxes->events.push_back("status " + Utf8(textW)); }
+void RecordProgressWindow(bool open) { boxes->events.push_back(open ? "open" : "close"); }
 void RecordRestart() { ++boxes->restarts; }
 
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -90,14 +101,14 @@ class UninstallerRun : public ::testing::Test {
     boxes = nullptr;
   }
 
-  void Register(const char* installLocation) {
+  void Register(const char* installLocation, uint64_t scriptOptions = ScriptOptionMask(2)) {
     RegistryKey key;
     String path(kUninstallRootPath);
     path += "\\";
     path += name_.c_str();
     ASSERT_NE(key.Open(HKEY_LOCAL_MACHINE, path, 0, kRegAccessFull | kRegView32), kRegOpenFailed);
     ASSERT_TRUE(key.WriteTextW(W("InstallLocation"), W(installLocation)));
-    ASSERT_TRUE(key.WriteText("ProductFlags", "4"));
+    ASSERT_TRUE(key.WriteText("ProductFlags", std::to_string(scriptOptions).c_str()));
   }
 
   bool RegistrationExists() {
@@ -415,6 +426,46 @@ TEST_F(UninstallerRun, RegistryEntryLinesGoWhereTheyWereWritten) {
   k.CloseAll();
   RegDeleteTreeA(HKEY_CURRENT_USER, base.c_str());
   RegDeleteKeyA(HKEY_CURRENT_USER, base.c_str());
+}
+
+TEST_F(UninstallerRun, TheProgressWindowShowsTheStepsBetweenTheQuestionAndTheLastBox) {
+  hooks_.progress = &RecordProgress;
+  hooks_.status = &RecordStatus;
+  hooks_.progressWindow = &RecordProgressWindow;
+  for (const bool withWindow : {true, false}) {
+    SCOPED_TRACE(withWindow ? "option 51" : "without option 51");
+    const uint64_t options = ScriptOptionMask(2) | (withWindow ? ScriptOptionMask(ScriptOption::kUninstallerProgressWindow) : 0);
+    Register(folder_.c_str(), options);
+    WriteFile8(folder_ + "\\a.txt", "a");
+    UninstallData data;
+    RecordUninstallItem(data, String((folder_ + "\\a.txt").c_str()), UninstallItemKind::kFile);
+    SetUninstallMessage(data, 70, W("Removing associations"));
+    WriteData(data);
+    boxes_ = Boxes();
+
+    EXPECT_TRUE(Run(false));
+    const std::vector<std::string>& events = boxes_.events;
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), "box Remove it?");
+    EXPECT_EQ(events.back(), "box Done.");
+    const auto at = [&](const std::string& event) { return std::find(events.begin(), events.end(), event); };
+    // The status lines and the bar move whether or not the window exists:
+    // without it the engine's hooks show nothing.
+    EXPECT_NE(at("status Removing associations"), events.end());
+    EXPECT_NE(at("status " + Utf8(WidePath(String((folder_ + "\\a.txt").c_str())))), events.end());
+    EXPECT_NE(at("progress 100"), events.end());
+    if (withWindow) {
+      // Opened after the question, before the first step; closed after the
+      // full bar and before the final message.
+      EXPECT_EQ(events[1], "open");
+      ASSERT_GE(events.size(), 3u);
+      EXPECT_EQ(events[events.size() - 2], "close");
+      EXPECT_EQ(events[events.size() - 3], "progress 100");
+    } else {
+      EXPECT_EQ(at("open"), events.end());
+      EXPECT_EQ(at("close"), events.end());
+    }
+  }
 }
 
 }  // namespace

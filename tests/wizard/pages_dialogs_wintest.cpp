@@ -431,7 +431,7 @@ TEST_F(PageTest, LanguagePageListsTheLanguagesAndAChoiceTakesEffectAtOnce) {
 }
 
 TEST_F(PageTest, ProgressPageShowsStatusAndPercentUntilClosed) {
-  OpenProgressPage();
+  OpenProgressPage(Engine().settings.Layouts.Progress);
   ShowProgressText(L"Installing");
   ShowProgressPercent(42);
   HWND page = Engine().wizardDialog;

@@ -1,0 +1,62 @@
+// The engine's hooks for the uninstaller: the progress window is the
+// wizard's progress page in the banner's look, and the uninstaller's status
+// lines and progress values reach its controls.
+#include "main/UninstallationMode.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/EngineState.h"
+#include "lib/text/WideText.h"
+#include "support/Paths.h"
+#include "wizard/Dialog.h"
+#include "wizard/PageControls.h"
+#include "wizard/WizardPages.h"
+
+namespace tv {
+namespace {
+
+std::wstring ItemText(HWND dialog, int id) {
+  wchar_t text[256] = {};
+  GetDlgItemTextW(dialog, id, text, 256);
+  return text;
+}
+
+TEST(UninstallerHooks, ProgressWindowShowsTheStatusLineAndTheBar) {
+  const std::string path = tvtest::HostPath(TV_ENGINE_EXE);
+  HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(module, nullptr) << path;
+  SetPageTemplateModule(module);
+
+  const UninstallerHooks hooks = EngineUninstallerHooks();
+  ASSERT_NE(hooks.progressWindow, nullptr);
+  ASSERT_NE(hooks.status, nullptr);
+  ASSERT_NE(hooks.progress, nullptr);
+  // Before the window opens the calls show nothing and do no harm.
+  hooks.status(Utf16FromWide(L"too early"));
+  hooks.progress(5);
+
+  hooks.progressWindow(true);
+  HWND page = Engine().wizardDialog;
+  ASSERT_NE(page, nullptr);
+  // The banner's template: the banner heading, and no side picture.
+  EXPECT_NE(GetDlgItem(page, IDC_BANNER_HEADING), nullptr);
+  EXPECT_EQ(GetDlgItem(page, IDC_SIDE_PICTURE), nullptr);
+  hooks.status(Utf16FromWide(L"C:\\Program Files\\Product\\a.txt"));
+  hooks.progress(42);
+  EXPECT_EQ(ItemText(page, IDC_STATUS), L"C:\\Program Files\\Product\\a.txt");
+  EXPECT_EQ(SendDlgItemMessageW(page, IDC_PROGRESS, PBM_GETPOS, 0, 0), 42);
+  hooks.progressWindow(false);
+  EXPECT_FALSE(IsWindow(page));
+  EXPECT_EQ(Engine().wizardDialog, nullptr);
+
+  SetPageTemplateModule(nullptr);
+  FreeLibrary(module);
+}
+
+}  // namespace
+}  // namespace tv
