@@ -9,6 +9,7 @@
 
 #include "crash/CrashFilter.h"
 #include "crash/CrashSettings.h"
+#include "lib/file/Handles.h"
 #include "lib/registry/RegistryKey.h"
 #include "lib/registry/RegistryValue.h"
 #include "lib/system/CrashGuard.h"
@@ -44,8 +45,9 @@ bool ListThroughToolHelp(Vector<ModuleRecord>& out) {
   auto first = SystemFunction<SystemFn::kModule32FirstW>();
   auto next = SystemFunction<SystemFn::kModule32NextW>();
   if (!snapshot || !first || !next) return false;
-  HANDLE handle = snapshot(TH32CS_SNAPMODULE, 0);
-  if (handle == INVALID_HANDLE_VALUE) return false;
+  const SnapshotHandle owned(snapshot(TH32CS_SNAPMODULE, 0));
+  if (!owned) return false;
+  HANDLE handle = owned.Get();
   MODULEENTRY32W entry{};
   entry.dwSize = sizeof(entry);
   bool any = false;
@@ -57,7 +59,6 @@ bool ListThroughToolHelp(Vector<ModuleRecord>& out) {
     m.size = entry.modBaseSize;
     any = true;
   }
-  CloseHandle(handle);
   return any;
 }
 

@@ -4,6 +4,7 @@
 
 #include "crash/CrashFilter.h"
 #include "crash/CrashFacts.h"
+#include "lib/system/Owned.h"
 #include "lib/text/Memory.h"
 #include "net/WorkerThreads.h"
 
@@ -61,10 +62,9 @@ DWORD WINAPI HandlerThread(void* parameter) {
 // while the faulting thread waits.
 bool CallOnFreshStack(CrashHandler handler, const ExceptionInfo& info) {
   HandlerCall call{handler, &info, false};
-  HANDLE thread = CreateThread(nullptr, 1 << 20, &HandlerThread, &call, 0, nullptr);
+  const OwnedProcess thread(CreateThread(nullptr, 1 << 20, &HandlerThread, &call, 0, nullptr));
   if (!thread) return false;
-  WaitForSingleObject(thread, INFINITE);
-  CloseHandle(thread);
+  WaitForSingleObject(thread.Get(), INFINITE);
   return call.result;
 }
 

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include "lib/system/Owned.h"
+
 namespace tv {
 
 // The exit waits this long for the completion notification's request and then
@@ -25,7 +27,7 @@ struct EngineExitParts {
   void (*removeFoldersOfUnfinishedRun)() = nullptr;
   // The completion notification's request thread, waited for (at most
   // kNotificationWaitMs) and freed.
-  HANDLE notificationThread = nullptr;
+  OwnedProcess notificationThread;
   // Removes the firewall exception that the notification added, if it did.
   void (*removeNotificationException)() = nullptr;
   // OLE was initialised for the main thread at start.

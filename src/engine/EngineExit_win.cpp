@@ -59,9 +59,9 @@ void EngineExit(int exitCode) {
   }
   bool notificationStillRunning = false;
   if (parts.notificationThread) {
-    notificationStillRunning = WaitForSingleObject(parts.notificationThread, kNotificationWaitMs) != WAIT_OBJECT_0;
-    CloseHandle(parts.notificationThread);
-    parts.notificationThread = nullptr;
+    notificationStillRunning =
+        WaitForSingleObject(parts.notificationThread.Get(), kNotificationWaitMs) != WAIT_OBJECT_0;
+    parts.notificationThread.Reset();
   }
   if (auto remove = parts.removeNotificationException) {
     parts.removeNotificationException = nullptr;

@@ -34,6 +34,7 @@
 #include "payload/VersionText.h"
 #include "lib/file/Directories.h"
 #include "lib/file/Drives.h"
+#include "lib/file/Handles.h"
 #include "lib/file/PathEncoding.h"
 #include "lib/file/PathText.h"
 #include "lib/registry/RegistryKey.h"
@@ -173,11 +174,14 @@ void TakeInstallationMutex() {
   // Not owned at creation: taking it is a separate, non-waiting step, so an
   // engine that finds it held says so at once. The handle stays open until the
   // process ends, which releases the mutex for the next installer.
-  HANDLE mutex = CreateMutexW(nullptr, FALSE, kInstallationMutexName);
+  KernelHandle mutex(CreateMutexW(nullptr, FALSE, kInstallationMutexName));
   if (!mutex) return;
-  const DWORD taken = WaitForSingleObject(mutex, 0);
-  if (taken == WAIT_OBJECT_0 || taken == WAIT_ABANDONED) return;
-  CloseHandle(mutex);
+  const DWORD taken = WaitForSingleObject(mutex.Get(), 0);
+  if (taken == WAIT_OBJECT_0 || taken == WAIT_ABANDONED) {
+    mutex.Release();
+    return;
+  }
+  mutex.Reset();
   NoteRunEnding(RunEnding::kAnotherInstallation);
   ExitWithMessage(EngineText(langtext::kAnotherInstallation));
 }

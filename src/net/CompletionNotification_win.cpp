@@ -9,6 +9,7 @@
 #include "engine/EngineExit.h"
 #include "lib/system/CrashGuard.h"
 #include "lib/system/Firewall.h"
+#include "lib/system/Owned.h"
 #include "lib/system/SystemFunctions.h"
 #include "lib/text/CodePage.h"
 #include "net/HttpClient.h"
@@ -111,14 +112,13 @@ void StartNotification(const std::string& address) {
   // One request at a time: an earlier one is let finish first, for as long
   // as the exit would wait for it.
   if (parts.notificationThread) {
-    WaitForSingleObject(parts.notificationThread, kNotificationWaitMs);
-    CloseHandle(parts.notificationThread);
-    parts.notificationThread = nullptr;
+    WaitForSingleObject(parts.notificationThread.Get(), kNotificationWaitMs);
+    parts.notificationThread.Reset();
   }
-  HANDLE thread = CreateThread(nullptr, 0, &NotificationThread, job.get(), 0, nullptr);
+  OwnedProcess thread(CreateThread(nullptr, 0, &NotificationThread, job.get(), 0, nullptr));
   if (!thread) return;
   job.release();  // the thread owns it now
-  parts.notificationThread = thread;
+  parts.notificationThread = std::move(thread);
 }
 
 }  // namespace

@@ -103,40 +103,48 @@ void DeleteRegistration(const String& productName) {
   root.DeleteKey(productName);
 }
 
-}  // namespace
+// File-system redirection is off for a 64-bit product from the reading of
+// its registration to the end of the removal, whichever way the run ends.
+class RedirectionOffFor64Bit {
+ public:
+  explicit RedirectionOffFor64Bit(bool is64Bit) : off_(is64Bit), token_(is64Bit ? RequireFsRedirectionOff() : nullptr) {}
+  ~RedirectionOffFor64Bit() { Revert(); }
+  RedirectionOffFor64Bit(const RedirectionOffFor64Bit&) = delete;
+  RedirectionOffFor64Bit& operator=(const RedirectionOffFor64Bit&) = delete;
+  void Revert() {
+    if (off_) RevertFsRedirection(token_);
+    off_ = false;
+  }
 
-String UninstallerMessageW(int number) {
-  return runningData ? UninstallMessage(*runningData, number) : String();
-}
+ private:
+  bool off_;
+  void* token_;
+};
 
-bool UninstallProduct(const String& productName, bool automaticRequested, const UninstallerHooks& hooks,
-                      UninstallOutcome& outcome) {
-  UninstallContext context;
-  context.hooks = &hooks;
-  context.productName = productName;
-  context.automatic = automaticRequested;
-  outcome = UninstallOutcome();
-
-  // 1-2. The registration, with the access that its deletion needs.
-  const String keyPath = RegistrationKeyPath(productName);
-  RegistryKey registration;
+// The registration, opened with the access that its deletion needs.
+bool OpenRegistration(const UninstallContext& context, RegistryKey& registration) {
+  const String keyPath = RegistrationKeyPath(context.productName);
   if (registration.Open(HKEY_LOCAL_MACHINE, keyPath, kRegOpenExisting, kRegAccessFull | kRegView32) ==
       kRegOpenFailed) {
     const DWORD error = GetLastError();
     ShowError(context,
-              error == ERROR_ACCESS_DENIED ? String(kPermissionDeniedText) : Formatted(kNotInstalledText, productName),
+              error == ERROR_ACCESS_DENIED ? String(kPermissionDeniedText)
+                                           : Formatted(kNotInstalledText, context.productName),
               false);
     return false;
   }
   registration.CloseAll();
   if (registration.Open(HKEY_LOCAL_MACHINE, keyPath, kRegOpenExisting, kRegAccessReadWrite | kRegView32) ==
       kRegOpenFailed) {
-    ShowError(context, Formatted(kNoAccessText, productName), false);
+    ShowError(context, Formatted(kNoAccessText, context.productName), false);
     return false;
   }
+  return true;
+}
 
-  // 3. Its values.
-  ReadRegistration(registration, productName, context.registration);
+// The registration's values and the folders they name.
+bool ReadRegistrationFacts(UninstallContext& context, RegistryKey& registration) {
+  ReadRegistration(registration, context.productName, context.registration);
   const UninstallRegistration& facts = context.registration;
   if (facts.HasScriptOption(ScriptOption::kAutomaticUninstall)) context.automatic = true;
   if (facts.installLocation.IsEmpty()) {
@@ -146,39 +154,37 @@ bool UninstallProduct(const String& productName, bool automaticRequested, const 
   context.installFolder = facts.installLocation;
   context.dataFolder = UninstallDataFolder(facts.installLocation, facts.uninstallSubdir);
   context.view = facts.Is64Bit() ? kRegView64 : kRegView32;
-  if (hooks.registrationRead) hooks.registrationRead(facts, context.dataFolder);
-  void* redirection = facts.Is64Bit() ? RequireFsRedirectionOff() : nullptr;
-  // The background window belongs to the wizard's windows; without it the
-  // uninstaller runs with its message boxes alone.
+  if (context.hooks->registrationRead) context.hooks->registrationRead(facts, context.dataFolder);
+  return true;
+}
 
-  // 4. Uninstall.DAT.
-  const String dataPath = UninstallFilePath(context.dataFolder);
+bool ReadUninstallData(UninstallContext& context, const String& dataPath) {
   const int readCode = ReadUninstallFile(dataPath, context.read);
   if (readCode != 0) {
-    ShowError(context, UninstallFileReadFailureText(facts.displayName, dataPath, readCode), true);
-    if (facts.Is64Bit()) RevertFsRedirection(redirection);
+    ShowError(context, UninstallFileReadFailureText(context.registration.displayName, dataPath, readCode), true);
     return false;
   }
   context.rewrite = UninstallDataForRewrite(context.read);
-  const RunningData running(context.read);
+  return true;
+}
 
-  // 5. Running applications and the question.
+// Running applications and the question. False when the user declined.
+bool ConfirmRemoval(UninstallContext& context, RedirectionOffFor64Bit& redirection) {
+  const UninstallerHooks& hooks = *context.hooks;
   if (hooks.closeApplications) hooks.closeApplications(context.read.autoClose, kClosePhaseBefore, context.automatic);
   if (!context.automatic && hooks.messageBox &&
       hooks.messageBox(context.Message(uninstallmessage::kConfirm), context.Message(uninstallmessage::kConfirmTitle),
                        MB_YESNO | MB_ICONQUESTION) != IDYES) {
-    if (facts.Is64Bit()) RevertFsRedirection(redirection);
+    // The exit does not come back, so nothing of this scope is undone after it.
+    redirection.Revert();
     if (hooks.exitNow) hooks.exitNow(1);
     return false;
   }
   if (hooks.closeApplications) hooks.closeApplications(context.read.autoClose, kClosePhaseDuring, context.automatic);
-  const bool progressWindow = context.Option(ScriptOption::kUninstallerProgressWindow) && hooks.progressWindow;
-  if (progressWindow) hooks.progressWindow(true);
+  return true;
+}
 
-  // 6. The first uninstall batch.
-  RunBatchValue(context, registration, uninstallkey::kUninstallBatch1, facts.uninstallBatch1, 1);
-
-  // 7. Associations and fonts.
+void RemoveAssociationsAndFonts(UninstallContext& context, RegistryKey& registration) {
   context.Status(uninstallmessage::kStatusAssociations);
   context.Progress(1);
   RestoreAssociations(context);
@@ -187,78 +193,87 @@ bool UninstallProduct(const String& productName, bool automaticRequested, const 
   RemoveFonts(context, registration);
   context.Status(uninstallmessage::kStatusShared);
   context.Progress(5);
+}
 
-  // 8. The installation log goes even when other removals fail.
-  if (!context.Option(ScriptOption::kKeepInstallLog)) {
-    DeleteFileWithOptions(PathJoin(context.dataFolder, kInstallLogName).c_str(), deleteopt::kMissingIsSuccess);
-  }
+// The installation log goes even when other removals fail.
+void RemoveInstallLog(const UninstallContext& context) {
+  if (context.Option(ScriptOption::kKeepInstallLog)) return;
+  DeleteFileWithOptions(PathJoin(context.dataFolder, kInstallLogName).c_str(), deleteopt::kMissingIsSuccess);
+}
 
-  // 9-10. Shared files, packages, pins.
+// Shared files, packages and pins; the plan of the removal list.
+UninstallListPlan ReleaseSharedParts(UninstallContext& context, RegistryKey& registration) {
   ReleaseSharedFiles(context, registration);
   RemoveMsiPackages(context);
-  const UninstallListPlan plan = PlanUninstallList(context.read.items);
+  UninstallListPlan plan = PlanUninstallList(context.read.items);
   UnpinItems(plan.pinned);
+  return plan;
+}
 
-  // 11-13. Files, restart-time leftovers, conditional deletions, folders.
+// Files, restart-time leftovers, conditional deletions and folders.
+void RemoveListedItemsAndFolders(UninstallContext& context, const UninstallListPlan& plan) {
   context.Progress(10);
   RemoveListedItems(context, plan);
   context.Progress(92);
   CleanPendingRenames(context.deletedFiles, false);
   DeletionHooks deletionHooks;
-  deletionHooks.expand = hooks.expand;
+  deletionHooks.expand = context.hooks->expand;
   RunConditionalDeletions(kDeletionPhaseUninstallation, context.installFolder, context.rewrite.conditionalDeletions,
                           context.registration.scriptOptions, deletionHooks);
   context.Progress(93);
   RemoveRecordedFolders(context, plan.folders);
+}
 
-  // 14. What is left, for a later uninstallation.
-  WriteUninstallFile(context.rewrite, dataPath);
-
-  // 15-17. Start menu and registry.
+void RemoveStartMenuAndRegistry(UninstallContext& context, RegistryKey& registration) {
   RemoveStartMenuFolder(context);
   context.Status(uninstallmessage::kStatusRegistry);
   context.Progress(95);
   RemoveRegistryRecords(context);
   RemoveProductKey(context, registration);
   RemoveRegistry2Records(context);
+}
 
-  // 18. Firewall and drivers.
+void RemoveFirewallExceptionsAndDrivers(UninstallContext& context) {
   context.Progress(96);
   RemoveFirewallExceptions(context);
   context.Progress(97);
   RemoveDrivers(context);
+}
 
-  // 19. The folders.
+void RemoveProductFolders(const UninstallContext& context) {
   if (context.Option(ScriptOption::kUninstallRemovesFolder)) RemoveDirectoryTree(context.installFolder.c_str());
   context.Progress(98);
-  if (!facts.sharedPath.IsEmpty()) RemoveOneDirectory(facts.sharedPath.c_str());
+  if (!context.registration.sharedPath.IsEmpty()) RemoveOneDirectory(context.registration.sharedPath.c_str());
+}
 
-  // 20. Without failures the records and the registration go.
+// Without failures the records and the registration go. True when the run
+// had failures.
+bool RemoveRecordsUnlessFailed(UninstallContext& context, RegistryKey& registration, const String& dataPath) {
   const bool failed = InstallationFailed();
   if (!failed) {
     DeleteFileWithOptions(dataPath.c_str(), deleteopt::kMissingIsSuccess);
-    if (context.Option(ScriptOption::kAddToPath) && hooks.removeFromPath) hooks.removeFromPath(context.installFolder);
-    RunBatchValue(context, registration, uninstallkey::kUninstallBatch2, facts.uninstallBatch2, 2);
+    if (context.Option(ScriptOption::kAddToPath) && context.hooks->removeFromPath) {
+      context.hooks->removeFromPath(context.installFolder);
+    }
+    RunBatchValue(context, registration, uninstallkey::kUninstallBatch2, context.registration.uninstallBatch2, 2);
     registration.CloseAll();
-    DeleteRegistration(productName);
+    DeleteRegistration(context.productName);
   }
   registration.CloseAll();
+  return failed;
+}
 
-  // 21.
-  NotifyDesktopChanged(facts.shortcutMode == 1);
-  context.Progress(100);
-  if (facts.Is64Bit()) RevertFsRedirection(redirection);
-  if (progressWindow) {
-    // The full bar stays in sight for a moment before the window goes.
-    Sleep(kProgressCloseDelayMs);
-    hooks.progressWindow(false);
-  }
+// The full bar stays in sight for a moment before the window goes.
+void CloseProgressWindow(const UninstallContext& context, bool opened) {
+  if (!opened) return;
+  Sleep(kProgressCloseDelayMs);
+  context.hooks->progressWindow(false);
+}
 
-  outcome.registration = context.registration;
-  outcome.uninstallDataFolder = context.dataFolder;
-  outcome.automatic = context.automatic;
-
-  // 22. The final message.
+// The final message, and the restart the script asks for. True when the
+// product was uninstalled without failures.
+bool ShowFinalMessage(const UninstallContext& context, bool failed) {
+  const UninstallerHooks& hooks = *context.hooks;
   if (failed) {
     if (!context.automatic && hooks.messageBox) {
       hooks.messageBox(FillMessageW(context.Message(uninstallmessage::kFailures), Utf16FromAnsi(FailureSummary())),
@@ -278,6 +293,54 @@ bool UninstallProduct(const String& productName, bool automaticRequested, const 
     }
   }
   return true;
+}
+
+}  // namespace
+
+String UninstallerMessageW(int number) {
+  return runningData ? UninstallMessage(*runningData, number) : String();
+}
+
+bool UninstallProduct(const String& productName, bool automaticRequested, const UninstallerHooks& hooks,
+                      UninstallOutcome& outcome) {
+  UninstallContext context;
+  context.hooks = &hooks;
+  context.productName = productName;
+  context.automatic = automaticRequested;
+  outcome = UninstallOutcome();
+
+  RegistryKey registration;
+  if (!OpenRegistration(context, registration)) return false;
+  if (!ReadRegistrationFacts(context, registration)) return false;
+  RedirectionOffFor64Bit redirection(context.registration.Is64Bit());
+  const String dataPath = UninstallFilePath(context.dataFolder);
+  if (!ReadUninstallData(context, dataPath)) return false;
+  const RunningData running(context.read);
+  if (!ConfirmRemoval(context, redirection)) return false;
+  const bool progressWindow = context.Option(ScriptOption::kUninstallerProgressWindow) && hooks.progressWindow;
+  if (progressWindow) hooks.progressWindow(true);
+
+  RunBatchValue(context, registration, uninstallkey::kUninstallBatch1, context.registration.uninstallBatch1, 1);
+  RemoveAssociationsAndFonts(context, registration);
+  RemoveInstallLog(context);
+  const UninstallListPlan plan = ReleaseSharedParts(context, registration);
+  RemoveListedItemsAndFolders(context, plan);
+  // What is left, for a later uninstallation.
+  WriteUninstallFile(context.rewrite, dataPath);
+  RemoveStartMenuAndRegistry(context, registration);
+  RemoveFirewallExceptionsAndDrivers(context);
+  RemoveProductFolders(context);
+  const bool failed = RemoveRecordsUnlessFailed(context, registration, dataPath);
+
+  NotifyDesktopChanged(context.registration.shortcutMode == 1);
+  context.Progress(100);
+  redirection.Revert();
+  CloseProgressWindow(context, progressWindow);
+
+  outcome.registration = context.registration;
+  outcome.uninstallDataFolder = context.dataFolder;
+  outcome.automatic = context.automatic;
+  return ShowFinalMessage(context, failed);
 }
 
 }  // namespace tv

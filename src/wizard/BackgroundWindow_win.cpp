@@ -5,6 +5,7 @@
 #include "engine/EngineState.h"
 #include "lib/file/WholeFile.h"
 #include "lib/system/ErrorText.h"
+#include "lib/system/Owned.h"
 #include "lib/system/SystemFunctions.h"
 #include "lib/text/CodePage.h"
 #include "lib/text/Fatal.h"
@@ -36,37 +37,9 @@ BackgroundState& State() {
   return state;
 }
 
-class GdiObject {
- public:
-  explicit GdiObject(HGDIOBJ object) : object_(object) {}
-  ~GdiObject() {
-    if (object_) DeleteObject(object_);
-  }
-  GdiObject(const GdiObject&) = delete;
-  GdiObject& operator=(const GdiObject&) = delete;
-  HGDIOBJ Get() const { return object_; }
-
- private:
-  HGDIOBJ object_;
-};
-
-class Selected {
- public:
-  Selected(HDC dc, HGDIOBJ object) : dc_(dc), previous_(object ? SelectObject(dc, object) : nullptr) {}
-  ~Selected() {
-    if (previous_) SelectObject(dc_, previous_);
-  }
-  Selected(const Selected&) = delete;
-  Selected& operator=(const Selected&) = delete;
-
- private:
-  HDC dc_;
-  HGDIOBJ previous_;
-};
-
 void FillColour(HDC dc, const RECT& rect, uint32_t colour) {
-  GdiObject brush(CreateSolidBrush(colour));
-  if (brush.Get()) FillRect(dc, &rect, static_cast<HBRUSH>(brush.Get()));
+  const OwnedGdiObject<HBRUSH> brush(CreateSolidBrush(colour));
+  if (brush.Get()) FillRect(dc, &rect, brush.Get());
 }
 
 COLOR16 Colour16(uint32_t colour, int shift) { return static_cast<COLOR16>((colour >> shift & 0xFF) << 8); }
@@ -90,8 +63,8 @@ bool DrawGradient(HDC dc, const RECT& rect, uint32_t top, uint32_t bottom) {
   // Without msimg32: bands of equal colour.
   for (const ColourBand& band : GradientBands(top, bottom, rect.bottom - rect.top)) {
     const RECT r = {rect.left, rect.top + band.top, rect.right, rect.top + band.bottom};
-    GdiObject brush(CreateSolidBrush(band.colour));
-    if (!brush.Get() || !FillRect(dc, &r, static_cast<HBRUSH>(brush.Get()))) return false;
+    const OwnedGdiObject<HBRUSH> brush(CreateSolidBrush(band.colour));
+    if (!brush.Get() || !FillRect(dc, &r, brush.Get())) return false;
   }
   return true;
 }
@@ -183,8 +156,8 @@ std::vector<int32_t> LineWidths(HDC dc, const Array& lines) {
 
 int32_t WidestLine(int32_t pixelHeight, void* context) {
   auto* c = static_cast<MeasureContext*>(context);
-  GdiObject font(CreateTextFont(*c->faceW, pixelHeight));
-  Selected selected(c->dc, font.Get());
+  const OwnedGdiObject<HFONT> font(CreateTextFont(*c->faceW, pixelHeight));
+  const SelectedObject selected(c->dc, font.Get());
   int32_t widest = 0;
   for (int32_t w : LineWidths(c->dc, *c->lines)) widest = w > widest ? w : widest;
   return widest;
@@ -245,8 +218,8 @@ void PaintText(HDC dc, const RECT& client, const TextLook& look) {
     *look.fitted = key;
   }
   const FittedFont fitted = look.fitted->result;
-  GdiObject font(CreateTextFont(faceW, fitted.pixelHeight));
-  Selected selected(dc, font.Get());
+  const OwnedGdiObject<HFONT> font(CreateTextFont(faceW, fitted.pixelHeight));
+  const SelectedObject selected(dc, font.Get());
   TEXTMETRICW metrics = {};
   GetTextMetricsW(dc, &metrics);
   const TextPlacement place = PlaceText(look.position, width, height, LineWidths(dc, lines), metrics.tmHeight,

@@ -1,6 +1,7 @@
 #include "wizard/Dialog.h"
 
 #include "engine/EngineState.h"
+#include "lib/system/Owned.h"
 #include "lib/text/WideText.h"
 #include "payload/LanguageTextNumbers.h"
 #include "payload/PayloadFormat.h"
@@ -70,15 +71,13 @@ void DrawDecoratedButton(const DRAWITEMSTRUCT& item) {
   const bool disabled = (item.itemState & ODS_DISABLED) != 0;
   const bool pressed = (item.itemState & ODS_SELECTED) != 0;
   const COLORREF face = disabled ? kDecoratedFaceDisabled : pressed ? kDecoratedFacePressed : kDecoratedFace;
-  HBRUSH brush = CreateSolidBrush(face);
-  HPEN pen = CreatePen(PS_SOLID, 1, face);
-  HGDIOBJ oldBrush = SelectObject(dc, brush);
-  HGDIOBJ oldPen = SelectObject(dc, pen);
-  RoundRect(dc, rect.left, rect.top, rect.right, rect.bottom, kDecoratedCorner, kDecoratedCorner);
-  SelectObject(dc, oldPen);
-  SelectObject(dc, oldBrush);
-  DeleteObject(pen);
-  DeleteObject(brush);
+  {
+    const OwnedGdiObject<HBRUSH> brush(CreateSolidBrush(face));
+    const OwnedGdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, face));
+    const SelectedObject brushSelected(dc, brush.Get());
+    const SelectedObject penSelected(dc, pen.Get());
+    RoundRect(dc, rect.left, rect.top, rect.right, rect.bottom, kDecoratedCorner, kDecoratedCorner);
+  }
   const std::wstring caption = WindowTextOf(item.hwndItem);
   RECT textRect = rect;
   if (pressed) OffsetRect(&textRect, 1, 1);

@@ -4,6 +4,7 @@
 #include "lib/file/TempNames.h"
 #include "lib/file/WholeFile.h"
 #include "lib/system/BatchEncoding.h"
+#include "lib/system/Owned.h"
 #include "lib/system/VersionFacts.h"
 #include "lib/text/WideText.h"
 #include "wizard/MustUninstallBatch.h"
@@ -38,8 +39,9 @@ bool StartMustUninstallBatch(const std::wstring& uninstallCommand) {
                       reinterpret_cast<const wchar_t*>(temp.w_str()), &startup, &process)) {
     return false;
   }
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  // The batch runs on by itself; its handles are not ours to keep.
+  const OwnedProcess thread(process.hThread);
+  const OwnedProcess started(process.hProcess);
   return true;
 }
 

@@ -209,13 +209,13 @@ TEST(ParseFirewallRecord, PortsWithProtocolsOrPrograms) {
     bool tcp, udp;
     const char* program;
   } cases[] = {
-      {"8080;Web;3;all", true, true, 8080, true, true, ""},
-      {"53;DNS;2;", true, true, 53, false, true, ""},
-      {"21;;1;x", true, true, 21, true, false, ""},
-      {"%InstallDir%\\srv.exe;Server;0;", true, false, 0, false, false, "%InstallDir%\\srv.exe"},
-      {"0;Zero;3;", false, false, 0, false, false, ""},
-      {"70000;Big;3;", false, false, 0, false, false, ""},
-      {"", false, false, 0, false, false, ""},
+      {.line = "8080;Web;3;all", .ok = true, .isPort = true, .port = 8080, .tcp = true, .udp = true, .program = ""},
+      {.line = "53;DNS;2;", .ok = true, .isPort = true, .port = 53, .udp = true, .program = ""},
+      {.line = "21;;1;x", .ok = true, .isPort = true, .port = 21, .tcp = true, .program = ""},
+      {.line = "%InstallDir%\\srv.exe;Server;0;", .ok = true, .program = "%InstallDir%\\srv.exe"},
+      {.line = "0;Zero;3;", .program = ""},
+      {.line = "70000;Big;3;", .program = ""},
+      {.line = "", .program = ""},
   };
   for (const auto& c : cases) {
     FirewallRemoval removal;

@@ -33,6 +33,7 @@ struct MappedView {
 }  // namespace owned
 
 using FileHandle = Owned<owned::FileHandle>;      // CreateFileW
+using SnapshotHandle = Owned<owned::FileHandle>;  // CreateToolhelp32Snapshot
 using FindHandle = Owned<owned::FindHandle>;      // FindFirstFileW
 using KernelHandle = Owned<owned::NullHandle>;    // CreateFileMappingW, processes, events
 using MappedView = Owned<owned::MappedView>;      // MapViewOfFile

@@ -62,10 +62,36 @@ struct Module {
   static Handle Invalid() { return nullptr; }
   static void Close(Handle handle) { FreeLibrary(handle); }
 };
+// A pen, brush, font or bitmap of our own; it must not be selected into a
+// device context when it goes.
+template <class GdiHandle>
+struct GdiObject {
+  using Handle = GdiHandle;
+  static Handle Invalid() { return nullptr; }
+  static void Close(Handle handle) { DeleteObject(handle); }
+};
 }  // namespace owned
 
 using OwnedProcess = Owned<owned::NullHandle>;  // also threads
 using OwnedToken = Owned<owned::NullHandle>;
 using OwnedModule = Owned<owned::Module>;
+template <class GdiHandle>
+using OwnedGdiObject = Owned<owned::GdiObject<GdiHandle>>;
+
+// An object selected into a device context for a scope; the earlier one is
+// selected back at its end, before the object's own owner deletes it.
+class SelectedObject {
+ public:
+  SelectedObject(HDC dc, HGDIOBJ object) : dc_(dc), previous_(object ? SelectObject(dc, object) : nullptr) {}
+  ~SelectedObject() {
+    if (previous_) SelectObject(dc_, previous_);
+  }
+  SelectedObject(const SelectedObject&) = delete;
+  SelectedObject& operator=(const SelectedObject&) = delete;
+
+ private:
+  HDC dc_;
+  HGDIOBJ previous_;
+};
 
 }  // namespace tv
