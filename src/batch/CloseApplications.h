@@ -28,13 +28,11 @@ struct ApplicationClosingHooks {
   // the pass stops at once.
   void (*exitRun)(int exitCode) = nullptr;
 };
-// The hooks of this process; null members fall back to plain message boxes
-// and ExitProcess.
-ApplicationClosingHooks& ClosingHooks();
-
 struct ClosingMode {
   bool uninstalling = false;
   bool automaticMode = false;
+  // Null members fall back to plain message boxes and ExitProcess.
+  ApplicationClosingHooks hooks;
 };
 
 // One pass over the top-level windows: each window gets the first entry whose

@@ -9,20 +9,17 @@ namespace {
 
 const wchar_t* Win(const String& textW) { return reinterpret_cast<const wchar_t*>(textW.w_str()); }
 
-String LanguageText(int number) {
-  ApplicationClosingHooks& hooks = ClosingHooks();
+String LanguageText(const ApplicationClosingHooks& hooks, int number) {
   return hooks.text ? hooks.text(number) : String();
 }
 
-bool AskRetryCancel(const String& textW, const String& captionW) {
-  ApplicationClosingHooks& hooks = ClosingHooks();
+bool AskRetryCancel(const ApplicationClosingHooks& hooks, const String& textW, const String& captionW) {
   if (hooks.askRetryCancel) return hooks.askRetryCancel(textW, captionW);
   return MessageBoxW(nullptr, Win(textW), Win(captionW), MB_RETRYCANCEL | MB_ICONWARNING | MB_SETFOREGROUND) ==
          IDRETRY;
 }
 
-void ShowWarning(const String& textW, const String& captionW) {
-  ApplicationClosingHooks& hooks = ClosingHooks();
+void ShowWarning(const ApplicationClosingHooks& hooks, const String& textW, const String& captionW) {
   if (hooks.showWarning) {
     hooks.showWarning(textW, captionW);
   } else {
@@ -30,8 +27,7 @@ void ShowWarning(const String& textW, const String& captionW) {
   }
 }
 
-void ExitRun(int exitCode) {
-  ApplicationClosingHooks& hooks = ClosingHooks();
+void ExitRun(const ApplicationClosingHooks& hooks, int exitCode) {
   if (hooks.exitRun) {
     hooks.exitRun(exitCode);
   } else {
@@ -91,10 +87,11 @@ struct Pass {
 
 // Asks until the window is gone; false when the user cancelled.
 bool AskUntilClosed(HWND window, const AutoCloseEntry& entry, const ClosingMode& mode) {
-  String captionW = LanguageText(mode.uninstalling ? langtext::kUninstallTitle : langtext::kPageCaption);
-  String questionW = ClosingQuestionTextW(LanguageText(langtext::kCloseApplicationQuestion), entry.ApplicationName);
+  String captionW = LanguageText(mode.hooks, mode.uninstalling ? langtext::kUninstallTitle : langtext::kPageCaption);
+  String questionW =
+      ClosingQuestionTextW(LanguageText(mode.hooks, langtext::kCloseApplicationQuestion), entry.ApplicationName);
   while (IsWindow(window)) {
-    if (!AskRetryCancel(questionW, captionW)) return false;
+    if (!AskRetryCancel(mode.hooks, questionW, captionW)) return false;
   }
   return true;
 }
@@ -133,22 +130,19 @@ BOOL CALLBACK VisitWindow(HWND window, LPARAM context) {
 
 }  // namespace
 
-ApplicationClosingHooks& ClosingHooks() {
-  static ApplicationClosingHooks hooks;
-  return hooks;
-}
-
 bool CloseApplications(const Vector<AutoCloseEntry>& entries, uint8_t phaseBit, const ClosingMode& mode) {
   if (entries.IsEmpty()) return true;
   Pass pass{&entries, phaseBit, mode, GetCurrentProcessId()};
   EnumWindows(VisitWindow, reinterpret_cast<LPARAM>(&pass));
   if (!pass.cancelled) return true;
-  String captionW = LanguageText(mode.uninstalling ? langtext::kUninstallTitle : langtext::kPageCaption);
+  String captionW = LanguageText(mode.hooks, mode.uninstalling ? langtext::kUninstallTitle : langtext::kPageCaption);
   if (!mode.automaticMode) {
-    ShowWarning(LanguageText(mode.uninstalling ? langtext::kUninstallationCancelled : langtext::kInstallationCancelled),
+    ShowWarning(mode.hooks,
+                LanguageText(mode.hooks, mode.uninstalling ? langtext::kUninstallationCancelled
+                                                           : langtext::kInstallationCancelled),
                 captionW);
   }
-  ExitRun(1);
+  ExitRun(mode.hooks, 1);
   return false;
 }
 

@@ -82,13 +82,12 @@ void FillPathVariableState(PathVariableState& out) {
 void CloseListedApplications() {
   Settings& script = Engine().settings;
   if (script.AutoCloseEntries.Count() == 0) return;
-  ApplicationClosingHooks& hooks = ClosingHooks();
-  hooks.text = &LanguageTextW;
-  hooks.askRetryCancel = &AskRetryCancelHook;
-  hooks.showWarning = &ShowWarningHook;
-  hooks.exitRun = &ExitRunHook;
   ClosingMode mode;
   mode.automaticMode = AutomaticMode();
+  mode.hooks.text = &LanguageTextW;
+  mode.hooks.askRetryCancel = &AskRetryCancelHook;
+  mode.hooks.showWarning = &ShowWarningHook;
+  mode.hooks.exitRun = &ExitRunHook;
   CloseApplications(script.AutoCloseEntries, kCloseAtInstallation, mode);
   FinishInstallationClosing(script.AutoCloseEntries, Engine().backgroundWindow);
 }

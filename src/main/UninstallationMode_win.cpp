@@ -54,11 +54,6 @@ void ShowWarning(const String& textW, const String& captionW) {
 // The closing texts come from the uninstaller's own table.
 void CloseRunningApplications(Vector<AutoCloseEntry>& entries, int phase, bool automatic) {
   if (entries.IsEmpty()) return;
-  ApplicationClosingHooks& hooks = ClosingHooks();
-  hooks.text = &UninstallerMessageW;
-  hooks.askRetryCancel = &AskRetryCancel;
-  hooks.showWarning = &ShowWarning;
-  hooks.exitRun = &ExitNow;
   static bool phasesAssigned = false;
   if (!phasesAssigned) {
     AssignUninstallerPhases(entries);
@@ -67,6 +62,10 @@ void CloseRunningApplications(Vector<AutoCloseEntry>& entries, int phase, bool a
   ClosingMode mode;
   mode.uninstalling = true;
   mode.automaticMode = automatic;
+  mode.hooks.text = &UninstallerMessageW;
+  mode.hooks.askRetryCancel = &AskRetryCancel;
+  mode.hooks.showWarning = &ShowWarning;
+  mode.hooks.exitRun = &ExitNow;
   CloseApplications(entries, static_cast<uint8_t>(phase), mode);
 }
 

@@ -137,11 +137,15 @@ class CloseApplicationsTest : public ::testing::Test {
   void SetUp() override {
     folder_ = tvtest::TestFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
     g_seen = Seen();
-    ClosingHooks() = ApplicationClosingHooks{TestText, TestAsk, TestWarning, TestExit};
   }
-  void TearDown() override {
-    ClosingHooks() = ApplicationClosingHooks{};
-    RemoveDirectoryA(folder_.c_str());
+  void TearDown() override { RemoveDirectoryA(folder_.c_str()); }
+  // The run's mode with the test's boxes, texts and exit.
+  static ClosingMode Mode(bool uninstalling = false, bool automaticMode = false) {
+    ClosingMode mode;
+    mode.uninstalling = uninstalling;
+    mode.automaticMode = automaticMode;
+    mode.hooks = ApplicationClosingHooks{TestText, TestAsk, TestWarning, TestExit};
+    return mode;
   }
   std::string folder_;
 };
@@ -162,7 +166,7 @@ TEST_F(CloseApplicationsTest, EachActionEndsTheApplicationItsWay) {
     SCOPED_TRACE(int(c.action));
     Recorder recorder(folder_);
     ASSERT_TRUE(recorder.Window());
-    EXPECT_TRUE(CloseApplications(List({Entry("RecorderWindow", "", c.action)}), kCloseAtInstallation, {}));
+    EXPECT_TRUE(CloseApplications(List({Entry("RecorderWindow", "", c.action)}), kCloseAtInstallation, Mode()));
     EXPECT_EQ(recorder.Ended(), c.exitCode);
   }
   EXPECT_TRUE(g_seen.questions.empty());
@@ -178,11 +182,11 @@ TEST_F(CloseApplicationsTest, OtherPhasesCasesAndTitlesLeaveItRunning) {
       Entry("", "", kCloseEndProcess),                  // matches nothing
       Entry("RecorderWindow", "", 7),                   // no such action
   });
-  EXPECT_TRUE(CloseApplications(entries, kCloseAtInstallation, {}));
+  EXPECT_TRUE(CloseApplications(entries, kCloseAtInstallation, Mode()));
   EXPECT_TRUE(recorder.Running());
   EXPECT_TRUE(IsWindow(recorder.Window()));
   // The uninstaller's phase applies the first entry.
-  EXPECT_TRUE(CloseApplications(entries, kCloseBeforeUninstallQuestion, {true, false}));
+  EXPECT_TRUE(CloseApplications(entries, kCloseBeforeUninstallQuestion, Mode(true, false)));
   EXPECT_EQ(recorder.Ended(), 0);
 }
 
@@ -201,7 +205,8 @@ TEST_F(CloseApplicationsTest, TheProgramsOwnWindowsNeverMatch) {
   ASSERT_TRUE(own);
   Recorder recorder(folder_);
   ASSERT_TRUE(recorder.Window());
-  EXPECT_TRUE(CloseApplications(List({Entry("*Window", "Recorder Window", kClosePostClose)}), kCloseAtInstallation, {}));
+  EXPECT_TRUE(
+      CloseApplications(List({Entry("*Window", "Recorder Window", kClosePostClose)}), kCloseAtInstallation, Mode()));
   EXPECT_EQ(recorder.Ended(), 5);
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
@@ -214,7 +219,8 @@ TEST_F(CloseApplicationsTest, ClosingBeforeRetryEndsTheQuestion) {
   Recorder recorder(folder_);
   ASSERT_TRUE(recorder.Window());
   g_seen.closeOnQuestion = recorder.Window();
-  EXPECT_TRUE(CloseApplications(List({Entry("RecorderWindow", "", kCloseAskUser)}), kCloseAtInstallation, {}));
+  EXPECT_TRUE(
+      CloseApplications(List({Entry("RecorderWindow", "", kCloseAskUser)}), kCloseAtInstallation, Mode()));
   ASSERT_EQ(g_seen.questions.size(), 1u);
   EXPECT_EQ(g_seen.questions[0], "Recorder App is running. Close it, then click Retry to continue.");
   EXPECT_EQ(g_seen.questionCaptions[0], "Demo Setup");
@@ -229,9 +235,9 @@ TEST_F(CloseApplicationsTest, CancelEndsTheRunWithItsWarning) {
     const char* warning;  // null: none in automatic mode
   };
   const Case cases[] = {
-      {{false, false}, "Demo Setup", "The installation has been cancelled."},
-      {{true, false}, "Uninstall Demo", "The uninstallation has been cancelled."},
-      {{false, true}, "Demo Setup", nullptr},
+      {Mode(false, false), "Demo Setup", "The installation has been cancelled."},
+      {Mode(true, false), "Uninstall Demo", "The uninstallation has been cancelled."},
+      {Mode(false, true), "Demo Setup", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
@@ -254,7 +260,8 @@ TEST_F(CloseApplicationsTest, CancelEndsTheRunWithItsWarning) {
 }
 
 TEST_F(CloseApplicationsTest, RealQuestionBoxRetryAsksAgainCancelEnds) {
-  ClosingHooks().askRetryCancel = nullptr;  // the plain retry/cancel box
+  ClosingMode mode = Mode();
+  mode.hooks.askRetryCancel = nullptr;  // the plain retry/cancel box
   Recorder recorder(folder_);
   ASSERT_TRUE(recorder.Window());
   std::vector<tvtest::Dialog> retried, cancelled;
@@ -266,7 +273,7 @@ TEST_F(CloseApplicationsTest, RealQuestionBoxRetryAsksAgainCancelEnds) {
     cancel.press = "Cancel";
     cancelled = tvtest::AnswerDialogs(GetCurrentProcessId(), cancel);
   });
-  EXPECT_FALSE(CloseApplications(List({Entry("RecorderWindow", "", kCloseAskUser)}), kCloseAtInstallation, {}));
+  EXPECT_FALSE(CloseApplications(List({Entry("RecorderWindow", "", kCloseAskUser)}), kCloseAtInstallation, mode));
   driver.join();
   ASSERT_EQ(retried.size(), 1u);
   ASSERT_EQ(cancelled.size(), 1u);

@@ -17,17 +17,17 @@ constexpr FileStamp kNoTime{2020, 1, 1, -1, 0, 0};  // a day without a time is n
 struct DecisionCase {
   const char* name;
   int32_t kind;
-  int32_t flags;
+  int32_t flags = 0;
   FileStamp recordDate;
   const char* recordVersion;
-  bool exists;
-  bool dateKnown;
+  bool exists = false;
+  bool dateKnown = false;
   FileStamp existingDate;
   const char* existingVersion;
   FileAction action;
   const char* log;  // after the target "T"
-  bool removal;
-  bool existed;
+  bool removal = false;
+  bool existed = false;
 };
 
 const DecisionCase kCases[] = {

@@ -204,9 +204,9 @@ TEST(ParseFontList, PairsOfQuotedTexts) {
 TEST(ParseFirewallRecord, PortsWithProtocolsOrPrograms) {
   const struct {
     const char* line;
-    bool ok, isPort;
-    int port;
-    bool tcp, udp;
+    bool ok = false, isPort = false;
+    int port = 0;
+    bool tcp = false, udp = false;
     const char* program;
   } cases[] = {
       {.line = "8080;Web;3;all", .ok = true, .isPort = true, .port = 8080, .tcp = true, .udp = true, .program = ""},
