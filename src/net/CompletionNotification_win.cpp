@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <utility>
 
 #include "batch/PathVariables.h"
 #include "batch/PathVariablesSystem.h"
