@@ -143,8 +143,9 @@ String ExpandUninstallText(const String& text) {
 }
 
 // The uninstaller's progress window is the wizard's progress page in the
-// banner's look.
+// banner's look; a quiet run shows no window at all.
 void UninstallProgressWindow(bool open) {
+  if (open && QuietMode()) return;
   if (open) {
     OpenProgressPage(kLayoutBanner);
   } else {
