@@ -68,11 +68,11 @@ void ApplyEngineCommandLine(const char* arguments) {
   if (values.uninstallProductName.empty()) ExitWithUsage(kProductNameRequired);
   NameRunLogProduct(WideFromAnsi(values.uninstallProductName));
   RunLogPhase("uninstallation");
-  std::string notificationAddress;
-  if (RunUninstaller(values.uninstallProductName, notificationAddress)) {
+  UninstallOutcome outcome;
+  if (RunUninstaller(values.uninstallProductName, outcome)) {
     NoteRunEnding(RunEnding::kCompleted);
-    StartCompletionNotification(notificationAddress);
-    StartUninstallerSelfRemoval();
+    StartCompletionNotification(outcome.registration.notifyUrl.c_str());
+    StartUninstallerSelfRemoval(outcome);
   } else {
     NoteRunEnding(RunEnding::kFailed);
   }

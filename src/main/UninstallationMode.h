@@ -10,16 +10,16 @@
 
 namespace tv {
 
-// Uninstalls the product registered under `productName`. On success
-// `notificationAddress` holds the address that the uninstall record gives for
-// the completion notification (possibly empty).
-bool RunUninstaller(const std::string& productName, std::string& notificationAddress);
+// Uninstalls the product registered under `productName`; true on success.
+// The outcome holds what the steps after a success need: the registration
+// (its completion notification address, possibly empty) and the folders.
+bool RunUninstaller(const std::string& productName, UninstallOutcome& outcome);
 
 // The engine's side of the uninstallation: its boxes, batches, firewall,
 // path variables, windows and progress window.
 UninstallerHooks EngineUninstallerHooks();
 
 // Starts the removal of the uninstaller's own files once the process has ended.
-void StartUninstallerSelfRemoval();
+void StartUninstallerSelfRemoval(const UninstallOutcome& outcome);
 
 }  // namespace tv

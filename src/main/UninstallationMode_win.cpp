@@ -31,12 +31,6 @@ namespace tv {
 
 namespace {
 
-// What the uninstallation found, for the steps after a success.
-UninstallOutcome& LastOutcome() {
-  static UninstallOutcome outcome;
-  return outcome;
-}
-
 int EngineMessageBox(const String& textW, const String& captionW, uint32_t type) {
   return ShowMessageBox(WideFromUtf16(textW), type, WideFromUtf16(captionW));
 }
@@ -185,20 +179,16 @@ UninstallerHooks EngineUninstallerHooks() {
   return hooks;
 }
 
-bool RunUninstaller(const std::string& productName, std::string& notificationAddress) {
-  notificationAddress.clear();
+bool RunUninstaller(const std::string& productName, UninstallOutcome& outcome) {
   const UninstallerHooks hooks = EngineUninstallerHooks();
   const bool automatic = Engine().commandLine.automaticMode;
-  const bool done = UninstallProduct(String(productName.c_str()), automatic, hooks, LastOutcome());
-  if (done) notificationAddress = LastOutcome().registration.notifyUrl.c_str();
-  return done;
+  return UninstallProduct(String(productName.c_str()), automatic, hooks, outcome);
 }
 
 // Only the uninstaller copy inside the installation folder removes itself:
 // a setup program started with /u from anywhere else is the user's file,
 // and only the emptied folders go.
-void StartUninstallerSelfRemoval() {
-  const UninstallOutcome& outcome = LastOutcome();
+void StartUninstallerSelfRemoval(const UninstallOutcome& outcome) {
   if (outcome.registration.installLocation.IsEmpty()) return;
   wchar_t own[MAX_PATH] = {};
   const DWORD n = GetModuleFileNameW(nullptr, own, MAX_PATH);

@@ -6,6 +6,7 @@
 #include "lib/file/CopyMoveDelete.h"
 #include "lib/file/PathEncoding.h"
 #include "lib/registry/RegistryKey.h"
+#include "lib/system/Owned.h"
 #include "lib/system/RunProgram.h"
 #include "lib/system/SystemFunctions.h"
 #include "uninstall/FailureSummary.h"
@@ -31,13 +32,13 @@ void UnregisterComponent(const String& pathW, bool product64) {
     return;
   }
   // The product's own file, by its full path.
-  HMODULE module = LoadLibraryExW(pathW.w_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  const OwnedModule module(LoadLibraryExW(pathW.w_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
   if (!module) return;
   using Unregister = HRESULT(STDAPICALLTYPE*)();
-  if (auto entry = reinterpret_cast<Unregister>(reinterpret_cast<void*>(GetProcAddress(module, "DllUnregisterServer")))) {
+  if (auto entry =
+          reinterpret_cast<Unregister>(reinterpret_cast<void*>(GetProcAddress(module.Get(), "DllUnregisterServer")))) {
     entry();
   }
-  FreeLibrary(module);
 }
 
 void UnregisterTypeLibrary(const String& pathW) {
