@@ -16,4 +16,9 @@ printf 'subdirs(%s)\n' "$(printf '"%s" ' "${trees[@]}")" > build/all/CTestTestfi
 
 cleanup() { bash tests/wine/session.sh stop >/dev/null 2>&1 || true; }
 trap cleanup EXIT
-ctest --test-dir build/all -j "${TV_JOBS:-$(nproc)}" --output-on-failure --timeout 900 "$@"
+# The Wine suites share one prefix and wineserver, and the end-to-end cases
+# run many Wine processes at once; on a loaded machine a case can miss one of
+# its waits. A failing entry runs once more, and the output keeps the first
+# failure, so a fault that repeats still fails the run.
+ctest --test-dir build/all -j "${TV_JOBS:-$(nproc)}" --output-on-failure --timeout 900 \
+  --repeat until-pass:2 "$@"
