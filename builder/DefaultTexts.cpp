@@ -3,6 +3,9 @@
 namespace tv {
 namespace {
 
+// Text 63 stands in the licence's box before the licence, so it ends with an
+// empty line that keeps it apart from the licence's first line.
+//
 // Texts that take a value carry one "%s" and are only ever given text; where
 // the engine formats a number or a drive letter, the default wording needs no
 // value, so no text can meet an argument of the wrong type.
@@ -75,7 +78,7 @@ const DefaultText kEnglishTexts[] = {
     {60, "<product> requires %s or later."},
     {61, "<product> cannot be installed on %s."},
     {62, "Checking the installation data..."},
-    {63, ""},
+    {63, "Please read the following licence agreement. By continuing you accept its terms.\r\n\r\n"},
     {64, ""},
     {65, "<product> Setup"},
     {66, "<product> cannot be installed in the root folder of a drive. Choose a folder."},

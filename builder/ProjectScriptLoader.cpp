@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "DefaultTexts.h"
+#include "DocumentFile.h"
 #include "ProjectScript.h"
 #include "ProjectText.h"
 #include "ScriptFieldKinds.h"
 #include "lib/text/Base64.h"
+#include "payload/DocumentText.h"
 #include "payload/PayloadFormat.h"
 #include "payload/ScriptFields.h"
 
@@ -67,6 +69,9 @@ class Loader {
   bool LoadInteger(const toml::node& node, const std::string& key, int64_t min, int64_t max, int64_t& value);
   bool LoadText8(const toml::node& node, const std::string& key, String& out, bool nulAllowed = false);
   bool LoadBlob(const toml::node& node, const std::string& key, String& out);
+  // A licence or readme: a file in any of the encodings authors save texts
+  // in, or a text in any characters, stored in the form the engine shows.
+  bool LoadDocumentText(const toml::node& node, const std::string& key, String& out);
   bool LoadDate(const toml::node& node, const std::string& key, ScriptDate& date);
   bool LoadScriptOptions(const toml::table& table);
   bool LoadProductOptions(const toml::table& table);
@@ -147,6 +152,23 @@ bool Loader::LoadBlob(const toml::node& node, const std::string& key, String& ou
     return Fail(node, key, "file " + file.string() + " is too large");
   }
   out.Assign(data.data(), static_cast<int32_t>(data.size()));
+  return true;
+}
+
+bool Loader::LoadDocumentText(const toml::node& node, const std::string& key, String& out) {
+  const toml::table* t = node.as_table();
+  if (t != nullptr && t->size() == 1) {
+    const auto first = t->begin();
+    const std::string what(first->first.str());
+    const toml::value<std::string>* s = first->second.as_string();
+    if (what == "text" && s != nullptr) {
+      out = StoredDocumentText(WideFromUtf8(s->get()));
+      return true;
+    }
+    if (what == "base64") return LoadBlob(node, key, out);  // bytes exactly as given
+  }
+  if (!LoadBlob(node, key, out)) return false;
+  out = DocumentTextFromFile(std::string_view(out.c_str(), static_cast<size_t>(out.Length())));
   return true;
 }
 
@@ -249,6 +271,7 @@ bool Loader::LoadValue(const ScriptField& f, void* owner, const toml::node& node
     case FieldKind::kBlob:
       return LoadBlob(node, key, f.Member<String>(owner));
     case FieldKind::kBlobList: {
+      // The script's blob lists are its licence and readme texts.
       const toml::array* list = node.as_array();
       if (list == nullptr) return Fail(node, key, "expected an array of files or texts");
       if (list->size() > static_cast<size_t>(f.limit.max)) {
@@ -257,7 +280,7 @@ bool Loader::LoadValue(const ScriptField& f, void* owner, const toml::node& node
       Array& blobs = f.Member<Array>(owner);
       blobs.Clear();
       for (size_t i = 0; i < list->size(); ++i) {
-        if (!LoadBlob(*list->get(i), key + "[" + std::to_string(i) + "]", blobs.Append())) return false;
+        if (!LoadDocumentText(*list->get(i), key + "[" + std::to_string(i) + "]", blobs.Append())) return false;
       }
       break;
     }

@@ -25,4 +25,21 @@ int WidenButtonRow(std::vector<ButtonBox>& buttons, int clientWidth) {
   return std::max(0, rowRight + leftMargin - clientWidth);
 }
 
+void WidenButtonRowLeftwards(std::vector<ButtonBox>& buttons) {
+  std::vector<ButtonBox*> row;
+  row.reserve(buttons.size());
+  for (ButtonBox& b : buttons) row.push_back(&b);
+  std::stable_sort(row.begin(), row.end(), [](const ButtonBox* a, const ButtonBox* b) { return a->left > b->left; });
+  int shift = 0;
+  for (ButtonBox* b : row) {
+    b->left -= shift;
+    if (b->neededWidth > b->width) {
+      const int grow = b->neededWidth - b->width;
+      b->left -= grow;
+      b->width = b->neededWidth;
+      shift += grow;
+    }
+  }
+}
+
 }  // namespace tv

@@ -21,4 +21,9 @@ struct ButtonBox {
 // order whatever their order in the vector.
 int WidenButtonRow(std::vector<ButtonBox>& buttons, int clientWidth);
 
+// A row kept at its right edge (a wizard page's buttons): every button whose
+// caption needs more room is widened to the left, and the buttons to its left
+// move left by as much, the gaps between them kept.
+void WidenButtonRowLeftwards(std::vector<ButtonBox>& buttons);
+
 }  // namespace tv

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/ButtonCaption.h"
 #include "engine/ButtonRow.h"
 #include "engine/EngineState.h"
 #include "payload/LanguageTextNumbers.h"
@@ -39,23 +40,6 @@ struct HookGuard {
 bool IsDialogWindow(HWND window) {
   wchar_t name[16] = {};
   return GetClassNameW(window, name, 16) > 0 && lstrcmpW(name, L"#32770") == 0;
-}
-
-// Width a caption needs in the button's own font, with the room around the
-// text that the system leaves on its own buttons (about one average character
-// on each side).
-int CaptionWidth(HWND button, const std::wstring& caption) {
-  HDC dc = GetDC(button);
-  if (!dc) return 0;
-  HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(button, WM_GETFONT, 0, 0));
-  HGDIOBJ previous = font ? SelectObject(dc, font) : nullptr;
-  SIZE extent{};
-  GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  if (previous) SelectObject(dc, previous);
-  ReleaseDC(button, dc);
-  return extent.cx + 2 * metrics.tmAveCharWidth + 2 * GetSystemMetrics(SM_CXEDGE);
 }
 
 struct RowButton {
@@ -105,7 +89,7 @@ void WidenButtons(HWND box) {
     const int length = GetWindowTextLengthW(b.window);
     std::wstring caption(static_cast<size_t>(length) + 1, L'\0');
     caption.resize(static_cast<size_t>(GetWindowTextW(b.window, caption.data(), length + 1)));
-    b.box.neededWidth = CaptionWidth(b.window, caption);
+    b.box.neededWidth = ButtonCaptionWidth(b.window, caption);
   }
   std::vector<ButtonBox> boxes;
   for (const RowButton& b : row) boxes.push_back(b.box);

@@ -31,6 +31,7 @@
 #include "install/Shortcuts.h"
 #include "install/Status.h"
 #include "install/UninstallKeyValues.h"
+#include "payload/DocumentText.h"
 #include "payload/VersionText.h"
 #include "lib/file/Directories.h"
 #include "lib/file/Drives.h"
@@ -79,12 +80,26 @@ Settings& Script() { return Engine().settings; }
 
 // ---- 1 to 7: before anything is known of the product's earlier state ----
 
+// Boxes without a caption of their own (the folder's registry value, the
+// archive, the Windows checks) carry the product's title once the script has
+// given it: the wizard's caption in the current language, else the product
+// name.
+void AdoptProductTitle() {
+  std::wstring title = EngineText(langtext::kPageCaption);
+  if (title.empty()) title = WideFromCp1252(Script().ProductName);
+  if (title.empty()) return;
+  Engine().productTitleWide = title;
+  Engine().productTitle = AnsiFromWide(title).c_str();
+}
+
 void SettleLanguage() {
+  AdoptProductTitle();
   // With one language (or in automatic mode) the script reader's choice
   // stands. The title is the language's text 0 from here on.
   if (ShowsLanguagePage(Script().Languages.Names.Count(), AutomaticMode()) && !ShowLanguagePage()) {
     ExitInstallation();
   }
+  AdoptProductTitle();
   HWND background = Engine().backgroundWindow;
   if (!background) return;
   // The caption stays the taskbar text; text 0 is the painted title when the
@@ -203,7 +218,9 @@ void RequirePassword() {
 void ShowDocumentPages(PageKind kind, const Array& texts, int leadText) {
   const TextPlaceholders values = ScriptPlaceholders(Script());
   std::vector<std::wstring> pages;
-  for (int32_t i = 0; i < texts.Count(); ++i) pages.push_back(ReplaceTextPlaceholders(WideFromCp1252(texts[i]), values));
+  for (int32_t i = 0; i < texts.Count(); ++i) {
+    pages.push_back(ReplaceTextPlaceholders(WideFromUtf16(DocumentTextUtf16(texts[i])), values));
+  }
   for (const std::wstring& text : DocumentPageTexts(pages, EngineText(leadText))) {
     if (!ShowDocumentPage(kind, text)) ExitInstallation();
   }

@@ -53,14 +53,20 @@ class PageDialog {
   std::wstring ItemText(int id) const;
   // Applies the page's look again (the language page after a new choice).
   void ApplyLook();
+  // Gives a control the focus as the page opens; the dialog manager then
+  // leaves it alone (it would select the whole text of an edit box).
+  void FocusItem(int id);
 
  private:
   static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void Close(int result);
+  // Controls grow where their texts need more room than the template gave.
+  void FitToTexts();
 
   HWND window_ = nullptr;
   HWND previousWizardDialog_ = nullptr;
+  bool focusChosen_ = false;
   PageLook look_;
 };
 

@@ -1,5 +1,10 @@
 #include "wizard/Dialog.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "engine/ButtonCaption.h"
+#include "engine/ButtonRow.h"
 #include "engine/EngineState.h"
 #include "lib/system/Owned.h"
 #include "lib/text/WideText.h"
@@ -36,6 +41,78 @@ std::wstring WindowTextOf(HWND window) {
   const int n = GetWindowTextW(window, text.data(), length + 1);
   text.resize(n > 0 ? static_cast<size_t>(n) : 0);
   return text;
+}
+
+RECT ChildRect(HWND dialog, HWND child) {
+  RECT rect{};
+  GetWindowRect(child, &rect);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+void MoveChild(HWND child, int left, int top, int width, int height) {
+  SetWindowPos(child, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// One line of text in the control's own font.
+int TextWidth(HWND control, const std::wstring& text) {
+  HDC dc = GetDC(control);
+  if (!dc) return 0;
+  HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0));
+  HGDIOBJ previous = font ? SelectObject(dc, font) : nullptr;
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  if (previous) SelectObject(dc, previous);
+  ReleaseDC(control, dc);
+  return extent.cx;
+}
+
+// OK and Cancel at the bottom right: captions from the language table (a
+// German or French "Next" is longer than the template's room) widen their
+// buttons to the left, as the message boxes' hook widens theirs.
+void FitButtonRow(HWND dialog) {
+  std::vector<HWND> windows;
+  std::vector<ButtonBox> row;
+  for (int id : {IDC_OK, IDC_CANCEL}) {
+    HWND button = GetDlgItem(dialog, id);
+    if (!button) continue;
+    const RECT r = ChildRect(dialog, button);
+    windows.push_back(button);
+    row.push_back({r.left, r.top, r.right - r.left, r.bottom - r.top, ButtonCaptionWidth(button, WindowTextOf(button))});
+  }
+  WidenButtonRowLeftwards(row);
+  for (size_t i = 0; i < row.size(); ++i) MoveChild(windows[i], row[i].left, row[i].top, row[i].width, row[i].height);
+}
+
+// Browse stands at the right end of its edit box: it grows to the left and
+// the box gives up the room.
+void FitBrowseButton(HWND dialog) {
+  HWND browse = GetDlgItem(dialog, IDC_BROWSE);
+  HWND edit = GetDlgItem(dialog, IDC_FOLDER);
+  if (!browse || !edit) return;
+  const RECT b = ChildRect(dialog, browse);
+  const int grow = ButtonCaptionWidth(browse, WindowTextOf(browse)) - (b.right - b.left);
+  if (grow <= 0) return;
+  const RECT e = ChildRect(dialog, edit);
+  MoveChild(browse, b.left - grow, b.top, b.right - b.left + grow, b.bottom - b.top);
+  MoveChild(edit, e.left, e.top, e.right - e.left - grow, e.bottom - e.top);
+}
+
+// The password's label takes the width of its text on one line; the edit box
+// beside it starts that much later (it keeps at least half the row).
+void FitPasswordLabel(HWND dialog) {
+  HWND label = GetDlgItem(dialog, IDC_PASSWORD_LABEL);
+  HWND edit = GetDlgItem(dialog, IDC_PASSWORD);
+  if (!label || !edit) return;
+  const RECT l = ChildRect(dialog, label);
+  const RECT e = ChildRect(dialog, edit);
+  const int gap = e.left - l.right;
+  const int widest = (e.right - l.left) / 2 - gap;
+  const int needed = std::min(TextWidth(label, WindowTextOf(label)) + 2, widest);
+  if (needed <= l.right - l.left) return;
+  MoveChild(label, l.left, l.top, needed, l.bottom - l.top);
+  const int editLeft = l.left + needed + gap;
+  MoveChild(edit, editLeft, e.top, e.right - editLeft, e.bottom - e.top);
 }
 
 }  // namespace
@@ -109,6 +186,11 @@ std::wstring PageDialog::ItemText(int id) const {
   return item ? WindowTextOf(item) : std::wstring();
 }
 
+void PageDialog::FocusItem(int id) {
+  SetFocus(GetDlgItem(window_, id));
+  focusChosen_ = true;
+}
+
 void PageDialog::ApplyLook() {
   const EngineState& engine = Engine();
   SetWindowTextW(window_, EngineText(look_.captionText).c_str());
@@ -127,6 +209,13 @@ void PageDialog::ApplyLook() {
   const String& wizardText = engine.settings.WizardText;
   SetItemText(IDC_BANNER_SUBHEADING,
               WideFromUtf16(wizardText));
+  FitToTexts();
+}
+
+void PageDialog::FitToTexts() {
+  FitButtonRow(window_);
+  FitBrowseButton(window_);
+  FitPasswordLabel(window_);
 }
 
 INT_PTR CALLBACK PageDialog::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -170,10 +259,27 @@ INT_PTR PageDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         SetWindowLongPtrW(picture, GWL_STYLE, style);
       }
+      focusChosen_ = false;
       ApplyLook();
       OnInit();
+      FitToTexts();
       SetForegroundWindow(window_);
-      return TRUE;
+      return focusChosen_ ? FALSE : TRUE;
+    }
+    case WM_CTLCOLORSTATIC: {
+      // The banner's heading and product line stand on the banner itself
+      // (a white rectangle, the highlight colour): their text is drawn on that
+      // colour instead of the dialog's grey.
+      HWND control = reinterpret_cast<HWND>(lParam);
+      const int id = GetDlgCtrlID(control);
+      if ((id == IDC_BANNER_HEADING || id == IDC_BANNER_SUBHEADING) && GetDlgItem(window_, IDC_BANNER_PICTURE)) {
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        SetBkMode(dc, TRANSPARENT);
+        SetBkColor(dc, GetSysColor(COLOR_3DHIGHLIGHT));
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_3DHIGHLIGHT));
+      }
+      break;
     }
     case WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);

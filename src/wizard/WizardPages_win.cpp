@@ -38,6 +38,14 @@ std::wstring WithCrLf(const std::wstring& text) {
   return out;
 }
 
+// A child's rectangle in its dialog's client coordinates.
+RECT ChildRectOf(HWND dialog, HWND child) {
+  RECT rect{};
+  GetWindowRect(child, &rect);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
 void OpenAddress(const std::wstring& address) {
   ShellOpenW(Utf16FromWide(address), String(), String(), String(),
              SW_SHOWNORMAL);
@@ -142,7 +150,7 @@ class PasswordPage final : public PageDialog {
     SetItemText(IDC_MESSAGE, EngineText(langtext::kPasswordMessage));
     SetItemText(IDC_PASSWORD_LABEL, EngineText(langtext::kPasswordLabel));
     SendDlgItemMessageW(Window(), IDC_PASSWORD, EM_LIMITTEXT, kPasswordMaxChars, 0);
-    SetFocus(GetDlgItem(Window(), IDC_PASSWORD));
+    FocusItem(IDC_PASSWORD);
   }
 
   bool OnOk() override {
@@ -171,10 +179,30 @@ class DocumentPage final : public PageDialog {
  protected:
   void OnInit() override {
     SetItemText(IDC_MESSAGE, std::wstring());
+    GiveEmptyMessageRoomToText();
     SetItemText(IDC_PAGE_TEXT, text_);
+    // The reader starts at the first line: caret at the start, nothing
+    // selected, scrolled to the top.
+    FocusItem(IDC_PAGE_TEXT);
+    HWND box = GetDlgItem(Window(), IDC_PAGE_TEXT);
+    SendMessageW(box, EM_SETSEL, 0, 0);
+    SendMessageW(box, EM_SCROLLCARET, 0, 0);
   }
 
  private:
+  // The lead text (63 or 64) stands in the box before the document, so the
+  // message is empty; its band would stay blank, so the box grows up into it.
+  void GiveEmptyMessageRoomToText() {
+    HWND message = GetDlgItem(Window(), IDC_MESSAGE);
+    HWND box = GetDlgItem(Window(), IDC_PAGE_TEXT);
+    if (!message || !box || GetWindowTextLengthW(message) > 0) return;
+    const RECT top = ChildRectOf(Window(), message);
+    const RECT area = ChildRectOf(Window(), box);
+    ShowWindow(message, SW_HIDE);
+    SetWindowPos(box, nullptr, area.left, top.top, area.right - area.left, area.bottom - top.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+
   std::wstring text_;
 };
 
@@ -306,12 +334,7 @@ class SummaryPage final : public PageDialog {
   }
 
  private:
-  RECT ChildRect(int id) const {
-    RECT rect{};
-    GetWindowRect(GetDlgItem(Window(), id), &rect);
-    MapWindowPoints(nullptr, Window(), reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
-  }
+  RECT ChildRect(int id) const { return ChildRectOf(Window(), GetDlgItem(Window(), id)); }
 
   SummaryOffer offer_;
 };

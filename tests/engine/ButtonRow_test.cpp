@@ -46,3 +46,35 @@ TEST(WidenButtonRow, EmptyRow) {
 
 }  // namespace
 }  // namespace tv
+
+namespace tv {
+namespace {
+
+// A page's OK (left) and Cancel (right) keep the row's right edge: a longer
+// caption widens its button to the left and pushes the buttons left of it.
+TEST(WidenButtonRowLeftwards, GrowsToTheLeftKeepingTheRightEdgeAndTheGaps) {
+  struct Case {
+    int okNeeds;
+    int cancelNeeds;
+    int okLeft, okWidth, cancelLeft, cancelWidth;
+  };
+  const Case cases[] = {
+      {0, 0, 324, 104, 440, 104},     // captions fit: nothing moves
+      {150, 0, 278, 150, 440, 104},   // OK grows to the left alone
+      {0, 130, 298, 104, 414, 130},   // Cancel grows, OK moves along
+      {120, 130, 282, 120, 414, 130}, // both
+      {90, 80, 324, 104, 440, 104},   // narrower needs never shrink
+  };
+  for (const Case& c : cases) {
+    std::vector<ButtonBox> row = {{440, 394, 104, 28, c.cancelNeeds}, {324, 394, 104, 28, c.okNeeds}};
+    WidenButtonRowLeftwards(row);
+    EXPECT_EQ(row[1].left, c.okLeft);
+    EXPECT_EQ(row[1].width, c.okWidth);
+    EXPECT_EQ(row[0].left, c.cancelLeft);
+    EXPECT_EQ(row[0].width, c.cancelWidth);
+    EXPECT_EQ(row[0].left + row[0].width, 544);  // the right edge stays
+  }
+}
+
+}  // namespace
+}  // namespace tv

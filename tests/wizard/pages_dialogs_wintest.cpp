@@ -239,6 +239,140 @@ TEST_F(PageTest, LicenceTextIsShownWithWindowsLineBreaks) {
   EXPECT_FALSE(ShowDocumentPage(PageKind::kLicence, L"Line one\nLine two"));
 }
 
+// The page opens at the document's first line, with nothing selected, and
+// the box reaches up to where the empty message would stand, in every look.
+TEST_F(PageTest, DocumentPagesOpenAtTheTopWithNothingSelectedAndTheBoxInTheMessagesRoom) {
+  std::wstring text;
+  for (int i = 1; i <= 120; ++i) text += L"Line " + std::to_wstring(i) + L"\n";
+  struct Case {
+    PageKind kind;
+    int32_t layout;
+  };
+  for (const Case c : {Case{PageKind::kLicence, 0}, Case{PageKind::kLicence, 1}, Case{PageKind::kLicence, 2},
+                       Case{PageKind::kReadme, 0}, Case{PageKind::kReadme, 1}, Case{PageKind::kReadme, 2}}) {
+    SCOPED_TRACE(testing::Message() << "kind " << static_cast<int>(c.kind) << " layout " << c.layout);
+    Engine().settings.Layouts.Licence = c.layout;
+    Engine().settings.Layouts.Readme = c.layout;
+    User([&] {
+      HWND page = WaitFor(L"T65");
+      if (!page) return;
+      HWND box = GetDlgItem(page, IDC_PAGE_TEXT);
+      DWORD start = 1, end = 1;
+      SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+      EXPECT_EQ(start, 0u);
+      EXPECT_EQ(end, 0u);
+      EXPECT_EQ(SendMessageW(box, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+      GUITHREADINFO gui{};
+      gui.cbSize = sizeof(gui);
+      GetGUIThreadInfo(mainThread_, &gui);
+      EXPECT_EQ(gui.hwndFocus, box);
+      HWND message = GetDlgItem(page, IDC_MESSAGE);
+      EXPECT_FALSE(IsWindowVisible(message));
+      RECT messageRect{}, boxRect{};
+      GetWindowRect(message, &messageRect);
+      GetWindowRect(box, &boxRect);
+      EXPECT_EQ(boxRect.top, messageRect.top);
+      PostMessageW(GetDlgItem(page, IDC_OK), BM_CLICK, 0, 0);
+    });
+    EXPECT_TRUE(ShowDocumentPage(c.kind, text));
+    user_.join();
+  }
+}
+
+// The banner's heading and product line stand on the banner's own colour: a
+// point of their rectangles past the end of their text is the banner's, not
+// the dialog's grey.
+TEST_F(PageTest, BannerHeadingsAreDrawnOnTheBannersColour) {
+  Engine().settings.Layouts.Licence = 2;
+  User([&] {
+    HWND page = WaitFor(L"T65");
+    if (!page) return;
+    RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Sleep(200);
+    HDC screen = GetDC(nullptr);
+    RECT banner{};
+    GetWindowRect(GetDlgItem(page, IDC_BANNER_PICTURE), &banner);
+    const COLORREF bannerColour = GetPixel(screen, banner.right - 3, banner.top + 2);
+    for (int id : {IDC_BANNER_HEADING, IDC_BANNER_SUBHEADING}) {
+      RECT rect{};
+      GetWindowRect(GetDlgItem(page, id), &rect);
+      EXPECT_EQ(GetPixel(screen, rect.right - 2, rect.bottom - 2), bannerColour) << "control " << id;
+    }
+    ReleaseDC(nullptr, screen);
+    EXPECT_NE(bannerColour, GetSysColor(COLOR_BTNFACE));
+    PostMessageW(GetDlgItem(page, IDC_OK), BM_CLICK, 0, 0);
+  });
+  EXPECT_TRUE(ShowDocumentPage(PageKind::kLicence, L"Text"));
+}
+
+// Captions longer than the template's room, as German and French give them.
+std::wstring LongText(int number) {
+  switch (number) {
+    case 27: return L"Kennwort f\u00fcr diese Installation :";
+    case 48: return L"&Weiter zur n\u00e4chsten Seite >";
+    case 49: return L"Installation abbrechen";
+    case 52: return L"&Durchsuchen des Ordners...";
+    default: return NumberedText(number);
+  }
+}
+
+int NeededWidth(HWND control, const std::wstring& text) {
+  HDC dc = GetDC(control);
+  HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  SelectObject(dc, previous);
+  ReleaseDC(control, dc);
+  return extent.cx;
+}
+
+RECT RectIn(HWND page, int id) {
+  RECT rect{};
+  GetWindowRect(GetDlgItem(page, id), &rect);
+  MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+// Every caption fits its button and the label its text; nothing overlaps and
+// nothing leaves the page.
+TEST_F(PageTest, LongCaptionsWidenTheirButtonsAndTheLabelItsText) {
+  Engine().languageText = &LongText;
+  auto checkButtons = [](HWND page, std::initializer_list<int> ids) {
+    RECT client{};
+    GetClientRect(page, &client);
+    for (int id : ids) {
+      const RECT r = RectIn(page, id);
+      EXPECT_GE(r.right - r.left, NeededWidth(GetDlgItem(page, id), ItemText(page, id))) << "button " << id;
+      EXPECT_GE(r.left, 0) << "button " << id;
+      EXPECT_LE(r.right, client.right) << "button " << id;
+    }
+    const RECT ok = RectIn(page, IDC_OK);
+    const RECT cancel = RectIn(page, IDC_CANCEL);
+    EXPECT_LE(ok.right, cancel.left);
+  };
+  User([&] {
+    HWND page = WaitFor(L"T75");
+    if (!page) return;
+    checkButtons(page, {IDC_CANCEL});
+    const RECT label = RectIn(page, IDC_PASSWORD_LABEL);
+    const RECT edit = RectIn(page, IDC_PASSWORD);
+    EXPECT_GE(label.right - label.left, NeededWidth(GetDlgItem(page, IDC_PASSWORD_LABEL), LongText(27)));
+    EXPECT_LE(label.right, edit.left);
+    PostMessageW(GetDlgItem(page, IDC_CANCEL), BM_CLICK, 0, 0);
+  });
+  EXPECT_FALSE(ShowPasswordPage(L"secret"));
+  user_.join();
+  std::wstring name = L"Tool";
+  User([&] {
+    HWND page = WaitFor(L"T65");
+    if (!page) return;
+    checkButtons(page, {IDC_OK, IDC_CANCEL, IDC_BROWSE});
+    EXPECT_LE(RectIn(page, IDC_FOLDER).right, RectIn(page, IDC_BROWSE).left);
+    PostMessageW(GetDlgItem(page, IDC_CANCEL), BM_CLICK, 0, 0);
+  });
+  EXPECT_FALSE(ShowStartMenuPage(name, false));
+}
+
 class FolderPageTest : public PageTest {
  protected:
   void SetUp() override {

@@ -10,6 +10,7 @@
 //   dialog: <caption>
 //   text: <static text>
 //   control: <id> <class> <text>
+//   edit: <id> selection <start> <end> first-line <n>   (edit boxes)
 // then presses the chosen button. With --loop it goes on answering dialogs
 // until the target process ends or the timeout passes; --count stops after N
 // dialogs. Exit code: 0 when at least one dialog was handled, 2 on timeout,
@@ -107,14 +108,39 @@ BOOL CALLBACK FindDialog(HWND window, LPARAM param) {
   return FALSE;
 }
 
+// GetWindowText does not read another process's edit box; the box's own
+// WM_GETTEXT does (the system carries the text across).
+std::wstring EditText(HWND edit) {
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutW(edit, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length)) return {};
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  DWORD_PTR got = 0;
+  if (!SendMessageTimeoutW(edit, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
+                           2000, &got)) {
+    return {};
+  }
+  text.resize(static_cast<size_t>(got));
+  return text;
+}
+
 BOOL CALLBACK PrintControl(HWND control, LPARAM) {
   std::wstring cls = ClassName(control);
-  std::wstring text = WindowText(control);
+  const bool edit = _wcsicmp(cls.c_str(), L"Edit") == 0;
+  std::wstring text = edit ? EditText(control) : WindowText(control);
   int id = GetDlgCtrlID(control);
   if (_wcsicmp(cls.c_str(), L"Static") == 0 && !text.empty()) {
     std::printf("text: %s\n", OneLine(text).c_str());
   }
   std::printf("control: %d %s %s\n", id, ToUtf8(cls).c_str(), OneLine(text).c_str());
+  if (edit) {
+    // Where the reader starts: the selection and the first line shown.
+    DWORD_PTR selection = 0;
+    DWORD_PTR firstLine = 0;
+    SendMessageTimeoutW(control, EM_GETSEL, 0, 0, SMTO_ABORTIFHUNG, 2000, &selection);
+    SendMessageTimeoutW(control, EM_GETFIRSTVISIBLELINE, 0, 0, SMTO_ABORTIFHUNG, 2000, &firstLine);
+    std::printf("edit: %d selection %u %u first-line %u\n", id, static_cast<unsigned>(LOWORD(selection)),
+                static_cast<unsigned>(HIWORD(selection)), static_cast<unsigned>(firstLine));
+  }
   return TRUE;
 }
 

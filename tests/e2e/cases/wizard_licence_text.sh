@@ -1,0 +1,49 @@
+# A licence saved as UTF-8 (with its mark) holding typographic quotes,
+# accents and a Japanese line, and a readme saved as UTF-16, show on their
+# pages as written, placeholders replaced; each text box opens at its first
+# line with nothing selected. The driver reads the boxes' texts.
+run_case() {
+  local driver=${TV_E2E_BUILD:-}/tools/uidriver/uidriver.exe
+  e2e_need_display_and "$driver"
+  local project=$e2e_dir/out/licence.toml
+  cat > "$project" <<TOML
+[product]
+name = "Text Demo"
+
+[install]
+folder = 'C:\\TextDemo'
+
+[wizard]
+licences = ["$e2e_here/projects/licence_text/eula.txt"]
+readmes = [{ file = "$e2e_here/projects/licence_text/readme.txt" }]
+
+[options]
+no_greeting = true
+
+[[files]]
+source = "$e2e_here/projects/one_file/files/tool.dat"
+TOML
+  e2e_build_file "$project"
+  local out=$e2e_dir/out
+  set +e
+  (cd "$out" && timeout 120 wine "$e2e_setup" >"$out/wine.log" 2>&1) &
+  local setup=$!
+  # OK on the licence, Cancel on the readme: nothing is installed.
+  timeout 60 wine "$driver" --exe setup.exe --press id:1001 --count 1 --timeout 40 >"$out/licence.txt" 2>&1
+  timeout 60 wine "$driver" --exe setup.exe --press id:1003 --count 1 --timeout 40 >"$out/readme.txt" 2>&1
+  wait "$setup"
+  e2e_exit=$?
+  set -e
+  wineserver -w >/dev/null 2>&1 || true
+  e2e_expect_exit 1
+  local licence readme
+  licence=$(tr -d '\r' < "$out/licence.txt")
+  readme=$(tr -d '\r' < "$out/readme.txt")
+  grep -qF 'control: 1042 Edit Please read the following licence agreement. By continuing you accept its terms.\r\n\r\nProvided “AS IS” by Text Demo: café, naïve, Übergröße.\r\n日本語の行\r\n' <<<"$licence" ||
+    e2e_fail "the licence is not shown as written: $licence"
+  grep -qxF 'edit: 1042 selection 0 0 first-line 0' <<<"$licence" || e2e_fail "the licence box does not open at its start: $licence"
+  grep -qF 'control: 1042 Edit Read me: «guillemets» — à bientôt.\r\n' <<<"$readme" ||
+    e2e_fail "the readme is not shown as written: $readme"
+  grep -qxF 'edit: 1042 selection 0 0 first-line 0' <<<"$readme" || e2e_fail "the readme box does not open at its start: $readme"
+  [ ! -e "$(e2e_unix 'C:\TextDemo\tool.dat')" ] || e2e_fail "Cancel still installed"
+}
