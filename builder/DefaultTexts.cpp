@@ -1,5 +1,10 @@
 #include "DefaultTexts.h"
 
+#include <cstring>
+#include <iterator>
+
+#include "DefaultTextsLanguages.h"
+
 namespace tv {
 namespace {
 
@@ -127,9 +132,47 @@ const DefaultText kEnglishTexts[] = {
     {106, "A version of <product> below %s cannot be installed over the installed version."},
 };
 
+static_assert(std::size(kEnglishTexts) == kDefaultTextRows, "every language has a text for every number");
+
+const DefaultLanguage kLanguages[] = {
+    {"en", {"English", nullptr, nullptr}, kEnglishTexts},
+    {"de", {"Deutsch", "German", nullptr}, kGermanTexts},
+    {"fr", {"Français", "French", "Francais"}, kFrenchTexts},
+    {"es", {"Español", "Spanish", "Espanol"}, kSpanishTexts},
+    {"it", {"Italiano", "Italian", nullptr}, kItalianTexts},
+    {"nl", {"Nederlands", "Dutch", nullptr}, kDutchTexts},
+    {"pt-BR", {"Português (Brasil)", "Portuguese (Brazil)", "Portugues (Brasil)"}, kPortugueseBrazilTexts},
+    {"pl", {"Polski", "Polish", nullptr}, kPolishTexts},
+    {"ja", {"日本語", "Japanese", nullptr}, kJapaneseTexts},
+};
+
+bool SameAsciiFolded(std::string_view a, const char* b) {
+  if (b == nullptr || a.size() != std::strlen(b)) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i];
+    char y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::span<const DefaultText> DefaultEnglishTexts() { return kEnglishTexts; }
+
+std::span<const DefaultLanguage> DefaultLanguages() { return kLanguages; }
+
+const DefaultLanguage* DefaultLanguageNamed(std::string_view nameOrCode) {
+  for (const DefaultLanguage& language : kLanguages) {
+    if (SameAsciiFolded(nameOrCode, language.code)) return &language;
+    for (const char* name : language.names) {
+      if (SameAsciiFolded(nameOrCode, name)) return &language;
+    }
+  }
+  return nullptr;
+}
 
 int32_t DefaultTextCount() {
   int32_t count = 0;

@@ -405,6 +405,7 @@ bool Loader::LoadLanguages(const toml::table& root) {
   }
   struct Given {
     String name;
+    const DefaultLanguage* defaults = nullptr;  // by name, or as default_texts says
     std::vector<std::pair<int32_t, String>> texts;
   };
   std::vector<Given> given;
@@ -421,6 +422,17 @@ bool Loader::LoadLanguages(const toml::table& root) {
         if (s == nullptr) return Fail(node, path + "name", "expected a string");
         g.name = WideFromUtf8(s->get());
         named = true;
+        // default_texts, before or after the name, wins over it.
+        if (g.defaults == nullptr) g.defaults = DefaultLanguageNamed(s->get());
+      } else if (key == "default_texts") {
+        const toml::value<std::string>* s = node.as_string();
+        if (s == nullptr) return Fail(node, path + "default_texts", "expected a language code");
+        g.defaults = DefaultLanguageNamed(s->get());
+        if (g.defaults == nullptr) {
+          std::string codes;
+          for (const DefaultLanguage& l : DefaultLanguages()) codes += std::string(codes.empty() ? "" : ", ") + l.code;
+          return Fail(node, path + "default_texts", "no built-in texts for this language; there are " + codes);
+        }
       } else if (key == "texts") {
         const toml::table* t = node.as_table();
         if (t == nullptr) return Fail(node, path + "texts", "expected a table of text numbers");
@@ -438,7 +450,7 @@ bool Loader::LoadLanguages(const toml::table& root) {
           if (bit + 1 > rows) rows = bit + 1;
         }
       } else {
-        return Fail(node, path + key, "unknown key; expected name or texts");
+        return Fail(node, path + key, "unknown key; expected name, default_texts or texts");
       }
     }
     if (!named) return Fail(entry, path + "name", "every language needs a name");
@@ -453,13 +465,14 @@ bool Loader::LoadLanguages(const toml::table& root) {
   table.Names.Clear();
   table.Texts.Clear();
   table.Texts.SetCount(static_cast<int32_t>(rows));
-  const std::span<const DefaultText> english = DefaultEnglishTexts();
   for (const Given& g : given) {
     table.Names.Append(g.name);
     const int32_t language = table.Names.Count() - 1;
+    // A language without built-in texts of its own takes the English ones.
+    const std::span<const DefaultText> builtIn = g.defaults ? g.defaults->texts : DefaultEnglishTexts();
     for (int32_t n = 0; n < rows; ++n) {
       String text;
-      if (defaults && n < static_cast<int32_t>(english.size())) text = WideFromUtf8(english[n].text);
+      if (defaults && n < static_cast<int32_t>(builtIn.size())) text = WideFromUtf8(builtIn[n].text);
       table.Texts[n].Append(std::move(text));
     }
     for (const auto& [n, text] : g.texts) table.Texts[n][language] = text;

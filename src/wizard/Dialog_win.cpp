@@ -115,6 +115,20 @@ void FitPasswordLabel(HWND dialog) {
   MoveChild(edit, editLeft, e.top, e.right - editLeft, e.bottom - e.top);
 }
 
+// The lines across the page (above the buttons, below the banner) span its
+// width exactly; an etched line's own edge would otherwise reach past it.
+void FitLinesToPage(HWND dialog) {
+  RECT client{};
+  GetClientRect(dialog, &client);
+  for (int id : {IDC_SEPARATOR, IDC_BANNER_LINE}) {
+    HWND line = GetDlgItem(dialog, id);
+    if (!line) continue;
+    const RECT r = ChildRect(dialog, line);
+    if (r.left == client.left && r.right == client.right) continue;
+    MoveChild(line, client.left, r.top, client.right - client.left, r.bottom - r.top);
+  }
+}
+
 }  // namespace
 
 HINSTANCE PageTemplateModule() { return TemplateModule() ? TemplateModule() : GetModuleHandleW(nullptr); }
@@ -216,6 +230,7 @@ void PageDialog::FitToTexts() {
   FitButtonRow(window_);
   FitBrowseButton(window_);
   FitPasswordLabel(window_);
+  FitLinesToPage(window_);
 }
 
 INT_PTR CALLBACK PageDialog::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
