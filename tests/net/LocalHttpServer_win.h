@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "net/LoopbackListener.h"
+
 namespace tvtest {
 
 class LocalHttpServer {
@@ -20,16 +22,7 @@ class LocalHttpServer {
     WSADATA data;
     WSAStartup(MAKEWORD(2, 2), &data);
     InitializeCriticalSection(&lock_);
-    listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    listen(listener_, 8);
-    int size = sizeof(address);
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-    port_ = ntohs(address.sin_port);
+    listener_ = ListenOnLoopback(port_);
     thread_ = CreateThread(nullptr, 0, &Serve, this, 0, nullptr);
   }
   ~LocalHttpServer() {

@@ -4,15 +4,8 @@
 // on WinSock alike, so the client's limits are checked on both.
 #pragma once
 
-#ifdef _WIN32
-#include <winsock2.h>
-#include <ws2tcpip.h>
-#else
-#include <arpa/inet.h>
-#include <netinet/in.h>
+#ifndef _WIN32
 #include <sys/select.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #endif
 
 #include <atomic>
@@ -21,21 +14,9 @@
 #include <string>
 #include <thread>
 
-namespace tvtest {
+#include "net/LoopbackListener.h"
 
-#ifdef _WIN32
-using SocketHandle = SOCKET;
-inline constexpr SocketHandle kNoSocket = INVALID_SOCKET;
-inline void CloseSocket(SocketHandle s) { closesocket(s); }
-inline constexpr int kSendFlags = 0;
-using AddressLength = int;
-#else
-using SocketHandle = int;
-inline constexpr SocketHandle kNoSocket = -1;
-inline void CloseSocket(SocketHandle s) { close(s); }
-inline constexpr int kSendFlags = MSG_NOSIGNAL;
-using AddressLength = socklen_t;
-#endif
+namespace tvtest {
 
 // The server's side of one connection, as the script sees it.
 class Peer {
@@ -108,16 +89,7 @@ class MisbehavingServer {
     WSADATA data;
     WSAStartup(MAKEWORD(2, 2), &data);
 #endif
-    listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    listen(listener_, 8);
-    AddressLength size = sizeof(address);
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-    port_ = ntohs(address.sin_port);
+    listener_ = ListenOnLoopback(port_);
     thread_ = std::thread([this] { Loop(); });
   }
   ~MisbehavingServer() {
