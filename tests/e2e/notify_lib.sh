@@ -62,3 +62,27 @@ notify_stop_server() {
   kill "$notify_server_pid" 2>/dev/null || true
   wait "$notify_server_pid" 2>/dev/null || true
 }
+
+# Builds the setup of a product NAME at VERSION with one file, app.txt, and
+# uninstall support, whose "[notify] new" address is ADDRESS.
+notify_build_new() {
+  local name=$1 version=$2 address=$3
+  local project=$e2e_dir/out/project
+  mkdir -p "$project/files"
+  printf 'app\r\n' >"$project/files/app.txt"
+  cat >"$project/tolvarine.toml" <<TOML
+[product]
+name = "$name"
+version = "$version"
+
+[options]
+uninstall_support = true
+
+[notify]
+new = "$address"
+
+[[files]]
+source = "files/app.txt"
+TOML
+  e2e_build_file "$project/tolvarine.toml"
+}

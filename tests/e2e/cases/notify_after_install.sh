@@ -8,24 +8,7 @@
 
 run_case() {
   notify_start_server
-  local project=$e2e_dir/out/project
-  mkdir -p "$project/files"
-  printf 'app\r\n' >"$project/files/app.txt"
-  cat >"$project/tolvarine.toml" <<TOML
-[product]
-name = "E2E Notify"
-version = "4.0 rc/2"
-
-[options]
-uninstall_support = true
-
-[notify]
-new = "http://127.0.0.1:$notify_port/installed?v=%Version%"
-
-[[files]]
-source = "files/app.txt"
-TOML
-  e2e_build_file "$project/tolvarine.toml"
+  notify_build_new "E2E Notify" "4.0 rc/2" "http://127.0.0.1:$notify_port/installed?v=%Version%"
   e2e_install /a '/d:C:\NotifyNew'
   e2e_expect_exit 1
   local requests

@@ -11,24 +11,7 @@
 
 run_case() {
   notify_start_server 2
-  local project=$e2e_dir/out/project
-  mkdir -p "$project/files"
-  printf 'app\r\n' >"$project/files/app.txt"
-  cat >"$project/tolvarine.toml" <<TOML
-[product]
-name = "E2E Slow Notify"
-version = "1.0"
-
-[options]
-uninstall_support = true
-
-[notify]
-new = "http://127.0.0.1:$notify_port/installed"
-
-[[files]]
-source = "files/app.txt"
-TOML
-  e2e_build_file "$project/tolvarine.toml"
+  notify_build_new "E2E Slow Notify" "1.0" "http://127.0.0.1:$notify_port/installed"
   local started=$SECONDS
   e2e_install /a '/d:C:\SlowNotify'
   local took=$((SECONDS - started))
