@@ -63,6 +63,33 @@ e2e_need_display_and() {
   if [ -z "${DISPLAY:-}" ]; then echo "SKIP: needs a display"; exit 77; fi
 }
 
+# Runs $e2e_setup interactively in $e2e_dir/out while the UI driver DRIVER
+# answers every page with its OK button (id 1001) until a page without one
+# (the progress page); the pages it listed go to $e2e_dir/out/pages.txt. Then
+# the driver, with the further arguments, presses the window that follows
+# once it shows, and what it listed of that is appended to the file END.
+# Leaves setup.exe's exit code in e2e_exit, once Wine has settled.
+e2e_ui_install() {
+  local driver=$1 end=$2
+  shift 2
+  local out=$e2e_dir/out
+  set +e
+  (cd "$out" && timeout 150 wine "$e2e_setup" >"$out/wine.log" 2>&1) &
+  local setup=$!
+  timeout 120 wine "$driver" --exe setup.exe --press id:1001 --loop --timeout 90 >"$out/pages.txt" 2>&1
+  local i
+  for i in $(seq 1 60); do
+    timeout 60 wine "$driver" --exe setup.exe "$@" --count 1 --timeout 20 >"$out/last.txt" 2>&1
+    cat "$out/last.txt" >> "$end"
+    grep -q '^pressed:' "$out/last.txt" && break
+    sleep 0.5
+  done
+  wait "$setup"
+  e2e_exit=$?
+  set -e
+  wineserver -w >/dev/null 2>&1 || true
+}
+
 # A Windows path of the prefix ("C:\Program Files (x86)\X") as a Linux path.
 e2e_unix() {
   local p=${1//\\//}

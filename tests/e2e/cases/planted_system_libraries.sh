@@ -49,24 +49,10 @@ TOML
   planted_marker probe.dll.ran || e2e_fail "the planted library leaves no marker when it is loaded"
   for library in comctl32 version; do cp "$planted" "$out/$library.dll"; done
 
-  set +e
-  (cd "$out" && timeout 150 wine "$e2e_setup" >"$out/wine.log" 2>&1) &
-  local setup=$!
   # The greeting and the folder page are answered; the progress page has no
   # button, so the driver stops there after listing it; the summary box
   # follows.
-  timeout 120 wine "$driver" --exe setup.exe --press id:1001 --loop --timeout 90 >"$out/pages.txt" 2>&1
-  local i
-  for i in $(seq 1 60); do
-    timeout 60 wine "$driver" --exe setup.exe --press id:1 --count 1 --timeout 20 >"$out/last.txt" 2>&1
-    cat "$out/last.txt" >> "$out/pages.txt"
-    grep -q '^pressed:' "$out/last.txt" && break
-    sleep 0.5
-  done
-  wait "$setup"
-  e2e_exit=$?
-  set -e
-  wineserver -w >/dev/null 2>&1 || true
+  e2e_ui_install "$driver" "$out/pages.txt" --press id:1
   e2e_expect_exit 1
   local pages
   pages=$(tr -d '\r' < "$out/pages.txt")

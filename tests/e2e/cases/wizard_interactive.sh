@@ -34,25 +34,11 @@ source = "$e2e_here/projects/one_file/files/tool.dat"
 TOML
   e2e_build_file "$project"
   local out=$e2e_dir/out
-  set +e
-  (cd "$out" && timeout 150 wine "$e2e_setup" >"$out/wine.log" 2>&1) &
-  local setup=$!
   # One driver answers every page with its OK button; the progress page has
-  # none, so the driver stops there after listing it.
-  timeout 120 wine "$driver" --exe setup.exe --press id:1001 --loop --timeout 90 >"$out/pages.txt" 2>&1
-  # The summary follows once the progress page has closed.
-  local i
+  # none, so the driver stops there after listing it. The summary follows
+  # once the progress page has closed.
   : > "$out/summary.txt"
-  for i in $(seq 1 60); do
-    timeout 60 wine "$driver" --exe setup.exe --press id:1001 --count 1 --timeout 20 >"$out/last.txt" 2>&1
-    cat "$out/last.txt" >> "$out/summary.txt"
-    grep -q '^pressed:' "$out/last.txt" && break
-    sleep 0.5
-  done
-  wait "$setup"
-  e2e_exit=$?
-  set -e
-  wineserver -w >/dev/null 2>&1 || true
+  e2e_ui_install "$driver" "$out/summary.txt" --press id:1001
   e2e_expect_exit 1
   local pages
   pages=$(tr -d '\r' < "$out/pages.txt")
@@ -78,7 +64,7 @@ TOML
   [ -f "$(e2e_unix 'C:\WizardDemo\Uninstall.DAT')" ] || e2e_fail "no Uninstall.DAT"
   e2e_expect_contains 'C:\WizardDemo\Install.LOG' 'Install location: C:\WizardDemo'
   # The ticked box started the program in the installation folder.
-  local record
+  local record i
   record=$(e2e_unix 'C:\WizardDemo\recorder.log')
   for i in $(seq 1 100); do [ -f "$record" ] && break; sleep 0.1; done
   if [ -f "$record" ]; then

@@ -32,22 +32,8 @@ source = "$e2e_here/projects/one_file/files/tool.dat"
 TOML
   e2e_build_file "$project"
   local out=$e2e_dir/out
-  set +e
-  (cd "$out" && timeout 150 wine "$e2e_setup" >"$out/wine.log" 2>&1) &
-  local setup=$!
-  timeout 120 wine "$driver" --exe setup.exe --press id:1001 --loop --timeout 90 >"$out/pages.txt" 2>&1
-  local i
   : > "$out/end.txt"
-  for i in $(seq 1 60); do
-    timeout 60 wine "$driver" --exe setup.exe --title 'Installation complete' --press OK --count 1 --timeout 20 \
-      >>"$out/end.txt" 2>&1
-    grep -q '^pressed:' "$out/end.txt" && break
-    sleep 0.5
-  done
-  wait "$setup"
-  e2e_exit=$?
-  set -e
-  wineserver -w >/dev/null 2>&1 || true
+  e2e_ui_install "$driver" "$out/end.txt" --title 'Installation complete' --press OK
   e2e_expect_exit 1
   local pages end
   pages=$(tr -d '\r' < "$out/pages.txt")
