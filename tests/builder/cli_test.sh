@@ -3,14 +3,8 @@
 # twice to the same bytes, dump, a progress line for a large payload, clear failures that
 # leave no file behind, and verify when that command is part of the build.
 set -euo pipefail
-tolvarine=$1
-engine=$2
-source_dir=$3
-work=$4
-rm -rf "$work"
-mkdir -p "$work"
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=cli_lib.sh
+. "$(dirname "$0")/cli_lib.sh" "$@"
 
 for command in build dump list extract verify lint diff; do
   "$tolvarine" "$command" --help | grep -q "usage: tolvarine $command" || fail "$command --help"

@@ -61,11 +61,15 @@ TEST_F(ScriptCheckFixture, TextsTheEngineWouldRefuseStopTheBuildWithLineAndKey) 
   }
 }
 
-TEST_F(ScriptCheckFixture, GoodTextsLoadWithoutWarnings) {
+TEST_F(ScriptCheckFixture, TextsTheEngineTakesLoadWithTheirWarnings) {
   tvtest::WriteText(scratch_.Path() / "app.exe", "x");
-  Project p;
-  std::string error;
-  ASSERT_TRUE(Load(R"([install]
+  struct Case {
+    const char* body;  // from line 4 on
+    std::vector<std::string> warnings;  // in any order
+  };
+  const Case cases[] = {
+      // Good texts: no warning.
+      {R"([install]
 firewall = "18080;Port;3;0\r\n%InstallDir%\\app.exe;App;0;1"
 registry_entries = '''
 \HKLM\Software\X
@@ -85,16 +89,9 @@ value = "%InstallDir%"
 source = "app.exe"
 destination = "%SystemRoot%\\Checked\\"
 )",
-                   p, error))
-      << error;
-  EXPECT_TRUE(p.warnings.empty()) << p.warnings.front();
-}
-
-TEST_F(ScriptCheckFixture, MistakesTheEngineWouldTakeAreWarnings) {
-  tvtest::WriteText(scratch_.Path() / "app.exe", "x");
-  Project p;
-  std::string error;
-  ASSERT_TRUE(Load(R"([install]
+       {}},
+      // Mistakes the engine would take.
+      {R"([install]
 registry_entries = "\\HKLM\\Software\\X,Name,7,a,0,yes\r\n"
 folder = "%InstalDir%\\x"
 [[files]]
@@ -107,23 +104,27 @@ command = "%InstallDir%\\app.exe \"%1\""
 [[close_applications]]
 application = "Nothing"
 )",
-                   p, error))
-      << error;
-  const std::vector<std::string> expected = {
-      Where(5) + "install.registry_entries: line 1 \"\\HKLM\\Software\\X,Name,7,a,0,yes\": the engine writes no data "
-                 "for the value type 7",
-      Where(5) + "install.registry_entries: line 1 \"\\HKLM\\Software\\X,Name,7,a,0,yes\": the fifth and sixth "
-                 "fields are 0 or 1; \"yes\" reads as 0",
-      Where(12) + "associations[0].mode: mode 5 is read as mode 0",
-      Where(14) + "close_applications[0]: an entry without a window class or title matches no window",
-      Where(6) + "install.folder: %InstalDir% is not a path variable",
-      Where(9) + "files[0].arguments: %HomeFolder% is not a path variable",
+       {
+           Where(5) + "install.registry_entries: line 1 \"\\HKLM\\Software\\X,Name,7,a,0,yes\": the engine writes no "
+                      "data for the value type 7",
+           Where(5) + "install.registry_entries: line 1 \"\\HKLM\\Software\\X,Name,7,a,0,yes\": the fifth and sixth "
+                      "fields are 0 or 1; \"yes\" reads as 0",
+           Where(12) + "associations[0].mode: mode 5 is read as mode 0",
+           Where(14) + "close_applications[0]: an entry without a window class or title matches no window",
+           Where(6) + "install.folder: %InstalDir% is not a path variable",
+           Where(9) + "files[0].arguments: %HomeFolder% is not a path variable",
+       }},
   };
-  ASSERT_EQ(p.warnings.size(), expected.size());
-  for (const std::string& want : expected) {
-    bool found = false;
-    for (const std::string& got : p.warnings) found = found || got.substr(0, want.size()) == want;
-    EXPECT_TRUE(found) << want << "\nin:\n" << ::testing::PrintToString(p.warnings);
+  for (const Case& c : cases) {
+    Project p;
+    std::string error;
+    ASSERT_TRUE(Load(c.body, p, error)) << error;
+    ASSERT_EQ(p.warnings.size(), c.warnings.size()) << c.body << ::testing::PrintToString(p.warnings);
+    for (const std::string& want : c.warnings) {
+      bool found = false;
+      for (const std::string& got : p.warnings) found = found || got.substr(0, want.size()) == want;
+      EXPECT_TRUE(found) << want << "\nin:\n" << ::testing::PrintToString(p.warnings);
+    }
   }
 }
 

@@ -4,14 +4,9 @@
 # codes; a product text that looks like YAML stays one text; bad arguments are
 # refused without writing anything.
 set -euo pipefail
-tolvarine=$1
-engine=$2
-source_dir=$3
-work=$4
-rm -rf "$work"
+# shellcheck source=cli_lib.sh
+. "$(dirname "$0")/cli_lib.sh" "$@"
 mkdir -p "$work/out"
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 schemas=$source_dir/tests/data/winget
 validate=$source_dir/tests/builder/validate_winget.py
 
