@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <span>
 #include <string>
 #include <system_error>
 
@@ -132,8 +133,21 @@ int RunExtract(int argc, char** argv) {
     fs::create_directories(target.parent_path(), dirError);
     errno = 0;
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    if (out)
+    if (out && record.stream == nullptr)
       out.write(reinterpret_cast<const char*>(record.data), static_cast<std::streamsize>(record.dataSize));
+    // A file spanning blocks arrives piece by piece; should the archive fail
+    // on the way, nothing of the file stays and the walk reports the fault.
+    std::span<const uint8_t> piece;
+    while (out && record.stream != nullptr) {
+      if (!record.stream->NextPiece(piece)) {
+        out.close();
+        std::error_code removeError;
+        fs::remove(target, removeError);
+        return true;
+      }
+      if (piece.empty()) break;
+      out.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
+    }
     out.close();
     if (!out) {
       error = "cannot write " + target.string() + ": " + (errno ? std::strerror(errno) : "unknown error");

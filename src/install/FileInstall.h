@@ -49,6 +49,11 @@ struct FileWrite {
   String target;
   const uint8_t* data = nullptr;
   int32_t size = 0;
+  // Instead of data: the record's data as it arrives from the archive. It can
+  // be taken once only, so a write that fails after the file was opened, or a
+  // verification that fails, is not tried again; a failure of the archive
+  // itself removes what was written, and the reader then reports it.
+  RecordDataStream* stream = nullptr;
   const FileStamp* date = nullptr;  // UTC; null: the file keeps the time of writing
   int32_t attributes = -1;          // -1: as the write leaves them
   bool existed = false;             // the kind's existence test found the target

@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <memory>
+#include <span>
+
 #include "engine/RunLog.h"
 #include "install/FileInstallDecision.h"
 #include "install/VersionResource.h"
@@ -14,6 +17,8 @@
 #include "lib/file/TempNames.h"
 #include "lib/file/WholeFile.h"
 #include "lib/text/WideText.h"
+#include "lib/system/MessagePump.h"
+#include "payload/ArchiveChecksum.h"
 #include "payload/FileRecordTarget.h"
 #include "payload/LanguageTextNumbers.h"
 #include "payload/Settings.h"
@@ -116,34 +121,81 @@ bool RefusedByAttributes(uint32_t attributes) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & kClearableAttributes) != 0;
 }
 
+enum class WriteOutcome { kWritten, kFailed, kArchiveFailed };
+
+// Writes the record's bytes to the open file: the data in view, or each piece
+// of the stream as it arrives (summed, for a verification). A large file
+// takes a while, so the window's messages are pumped when due.
+WriteOutcome WriteContent(HANDLE file, const FileWrite& write, ChecksumAccumulator* sum) {
+  auto writeAll = [file](const uint8_t* data, size_t size) {
+    for (size_t done = 0; done < size;) {
+      const size_t piece = size - done < size_t{kWritePiece} ? size - done : size_t{kWritePiece};
+      DWORD written = 0;
+      if (!WriteFile(file, data + done, static_cast<DWORD>(piece), &written, nullptr) ||
+          written != static_cast<DWORD>(piece))
+        return false;
+      done += piece;
+    }
+    return true;
+  };
+  if (write.stream == nullptr)
+    return writeAll(write.data, static_cast<size_t>(write.size)) ? WriteOutcome::kWritten : WriteOutcome::kFailed;
+  for (;;) {
+    std::span<const uint8_t> piece;
+    if (!write.stream->NextPiece(piece)) return WriteOutcome::kArchiveFailed;
+    if (piece.empty()) return WriteOutcome::kWritten;
+    if (sum) sum->Add(piece.data(), piece.size());
+    if (!writeAll(piece.data(), piece.size())) return WriteOutcome::kFailed;
+    PumpWindowMessagesWhenDue();
+  }
+}
+
 // One attempt: create or truncate, write every byte, set the times on the
 // same handle (a second opening would cost the system another round), close.
-// False with the system error set; a partly written file is removed.
-bool WriteOnce(const String& pathW, const uint8_t* data, int32_t size, const FileStamp* date,
-               uint32_t knownAttributes = INVALID_FILE_ATTRIBUTES) {
+// Failed with the system error set; a partly written file is removed. opened
+// tells whether the file was opened (a stream is then partly taken).
+WriteOutcome WriteOnce(const String& pathW, const FileWrite& write, uint32_t knownAttributes,
+                       ChecksumAccumulator* sum, bool& opened) {
+  opened = false;
   if (RefusedByAttributes(knownAttributes)) {
     SetLastError(ERROR_ACCESS_DENIED);
-    return false;
+    return WriteOutcome::kFailed;
   }
   FileHandle file(CreateFileW(WideChars(pathW), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return false;
-  for (int32_t done = 0; done < size;) {
-    const int32_t piece = size - done < kWritePiece ? size - done : kWritePiece;
-    DWORD written = 0;
-    if (!WriteFile(file.Get(), data + done, static_cast<DWORD>(piece), &written, nullptr) ||
-        written != static_cast<DWORD>(piece)) {
-      DWORD error = GetLastError();
-      file.Reset();
-      DeleteFileW(WideChars(pathW));
-      SetLastError(error ? error : ERROR_WRITE_FAULT);
-      return false;
-    }
-    done += piece;
+  if (!file) return WriteOutcome::kFailed;
+  opened = true;
+  const WriteOutcome outcome = WriteContent(file.Get(), write, sum);
+  if (outcome != WriteOutcome::kWritten) {
+    DWORD error = GetLastError();
+    file.Reset();
+    DeleteFileW(WideChars(pathW));
+    SetLastError(error ? error : ERROR_WRITE_FAULT);
+    return outcome;
   }
   FILETIME time;
-  if (date && date->HasDate() && StampToFileTime(*date, StampZone::kUtc, time)) SetFileTime(file.Get(), &time, nullptr, &time);
-  if (!CloseHandle(file.Release())) return false;
-  return true;
+  if (write.date && write.date->HasDate() && StampToFileTime(*write.date, StampZone::kUtc, time))
+    SetFileTime(file.Get(), &time, nullptr, &time);
+  if (!CloseHandle(file.Release())) return WriteOutcome::kFailed;
+  return WriteOutcome::kWritten;
+}
+
+// The file read back has the size and checksum of the data that was written.
+bool SameChecksumW(const String& pathW, int32_t size, uint32_t checksum) {
+  FileHandle file(CreateFileW(WideChars(pathW), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return false;
+  constexpr DWORD kChunk = 1u << 20;
+  std::unique_ptr<uint8_t[]> buffer(new uint8_t[kChunk]);
+  ChecksumAccumulator sum;
+  int64_t total = 0;
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(file.Get(), buffer.get(), kChunk, &got, nullptr)) return false;
+    if (got == 0) break;
+    sum.Add(buffer.get(), got);
+    total += got;
+  }
+  return total == size && sum.Value() == checksum;
 }
 
 bool DrivePresent(const String& targetW) {
@@ -175,7 +227,14 @@ bool ReplaceAtRestart(const FileWrite& write, const FileInstallContext& context,
   }
   String folderW = WidePath(PathDirectoryPart(write.target));
   String temporaryW = MakeTempFileW(folderW.w_str(), nullptr, false);
-  if (temporaryW.IsEmpty() || !WriteOnce(temporaryW, write.data, write.size, write.date)) {
+  bool opened = false;
+  const WriteOutcome outcome = temporaryW.IsEmpty() ? WriteOutcome::kFailed
+                                                    : WriteOnce(temporaryW, write, INVALID_FILE_ATTRIBUTES, nullptr, opened);
+  if (outcome == WriteOutcome::kArchiveFailed) {
+    DeleteFileW(WideChars(temporaryW));
+    return false;
+  }
+  if (outcome != WriteOutcome::kWritten) {
     const String why = FileSystemErrorText(GetLastError());
     if (!temporaryW.IsEmpty()) DeleteFileW(WideChars(temporaryW));
     text.AppendFormat("Failed to register '%s' for replacement because no temporary file could be created.\r\n%s\r\n\r\n",
@@ -220,12 +279,18 @@ bool WriteInstalledFile(const FileWrite& write, const FileInstallContext& contex
   bool written = false;
   uint32_t knownAttributes = write.targetAttributes;
   for (int attempt = 1; attempt <= kWriteAttempts && !written; ++attempt) {
-    if (WriteOnce(targetW, write.data, write.size, write.date, knownAttributes)) {
-      if (!verify || SameContentW(targetW.w_str(), write.data, write.size)) {
+    ChecksumAccumulator sum;
+    bool opened = false;
+    const WriteOutcome outcome = WriteOnce(targetW, write, knownAttributes, &sum, opened);
+    if (outcome == WriteOutcome::kArchiveFailed) return false;
+    if (outcome == WriteOutcome::kWritten) {
+      const bool same = !verify || (write.stream ? SameChecksumW(targetW, write.size, sum.Value())
+                                                 : SameContentW(targetW.w_str(), write.data, write.size));
+      if (same) {
         written = true;
         break;
       }
-      if (attempt == kWriteAttempts) {
+      if (attempt == kWriteAttempts || write.stream) {
         SetLastError(0);
         AddFailure("%s %s\r\n%s\r\n\r\n", Text(context, langtext::kUnableToWrite).c_str(), write.target.c_str(),
                    FileSystemErrorText(0).c_str());
@@ -234,6 +299,12 @@ bool WriteInstalledFile(const FileWrite& write, const FileInstallContext& contex
       continue;
     }
     lastError = GetLastError();
+    if (write.stream && opened) {
+      // Part of the data is gone with the file; the rest cannot make it whole.
+      AddFailure("%s %s\r\n%s\r\n\r\n", Text(context, langtext::kUnableToWrite).c_str(), write.target.c_str(),
+                 FileSystemErrorText(lastError).c_str());
+      return false;
+    }
     if (attempt == 1) {
       if (lastError == ERROR_PATH_NOT_FOUND) CreateDirectoryTreeW(WidePath(PathDirectoryPart(write.target)).w_str());
       if (Option(context, ScriptOption::kClearAttributesOnFailure) &&
@@ -331,6 +402,7 @@ void InstallRecordAt(const FileRecord& record, const String& target, const FileI
   FileWrite write;
   write.target = target;
   write.data = record.data;
+  write.stream = record.stream;
   write.size = record.dataSize;
   write.date = RecordHasDate(record.date) ? &record.date : nullptr;
   write.attributes = record.attributes;

@@ -41,6 +41,7 @@
 #include "lib/registry/RegistryKey.h"
 #include "lib/system/ErrorText.h"
 #include "lib/system/FsRedirection.h"
+#include "lib/system/MessagePump.h"
 #include "lib/system/SystemFunctions.h"
 #include "lib/system/VersionFacts.h"
 #include "lib/text/CodePage.h"
@@ -554,13 +555,6 @@ class SequenceArchiveEvents : public ArchiveEvents {
  public:
   void ShowStatus(int textNumber) override { tv::ShowStatus(textNumber); }
   void SetProgress(int percent) override { tv::SetProgress(percent); }
-  void PumpMessages() override {
-    MSG message;
-    for (int i = 0; i < 100 && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++i) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-  }
 };
 
 [[noreturn]] void FailArchive(const ArchiveResult& result) {
@@ -586,7 +580,9 @@ void InstallFiles(InstallationArchive& archive, InstallState& state) {
     result = reader.Next(record);
     if (!result.Ok()) FailArchive(result);
     InstallFileRecord(record, state);
-    events.PumpMessages();
+    // The progress bar and Cancel stay live; a pump per file would cost the
+    // system a round trip for every one of thousands of small files.
+    PumpWindowMessagesWhenDue();
   }
   result = reader.Finish();
   if (!result.Ok()) FailArchive(result);

@@ -15,6 +15,7 @@
 #include "lib/system/SystemNames.h"
 #include "lib/text/CodePage.h"
 #include "lib/text/Fatal.h"
+#include "lib/text/Memory.h"
 #include "lib/text/String.h"
 #include "lib/text/WideText.h"
 #include "main/EngineFileName.h"
@@ -99,6 +100,10 @@ void RunEngine(HINSTANCE instance, const char* arguments) {
   // otherwise refuse it; a process without the privilege simply goes on.
   SetPrivilege(names::kTakeOwnershipPrivilege, true);
   InstallEngineFatalMessageHook();
+  // A failed allocation anywhere (a block, a buffer, a text) ends in the
+  // library's "Out Of Memory" report and exit code 1, never in an exception
+  // that nothing catches.
+  InstallOutOfMemoryHandler();
   LoadApplicationIcons(instance);
   ApplyEngineCommandLine(arguments);
 

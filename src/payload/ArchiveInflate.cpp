@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "payload/PayloadFormat.h"
+
 namespace tv {
 
 namespace {
@@ -18,8 +20,13 @@ bool InflateArchiveBlock(const uint8_t* data, size_t size, WorkBuffer& out, size
   if (data == nullptr || size == 0) return false;
   z_stream stream{};
   if (inflateInit(&stream) != Z_OK) return false;
+  // One byte beyond the previous block's size: a block of the same size then
+  // ends inside the buffer, without growing it. The first block starts at
+  // three times its input plus 1,024 bytes, at most one byte beyond the
+  // builder's piece size. A larger block doubles the buffer as it needs.
   size_t capacity = size > (limit - 1024) / 3 ? limit : size * 3 + 1024;
-  capacity = std::min(limit, std::max(capacity, sizeHint));
+  capacity = sizeHint > 0 ? sizeHint + 1 : std::min(capacity, kArchivePieceSize + 1);
+  capacity = std::min(capacity, limit);
   out.Resize(capacity);
   size_t produced = 0;
   size_t consumed = 0;
@@ -54,6 +61,9 @@ bool InflateArchiveBlock(const uint8_t* data, size_t size, WorkBuffer& out, size
     return false;
   }
   out.Resize(produced);
+  // Doubling may have left up to half the buffer unused; it is kept while the
+  // block is read, beside the next one.
+  if (out.Capacity() - produced > out.Capacity() / 4) out.ShrinkToFit();
   return true;
 }
 

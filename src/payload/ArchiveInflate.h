@@ -17,11 +17,11 @@ namespace tv {
 inline constexpr size_t kMaxInflatedBlockSize = 64u * 1024u * 1024u;
 
 // Inflates one whole zlib stream. The input is fed and the output written in
-// pieces of 16 KiB; the output's capacity starts at three times the input size
-// plus 1,024 bytes (or at `sizeHint` when that is larger: the size of the
-// previous block, so that blocks of one archive need not grow their buffer)
-// and doubles as needed. False on a stream error, a stream that ends early, or
-// an output beyond `limit`.
+// pieces of 16 KiB; the output's capacity starts at one byte more than
+// `sizeHint` (the size of the previous block), or without one at three times
+// the input size plus 1,024 bytes but at most one byte more than the
+// builder's piece size, and doubles as needed. False on a stream error, a stream that ends early, or an
+// output beyond `limit`.
 bool InflateArchiveBlock(const uint8_t* data, size_t size, WorkBuffer& out, size_t sizeHint = 0,
                          size_t limit = kMaxInflatedBlockSize);
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -14,19 +15,27 @@
 
 namespace tv {
 
+// The reader's worker inflates the next block into a buffer of the same meter
+// while the installing thread uses the current one: the counts are atomic.
 class WorkingMemory {
  public:
   void Acquire(size_t bytes) {
-    current_ += bytes;
-    peak_ = std::max(peak_, current_);
+    const size_t now = current_.fetch_add(bytes) + bytes;
+    size_t peak = peak_.load();
+    while (now > peak && !peak_.compare_exchange_weak(peak, now)) {
+    }
   }
-  void Release(size_t bytes) { current_ -= std::min(bytes, current_); }
-  size_t Current() const { return current_; }
-  size_t Peak() const { return peak_; }
+  void Release(size_t bytes) {
+    size_t now = current_.load();
+    while (!current_.compare_exchange_weak(now, now - std::min(bytes, now))) {
+    }
+  }
+  size_t Current() const { return current_.load(); }
+  size_t Peak() const { return peak_.load(); }
 
  private:
-  size_t current_ = 0;
-  size_t peak_ = 0;
+  std::atomic<size_t> current_{0};
+  std::atomic<size_t> peak_{0};
 };
 
 // A byte buffer whose capacity changes only when asked (Reserve) or when a
@@ -69,6 +78,20 @@ class WorkBuffer {
     size_ += size;
   }
   void Clear() { size_ = 0; }
+  // Gives back the storage beyond the size (one copy).
+  void ShrinkToFit() {
+    if (capacity_ == size_) return;
+    if (size_ == 0) {
+      Free();
+      return;
+    }
+    std::unique_ptr<uint8_t[]> fitted(new uint8_t[size_]);
+    if (meter_ != nullptr) meter_->Acquire(size_);
+    std::memcpy(fitted.get(), bytes_.get(), size_);
+    Free();
+    bytes_ = std::move(fitted);
+    capacity_ = size_;
+  }
   // Gives the storage back.
   void Release() {
     Free();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <system_error>
 
 #include "payload/ArchiveChecksum.h"
 #include "payload/ArchiveInflate.h"
@@ -17,17 +19,13 @@ namespace {
 // kept in the file is never read into memory whole.
 constexpr size_t kChecksumChunk = 1u << 20;
 
+// The texts of a record are short; a record spanning blocks has at most this
+// much of its body gathered (its fields), the rest streams.
+constexpr int64_t kMaxGatheredFields = int64_t{16} << 20;
+
 // No real record body is longer than the largest file plus its texts. A longer
-// length prefix is forged and can never be taken; the reader then stops
-// gathering instead of collecting the rest of the archive.
-constexpr int64_t kMaxRecordBodySize = int64_t{kMaxRecordDataSize} + (int64_t{16} << 20);
-
-// zlib never inflates a stream to more than about 1,032 times its size.
-constexpr int64_t kMaxInflateRatio = 1032;
-
-// A body this much longer than its data can still be gathered in one
-// allocation; beyond, the buffer grows with the bytes that actually arrive.
-constexpr int64_t kRecordFieldsAllowance = int64_t{64} << 10;
+// length prefix is forged and can never be taken.
+constexpr int64_t kMaxRecordBodySize = int64_t{kMaxRecordDataSize} + kMaxGatheredFields;
 
 ArchiveResult ReadFailure(int64_t size, int64_t position) {
   ArchiveResult result;
@@ -94,18 +92,47 @@ ArchiveReader::ArchiveReader(ArchiveSource& source, int64_t start, const Archive
   facts_.recordCount = std::max(facts_.recordCount, 0);
 }
 
+ArchiveReader::~ArchiveReader() {
+  if (!worker_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    quit_ = true;
+  }
+  changed_.notify_all();
+  worker_.join();
+}
+
+void ArchiveReader::WorkerLoop() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return jobPending_ || quit_; });
+    if (quit_) return;
+    jobPending_ = false;
+    lock.unlock();
+    LoadNextBlock();
+    lock.lock();
+    jobDone_ = true;
+    changed_.notify_all();
+  }
+}
+
 void ArchiveReader::ReleaseFinishedRecord() {
   held_.Release();
-  if (gatherLength_ < 0) gather_.Release();
+  if (gatherLength_ < 0) {
+    gather_.Release();
+    gatherPos_ = 0;
+  }
 }
 
 ArchiveResult ArchiveReader::Next(FileRecord& record) {
   record = FileRecord{};
   if (!failure_.Ok()) return failure_;
+  if (!DrainStream()) return failure_;
   if (AtEnd()) return ArchiveResult{};
   ReleaseFinishedRecord();
   std::span<const uint8_t> body;
-  while (!TryTakeRecord(body)) {
+  bool fieldsOnly = false;
+  while (!TryTakeRecord(body, fieldsOnly)) {
     ArchiveResult result = ReadBlock();
     if (!result.Ok()) return failure_ = result;
   }
@@ -114,17 +141,101 @@ ArchiveResult ArchiveReader::Next(FileRecord& record) {
                          static_cast<int>(int64_t{kProgressRecordSpan} * index_ / facts_.recordCount));
   const size_t i = static_cast<size_t>(index_);
   const int32_t dataSize = i < facts_.sizeList.size() ? facts_.sizeList[i] : -1;
-  const CorruptionCode code = ParseFileRecord(body, dataSize, record);
+  CorruptionCode code = CorruptionCode::kNone;
+  if (fieldsOnly) {
+    size_t dataOffset = 0;
+    code = ParseFileRecordFields(body, dataSize, record, dataOffset);
+    // A body shorter than its data and checksum: the data cannot be checked.
+    if (code == CorruptionCode::kNone && extraLeft_ < 0)
+      code = CorruptionCode::kRecordChecksum;
+    if (code == CorruptionCode::kNone) BeginStream(record, dataOffset);
+  } else {
+    code = ParseFileRecord(body, dataSize, record);
+  }
   if (code != CorruptionCode::kNone) {
     record = FileRecord{};
     return failure_ = ArchiveResult::Corrupt(code);
   }
-  if (events_ != nullptr) events_->PumpMessages();
   ++index_;
   return ArchiveResult{};
 }
 
-bool ArchiveReader::TryTakeRecord(std::span<const uint8_t>& body) {
+void ArchiveReader::BeginStream(FileRecord& record, size_t dataOffset) {
+  // The gathered bytes after the fields are the data's first bytes, and as
+  // many bytes follow the data checksum (a body longer than its fields, data
+  // and checksum keeps the rest unread, as a record within one block does).
+  gatherPos_ = dataOffset;
+  extraLeft_ += static_cast<int64_t>(gather_.Size() - dataOffset);
+  dataLeft_ = record.dataSize;
+  dataSum_ = ChecksumAccumulator();
+  sumHave_ = 0;
+  streaming_ = true;
+  record.data = nullptr;
+  record.stream = this;
+}
+
+bool ArchiveReader::TakeBodyBytes(size_t most, std::span<const uint8_t>& bytes) {
+  bytes = {};
+  if (most == 0) return true;
+  if (gatherPos_ < gather_.Size()) {
+    const size_t take = std::min(most, gather_.Size() - gatherPos_);
+    bytes = std::span<const uint8_t>(gather_.Data() + gatherPos_, take);
+    gatherPos_ += take;
+    return true;
+  }
+  while (blockPos_ == block_.Size()) {
+    block_.Release();
+    blockPos_ = 0;
+    ArchiveResult result = ReadBlock();
+    if (!result.Ok()) {
+      failure_ = result;
+      return false;
+    }
+  }
+  const size_t take = std::min(most, block_.Size() - blockPos_);
+  bytes = std::span<const uint8_t>(block_.Data() + blockPos_, take);
+  blockPos_ += take;
+  return true;
+}
+
+bool ArchiveReader::NextPiece(std::span<const uint8_t>& piece) {
+  piece = {};
+  if (!failure_.Ok()) return false;
+  if (!streaming_) return true;
+  if (dataLeft_ > 0) {
+    if (!TakeBodyBytes(static_cast<size_t>(dataLeft_), piece)) return false;
+    dataSum_.Add(piece.data(), piece.size());
+    dataLeft_ -= static_cast<int64_t>(piece.size());
+    return true;
+  }
+  while (sumHave_ < sizeof sumBytes_) {
+    std::span<const uint8_t> bytes;
+    if (!TakeBodyBytes(sizeof sumBytes_ - sumHave_, bytes)) return false;
+    std::memcpy(sumBytes_ + sumHave_, bytes.data(), bytes.size());
+    sumHave_ += bytes.size();
+  }
+  while (extraLeft_ > 0) {
+    std::span<const uint8_t> bytes;
+    if (!TakeBodyBytes(static_cast<size_t>(extraLeft_), bytes)) return false;
+    extraLeft_ -= static_cast<int64_t>(bytes.size());
+  }
+  streaming_ = false;
+  if (dataSum_.Value() != LoadU32(sumBytes_)) {
+    failure_ = ArchiveResult::Corrupt(CorruptionCode::kRecordChecksum);
+    return false;
+  }
+  return true;
+}
+
+bool ArchiveReader::DrainStream() {
+  std::span<const uint8_t> piece;
+  while (streaming_)
+    if (!NextPiece(piece)) return false;
+  return true;
+}
+
+bool ArchiveReader::TryTakeRecord(std::span<const uint8_t>& body, bool& fieldsOnly) {
+  fieldsOnly = false;
   auto releaseBlockIfRead = [this] {
     if (blockPos_ == block_.Size()) {
       block_.Release();
@@ -134,16 +245,12 @@ bool ArchiveReader::TryTakeRecord(std::span<const uint8_t>& body) {
   if (gatherLength_ >= 0) {
     const size_t want = static_cast<size_t>(gatherLength_) - gather_.Size();
     const size_t take = std::min(want, block_.Size() - blockPos_);
-    if (gather_.Capacity() < gather_.Size() + take) {
-      // Grow with the bytes that arrive, never past the announced length.
-      const size_t grown = std::max(gather_.Size() + take, gather_.Capacity() * 2);
-      gather_.Reserve(std::min(grown, static_cast<size_t>(gatherLength_)));
-    }
     if (take > 0) gather_.Append(block_.Data() + blockPos_, take);
     blockPos_ += take;
     releaseBlockIfRead();
     if (gather_.Size() < static_cast<size_t>(gatherLength_)) return false;
     body = std::span<const uint8_t>(gather_.Data(), gather_.Size());
+    fieldsOnly = gatherFields_;
     gatherLength_ = -1;
     return true;
   }
@@ -171,46 +278,65 @@ bool ArchiveReader::TryTakeRecord(std::span<const uint8_t>& body) {
     }
     return true;
   }
-  // The body continues in later blocks. If even the most the rest of the
-  // archive can inflate to cannot complete it, it can never be taken.
-  const int64_t missing = int64_t{length} - static_cast<int64_t>(unread - 4);
-  const int64_t mostToCome = options_.compressed ? remaining_ * kMaxInflateRatio : remaining_;
-  if (missing > mostToCome) {
-    stuck_ = true;
-    return false;
-  }
-  // Gather it, letting each block go once read.
+  // The body continues in later blocks: its fields are gathered, and its data
+  // streams from the blocks as they come. What is gathered is known from the
+  // size list: the body less the data and its checksum. A body that cannot
+  // hold them has its first bytes gathered instead, which is enough to tell
+  // which fault it has.
   blockPos_ += 4;
-  gatherLength_ = length;
   const size_t i = static_cast<size_t>(index_);
-  const int64_t expected =
-      (i < facts_.sizeList.size() ? std::max(facts_.sizeList[i], 0) : 0) + kRecordFieldsAllowance;
+  const int64_t dataSize = i < facts_.sizeList.size() ? facts_.sizeList[i] : -1;
+  const int64_t fieldsLength = int64_t{length} - dataSize - 4;
+  const bool sizeKnown = dataSize >= 0 && dataSize <= kMaxRecordDataSize;
+  int64_t gathered = sizeKnown && fieldsLength >= 0 ? fieldsLength : int64_t{length};
+  gathered = std::min(gathered, kMaxGatheredFields);
+  extraLeft_ = sizeKnown ? fieldsLength - gathered : 0;
+  gatherFields_ = true;
+  gatherLength_ = gathered;
+  gatherPos_ = 0;
   gather_.Clear();
-  gather_.Reserve(static_cast<size_t>(std::min<int64_t>(length, expected)));
-  return TryTakeRecord(body);
+  gather_.Reserve(static_cast<size_t>(gathered));
+  return TryTakeRecord(body, fieldsOnly);
 }
 
-ArchiveResult ArchiveReader::ReadBlock() {
-  if (events_ != nullptr) events_->ShowStatus(langtext::kReadingInstallationData);
+void ArchiveReader::LoadNextBlock() {
+  NextBlock& n = next_;
+  n.loaded = true;
+  n.result = ArchiveResult{};
   // A block needs its whole 8-byte header, and its packed bytes must lie inside
   // what remains of the archive after that header: a packed size equal to those
   // bytes is the last block, one more would read past the archive.
-  if (remaining_ < static_cast<int64_t>(kArchiveBlockHeaderSize))
-    return ArchiveResult::Corrupt(CorruptionCode::kBlockTooLarge);
-  const uint8_t* header = source_.Read(position_, kArchiveBlockHeaderSize, scratch_);
-  if (header == nullptr) return ReadFailure(facts_.archiveSize, position_);
+  if (n.remaining < static_cast<int64_t>(kArchiveBlockHeaderSize)) {
+    n.result = ArchiveResult::Corrupt(CorruptionCode::kBlockTooLarge);
+    return;
+  }
+  const uint8_t* header = source_.Read(n.position, kArchiveBlockHeaderSize, n.scratch);
+  if (header == nullptr) {
+    n.result = ReadFailure(facts_.archiveSize, n.position);
+    return;
+  }
   const int32_t packed = static_cast<int32_t>(LoadU32(header));
   const uint32_t checksum = LoadU32(header + 4);
-  if (packed < 1) return ArchiveResult::Corrupt(CorruptionCode::kBlockTooSmall);
-  if (packed > remaining_ - static_cast<int64_t>(kArchiveBlockHeaderSize))
-    return ArchiveResult::Corrupt(CorruptionCode::kBlockTooLarge);
-  const int64_t dataPosition = position_ + static_cast<int64_t>(kArchiveBlockHeaderSize);
-  const uint8_t* stored = source_.Read(dataPosition, static_cast<size_t>(packed), scratch_);
-  if (stored == nullptr) return ReadFailure(facts_.archiveSize, dataPosition);
-  if (PayloadChecksum(stored, packed) != checksum)
-    return ArchiveResult::Corrupt(CorruptionCode::kBlockChecksum);
-  position_ = dataPosition + packed;
-  remaining_ -= static_cast<int64_t>(kArchiveBlockHeaderSize) + packed;
+  if (packed < 1) {
+    n.result = ArchiveResult::Corrupt(CorruptionCode::kBlockTooSmall);
+    return;
+  }
+  if (packed > n.remaining - static_cast<int64_t>(kArchiveBlockHeaderSize)) {
+    n.result = ArchiveResult::Corrupt(CorruptionCode::kBlockTooLarge);
+    return;
+  }
+  const int64_t dataPosition = n.position + static_cast<int64_t>(kArchiveBlockHeaderSize);
+  const uint8_t* stored = source_.Read(dataPosition, static_cast<size_t>(packed), n.scratch);
+  if (stored == nullptr) {
+    n.result = ReadFailure(facts_.archiveSize, dataPosition);
+    return;
+  }
+  if (PayloadChecksum(stored, packed) != checksum) {
+    n.result = ArchiveResult::Corrupt(CorruptionCode::kBlockChecksum);
+    return;
+  }
+  n.position = dataPosition + packed;
+  n.remaining -= static_cast<int64_t>(kArchiveBlockHeaderSize) + packed;
 
   const uint8_t* plain = stored;
   size_t plainSize = static_cast<size_t>(packed);
@@ -220,7 +346,7 @@ ArchiveResult ArchiveReader::ReadBlock() {
     deciphered.assign(stored, stored + packed);
     decipheredCapacity = deciphered.capacity();
     memory_.Acquire(decipheredCapacity);
-    scratch_.Release();
+    n.scratch.Release();
     // A block that fails the cipher's length tests comes back empty; compressed,
     // it then fails to inflate.
     if (!cipher_) cipher_.emplace(std::span<const uint8_t>(options_.cipherKey, kCipherKeySize));
@@ -228,26 +354,72 @@ ArchiveResult ArchiveReader::ReadBlock() {
     plain = deciphered.data();
     plainSize = deciphered.size();
   }
-  WorkBuffer piece(&memory_);
   bool inflated = true;
   if (options_.compressed)
-    inflated = InflateArchiveBlock(plain, plainSize, piece, lastBlockSize_);
+    inflated = InflateArchiveBlock(plain, plainSize, n.piece, n.sizeHint);
   else
-    piece.Assign(plain, plainSize);
+    n.piece.Assign(plain, plainSize);
   deciphered = std::vector<uint8_t>();
   memory_.Release(decipheredCapacity);
-  scratch_.Release();
-  if (!inflated) return ArchiveResult::Corrupt(CorruptionCode::kBlockInflate);
-  lastBlockSize_ = piece.Size();
+  n.scratch.Release();
+  if (!inflated) n.result = ArchiveResult::Corrupt(CorruptionCode::kBlockInflate);
+}
+
+void ArchiveReader::StartNextBlock() {
+  next_.loaded = false;
+  next_.position = position_;
+  next_.remaining = remaining_;
+  next_.sizeHint = lastBlockSize_;
+  if (!worker_.joinable()) {
+    try {
+      worker_ = std::thread([this] { WorkerLoop(); });
+    } catch (const std::system_error&) {
+      return;  // no thread to be had: the block is loaded when it is needed
+    }
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    jobPending_ = true;
+    jobDone_ = false;
+  }
+  inFlight_ = true;
+  changed_.notify_all();
+}
+
+ArchiveResult ArchiveReader::ReadBlock() {
+  if (events_ != nullptr) events_->ShowStatus(langtext::kReadingInstallationData);
+  if (inFlight_) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return jobDone_; });
+    inFlight_ = false;
+  } else if (!next_.loaded) {
+    next_.position = position_;
+    next_.remaining = remaining_;
+    next_.sizeHint = lastBlockSize_;
+    LoadNextBlock();
+  }
+  next_.loaded = false;
+  if (!next_.result.Ok()) {
+    next_.piece.Release();
+    return next_.result;
+  }
+  position_ = next_.position;
+  remaining_ = next_.remaining;
+  lastBlockSize_ = next_.piece.Size();
   // An empty piece is not queued; a stuck reader only checks the blocks.
-  if (piece.Empty() || stuck_) return ArchiveResult{};
-  block_.Swap(piece);
-  blockPos_ = 0;
+  if (!next_.piece.Empty() && !stuck_) {
+    block_.Swap(next_.piece);
+    blockPos_ = 0;
+  }
+  next_.piece.Release();
+  // The next block is read and inflated while this one's files are written.
+  if (remaining_ > 0 && lastBlockSize_ >= options_.readAheadFrom) StartNextBlock();
   return ArchiveResult{};
 }
 
 ArchiveResult ArchiveReader::Finish() {
   if (!failure_.Ok()) return failure_;
+  if (!DrainStream()) return failure_;
   ReleaseFinishedRecord();
   ArchiveResult result;
   if (remaining_ != 0)

@@ -8,18 +8,26 @@
 // but no length prefix is split between two.
 //
 // The archive is read in one pass, interleaved with installing each file. The
-// reader holds the current decompressed block and, for a record spanning
-// blocks, one buffer that gathers it: memory stays near one block plus one
-// record whatever the archive's size.
+// reader holds the current decompressed block and the next one, which a worker
+// thread reads, checks and inflates while the current block's files are
+// written; blocks are taken strictly in order, and a fault in the next block
+// is reported only when the reader reaches it. A record whose data continues
+// past its block has its fields gathered (a small buffer) and its data handed
+// over piece by piece as the blocks arrive (RecordDataStream): memory stays
+// near two blocks whatever the size of the archive or of any file.
 #pragma once
 
 #include <cstddef>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "payload/ArchiveChecksum.h"
 #include "payload/ArchiveMemory.h"
 #include "payload/ArchiveSource.h"
 #include "payload/Blowfish.h"
@@ -40,17 +48,19 @@ struct ArchiveFacts {
 struct ArchiveOptions {
   bool compressed = true;            // script option bit 5
   const uint8_t* cipherKey = nullptr;  // kCipherKeySize bytes when the payload is enciphered
+  // The next block is read ahead on the worker once a block of at least this
+  // many bytes was read: a small block inflates faster than a thread takes it.
+  size_t readAheadFrom = 256 * 1024;
 };
 
 // The engine's side of reading: status texts (by language table number, each
-// shown after the previous one's minimum display time), the progress bar, and
-// the window's pending messages between records.
+// shown after the previous one's minimum display time) and the progress bar.
+// The window's messages are the caller's to pump, between records and pieces.
 class ArchiveEvents {
  public:
   virtual ~ArchiveEvents() = default;
   virtual void ShowStatus(int textNumber) {}
   virtual void SetProgress(int percent) {}
-  virtual void PumpMessages() {}
 };
 
 // Progress values of reading the archive.
@@ -94,10 +104,11 @@ ArchiveLocation ArchiveInFile(int64_t fileSize, int64_t rawDataOffset, int64_t a
 ArchiveResult CheckArchive(ArchiveSource& source, const ArchiveLocation& location,
                            const ArchiveFacts& facts, ArchiveEvents* events = nullptr);
 
-class ArchiveReader {
+class ArchiveReader final : private RecordDataStream {
  public:
   ArchiveReader(ArchiveSource& source, int64_t start, const ArchiveFacts& facts,
                 const ArchiveOptions& options, ArchiveEvents* events = nullptr);
+  ~ArchiveReader() override;
   ArchiveReader(const ArchiveReader&) = delete;
   ArchiveReader& operator=(const ArchiveReader&) = delete;
 
@@ -106,8 +117,11 @@ class ArchiveReader {
   int32_t RecordIndex() const { return index_; }
 
   // Takes the next record, reading blocks as needed, and parses it. The
-  // record's views stay valid until the next call of Next() or Finish().
-  // After a failure the reader reads nothing more.
+  // record's views stay valid until the next call of Next() or Finish(). A
+  // record whose data continues in later blocks comes with record.stream set
+  // and no data in view; whatever of that data the caller does not take is
+  // read and checked by the next call. After a failure the reader reads
+  // nothing more.
   ArchiveResult Next(FileRecord& record);
 
   // After the last record: archive bytes left are kArchiveBytesLeft, unread
@@ -119,8 +133,16 @@ class ArchiveReader {
   size_t WorkingBytes() const { return memory_.Current(); }
 
  private:
-  bool TryTakeRecord(std::span<const uint8_t>& body);
+  bool NextPiece(std::span<const uint8_t>& piece) override;
+  bool DrainStream();
+  bool TryTakeRecord(std::span<const uint8_t>& body, bool& fieldsOnly);
+  bool TakeBodyBytes(size_t most, std::span<const uint8_t>& bytes);
+  void BeginStream(FileRecord& record, size_t dataOffset);
   ArchiveResult ReadBlock();
+  // Reads, checks, deciphers and inflates the block at position_ into the
+  // next-block buffer; runs on the worker thread, touching only next_.
+  void LoadNextBlock();
+  void StartNextBlock();
   void ReleaseFinishedRecord();
 
   ArchiveSource& source_;
@@ -134,13 +156,45 @@ class ArchiveReader {
   ArchiveResult failure_;
 
   WorkingMemory memory_;
-  WorkBuffer scratch_{&memory_};  // packed bytes read from a file source
   WorkBuffer block_{&memory_};    // the current decompressed block
   size_t blockPos_ = 0;
   size_t lastBlockSize_ = 0;
   WorkBuffer held_{&memory_};     // a finished block the last record still points into
-  WorkBuffer gather_{&memory_};   // a record spanning blocks, gathered
-  int64_t gatherLength_ = -1;  // its body length while it is being gathered
+  WorkBuffer gather_{&memory_};   // a record's fields (or a body) spanning blocks, gathered
+  int64_t gatherLength_ = -1;  // its length while it is being gathered
+  bool gatherFields_ = false;  // gathering fields only: the data then streams
+  size_t gatherPos_ = 0;       // bytes of gather_ already taken as body bytes
+
+  // The record whose data is streaming.
+  bool streaming_ = false;
+  int64_t dataLeft_ = 0;
+  ChecksumAccumulator dataSum_;
+  uint8_t sumBytes_[4] = {};
+  size_t sumHave_ = 0;
+  int64_t extraLeft_ = 0;  // body bytes after the data checksum, never looked at
+
+  // The next block, loaded ahead on the worker.
+  struct NextBlock {
+    bool loaded = false;
+    ArchiveResult result;
+    int64_t position = 0;
+    int64_t remaining = 0;
+    size_t sizeHint = 0;
+    WorkBuffer scratch;  // packed bytes read from a file source
+    WorkBuffer piece;
+    explicit NextBlock(WorkingMemory* meter) : scratch(meter), piece(meter) {}
+  };
+  NextBlock next_{&memory_};
+  // One worker for the reader's life, started with the first block read ahead.
+  std::thread worker_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool jobPending_ = false;  // the worker is to load next_
+  bool jobDone_ = false;
+  bool inFlight_ = false;    // next_ is the worker's until jobDone_
+  bool quit_ = false;
+  void WorkerLoop();
+
   // A length prefix that can never be taken (negative, split between blocks, or
   // beyond any record): blocks are still read and checked to the archive's end,
   // which then fails, but none is kept.

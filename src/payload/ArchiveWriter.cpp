@@ -1,9 +1,12 @@
 #include "payload/ArchiveWriter.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <system_error>
 #include <thread>
@@ -153,7 +156,10 @@ class StreamCutter {
 bool PackPiece(const std::vector<uint8_t>& piece, const std::vector<size_t>& cuts,
                const ArchiveWriteOptions& options, std::vector<uint8_t>& stored) {
   if (options.compress) {
-    if (!DeflateArchiveBlock(piece.data(), piece.size(), options.level, cuts, stored)) return false;
+    const bool packed = options.compressor
+                            ? options.compressor(piece.data(), piece.size(), cuts, stored)
+                            : DeflateArchiveBlock(piece.data(), piece.size(), options.level, cuts, stored);
+    if (!packed) return false;
   } else {
     stored = piece;
   }
@@ -189,53 +195,128 @@ bool WriteArchive(const std::vector<ArchiveRecord>& records, const ArchiveWriteO
 
   unsigned threads = options.threads != 0 ? options.threads : std::thread::hardware_concurrency();
   threads = std::clamp(threads, 1u, 64u);
-  StreamCutter cutter(records, options.pieceSize);
-  uint64_t done = 0;
-  std::vector<std::vector<uint8_t>> pieces(threads);
-  std::vector<std::vector<size_t>> cuts(threads);
-  std::vector<std::vector<uint8_t>> stored(threads);
-  while (!cutter.Done()) {
-    size_t count = 0;
-    for (; count < threads && !cutter.Done(); ++count) {
-      if (!cutter.NextPiece(pieces[count], cuts[count], error)) return false;
-      done += pieces[count].size();
+  // Pieces read but not yet written: enough for every worker to have one and
+  // the reader to be one ahead.
+  const size_t window = size_t{threads} + 1;
+
+  struct Slot {
+    std::vector<uint8_t> piece;
+    std::vector<size_t> cuts;
+    std::vector<uint8_t> stored;
+    bool taken = false;
+    bool packed = false;
+    bool ok = false;
+  };
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<Slot> slots;  // in stream order, the oldest first
+  bool readingDone = false;
+
+  // Each worker packs the oldest piece no one has taken.
+  auto work = [&] {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+      Slot* slot = nullptr;
+      changed.wait(lock, [&] {
+        for (Slot& s : slots)
+          if (!s.taken) {
+            slot = &s;
+            return true;
+          }
+        return readingDone;
+      });
+      if (slot == nullptr) return;
+      slot->taken = true;
+      lock.unlock();
+      const bool ok = PackPiece(slot->piece, slot->cuts, options, slot->stored);
+      lock.lock();
+      slot->ok = ok;
+      slot->packed = true;
+      changed.notify_all();
     }
-    std::vector<char> packed(count, 0);
-    if (count == 1) {
-      packed[0] = PackPiece(pieces[0], cuts[0], options, stored[0]);
-    } else {
-      std::vector<std::thread> workers;
-      workers.reserve(count);
-      size_t started = 0;
-      for (; started < count; ++started) {
-        try {
-          workers.emplace_back(
-              [&, started] { packed[started] = PackPiece(pieces[started], cuts[started], options, stored[started]); });
-        } catch (const std::system_error&) {
-          break;  // no more threads to be had: the rest are packed here
-        }
-      }
-      for (size_t k = started; k < count; ++k) packed[k] = PackPiece(pieces[k], cuts[k], options, stored[k]);
-      for (auto& worker : workers) worker.join();
+  };
+  std::vector<std::thread> workers;
+  for (unsigned k = 0; k < threads; ++k) {
+    try {
+      workers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // fewer threads to be had: the ones started do the work
     }
-    for (size_t k = 0; k < count; ++k) {
-      if (!packed[k] || stored[k].empty()) {
-        error = "cannot compress the archive";
-        return false;
-      }
-      if (output.bytes.size() + kArchiveBlockHeaderSize + stored[k].size() > kInt32Max) {
-        error = "the archive outgrows 2 GiB";
-        return false;
-      }
-      ByteSink header;
-      header.I32(static_cast<int32_t>(stored[k].size()));
-      header.U32(PayloadChecksum(stored[k].data(), static_cast<int64_t>(stored[k].size())));
-      output.bytes.insert(output.bytes.end(), header.Data(), header.Data() + header.Size());
-      output.bytes.insert(output.bytes.end(), stored[k].begin(), stored[k].end());
-    }
-    if (options.progress) options.progress(done, total);
   }
-  output.checksum = PayloadChecksum(output.bytes.data(), static_cast<int64_t>(output.bytes.size()));
+  auto stopWorkers = [&] {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      readingDone = true;
+      for (Slot& s : slots) s.taken = true;  // nothing more is started
+    }
+    changed.notify_all();
+    for (auto& worker : workers) worker.join();
+    workers.clear();
+  };
+
+  ChecksumAccumulator sum;
+  uint64_t done = 0;
+  auto emit = [&](const uint8_t* data, size_t size) {
+    sum.Add(data, size);
+    output.size += static_cast<int64_t>(size);
+    if (options.sink) return options.sink(data, size);
+    output.bytes.insert(output.bytes.end(), data, data + size);
+    return true;
+  };
+  // Writes the oldest piece once it is packed; false with the error set.
+  auto writeOldest = [&](std::unique_lock<std::mutex>& lock) {
+    changed.wait(lock, [&] { return slots.front().packed; });
+    Slot slot = std::move(slots.front());
+    slots.pop_front();
+    lock.unlock();
+    changed.notify_all();
+    bool ok = true;
+    if (!slot.ok || slot.stored.empty()) {
+      error = "cannot compress the archive";
+      ok = false;
+    } else if (static_cast<uint64_t>(output.size) + kArchiveBlockHeaderSize + slot.stored.size() > kInt32Max) {
+      error = "the archive outgrows 2 GiB";
+      ok = false;
+    } else {
+      ByteSink header;
+      header.I32(static_cast<int32_t>(slot.stored.size()));
+      header.U32(PayloadChecksum(slot.stored.data(), static_cast<int64_t>(slot.stored.size())));
+      if (!emit(header.Data(), header.Size()) || !emit(slot.stored.data(), slot.stored.size())) {
+        error = "cannot write the archive";
+        ok = false;
+      }
+      done += slot.piece.size();
+      if (ok && options.progress) options.progress(done, total);
+    }
+    lock.lock();
+    return ok;
+  };
+
+  StreamCutter cutter(records, options.pieceSize);
+  bool ok = true;
+  while (ok && !cutter.Done()) {
+    Slot slot;
+    if (!cutter.NextPiece(slot.piece, slot.cuts, error)) {
+      ok = false;
+      break;
+    }
+    std::unique_lock<std::mutex> lock(mutex);
+    if (workers.empty()) {
+      // No worker could be started: this thread packs.
+      slot.ok = PackPiece(slot.piece, slot.cuts, options, slot.stored);
+      slot.taken = slot.packed = true;
+    }
+    slots.push_back(std::move(slot));
+    changed.notify_all();
+    while (ok && !slots.empty() && (slots.size() >= window || slots.front().packed)) ok = writeOldest(lock);
+  }
+  if (ok) {
+    std::unique_lock<std::mutex> lock(mutex);
+    while (ok && !slots.empty()) ok = writeOldest(lock);
+  }
+  stopWorkers();
+  if (!ok) return false;
+  output.checksum = sum.Value();
   return true;
 }
 

@@ -59,12 +59,12 @@ bool ReadDate(ByteCursor& cursor, FileStamp& date) {
 
 }  // namespace
 
-CorruptionCode ParseFileRecord(std::span<const uint8_t> body, int32_t dataSize, FileRecord& record) {
-  record = FileRecord{};
-  // A body cut short would otherwise send the field reads past the record; its
-  // data cannot be checked, which is what the data checksum code reports.
-  constexpr CorruptionCode kCutShort = CorruptionCode::kRecordChecksum;
-  ByteCursor cursor(body.data(), body.size());
+namespace {
+// A body cut short would otherwise send the field reads past the record; its
+// data cannot be checked, which is what the data checksum code reports.
+constexpr CorruptionCode kCutShort = CorruptionCode::kRecordChecksum;
+
+CorruptionCode ReadFields(ByteCursor& cursor, int32_t dataSize, FileRecord& record) {
   if (!ReadTextField(cursor, record.name)) return kCutShort;
   // The name is joined to a folder to make the target: one that could lead
   // anywhere else makes the record corrupt before any of it is used.
@@ -80,12 +80,30 @@ CorruptionCode ParseFileRecord(std::span<const uint8_t> body, int32_t dataSize, 
   if (RecordHasPackageOption(record.kind) && !cursor.ReadI32(record.packageOption)) return kCutShort;
   if (dataSize < 0) return CorruptionCode::kNegativeRecordSize;
   if (dataSize > kMaxRecordDataSize) return CorruptionCode::kRecordTooLarge;
+  record.dataSize = dataSize;
+  return CorruptionCode::kNone;
+}
+}  // namespace
+
+CorruptionCode ParseFileRecordFields(std::span<const uint8_t> body, int32_t dataSize, FileRecord& record,
+                                     size_t& dataOffset) {
+  record = FileRecord{};
+  ByteCursor cursor(body.data(), body.size());
+  const CorruptionCode code = ReadFields(cursor, dataSize, record);
+  dataOffset = body.size() - cursor.Remaining();
+  return code;
+}
+
+CorruptionCode ParseFileRecord(std::span<const uint8_t> body, int32_t dataSize, FileRecord& record) {
+  record = FileRecord{};
+  ByteCursor cursor(body.data(), body.size());
+  const CorruptionCode code = ReadFields(cursor, dataSize, record);
+  if (code != CorruptionCode::kNone) return code;
   const uint8_t* data = nullptr;
   if (!cursor.ReadBytes(static_cast<size_t>(dataSize), data) ||
       !cursor.ReadU32(record.dataChecksum))
     return kCutShort;
   record.data = data;
-  record.dataSize = dataSize;
   if (PayloadChecksum(data, dataSize) != record.dataChecksum) return CorruptionCode::kRecordChecksum;
   return CorruptionCode::kNone;
 }

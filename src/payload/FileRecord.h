@@ -92,7 +92,22 @@ std::string FileFlagsText(int32_t flags);
 inline bool RecordHasIcon(int32_t flags) { return (flags & FileFlag::kShortcutMask) != 0; }
 inline bool RecordHasPackageOption(int32_t kind) { return kind == FileKind::kMsiPackage; }
 
-// A parsed record: every view points into the body it was parsed from.
+// The data of a record that continues past the block holding its fields: the
+// reader hands it over piece by piece, each piece valid until the next call,
+// so no file is ever held whole.
+class RecordDataStream {
+ public:
+  virtual ~RecordDataStream() = default;
+  // The next piece of the data; an empty piece once all of it has been read
+  // and its checksum matched. False after a failure (a block that cannot be
+  // read or inflated, or the data checksum), which the reader keeps and
+  // reports from its next call.
+  virtual bool NextPiece(std::span<const uint8_t>& piece) = 0;
+};
+
+// A parsed record: every view points into the body it was parsed from. The
+// data is either in view (data, checked against its checksum) or, for a record
+// spanning blocks, still to come through stream.
 struct FileRecord {
   std::string_view name;
   int32_t kind = 0;
@@ -108,6 +123,7 @@ struct FileRecord {
   const uint8_t* data = nullptr;
   int32_t dataSize = 0;
   uint32_t dataChecksum = kChecksumSeed;
+  RecordDataStream* stream = nullptr;
 };
 
 // Parses a record body whose file data is `dataSize` bytes (the size list's
@@ -117,6 +133,10 @@ struct FileRecord {
 // data checksum that differs, or a body too short for its fields, data and
 // checksum, kRecordChecksum. Bytes after the data checksum are not looked at.
 CorruptionCode ParseFileRecord(std::span<const uint8_t> body, int32_t dataSize, FileRecord& record);
+// The same up to the data: the fields and the size checks, with dataOffset
+// where the data begins inside body. A body holding only the fields is enough.
+CorruptionCode ParseFileRecordFields(std::span<const uint8_t> body, int32_t dataSize, FileRecord& record,
+                                     size_t& dataOffset);
 
 // The builder's form of a record's fields (everything but the data).
 struct FileRecordFields {

@@ -273,6 +273,96 @@ TEST(ArchiveRecordStream, RecordSpanningBlocksAndPrefixesAtBlockEnds) {
   EXPECT_EQ(r.records[1].data, Pattern(5, 2));
 }
 
+TEST(ArchiveRecordStream, DataSpanningBlocksIsCheckedAsItStreams) {
+  // a's data runs over three blocks; the block boundaries cut its data.
+  struct Case {
+    const char* what;
+    int dataByteFlipped;  // -1: none
+    int bodyDelta;        // bytes added to (or cut from) the body, its length prefix following
+    CorruptionCode code;
+  };
+  const Case cases[] = {
+      {"whole", -1, 0, CorruptionCode::kNone},
+      {"a data byte in the middle block", 60, 0, CorruptionCode::kRecordChecksum},
+      {"the last data byte", 99, 0, CorruptionCode::kRecordChecksum},
+      // Bytes after the data checksum are not looked at, as within one block.
+      {"two bytes after the checksum", -1, 2, CorruptionCode::kNone},
+      {"body shorter than its data", -1, -6, CorruptionCode::kRecordChecksum},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> body = Body("a", Pattern(100, 1));
+    const size_t dataAt = body.size() - 4 - 100;
+    if (c.dataByteFlipped >= 0) body[dataAt + static_cast<size_t>(c.dataByteFlipped)] ^= 0x10;
+    if (c.bodyDelta > 0) body.insert(body.end(), static_cast<size_t>(c.bodyDelta), 0xEE);
+    if (c.bodyDelta < 0) body.resize(body.size() - static_cast<size_t>(-c.bodyDelta));
+    const std::vector<uint8_t> a = Prefixed(body);
+    const std::vector<uint8_t> b = Prefixed(Body("b", Pattern(5, 2)));
+    std::vector<std::vector<uint8_t>> pieces = {
+        {a.begin(), a.begin() + 30}, {a.begin() + 30, a.begin() + 90}, {a.begin() + 90, a.end()}};
+    pieces.back().insert(pieces.back().end(), b.begin(), b.end());
+    const std::vector<uint8_t> bytes = StoredBlocks(pieces);
+    ArchiveOptions options = Stored();
+    options.readAheadFrom = 0;  // the blocks of the data come from the worker
+    ReadResult r = ReadBytes(bytes, FactsFor(bytes, {100, 5}), options);
+    EXPECT_EQ(CodeOf(r), c.code) << c.what;
+    if (c.code == CorruptionCode::kNone) {
+      ASSERT_EQ(r.records.size(), 2u) << c.what;
+      EXPECT_EQ(r.records[0].data, Pattern(100, 1)) << c.what;
+      EXPECT_EQ(r.records[1].data, Pattern(5, 2)) << c.what;
+    } else {
+      EXPECT_TRUE(r.records.empty()) << c.what;
+    }
+  }
+}
+
+TEST(ArchiveRecordStream, AFaultInTheNextBlockComesAfterTheRecordsBeforeIt) {
+  // Block 1 holds a and b whole, block 2 holds c. The next block is read and
+  // inflated ahead, while the records before it are taken; its fault must
+  // still wait until the reader reaches it.
+  std::vector<uint8_t> first = Prefixed(Body("a", Pattern(40, 1)));
+  const std::vector<uint8_t> b = Prefixed(Body("b", Pattern(50, 2)));
+  first.insert(first.end(), b.begin(), b.end());
+  const std::vector<uint8_t> second = Prefixed(Body("c", Pattern(60, 3)));
+  auto compressed = [](const std::vector<uint8_t>& piece) {
+    std::vector<uint8_t> packed;
+    EXPECT_TRUE(DeflateArchiveBlock(piece.data(), piece.size(), 9, packed));
+    return packed;
+  };
+  struct Case {
+    const char* what;
+    void (*spoil)(std::vector<uint8_t>& bytes, size_t secondAt);
+    CorruptionCode code;
+  };
+  const Case cases[] = {
+      {"whole", [](std::vector<uint8_t>&, size_t) {}, CorruptionCode::kNone},
+      {"stream that does not inflate",
+       [](std::vector<uint8_t>& bytes, size_t at) {
+         bytes[at + 9] ^= 0x5A;
+         StoreU32(bytes.data() + at + 4, PayloadChecksum(bytes.data() + at + 8, static_cast<int64_t>(bytes.size() - at - 8)));
+       },
+       CorruptionCode::kBlockInflate},
+      {"packed size 0", [](std::vector<uint8_t>& bytes, size_t at) { StoreU32(bytes.data() + at, 0); },
+       CorruptionCode::kBlockTooSmall},
+      {"block checksum", [](std::vector<uint8_t>& bytes, size_t at) { bytes[at + 4] ^= 1; },
+       CorruptionCode::kBlockChecksum},
+      {"packed size past the archive",
+       [](std::vector<uint8_t>& bytes, size_t at) { StoreU32(bytes.data() + at, static_cast<uint32_t>(bytes.size() - at)); },
+       CorruptionCode::kBlockTooLarge},
+  };
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> packedFirst = compressed(first);
+    std::vector<uint8_t> bytes = StoredBlocks({packedFirst, compressed(second)});
+    c.spoil(bytes, 8 + packedFirst.size());
+    ArchiveOptions options;
+    options.compressed = true;
+    options.readAheadFrom = 0;  // these small blocks too
+    ReadResult r = ReadBytes(bytes, FactsFor(bytes, {40, 50, 60}), options);
+    EXPECT_EQ(CodeOf(r), c.code) << c.what;
+    ASSERT_EQ(r.records.size(), c.code == CorruptionCode::kNone ? 3u : 2u) << c.what;
+    EXPECT_EQ(r.records[1].data, Pattern(50, 2)) << c.what;
+  }
+}
+
 TEST(ArchiveRecordStream, PrefixesThatCanNeverBeTakenRunToTheArchiveEnd) {
   const std::vector<uint8_t> a = Prefixed(Body("a", Pattern(10, 1)));
   struct Case {

@@ -33,7 +33,7 @@ class FileLikeSource : public ArchiveSource {
   const std::vector<uint8_t>& bytes_;
 };
 
-TEST(ArchiveMemory, LargeFileIsReadWithinOneBlockPlusOneRecord) {
+TEST(ArchiveMemory, LargeFileStreamsWithinTwoBlocks) {
   constexpr int64_t kLarge = 200ll * 1000 * 1000;
   std::vector<ArchiveRecord> records;
   records.push_back(MakeArchiveRecord(Fields("before.txt"), Pattern(5000, 1)));
@@ -67,28 +67,33 @@ TEST(ArchiveMemory, LargeFileIsReadWithinOneBlockPlusOneRecord) {
     const ArchiveLocation location = ArchiveInSection(static_cast<int64_t>(built.output.bytes.size()), 0);
     ASSERT_TRUE(CheckArchive(source, location, built.facts).Ok());
     ArchiveReader reader(source, 0, built.facts, built.options);
-    size_t largestRecordBody = 0;
     size_t smallPeak = 0;
     for (int i = 0; !reader.AtEnd(); ++i) {
       FileRecord record;
       ASSERT_TRUE(reader.Next(record).Ok()) << i;
       if (record.name == "large.bin") {
         ASSERT_EQ(record.dataSize, kLarge);
+        // Its data streams: never in view whole.
+        ASSERT_EQ(record.data, nullptr);
+        ASSERT_NE(record.stream, nullptr);
+        int64_t at = 0;
         bool same = true;
-        for (int64_t at = 0; at < kLarge && same; at += 4093) same = record.data[at] == Generated(at);
+        std::span<const uint8_t> piece;
+        while (record.stream->NextPiece(piece) && !piece.empty()) {
+          for (size_t k = 0; k < piece.size() && same; k += 4093) same = piece[k] == Generated(at + k);
+          same = same && piece.back() == Generated(at + static_cast<int64_t>(piece.size()) - 1);
+          at += static_cast<int64_t>(piece.size());
+        }
+        EXPECT_EQ(at, kLarge);
         EXPECT_TRUE(same);
-        EXPECT_EQ(record.data[kLarge - 1], Generated(kLarge - 1));
-        largestRecordBody = static_cast<size_t>(record.data + record.dataSize + 4 -
-                                                reinterpret_cast<const uint8_t*>(record.name.data()));
       }
       if (i == 0) smallPeak = reader.PeakWorkingBytes();  // before the large record
     }
     ASSERT_TRUE(reader.Finish().Ok());
-    ASSERT_GT(largestRecordBody, size_t(kLarge));
-    // The gathered record plus about one decompressed block; nothing close to
-    // the 206 MB stream. Before the large record only blocks were held (the
-    // first one's buffer grows by doubling).
-    EXPECT_LE(reader.PeakWorkingBytes(), largestRecordBody + 2 * kArchivePieceSize);
+    // The block being read and the next one (and, kept in the file, the packed
+    // bytes of a block and their deciphered copy): nothing near the 200 MB
+    // file, whose data only ever passes through the blocks.
+    EXPECT_LE(reader.PeakWorkingBytes(), (inFile ? 3 : 2) * kArchivePieceSize + kArchivePieceSize / 4);
     EXPECT_LE(smallPeak, 3 * kArchivePieceSize);
     EXPECT_EQ(reader.WorkingBytes(), 0u);
   }

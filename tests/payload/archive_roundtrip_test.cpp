@@ -171,7 +171,8 @@ TEST(ArchiveWriter, RefusesRecordsThatCannotBeStored) {
 
 TEST(ArchiveReader, EventsFollowTheReadingSteps) {
   // Three records, the second spanning four blocks: the progress moves once
-  // per record and not while its blocks are read.
+  // per record, when its fields are read, and not while the blocks of its data
+  // are read.
   std::vector<ArchiveRecord> records;
   records.push_back(MakeArchiveRecord(Fields("a"), Pattern(4, 1)));
   records.push_back(MakeArchiveRecord(Fields("b"), Pattern(250, 2)));
@@ -180,11 +181,11 @@ TEST(ArchiveReader, EventsFollowTheReadingSteps) {
   EventLog log;
   ReadResult r = ReadBytes(built.output.bytes, built.facts, built.options, &log);
   ASSERT_TRUE(r.result.Ok());
+  // The fields of "b" and "c" lie in the block before their data ends.
   const std::vector<std::string> expected = {"s62", "p21", "s54", "p26", "s29", "p28",
-                                             "s29", "s29", "s29", "p48", "s29", "p69",
+                                             "p48", "s29", "s29", "s29", "p69", "s29",
                                              "p91"};
   EXPECT_EQ(log.events, expected);
-  EXPECT_EQ(log.pumps, 3);
 }
 
 TEST(ArchiveReader, ArchiveKeptInTheFileIsReadThroughTheSource) {

@@ -110,7 +110,20 @@ inline ReadResult ReadArchive(ArchiveSource& source, const ArchiveLocation& loca
     r.destination = std::string(record.destination);
     r.workingFolder = std::string(record.workingFolder);
     r.packageOption = record.packageOption;
-    if (keepData) r.data.assign(record.data, record.data + record.dataSize);
+    if (record.stream != nullptr) {
+      // The data of a record spanning blocks comes piece by piece, as the
+      // engine writes it.
+      std::span<const uint8_t> piece;
+      bool ok = true;
+      while ((ok = record.stream->NextPiece(piece)) && !piece.empty())
+        if (keepData) r.data.insert(r.data.end(), piece.begin(), piece.end());
+      if (!ok) {
+        out.result = reader.Next(record);
+        break;
+      }
+    } else if (keepData) {
+      r.data.assign(record.data, record.data + record.dataSize);
+    }
     out.records.push_back(std::move(r));
   }
   if (out.result.Ok()) out.result = reader.Finish();
@@ -164,9 +177,7 @@ class EventLog : public ArchiveEvents {
  public:
   void ShowStatus(int textNumber) override { events.push_back("s" + std::to_string(textNumber)); }
   void SetProgress(int percent) override { events.push_back("p" + std::to_string(percent)); }
-  void PumpMessages() override { ++pumps; }
   std::vector<std::string> events;
-  int pumps = 0;
 };
 
 }  // namespace tv::archive_test

@@ -17,6 +17,15 @@ inline constexpr int kMaxMessagesPerPump = 100;
 // own message loop and ends the pump.
 int PumpWindowMessages(int maxMessages = kMaxMessagesPerPump);
 
+// Long work between waits (installing the files) pumps on time instead of at
+// every step: at most once per interval, read from the tick count, which costs
+// nothing, where even an empty pump costs a round trip to the system.
+inline constexpr DWORD kPumpIntervalMs = 30;
+
+// Pumps when intervalMs or more have passed since the last pump made here (or
+// when none was); true when it pumped. The installing thread's own.
+bool PumpWindowMessagesWhenDue(DWORD intervalMs = kPumpIntervalMs);
+
 // Waits for an object, pumping messages between steps of at most stepMs
 // milliseconds. Returns WAIT_OBJECT_0 when it was signalled, WAIT_TIMEOUT
 // after timeoutMs (INFINITE: no limit), WAIT_FAILED on a bad handle.

@@ -17,6 +17,17 @@ int PumpWindowMessages(int maxMessages) {
   return dispatched;
 }
 
+bool PumpWindowMessagesWhenDue(DWORD intervalMs) {
+  static bool pumped = false;
+  static DWORD last = 0;
+  const DWORD now = GetTickCount();
+  if (pumped && now - last < intervalMs) return false;  // wraps correctly after 49 days
+  pumped = true;
+  last = now;
+  PumpWindowMessages();
+  return true;
+}
+
 DWORD WaitPumpingMessages(HANDLE object, DWORD timeoutMs, DWORD stepMs) {
   if (stepMs == 0) stepMs = 1;
   const DWORD start = GetTickCount();
