@@ -1,5 +1,6 @@
 #include "Build.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -9,6 +10,7 @@
 
 #include "AtomicFile.h"
 #include "PayloadParts.h"
+#include "PieceCompression.h"
 #include "PeAppend.h"
 #include "payload/ArchiveWriter.h"
 #include "payload/CertificateTable.h"
@@ -81,8 +83,11 @@ struct SetupPieces {
   size_t padding = 0;
 };
 
+// With a sink, the archive's bytes go there as they are packed instead of
+// into pieces.archive.bytes.
 bool AssembleSetup(const Project& project, const std::vector<uint8_t>& engine,
-                   const BuildOptions& options, SetupPieces& pieces, std::string& error) {
+                   const BuildOptions& options, SetupPieces& pieces, std::string& error,
+                   ArchiveSink sink = {}) {
   const Settings& settings = project.settings;
   const uint8_t* key = project.cipherKey ? project.cipherKey->data() : nullptr;
   uint32_t productOptions = settings.ProductOptions;
@@ -113,7 +118,9 @@ bool AssembleSetup(const Project& project, const std::vector<uint8_t>& engine,
   ArchiveWriteOptions archiveOptions;
   archiveOptions.compress = settings.HasScriptOption(ScriptOption::kCompressedArchive);
   archiveOptions.cipherKey = key;
-  archiveOptions.threads = options.threads;
+  archiveOptions.threads = options.threads != 0 ? options.threads : UsableProcessors();
+  archiveOptions.compressor = PieceCompressorAt(options.level != 0 ? options.level : kDefaultCompressionLevel);
+  archiveOptions.sink = std::move(sink);
   archiveOptions.progress = options.progress;
   ArchiveOutput& archive = pieces.archive;
   if (!WriteArchive(records, archiveOptions, archive, error)) {
@@ -139,7 +146,7 @@ bool AssembleSetup(const Project& project, const std::vector<uint8_t>& engine,
   }
 
   const size_t headerSize = PayloadHeaderSize(archive.sizeList.size(), key != nullptr);
-  const uint64_t payloadSize = uint64_t{headerSize} + script.size() + archive.bytes.size();
+  const uint64_t payloadSize = uint64_t{headerSize} + script.size() + static_cast<uint64_t>(archive.size);
   if (payloadSize > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
     error = "the payload is " + std::to_string(payloadSize) + " bytes; at most 2 GiB fit";
     return false;
@@ -164,7 +171,7 @@ bool AssembleSetup(const Project& project, const std::vector<uint8_t>& engine,
   fields.scriptChecksum = scriptChecksum;
   fields.engineChecksum = engineChecksum;
   fields.payloadSize = static_cast<int32_t>(payloadSize);
-  fields.archiveSize = static_cast<int32_t>(archive.bytes.size());
+  fields.archiveSize = static_cast<int32_t>(archive.size);
   fields.archiveChecksum = archive.checksum;
   fields.cipherKey = key;
   EncodePayloadHeader(fields, archive.sizeList, pieces.header);
@@ -190,15 +197,49 @@ bool BuildSetupFile(const Project& project, const fs::path& engine, const fs::pa
                     const BuildOptions& options, std::string& error) {
   std::vector<uint8_t> engineBytes;
   if (!ReadWholeFile(engine, engineBytes, error)) return false;
-  SetupPieces pieces;
-  if (!AssembleSetup(project, engineBytes, options, pieces, error)) return false;
-  const std::vector<uint8_t> padding(pieces.padding, 0);
   AtomicFile file(output);
-  return file.Open(error) && file.Write(pieces.engine.data(), pieces.engine.size(), error) &&
-         file.Write(pieces.header.Data(), pieces.header.Size(), error) &&
-         file.Write(pieces.script.data(), pieces.script.size(), error) &&
-         file.Write(pieces.archive.bytes.data(), pieces.archive.bytes.size(), error) &&
-         file.Write(padding.data(), padding.size(), error) && file.Close(error) &&
+  if (!file.Open(error)) return false;
+  // The archive goes to a spool file beside the output as it is packed: its
+  // size and checksum belong in the header before it, and it is never held
+  // in memory whole.
+  fs::path spoolPath = output;
+  spoolPath += ".archive.tmp";
+  struct SpoolRemover {
+    fs::path path;
+    ~SpoolRemover() {
+      std::error_code ignored;
+      fs::remove(path, ignored);
+    }
+  } remover{spoolPath};
+  std::fstream spool(spoolPath, std::ios::binary | std::ios::in | std::ios::out | std::ios::trunc);
+  if (!spool) {
+    error = "cannot create " + spoolPath.string();
+    return false;
+  }
+  auto sink = [&spool](const uint8_t* data, size_t size) {
+    spool.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    return static_cast<bool>(spool);
+  };
+  SetupPieces pieces;
+  if (!AssembleSetup(project, engineBytes, options, pieces, error, sink)) return false;
+  spool.flush();
+  spool.seekg(0);
+  const std::vector<uint8_t> padding(pieces.padding, 0);
+  if (!file.Write(pieces.engine.data(), pieces.engine.size(), error) ||
+      !file.Write(pieces.header.Data(), pieces.header.Size(), error) ||
+      !file.Write(pieces.script.data(), pieces.script.size(), error))
+    return false;
+  std::vector<char> chunk(size_t{1} << 20);
+  for (int64_t left = pieces.archive.size; left > 0;) {
+    const size_t take = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(chunk.size())));
+    if (!spool.read(chunk.data(), static_cast<std::streamsize>(take))) {
+      error = "cannot read back " + spoolPath.string();
+      return false;
+    }
+    if (!file.Write(reinterpret_cast<const uint8_t*>(chunk.data()), take, error)) return false;
+    left -= static_cast<int64_t>(take);
+  }
+  return file.Write(padding.data(), padding.size(), error) && file.Close(error) &&
          (!options.finish || options.finish(file.TemporaryPath(), error)) && file.Commit(error);
 }
 

@@ -9,6 +9,7 @@
 
 #include "Build.h"
 #include "Commands.h"
+#include "PieceCompression.h"
 #include "Project.h"
 #include "SigningCommand.h"
 #include "Verify.h"
@@ -20,7 +21,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kBuildHelp[] =
-    "usage: tolvarine build PROJECT.toml [-o setup.exe] [--engine engine.exe] [--quiet] [--unchecked]\n"
+    "usage: tolvarine build PROJECT.toml [-o setup.exe] [--engine engine.exe] [--level N] [--quiet]\n"
+    "       [--unchecked]\n"
     "\n"
     "Packs the project's files and settings into a payload and writes it, as a .setup\n"
     "section, into a copy of the engine executable.\n"
@@ -28,6 +30,8 @@ constexpr char kBuildHelp[] =
     "  -o, --output FILE   the installer to write (default: [build] output, else setup.exe)\n"
     "  --engine FILE       the engine executable (default: [build] engine, else\n"
     "                      $TOLVARINE_ENGINE, else engine.exe beside tolvarine)\n"
+    "  --level N           compression level of the archive: 1 (fastest) to 9 (default) with\n"
+    "                      zlib, 10 to 12 with libdeflate where the builder has it\n"
     "  --quiet             no progress line\n"
     "  --unchecked         report script texts the engine would refuse (firewall, registry\n"
     "                      and deletion lines) as warnings instead of stopping; for setups\n"
@@ -107,6 +111,7 @@ int RunBuild(int argc, char** argv) {
   fs::path engine;
   bool quiet = false;
   bool checkTexts = true;
+  int level = 0;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
@@ -117,6 +122,15 @@ int RunBuild(int argc, char** argv) {
       output = argv[++i];
     } else if (!std::strcmp(arg, "--engine") && i + 1 < argc) {
       engine = argv[++i];
+    } else if (!std::strcmp(arg, "--level") && i + 1 < argc) {
+      char* end = nullptr;
+      const long value = std::strtol(argv[++i], &end, 10);
+      if (*end != '\0' || value < kMinCompressionLevel || value > kMaxCompressionLevel) {
+        std::fprintf(stderr, "tolvarine build: --level takes %d to %d, not '%s'\n", kMinCompressionLevel,
+                     kMaxCompressionLevel, argv[i]);
+        return 2;
+      }
+      level = static_cast<int>(value);
     } else if (!std::strcmp(arg, "--quiet")) {
       quiet = true;
     } else if (!std::strcmp(arg, "--unchecked")) {
@@ -159,6 +173,7 @@ int RunBuild(int argc, char** argv) {
   for (const std::string& warning : project.warnings) std::fprintf(stderr, "tolvarine build: warning: %s\n", warning.c_str());
 
   BuildOptions options;
+  options.level = level;
   bool progressShown = false;
   if (!quiet) {
     options.progress = [&progressShown](uint64_t done, uint64_t total) {

@@ -12,7 +12,7 @@ export DEBIAN_FRONTEND=noninteractive
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  googletest libgtest-dev zlib1g-dev libtomlplusplus-dev
+  googletest libgtest-dev zlib1g-dev libtomlplusplus-dev libdeflate-dev
   clang libclang-rt-14-dev
   mingw-w64 g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   libz-mingw-w64-dev

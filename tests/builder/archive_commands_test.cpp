@@ -152,7 +152,12 @@ TEST_F(ArchiveCommands, CorruptionPrintsTheEngineCode) {
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> bytes = built;
-    bytes[start + c.at] ^= 0x01;
+    // The block size grows by one (past the archive, whatever the encoder
+    // made of the file); any other byte has a bit flipped.
+    if (c.at == 0)
+      StoreU32(bytes.data() + start, LoadU32(bytes.data() + start) + 1);
+    else
+      bytes[start + c.at] ^= 0x01;
     if (c.fixChecksum)
       StoreU32(bytes.data() + checksumAt_, PayloadChecksum(bytes.data() + start, static_cast<int64_t>(archiveSize_)));
     Save(bytes);

@@ -9,9 +9,11 @@
 #endif
 
 #include "Build.h"
+#include "PieceCompression.h"
 #include "SetupFile.h"
 #include "builder_support.h"
 #include "lib/text/TextHash.h"
+#include "payload/ArchiveInflate.h"
 #include "payload/ArchiveReader.h"
 #include "payload/ByteCursor.h"
 #include "payload/ScriptReader.h"
@@ -86,7 +88,11 @@ std::vector<std::vector<uint8_t>> ReadBack(const std::vector<uint8_t>& bytes, Se
     ArchiveResult r = reader.Next(record);
     EXPECT_TRUE(r.Ok()) << ToInt(r.code);
     if (!r.Ok()) break;
-    data.emplace_back(record.data, record.data + record.dataSize);
+    std::vector<uint8_t> bytes(record.data, record.data + (record.data ? record.dataSize : 0));
+    std::span<const uint8_t> piece;
+    while (record.stream && record.stream->NextPiece(piece) && !piece.empty())
+      bytes.insert(bytes.end(), piece.begin(), piece.end());
+    data.push_back(std::move(bytes));
   }
   EXPECT_TRUE(reader.Finish().Ok());
 
@@ -280,9 +286,10 @@ TEST_F(BuildFixture, ASourceWrittenWhileItIsPackedStopsTheBuildWithItsName) {
     if (c.sinceLoading) {
       std::filesystem::last_write_time(app, later);
     } else {
-      // Larger than one piece of the archive: the first piece holds the readme
-      // and the start of app.exe, and the rest is read after this call.
-      tvtest::WriteBytes(app, std::vector<uint8_t>(kArchivePieceSize + 1000, 0x5A));
+      // Larger than two pieces of the archive: the first holds the readme and
+      // the start of app.exe; with one thread the reader is one piece ahead of
+      // the writing, so the last piece is read after this call.
+      tvtest::WriteBytes(app, std::vector<uint8_t>(2 * kArchivePieceSize + 1000, 0x5A));
       p.files[1].sourceTime = std::filesystem::last_write_time(app, ec);
       options.progress = [&](uint64_t, uint64_t) {
         std::ofstream(app, std::ios::binary | std::ios::app) << "appended";
@@ -303,6 +310,76 @@ TEST_F(BuildFixture, AnOutputThatCannotBeWrittenNamesThePathAndTheReason) {
   EXPECT_FALSE(BuildSetupFile(p, tvtest::StandInEnginePath(), out, {}, error));
   EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
   EXPECT_NE(error.find("setup.exe.partial: No such file or directory"), std::string::npos) << error;
+}
+
+// Text, random bytes and runs, as a product's files mix them.
+std::vector<uint8_t> MixedBytes(size_t size, uint32_t seed) {
+  std::vector<uint8_t> bytes;
+  bytes.reserve(size);
+  uint32_t x = seed * 2654435761u + 7;
+  const char* words[] = {"install ", "folder ", "record ", "archive ", "block ", "version\r\n"};
+  while (bytes.size() < size) {
+    x = x * 1103515245u + 12345u;
+    const int kind = static_cast<int>((bytes.size() / 65536) % 3);
+    if (kind == 0) {
+      bytes.push_back(static_cast<uint8_t>(x >> 16));
+    } else if (kind == 1) {
+      for (const char* c = words[(x >> 16) % 6]; *c; ++c) bytes.push_back(static_cast<uint8_t>(*c));
+    } else {
+      bytes.insert(bytes.end(), 64 + (x >> 20) % 512, static_cast<uint8_t>(x >> 8));
+    }
+  }
+  bytes.resize(size);
+  return bytes;
+}
+
+TEST(PieceCompression, EveryLevelWritesStreamsTheEnginesInflaterReads) {
+  const std::vector<uint8_t> piece = MixedBytes(kArchivePieceSize, 3);
+  std::vector<uint8_t> zlibNine;
+  ASSERT_TRUE(DeflateArchiveBlock(piece.data(), piece.size(), 9, zlibNine));
+  for (int level : {1, 6, 9, 12}) {
+    std::vector<uint8_t> packed;
+    ASSERT_TRUE(CompressPiece(level, piece.data(), piece.size(), {}, packed)) << level;
+    WorkBuffer inflated;
+    ASSERT_TRUE(InflateArchiveBlock(packed.data(), packed.size(), inflated)) << level;
+    ASSERT_EQ(inflated.Size(), piece.size()) << level;
+    EXPECT_EQ(std::memcmp(inflated.Data(), piece.data(), piece.size()), 0) << level;
+    // The default level writes what zlib's 9 writes: setups of earlier
+    // builds come out byte for byte the same.
+    if (level == kDefaultCompressionLevel) {
+      EXPECT_EQ(packed, zlibNine);
+    }
+  }
+}
+
+TEST_F(BuildFixture, ManyBlocksAreByteIdenticalForAnyThreadCountAndThroughTheFile) {
+  // Files over several blocks, one spanning three: pieces are packed out of
+  // order by the workers and must still be written in order.
+  Project p = MakeProject();
+  const size_t sizes[] = {3 * kArchivePieceSize + 12345, 700000, 5 * 1024 * 1024};
+  for (size_t i = 0; i < std::size(sizes); ++i) {
+    ProjectFile file;
+    file.fields.name = "data" + std::to_string(i) + ".bin";
+    file.source = scratch_.Path() / ("src/data" + std::to_string(i) + ".bin");
+    tvtest::WriteBytes(file.source, MixedBytes(sizes[i], static_cast<uint32_t>(i)));
+    p.files.push_back(file);
+  }
+  const std::vector<uint8_t> one = Build(p, 1);
+  ASSERT_FALSE(one.empty());
+  for (unsigned threads : {2u, 3u, 7u, 16u}) EXPECT_EQ(Build(p, threads), one) << threads;
+  // The file form streams the archive through a spool file; the same bytes.
+  const std::filesystem::path out = scratch_.Path() / "out/setup.exe";
+  std::filesystem::create_directories(out.parent_path());
+  std::string error;
+  BuildOptions options;
+  options.threads = 5;
+  ASSERT_TRUE(BuildSetupFile(p, tvtest::StandInEnginePath(), out, options, error)) << error;
+  EXPECT_EQ(tvtest::ReadBytes(out), one);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out.parent_path()), {}), 1);
+  Settings settings;
+  const auto data = ReadBack(one, settings);
+  ASSERT_EQ(data.size(), p.files.size());
+  for (size_t i = 0; i < std::size(sizes); ++i) EXPECT_EQ(data[2 + i], MixedBytes(sizes[i], static_cast<uint32_t>(i)));
 }
 
 }  // namespace
