@@ -20,6 +20,7 @@ packages=(
   wine wine32 wine64 xvfb xauth x11-utils
   msitools wixl python3
   osslsigncode openssl
+  imagemagick  # scripts/wizard-gallery.sh crops the pages off the virtual screen
 )
 
 missing=()

@@ -8,6 +8,7 @@
 // It waits for a visible dialog (window class "#32770") that matches, prints
 // its caption, its text and every control as lines of UTF-8:
 //   dialog: <caption>
+//   rect: <left> <top> <right> <bottom>   (its window on the screen)
 //   text: <static text>
 //   control: <id> <class> <text>
 //   edit: <id> selection <start> <end> first-line <n>   (edit boxes)
@@ -236,6 +237,9 @@ int wmain(int argc, wchar_t** argv) {
       // Give the dialog a moment to fill its controls before reading them.
       Sleep(150);
       std::printf("dialog: %s\n", OneLine(WindowText(search.found)).c_str());
+      RECT frame{};
+      GetWindowRect(search.found, &frame);
+      std::printf("rect: %ld %ld %ld %ld\n", frame.left, frame.top, frame.right, frame.bottom);
       EnumChildWindows(search.found, PrintControl, 0);
       if (!o.listOnly && !o.press.empty()) {
         if (!Press(search.found, ButtonId(o.press))) {
