@@ -28,8 +28,15 @@ TOML
   local notepad=$!
   stop_notepad() { kill "$notepad" 2>/dev/null || true; wait "$notepad" 2>/dev/null || true; }
   e2e_after_install=stop_notepad
-  # The window opens a moment after the process starts.
-  sleep 3
+  # The window opens a while after the process starts, longer on a loaded
+  # machine: wait until the display shows it (Wine gives each top-level
+  # window an X window named by its title).
+  local waited
+  for waited in $(seq 1 60); do
+    xwininfo -root -tree 2>/dev/null | grep -q ' - Notepad"' && break
+    sleep 0.5
+  done
+  [ "$waited" -lt 60 ] || e2e_fail "Notepad's window did not open"
   quiet_install '/q /d:C:\Closed /log:C:\close.log'
   e2e_expect_exit 1602
   e2e_expect_absent 'C:\Closed\tool.dat'
