@@ -106,7 +106,6 @@ TOML
         local button=OK
         grep -q '^control: 1001 ' <<<"$listing" && button=id:1001
         timeout 30 wine "$driver" --exe setup.exe --press "$button" --count 1 --timeout 10 >/dev/null 2>&1 || true ;;
-      never) timeout 30 wine "$driver" --exe setup.exe --press OK --count 1 --timeout 10 >/dev/null 2>&1 || true ;;
       summary) timeout 30 wine "$driver" --exe setup.exe --press id:1001 --count 1 --timeout 10 >/dev/null 2>&1 || true
                break ;;
       *) timeout 30 wine "$driver" --exe setup.exe --press id:1001 --count 1 --timeout 10 >/dev/null 2>&1 || true ;;
