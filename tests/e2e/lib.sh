@@ -229,3 +229,36 @@ e2e_seed_uninstall() {
       || e2e_fail "reg add $key ${pair%%=*}"
   done
 }
+
+# For the mutex cases: builds the "mutex" project and starts a first
+# installation into C:\First that holds the mutex "Tolvarine GCS" while its
+# batch waits for C:\MutexRelease.txt. Returns 1 (with the case failed) when
+# that batch is not reached; otherwise the next e2e_install releases it.
+e2e_hold_mutex() {
+  e2e_build mutex
+  local started
+  started=$(e2e_unix 'C:\MutexStarted.txt')
+  e2e_mutex_release=$(e2e_unix 'C:\MutexRelease.txt')
+  (
+    code=0
+    cd "$e2e_dir/out" && timeout 120 wine "$e2e_setup" /a '/d:C:\First' >/dev/null 2>&1 || code=$?
+    echo "$code" > "$e2e_dir/out/first.code"
+  ) &
+  e2e_mutex_first=$!
+  local i
+  for i in $(seq 1 300); do [ -f "$started" ] && break; sleep 0.1; done
+  if [ ! -f "$started" ]; then
+    touch "$e2e_mutex_release"
+    e2e_fail "the first installation did not reach its batch"
+    return 1
+  fi
+  e2e_release_mutex() { touch "$e2e_mutex_release"; wait "$e2e_mutex_first" || true; }
+  e2e_after_install=e2e_release_mutex
+}
+
+# The first installation of e2e_hold_mutex went on to the end.
+e2e_expect_mutex_holder_done() {
+  [ "$(cat "$e2e_dir/out/first.code" 2>/dev/null)" = 1 ] \
+    || e2e_fail "the first installation ended with $(cat "$e2e_dir/out/first.code" 2>/dev/null)"
+  e2e_expect_bytes 'C:\First\tool.dat' one_file/files/tool.dat
+}
