@@ -37,6 +37,10 @@ using PathVariableStateProvider = void (*)(PathVariableState& out);
 // uninstaller) and routes the destinations of file records through the
 // 8-bit expansion. Called once, before the first record is read.
 void InstallPathVariables(PathVariableStateProvider provider);
+// The same with a provider that reads the values from the context it is
+// given back (the installation's state, which the sequence owns).
+using PathVariableContextProvider = void (*)(const void* context, PathVariableState& out);
+void InstallPathVariables(PathVariableContextProvider provider, const void* context);
 
 // The expansion with this process's values.
 void ExpandPathVariables(String& text);

@@ -31,7 +31,11 @@ String SizedCall(Fill fill) {
   return String();
 }
 
+// Set once by the mode that runs (installation or uninstallation): every
+// expansion, wherever in the engine it happens, reads the same values.
 PathVariableStateProvider g_stateProvider = nullptr;
+PathVariableContextProvider g_contextProvider = nullptr;
+const void* g_providerContext = nullptr;
 
 // Builds the resolver for one expansion from the system and the state the
 // installation sequence gives at this moment.
@@ -41,6 +45,7 @@ struct CurrentValues {
   PathResolver resolver{facts, state};
   CurrentValues() {
     if (g_stateProvider) g_stateProvider(state);
+    if (g_contextProvider) g_contextProvider(g_providerContext, state);
   }
 };
 
@@ -128,6 +133,15 @@ int SystemFolderFacts::AnsiCodePage() { return tv::AnsiCodePage(); }
 
 void InstallPathVariables(PathVariableStateProvider provider) {
   g_stateProvider = provider;
+  g_contextProvider = nullptr;
+  g_providerContext = nullptr;
+  SetRecordDestinationHook(&ExpandRecordDestinationText);
+}
+
+void InstallPathVariables(PathVariableContextProvider provider, const void* context) {
+  g_stateProvider = nullptr;
+  g_contextProvider = provider;
+  g_providerContext = context;
   SetRecordDestinationHook(&ExpandRecordDestinationText);
 }
 

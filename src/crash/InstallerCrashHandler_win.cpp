@@ -19,6 +19,16 @@ namespace tv {
 
 namespace {
 
+struct CrashedInstallation {
+  const FinishFacts* facts = nullptr;
+  const FinishHooks* hooks = nullptr;
+};
+
+CrashedInstallation& NotedInstallation() {
+  static CrashedInstallation installation;
+  return installation;
+}
+
 String ProgramFileName() {
   WChar path[MAX_PATH + 1] = {};
   const DWORD n = GetModuleFileNameW(nullptr, reinterpret_cast<wchar_t*>(path), MAX_PATH);
@@ -44,7 +54,11 @@ void LogTheCrash(const String& report) {
     String& summary = FailureSummary();
     summary.Append(kInstallerCrashedEntry);
     summary.Append(report);
-    FinishInstallation(summary, false, false);
+    const CrashedInstallation& noted = NotedInstallation();
+    const FinishFacts none;
+    const FinishHooks noHooks;
+    FinishInstallation(noted.facts ? *noted.facts : none, noted.hooks ? *noted.hooks : noHooks, summary, false,
+                       false);
   });
 }
 
@@ -77,6 +91,10 @@ bool InstallerCrashHandler(const ExceptionInfo& info) {
     SetCursor(LoadCursorW(nullptr, IDC_ARROW));
   }
   return true;
+}
+
+void NoteInstallationForCrashReport(const FinishFacts* facts, const FinishHooks* hooks) {
+  NotedInstallation() = CrashedInstallation{facts, hooks};
 }
 
 void InstallInstallerCrashHandler() { InstallCrashFilter(&InstallerCrashHandler); }

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include "lib/system/Owned.h"
+#include "lib/text/Array.h"
 
 namespace tv {
 
@@ -22,9 +23,11 @@ struct EngineExitParts {
   // Closes the installation log and deletes the file behind it when it has a
   // name (the in-memory log of an installation has none).
   void (*closeInstallationLog)() = nullptr;
-  // Removes the empty folders an installation made when it ends before its
-  // files are installed (a corrupt archive, a cancelled page).
-  void (*removeFoldersOfUnfinishedRun)() = nullptr;
+  // The folders an installation made before its files, outermost first (the
+  // installation's own list). When the run ends before its files are
+  // installed (a corrupt archive, a cancelled page), the exit removes the
+  // ones that are still empty, deepest first.
+  const Array* foldersOfUnfinishedRun = nullptr;
   // The completion notification's request thread, waited for (at most
   // kNotificationWaitMs) and freed.
   OwnedProcess notificationThread;
@@ -34,6 +37,9 @@ struct EngineExitParts {
   bool oleInitialized = false;
 };
 
+// The exit can come from any depth of either mode (a refused page, a corrupt
+// archive, the fatal exit), so what it closes is kept in one process-wide
+// place rather than passed down to every step that might end the run.
 EngineExitParts& ExitParts();
 
 [[noreturn]] void EngineExit(int exitCode);

@@ -4,6 +4,7 @@
 
 #include "engine/EngineState.h"
 #include "engine/RunLog.h"
+#include "lib/file/Directories.h"
 
 namespace tv {
 
@@ -53,9 +54,12 @@ void EngineExit(int exitCode) {
     parts.closeInstallationLog = nullptr;
     close();
   }
-  if (auto remove = parts.removeFoldersOfUnfinishedRun) {
-    parts.removeFoldersOfUnfinishedRun = nullptr;
-    remove();
+  if (const Array* folders = parts.foldersOfUnfinishedRun) {
+    parts.foldersOfUnfinishedRun = nullptr;
+    // A folder that holds anything stays.
+    for (int32_t i = folders->Count() - 1; i >= 0; --i) {
+      if (DirectoryExists((*folders)[i].c_str())) RemoveOneDirectory((*folders)[i].c_str());
+    }
   }
   bool notificationStillRunning = false;
   if (parts.notificationThread) {

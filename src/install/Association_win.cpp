@@ -28,7 +28,7 @@ namespace {
 // code page 1252.
 
 struct AssociationRun {
-  const InstallState& state;
+  InstallState& state;
   uint32_t access;
   String backupNameW;
 };
@@ -120,7 +120,7 @@ void InstallAssociation(const FileAssociation& a, const AssociationRun& run) {
   const bool associated = !cls.IsEmpty() && WriteClass(a, cls, borrows, run, commandW);
   if (associated) ++count;
 
-  AddAssociationRecord(CurrentUninstallData(), extension, cls, a.Verb);
+  AddAssociationRecord(run.state.uninstall, extension, cls, a.Verb);
   if (!associated) AddFailureText(AssociationFailedText(extension));
   if (count == 2) {
     LogText("Associated ", extension, " with ", FromUtf16(commandW, kCodePageWindows1252), "\r\n");
@@ -135,7 +135,7 @@ String CurrentLanguageName(const Settings& settings) {
 
 }  // namespace
 
-void InstallAssociations(const Settings& settings, const InstallState& state) {
+void InstallAssociations(const Settings& settings, InstallState& state) {
   if (settings.FileAssociations.IsEmpty()) return;
   AssociationRun run{state, kRegAccessReadWrite | ProductRegistryView(settings),
                      ToUtf16(AssociationBackupValueName(settings.ProductName), kCodePageAnsi)};

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "install/FileInstall.h"
 #include "install/FileInstallLists.h"
 #include "install/InstallState.h"
 #include "lib/text/String.h"
@@ -26,13 +27,13 @@ struct ComponentFacts {
 // libraries, installs the drivers (progress 95).
 void RegisterComponents(const FileInstallLists& lists, const ComponentFacts& facts);
 
-// The engine's form: the process's lists, settings and uninstall data; the
+// The engine's form: the state's lists and uninstall data, the settings; the
 // SharedFiles text is the earlier installation's, extended in the state.
-void RegisterSharedFilesAndComponents(InstallState& state);
+void RegisterSharedFilesAndComponents(const Settings& settings, InstallState& state);
 
-// The file rules' hooks for kinds 4, 11 and 12, with the engine's state.
-void RegisterFontRecord(const FileRecord& record, const String& target);
-void InstallPackageRecord(const FileRecord& record, const String& target);
-void RegisterAppletRecord(const FileRecord& record, const String& target);
+// The file rules' hooks for kinds 4, 11 and 12.
+void RegisterFontRecord(const FileRecord& record, const String& target, const FileInstallContext& context);
+void InstallPackageRecord(const FileRecord& record, const String& target, const FileInstallContext& context);
+void RegisterAppletRecord(const FileRecord& record, const String& target, const FileInstallContext& context);
 
 }  // namespace tv

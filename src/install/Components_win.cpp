@@ -18,8 +18,6 @@ constexpr int kProgressCounted = 93;
 constexpr int kProgressRegistered = 95;
 constexpr uint8_t kBitness64 = 1;
 
-bool Product64() { return Engine().settings.Bitness == kBitness64; }
-
 }  // namespace
 
 void RegisterComponents(const FileInstallLists& lists, const ComponentFacts& facts) {
@@ -33,25 +31,25 @@ void RegisterComponents(const FileInstallLists& lists, const ComponentFacts& fac
   SetProgress(kProgressRegistered);
 }
 
-void RegisterSharedFilesAndComponents(InstallState& state) {
+void RegisterSharedFilesAndComponents(const Settings& settings, InstallState& state) {
   ComponentFacts facts;
-  facts.scriptOptions = Engine().settings.ScriptOptions;
-  facts.product64 = Product64();
+  facts.scriptOptions = settings.ScriptOptions;
+  facts.product64 = settings.Bitness == kBitness64;
   facts.sharedFiles = &state.earlier.sharedFiles;
-  facts.uninstall = &CurrentUninstallData();
-  RegisterComponents(CurrentFileLists(), facts);
+  facts.uninstall = &state.uninstall;
+  RegisterComponents(state.lists, facts);
 }
 
-void RegisterFontRecord(const FileRecord& record, const String& target) {
-  if (RegisterFont(record, target)) CurrentInstallation().fontsAdded = true;
+void RegisterFontRecord(const FileRecord& record, const String& target, const FileInstallContext& context) {
+  if (RegisterFont(record, target) && context.fontsAdded) *context.fontsAdded = true;
 }
 
-void InstallPackageRecord(const FileRecord& record, const String& target) {
-  InstallMsiPackage(record, target, CurrentUninstallData(), MessageBoxOwner());
+void InstallPackageRecord(const FileRecord& record, const String& target, const FileInstallContext& context) {
+  if (context.uninstall) InstallMsiPackage(record, target, *context.uninstall, MessageBoxOwner());
 }
 
-void RegisterAppletRecord(const FileRecord& record, const String& target) {
-  RegisterControlPanelApplet(record, target, CurrentUninstallData(), Product64());
+void RegisterAppletRecord(const FileRecord& record, const String& target, const FileInstallContext& context) {
+  if (context.uninstall) RegisterControlPanelApplet(record, target, *context.uninstall, context.product64);
 }
 
 }  // namespace tv

@@ -11,12 +11,16 @@
 #include "lib/date/FileStamp.h"
 #include "lib/text/String.h"
 #include "payload/FileRecord.h"
+#include "payload/Settings.h"
 #include "uninstall/UninstallData.h"
 
 namespace tv {
 
 // Everything one record's installation reads and changes besides the disk,
 // the installation log and the failure summary.
+struct FileInstallContext;
+using RecordStepHook = void (*)(const FileRecord& record, const String& target, const FileInstallContext& context);
+
 struct FileInstallContext {
   uint64_t* scriptOptions = nullptr;  // read; bit 14 is set when a replacement waits for the restart
   String installFolder;               // its own folder is never created here
@@ -28,10 +32,13 @@ struct FileInstallContext {
   void (*showStatus)(const String& lineW) = nullptr;
   // A negative data size: the engine's corruption report (code 5).
   void (*corrupt)(int code) = nullptr;
-  // The steps of kinds 4, 11 and 12 right after their file was written.
-  void (*registerFont)(const FileRecord& record, const String& target) = nullptr;
-  void (*installPackage)(const FileRecord& record, const String& target) = nullptr;
-  void (*registerApplet)(const FileRecord& record, const String& target) = nullptr;
+  // The steps of kinds 4, 11 and 12 right after their file was written; they
+  // record into the context's uninstall data and note an added font.
+  RecordStepHook registerFont = nullptr;
+  RecordStepHook installPackage = nullptr;
+  RecordStepHook registerApplet = nullptr;
+  bool* fontsAdded = nullptr;
+  bool product64 = false;  // Bitness 1
 };
 
 // The record's name that the progress line never shows.
@@ -67,7 +74,7 @@ struct FileWrite {
 bool WriteInstalledFile(const FileWrite& write, const FileInstallContext& context, bool& replacedAtRestart);
 
 // The engine's form: the target worked out from the state's folders, the
-// settings and texts of the engine, the process-wide lists and uninstall data.
-void InstallFileRecord(const FileRecord& record, InstallState& state);
+// settings and texts of the engine, the state's lists and uninstall data.
+void InstallFileRecord(const FileRecord& record, Settings& script, InstallState& state);
 
 }  // namespace tv

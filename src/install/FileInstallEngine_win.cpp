@@ -36,7 +36,7 @@ std::string SystemFolder8(bool fonts) {
 
 }  // namespace
 
-void InstallFileRecord(const FileRecord& record, InstallState& state) {
+void InstallFileRecord(const FileRecord& record, Settings& script, InstallState& state) {
   static const std::string systemFolder = SystemFolder8(false);
   static const std::string fontsFolder = SystemFolder8(true);
   RecordFolders folders;
@@ -50,16 +50,18 @@ void InstallFileRecord(const FileRecord& record, InstallState& state) {
   if (code != CorruptionCode::kNone) ReportCorruption(code);
 
   FileInstallContext context;
-  context.scriptOptions = &Engine().settings.ScriptOptions;
+  context.scriptOptions = &script.ScriptOptions;
   context.installFolder = state.installFolder.c_str();
-  context.lists = &CurrentFileLists();
-  context.uninstall = &CurrentUninstallData();
+  context.lists = &state.lists;
+  context.uninstall = &state.uninstall;
   context.text = EngineText8;
   context.showStatus = ShowCurrentFile;
   context.corrupt = ReportEngineCorruption;
   context.registerFont = RegisterFontRecord;
   context.installPackage = InstallPackageRecord;
   context.registerApplet = RegisterAppletRecord;
+  context.fontsAdded = &state.fontsAdded;
+  context.product64 = script.Bitness == 1;
   InstallRecordAt(record, String(target.c_str()), context);
 }
 

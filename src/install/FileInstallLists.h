@@ -25,7 +25,4 @@ struct FileInstallLists {
   PathSet knownFolders;
 };
 
-// The lists of this process's installation.
-FileInstallLists& CurrentFileLists();
-
 }  // namespace tv

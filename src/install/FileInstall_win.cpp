@@ -421,16 +421,16 @@ void InstallRecordAt(const FileRecord& record, const String& target, const FileI
     LogFormat("%s >>> %s\r\n", RecordFileName(record.name).c_str(), target.c_str());
   switch (record.kind) {
     case FileKind::kFont:
-      if (context.registerFont) context.registerFont(record, target);
+      if (context.registerFont) context.registerFont(record, target, context);
       break;
     case FileKind::kDriver:
       if (context.lists) context.lists->drivers.Append(target);
       break;
     case FileKind::kMsiPackage:
-      if (context.installPackage) context.installPackage(record, target);
+      if (context.installPackage) context.installPackage(record, target, context);
       break;
     case FileKind::kControlPanel:
-      if (context.registerApplet) context.registerApplet(record, target);
+      if (context.registerApplet) context.registerApplet(record, target, context);
       break;
     default:
       break;

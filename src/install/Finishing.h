@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engine/EngineState.h"
 #include "install/InstallState.h"
 #include "lib/text/String.h"
 
@@ -15,13 +16,13 @@ namespace tv {
 inline constexpr uint32_t kInstallationRestartReason = 0x80040002;
 
 // The script's Post-Installation Batch and the command line's /b2 commands.
-void RunPostInstallationBatch(const InstallState& state);
+void RunPostInstallationBatch(const EngineState& engine, const InstallState& state);
 // The script's Installation-Exit Batch and the command line's /b3 commands.
-void RunInstallationExitBatch(const InstallState& state);
+void RunInstallationExitBatch(const EngineState& engine, const InstallState& state);
 
 // The Programs folder of the shortcut mode (all users or the current user)
 // is shown again by the shell.
-void RefreshProgramsFolder();
+void RefreshProgramsFolder(const Settings& script);
 
 // The choices of the summary page's check boxes (none outside the wizard).
 struct FinishChoices {
@@ -37,6 +38,7 @@ struct FinishChoices {
 // started (only when the failure summary is empty) and the chosen actions
 // run; their failures are appended to the Install.LOG file. The caller then
 // ends the process.
-void EndInstallation(const InstallState& state, bool restart, const FinishChoices& choices = FinishChoices());
+void EndInstallation(const EngineState& engine, const InstallState& state, bool restart,
+                     const FinishChoices& choices = FinishChoices());
 
 }  // namespace tv

@@ -66,8 +66,8 @@ void OpenWithShell(const String& program) {
   if (!program.IsEmpty()) ShellOpen(program, String(), String(), String(), SW_SHOWNORMAL);
 }
 
-void RunAfterProgram(const InstallState& state) {
-  const std::string& program = Engine().commandLine.runAfterProgram;
+void RunAfterProgram(const EngineState& engine, const InstallState& state) {
+  const std::string& program = engine.commandLine.runAfterProgram;
   if (program.empty() || InstallationFailed()) return;
   const String command(program.c_str());
   const String folderW = CommandLineFolderW(WideFromEngineText(command));
@@ -78,8 +78,7 @@ void RunAfterProgram(const InstallState& state) {
   }
 }
 
-void RunChosenActions(const InstallState& state, const FinishChoices& choices) {
-  const Settings& script = Engine().settings;
+void RunChosenActions(const Settings& script, const InstallState& state, const FinishChoices& choices) {
   if (choices.launchProgram1) OpenWithShell(AbsoluteAgainst(state, Expanded(script.LaunchProgram1)));
   if (choices.launchProgram2 && !script.LaunchProgram2.IsEmpty()) {
     const String command = Expanded(script.LaunchProgram2);
@@ -100,33 +99,34 @@ void RunChosenActions(const InstallState& state, const FinishChoices& choices) {
 
 }  // namespace
 
-void RunPostInstallationBatch(const InstallState& state) {
-  RunBatch(MakeBatchRequest(BatchKind::kPostInstallation, Engine().settings, Engine().commandLine.batchAdditions[1]),
+void RunPostInstallationBatch(const EngineState& engine, const InstallState& state) {
+  RunBatch(MakeBatchRequest(BatchKind::kPostInstallation, engine.settings, engine.commandLine.batchAdditions[1]),
            PlaceOf(state));
 }
 
-void RunInstallationExitBatch(const InstallState& state) {
-  RunBatch(MakeBatchRequest(BatchKind::kInstallationExit, Engine().settings, Engine().commandLine.batchAdditions[2]),
+void RunInstallationExitBatch(const EngineState& engine, const InstallState& state) {
+  RunBatch(MakeBatchRequest(BatchKind::kInstallationExit, engine.settings, engine.commandLine.batchAdditions[2]),
            PlaceOf(state));
 }
 
-void RefreshProgramsFolder() {
+void RefreshProgramsFolder(const Settings& script) {
   auto getFolder = SystemFunction<SystemFn::kSHGetSpecialFolderPathW>();
   auto changeNotify = SystemFunction<SystemFn::kSHChangeNotify>();
   if (!getFolder || !changeNotify) return;
-  const int folder = Engine().settings.ShortcutMode == 1 ? CSIDL_COMMON_PROGRAMS : CSIDL_PROGRAMS;
+  const int folder = script.ShortcutMode == 1 ? CSIDL_COMMON_PROGRAMS : CSIDL_PROGRAMS;
   WCHAR path[MAX_PATH + 1] = {};
   if (getFolder(nullptr, path, folder, FALSE)) changeNotify(SHCNE_UPDATEDIR, SHCNF_PATHW, path, nullptr);
 }
 
-void EndInstallation(const InstallState& state, bool restart, const FinishChoices& choices) {
+void EndInstallation(const EngineState& engine, const InstallState& state, bool restart,
+                     const FinishChoices& choices) {
   if (restart) {
     Shutdown(kShutdownRestart, 0, kInstallationRestartReason);
     return;
   }
   SetCurrentDirectoryTo(state.installFolder.c_str());
-  RunAfterProgram(state);
-  RunChosenActions(state, choices);
+  RunAfterProgram(engine, state);
+  RunChosenActions(engine.settings, state, choices);
 }
 
 }  // namespace tv

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "engine/CorruptionReport.h"
-#include "engine/EngineState.h"
 #include "payload/FirewallLines.h"
 #include "install/Registration.h"
 #include "lib/file/Directories.h"
@@ -65,8 +64,7 @@ int AuthorizeLogged(const FirewallEntry& entry, const InstallState& state) {
 
 }  // namespace
 
-void AddFirewallExceptions(const InstallState& state) {
-  const Settings& script = Engine().settings;
+void AddFirewallExceptions(const Settings& script, InstallState& state) {
   if (state.removableInstallation && !script.HasScriptOption(ScriptOption::kUninstallSupport)) return;
   if (script.FirewallEntries.IsEmpty()) return;
   const int connected = ConnectFirewall();
@@ -85,7 +83,7 @@ void AddFirewallExceptions(const InstallState& state) {
     } else {
       code = AuthorizeLogged(entry, state);
     }
-    if (code == firewallresult::kOk && !entry.keep) AddFirewallRecord(CurrentUninstallData(), line);
+    if (code == firewallresult::kOk && !entry.keep) AddFirewallRecord(state.uninstall, line);
   }
 }
 

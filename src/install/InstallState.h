@@ -1,6 +1,7 @@
 // The run-time state of one installation, owned by the installation sequence
-// and read by its actions: where the product goes, what was found of an
-// earlier installation, and the install type.
+// and handed to its actions: where the product goes, what was found of an
+// earlier installation, the install type, what the file records leave for
+// the steps after them, and what Uninstall.DAT will hold.
 //
 // Paths are in the 8-bit path form (ANSI, or UTF-8 behind the '|' marker).
 #pragma once
@@ -8,9 +9,11 @@
 #include <cstdint>
 #include <string>
 
+#include "install/FileInstallLists.h"
 #include "install/InstallType.h"
 #include "lib/text/Array.h"
 #include "lib/text/String.h"
+#include "uninstall/UninstallData.h"
 
 namespace tv {
 
@@ -47,6 +50,10 @@ struct InstallState {
   int64_t restorePointSequence = 0;
   // The user's answer to the restart question.
   bool restartAnswer = false;
+  // What the records leave for the steps after the last one.
+  FileInstallLists lists;
+  // The uninstall list and the records of Uninstall.DAT.
+  UninstallData uninstall;
 };
 
 // The one state of this process's installation, alive until the process ends.

@@ -18,36 +18,35 @@ namespace tv {
 
 namespace {
 
-void KeepFile(const String& path, const String& bytes) {
+void KeepFile(UninstallData& uninstall, const String& path, const String& bytes) {
   const int code = WriteWholeFileW(WidePath(path).w_str(), bytes.RawData(), bytes.Length());
   if (code == 0) {
-    RecordUninstallItem(path, UninstallItemKind::kFile);
+    RecordUninstallItem(uninstall, path, UninstallItemKind::kFile);
     return;
   }
   LogFormat("Failed to write \"%s\": %s\r\n", path.c_str(), FileErrorText(code));
 }
 
-void KeepTexts(const String& folder, const Array& texts, const char* base) {
+void KeepTexts(UninstallData& uninstall, const String& folder, const Array& texts, const char* base) {
   for (const KeptTextFile& file : KeptTextFileNames(texts, base)) {
-    KeepFile(PathJoin(folder, file.fileName), texts[file.index]);
+    KeepFile(uninstall, PathJoin(folder, file.fileName), texts[file.index]);
   }
 }
 
 }  // namespace
 
-void KeepFilesForUninstaller(const InstallState& state) {
-  const Settings& script = Engine().settings;
+void KeepFilesForUninstaller(const Settings& script, InstallState& state) {
   if (script.HasScriptOption(ScriptOption::kBackgroundPicture) && BitmapFileLoads(script.BackgroundPicture)) {
-    KeepFile(PathJoin(String(state.uninstallDataFolder.c_str()), kBackgroundPictureFileName),
+    KeepFile(state.uninstall, PathJoin(String(state.uninstallDataFolder.c_str()), kBackgroundPictureFileName),
              script.BackgroundPicture);
   }
   // The product icon, which the Uninstall key names as DisplayIcon.
   if (!script.ProductIcon.IsEmpty()) {
-    KeepFile(PathJoin(String(state.uninstallDataFolder.c_str()), kProductIconFileName), script.ProductIcon);
+    KeepFile(state.uninstall, PathJoin(String(state.uninstallDataFolder.c_str()), kProductIconFileName), script.ProductIcon);
   }
   const String folder(state.installFolder.c_str());
-  if (script.HasScriptOption(ScriptOption::kReadmeFiles)) KeepTexts(folder, script.ReadmeTexts, "readme");
-  if (script.HasScriptOption(ScriptOption::kLicenceFiles)) KeepTexts(folder, script.LicenceTexts, "eula");
+  if (script.HasScriptOption(ScriptOption::kReadmeFiles)) KeepTexts(state.uninstall, folder, script.ReadmeTexts, "readme");
+  if (script.HasScriptOption(ScriptOption::kLicenceFiles)) KeepTexts(state.uninstall, folder, script.LicenceTexts, "eula");
 }
 
 }  // namespace tv

@@ -47,10 +47,8 @@ String ExpandVariables(const String& text) {
   return String(expanded.data(), static_cast<int32_t>(expanded.size()));
 }
 
-const String& KeyName() { return Engine().settings.UninstallKey(); }
-
-String ProductIconPath(const InstallState& state) {
-  if (Engine().settings.ProductIcon.IsEmpty()) return String();
+String ProductIconPath(const Settings& script, const InstallState& state) {
+  if (script.ProductIcon.IsEmpty()) return String();
   const String path = PathJoin(String(state.uninstallDataFolder.c_str()), kProductIconFileName);
   return FileExistsW(WidePath(path).w_str()) ? path : String();
 }
@@ -90,15 +88,15 @@ bool WriteExtraValue(RegistryKey& productKey, const RegistrationValue& entry) {
   }
 }
 
-void WriteExtraValues(RegistryKey& key) {
-  for (const RegistrationValue& entry : Engine().settings.RegistrationValues) {
+void WriteExtraValues(const Settings& script, RegistryKey& key) {
+  for (const RegistrationValue& entry : script.RegistrationValues) {
     if (WriteExtraValue(key, entry)) continue;
     AddFailure("Failed to save data in registry key \"%s\": %s\r\n", entry.Name.c_str(), LastErrorText().c_str());
   }
 }
 
-void WritePreviousLocation(const InstallState& state) {
-  const String& valuePath = Engine().settings.PreviousLocationValue;
+void WritePreviousLocation(const Settings& script, const InstallState& state) {
+  const String& valuePath = script.PreviousLocationValue;
   String keyPath, valueName;
   if (valuePath.IsEmpty() || !SplitValuePath(valuePath, keyPath, valueName)) return;
   RegistryKey key;
@@ -108,16 +106,15 @@ void WritePreviousLocation(const InstallState& state) {
   }
 }
 
-RegistrationFacts FactsOf(const InstallState& state, int64_t requiredSpace) {
-  const Settings& script = Engine().settings;
+RegistrationFacts FactsOf(const Settings& script, const InstallState& state, int64_t requiredSpace) {
   RegistrationFacts facts;
-  facts.keyName = KeyName();
-  facts.uninstallerPath = UninstallerPath(state);
+  facts.keyName = script.UninstallKey();
+  facts.uninstallerPath = UninstallerPath(script, state);
   facts.setupPath = RunningProgram();
-  facts.productIconPath = ProductIconPath(state);
+  facts.productIconPath = ProductIconPath(script, state);
   facts.startMenuFolderW = state.startMenuFolder;
   facts.sharedFolder = state.sharedFolder.c_str();
-  facts.fontList = CurrentFileLists().fontList;
+  facts.fontList = state.lists.fontList;
   // The shared-file counting step gives this product's list; until it has
   // run, the earlier installation's list is kept rather than deleted.
   facts.sharedFiles = state.earlier.sharedFiles;
@@ -132,33 +129,33 @@ RegistrationFacts FactsOf(const InstallState& state, int64_t requiredSpace) {
 
 }  // namespace
 
-int64_t InstallationSpace(const InstallState& state, const std::vector<int32_t>& recordSizes) {
-  const EngineState& engine = Engine();
+int64_t InstallationSpace(const EngineState& engine, const InstallState& state,
+                          const std::vector<int32_t>& recordSizes) {
   const uint32_t cluster = BytesPerClusterW(WidePath(String(state.installFolder.c_str())).w_str());
   const int64_t image = engine.engineImageSize ? static_cast<int64_t>(engine.engineImageSize) : engine.engineFileSize;
   return RequiredInstallationSpace(recordSizes, cluster, image, engine.settings.ExtraSpace);
 }
 
-bool WriteRegistration(const InstallState& state, int64_t requiredSpace) {
-  if (!Engine().settings.HasScriptOption(ScriptOption::kUninstallSupport)) {
-    WritePreviousLocation(state);
+bool WriteRegistration(const Settings& script, const InstallState& state, int64_t requiredSpace) {
+  if (!script.HasScriptOption(ScriptOption::kUninstallSupport)) {
+    WritePreviousLocation(script, state);
     return true;
   }
   String subkey(kUninstallRootPath);
   subkey.Append('\\');
-  subkey.Append(KeyName());
+  subkey.Append(script.UninstallKey());
   RegistryKey key;
   String errorText;
   bool saved = false;
   if (key.Open(HKEY_LOCAL_MACHINE, subkey, kRegDefaultSecurity, kUninstallKeyAccess) == kRegOpenFailed) {
     errorText = LastErrorText();
   } else {
-    const RegistrationFacts facts = FactsOf(state, requiredSpace);
-    const std::vector<UninstallKeyValue> values = UninstallKeyValues(Engine().settings, facts);
+    const RegistrationFacts facts = FactsOf(script, state, requiredSpace);
+    const std::vector<UninstallKeyValue> values = UninstallKeyValues(script, facts);
     String uninstallString;
     for (const UninstallKeyValue& value : values) {
       if (value.type == KeyValueType::kExtraValues) {
-        WriteExtraValues(key);
+        WriteExtraValues(script, key);
         continue;
       }
       if (value.rule == KeyValueRule::kDelete) {
@@ -170,7 +167,7 @@ bool WriteRegistration(const InstallState& state, int64_t requiredSpace) {
     }
     const String readBack = key.ReadTextW(Utf16FromAnsi(uninstallkey::kUninstallString));
     saved = !uninstallString.IsEmpty() && readBack.EqualW(uninstallString.w_str(), uninstallString.Chars());
-    WritePreviousLocation(state);
+    WritePreviousLocation(script, state);
   }
   if (!saved) {
     if (!errorText.IsEmpty()) AddFailureText("System error: ", errorText, "\r\n\r\n");

@@ -12,7 +12,7 @@ namespace tv {
 
 // The three steps in their order; the product key and the entries are left
 // out on a removable installation whose product options say so.
-void WriteRegistryEntriesAndAssociations(InstallState& state);
+void WriteRegistryEntriesAndAssociations(const Settings& settings, InstallState& state);
 
 // The registry view of the product's keys: the 64-bit view for a 64-bit
 // product (Bitness 1), else the program's own.
@@ -28,6 +28,6 @@ void WriteRegistryEntries(const Settings& settings);
 // The script's association list, guarded: a crash inside it is reported and
 // ends the step, not the installation. Each record processed adds its
 // [Associations] record to the uninstall data.
-void InstallAssociations(const Settings& settings, const InstallState& state);
+void InstallAssociations(const Settings& settings, InstallState& state);
 
 }  // namespace tv

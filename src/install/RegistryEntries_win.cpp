@@ -76,8 +76,7 @@ void WriteRegistryEntries(const Settings& settings) {
   }
 }
 
-void WriteRegistryEntriesAndAssociations(InstallState& state) {
-  const Settings& settings = Engine().settings;
+void WriteRegistryEntriesAndAssociations(const Settings& settings, InstallState& state) {
   const bool leaveRegistry =
       state.removableInstallation && (settings.ProductOptions & ProductOption::kNoRegistryWhenRemovable) != 0;
   if (!leaveRegistry) {

@@ -19,19 +19,18 @@ namespace tv {
 
 namespace {
 
-void WriteRootShortcut(const InstallState& state) {
-  const Settings& script = Engine().settings;
+void WriteRootShortcut(const Settings& script, InstallState& state, const ShortcutDisplay& display) {
   const String installFolder(state.installFolder.c_str());
   String target = script.RootShortcutTarget;
   ExpandPathVariables(target);
   String absolute;
   if (MakeAbsolutePath(target.c_str(), installFolder.c_str(), absolute)) target = absolute;
-  String nameW = WithProductPlaceholders(ScriptTextToWide(script.RootShortcutName));
+  String nameW = WithProductPlaceholders(script, ScriptTextToWide(script.RootShortcutName));
   ExpandPathVariablesW(nameW);
 
   const String pathW = RootShortcutPathW(WidePath(installFolder), nameW);
   const String path = EightBitPathOf(pathW);
-  ShowShortcutPath(pathW);
+  ShowShortcutPath(script, display, pathW);
   if (!CreateShellLinkA(path, target)) {
     ReportShortcutFailure(pathW);
     return;
@@ -39,14 +38,14 @@ void WriteRootShortcut(const InstallState& state) {
   if (script.HasScriptOption(ScriptOption::kLogShortcuts)) {
     LogFormat(kRootShortcutLine, FromUtf16(nameW, kCodePageAnsi, "?").c_str(), path.c_str());
   }
-  RecordUninstallItem(path, UninstallItemKind::kFile);
+  RecordUninstallItem(state.uninstall, path, UninstallItemKind::kFile);
 }
 
 }  // namespace
 
-void CreateRootShortcut(const InstallState& state) {
-  if (!state.removableInstallation || Engine().settings.RootShortcutTarget.IsEmpty()) return;
-  if (!CallGuarded([&] { WriteRootShortcut(state); })) AddFailureText(kRootShortcutCrash);
+void CreateRootShortcut(const Settings& script, InstallState& state, const ShortcutDisplay& display) {
+  if (!state.removableInstallation || script.RootShortcutTarget.IsEmpty()) return;
+  if (!CallGuarded([&] { WriteRootShortcut(script, state, display); })) AddFailureText(kRootShortcutCrash);
 }
 
 }  // namespace tv

@@ -4,6 +4,7 @@
 // Windows only.
 #pragma once
 
+#include "engine/EngineState.h"
 #include "payload/ArchiveReader.h"
 #include "payload/ArchiveSource.h"
 
@@ -19,7 +20,9 @@ struct InstallationArchive {
 };
 
 // Runs the installation and ends the process with exit code 1, after a
-// completed installation as after a refused or cancelled one.
-[[noreturn]] void RunInstallation(InstallationArchive& archive);
+// completed installation as after a refused or cancelled one. The run owns
+// the installation's state (folders, install type, the lists the records
+// leave, the uninstall data) and hands each step what it needs.
+[[noreturn]] void RunInstallation(EngineState& engine, InstallationArchive& archive);
 
 }  // namespace tv

@@ -12,6 +12,7 @@
 #include "engine/CorruptionReport.h"
 #include "engine/EngineExit.h"
 #include "engine/EngineState.h"
+#include "crash/InstallerCrashHandler.h"
 #include "engine/MessageBoxes.h"
 #include "install/FileInstall.h"
 #include "install/FileInstallLists.h"
@@ -52,18 +53,20 @@ void ShowWarningHook(const String& textW, const String& captionW) {
 
 [[noreturn]] void ExitRunHook(int exitCode) { EngineExit(exitCode); }
 
-void RunScriptBatch(BatchKind kind, const InstallState& state, const std::string& addition = {}) {
+void RunScriptBatch(const Settings& script, BatchKind kind, const InstallState& state,
+                    const std::string& addition = {}) {
   BatchPlace place;
   place.installFolder = String(state.installFolder.c_str());
   place.automaticMode = AutomaticMode();
-  RunBatch(MakeBatchRequest(kind, Engine().settings, addition), place);
+  RunBatch(MakeBatchRequest(kind, script, addition), place);
 }
 
 // Read at every expansion, so the values follow the installation as its
 // folders become known.
-void FillPathVariableState(PathVariableState& out) {
-  const InstallState& state = CurrentInstallation();
-  const Settings& script = Engine().settings;
+void FillPathVariableState(const void* context, PathVariableState& out) {
+  const PathVariableSource& source = *static_cast<const PathVariableSource*>(context);
+  const InstallState& state = *source.state;
+  const Settings& script = *source.script;
   out.installFolder = String(state.installFolder.c_str());
   out.uninstallFolder = String(state.uninstallDataFolder.c_str());
   out.sharedFolder = String(state.sharedFolder.c_str());
@@ -79,8 +82,8 @@ void FillPathVariableState(PathVariableState& out) {
 
 }  // namespace
 
-void CloseListedApplications() {
-  Settings& script = Engine().settings;
+void CloseListedApplications(EngineState& engine) {
+  Settings& script = engine.settings;
   if (script.AutoCloseEntries.Count() == 0) return;
   ClosingMode mode;
   mode.automaticMode = AutomaticMode();
@@ -89,56 +92,56 @@ void CloseListedApplications() {
   mode.hooks.showWarning = &ShowWarningHook;
   mode.hooks.exitRun = &ExitRunHook;
   CloseApplications(script.AutoCloseEntries, kCloseAtInstallation, mode);
-  FinishInstallationClosing(script.AutoCloseEntries, Engine().backgroundWindow);
+  FinishInstallationClosing(script.AutoCloseEntries, engine.backgroundWindow);
 }
 
-void RunBatchesBeforeFiles(const InstallState& state) {
-  const Settings& script = Engine().settings;
-  RunScriptBatch(BatchKind::kPreInstallation, state, Engine().commandLine.batchAdditions[0]);
+void RunBatchesBeforeFiles(const EngineState& engine, const InstallState& state) {
+  const Settings& script = engine.settings;
+  RunScriptBatch(script, BatchKind::kPreInstallation, state, engine.commandLine.batchAdditions[0]);
   const BatchChoice choice =
       BatchesBeforeFiles(state.installType, state.earlier.present,
                          (script.ProductOptions & ProductOption::kReinstallBatchOnlyForReinstall) != 0);
-  if (choice.upgrade) RunScriptBatch(BatchKind::kUpgrade, state);
-  if (choice.reinstall) RunScriptBatch(BatchKind::kReinstall, state);
+  if (choice.upgrade) RunScriptBatch(script, BatchKind::kUpgrade, state);
+  if (choice.reinstall) RunScriptBatch(script, BatchKind::kReinstall, state);
 }
 
-void InstallSequencePathVariables() { InstallPathVariables(&FillPathVariableState); }
+void InstallSequencePathVariables(const PathVariableSource& source) {
+  InstallPathVariables(&FillPathVariableState, &source);
+}
 
-void BeginInstallationPhase(const InstallState& state) {
+void BeginInstallationPhase(Settings& script, const InstallState& state, InstallationEnd& end) {
   InstallationLog().Open();
   ExitParts().closeInstallationLog = &CloseInstallationLog;
-  FinishHooks& hooks = InstallFinishHooks();
-  hooks.text = &LanguageTextW;
-  hooks.askYesNo = &AskYesNoHook;
-  hooks.showInformation = &ShowInformationHook;
-  NoteInstallationFolders(state);
+  end.hooks.text = &LanguageTextW;
+  end.hooks.askYesNo = &AskYesNoHook;
+  end.hooks.showInformation = &ShowInformationHook;
+  NoteInstallationFolders(script, state, end.facts);
+  NoteInstallationForCrashReport(&end.facts, &end.hooks);
 }
 
-void NoteInstallationFolders(const InstallState& state) {
-  FinishFacts& facts = InstallFinishFacts();
-  facts.settings = &Engine().settings;
+void NoteInstallationFolders(Settings& script, const InstallState& state, FinishFacts& facts) {
+  facts.settings = &script;
   facts.uninstallDataFolder = state.uninstallDataFolder.c_str();
   facts.installFolder = state.installFolder.c_str();
   facts.previousVersion = state.earlier.present ? state.earlier.version : String();
   facts.automaticMode = AutomaticMode();
 }
 
-void FinishInstallationLog(const InstallState& state) {
-  NoteInstallationFolders(state);
-  FinishInstallation(FailureSummary(), state.earlier.present, true);
+void FinishInstallationLog(Settings& script, const InstallState& state, InstallationEnd& end) {
+  NoteInstallationFolders(script, state, end.facts);
+  FinishInstallation(end.facts, end.hooks, FailureSummary(), state.earlier.present, true);
 }
 
-void WriteUninstallDataFile(const InstallState& state) {
-  UninstallData& data = CurrentUninstallData();
-  SetUninstallMessages(data, &LanguageTextW, Engine().settings.WizardText);
+void WriteUninstallDataFile(const Settings& script, InstallState& state) {
+  UninstallData& data = state.uninstall;
+  SetUninstallMessages(data, &LanguageTextW, script.WizardText);
   // The uninstaller closes, removes and deletes what the script lists for it.
-  TakeScriptRecords(data, Engine().settings);
+  TakeScriptRecords(data, script);
   const String path = UninstallFilePath(String(state.uninstallDataFolder.c_str()));
   WriteUninstallFileOrReport(data, path, AnsiFromUtf16(LanguageTextW(langtext::kUnableToWrite)));
 }
 
-void RunInstallationDeletions(const InstallState& state) {
-  Settings& script = Engine().settings;
+void RunInstallationDeletions(Settings& script, const InstallState& state) {
   DeletionHooks hooks;
   hooks.corrupt = &CorruptPayload;
   hooks.expand = &ExpandedPathVariables;
@@ -146,14 +149,14 @@ void RunInstallationDeletions(const InstallState& state) {
                           script.ConditionalDeletions, script.ScriptOptions, hooks);
 }
 
-void CleanPendingRenamesOfThisRun() { CleanPendingRenames(CurrentFileLists().installedSet, true); }
+void CleanPendingRenamesOfThisRun(const InstallState& state) { CleanPendingRenames(state.lists.installedSet, true); }
 
-void GrantRightsOnFolder(const std::string& folder) {
-  GrantFolderRights(String(folder.c_str()), Engine().settings.ScriptOptions);
+void GrantRightsOnFolder(const Settings& script, const std::string& folder) {
+  GrantFolderRights(String(folder.c_str()), script.ScriptOptions);
 }
 
-void WriteRebootMarker(const InstallState& state) {
-  if (Engine().settings.HasScriptOption(ScriptOption::kRebootMarkerFile)) {
+void WriteRebootMarker(const Settings& script, const InstallState& state) {
+  if (script.HasScriptOption(ScriptOption::kRebootMarkerFile)) {
     CreateRebootMarker(String(state.installFolder.c_str()));
   }
 }

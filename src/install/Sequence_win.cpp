@@ -70,8 +70,6 @@ inline constexpr int kProgressUninstallerFilesDone = 98;
 inline constexpr int kProgressRegistry = 99;
 inline constexpr int kProgressComplete = 100;
 
-Settings& Script() { return Engine().settings; }
-
 [[noreturn]] void ExitInstallation() { EngineExit(1); }
 
 [[noreturn]] void ExitWithMessage(const std::wstring& message) {
@@ -85,23 +83,23 @@ Settings& Script() { return Engine().settings; }
 // archive, the Windows checks) carry the product's title once the script has
 // given it: the wizard's caption in the current language, else the product
 // name.
-void AdoptProductTitle() {
+void AdoptProductTitle(EngineState& engine) {
   std::wstring title = EngineText(langtext::kPageCaption);
-  if (title.empty()) title = WideFromCp1252(Script().ProductName);
+  if (title.empty()) title = WideFromCp1252(engine.settings.ProductName);
   if (title.empty()) return;
-  Engine().productTitleWide = title;
-  Engine().productTitle = AnsiFromWide(title).c_str();
+  engine.productTitleWide = title;
+  engine.productTitle = AnsiFromWide(title).c_str();
 }
 
-void SettleLanguage() {
-  AdoptProductTitle();
+void SettleLanguage(EngineState& engine) {
+  AdoptProductTitle(engine);
   // With one language (or in automatic mode) the script reader's choice
   // stands. The title is the language's text 0 from here on.
-  if (ShowsLanguagePage(Script().Languages.Names.Count(), AutomaticMode()) && !ShowLanguagePage()) {
+  if (ShowsLanguagePage(engine.settings.Languages.Names.Count(), AutomaticMode()) && !ShowLanguagePage()) {
     ExitInstallation();
   }
-  AdoptProductTitle();
-  HWND background = Engine().backgroundWindow;
+  AdoptProductTitle(engine);
+  HWND background = engine.backgroundWindow;
   if (!background) return;
   // The caption stays the taskbar text; text 0 is the painted title when the
   // script names none, so the window only repaints in the chosen language.
@@ -109,8 +107,8 @@ void SettleLanguage() {
   SetForegroundWindow(background);
 }
 
-void CheckBitness(void*& redirectionToken) {
-  const uint8_t bitness = Script().Bitness;
+void CheckBitness(EngineState& engine, void*& redirectionToken) {
+  const uint8_t bitness = engine.settings.Bitness;
   const bool windows64 = IsNative64(CurrentVersionFacts());
   const bool wrong = (bitness == 1 && !windows64) || (bitness == 2 && windows64);
   if (wrong) {
@@ -122,8 +120,8 @@ void CheckBitness(void*& redirectionToken) {
   if (bitness == 1) redirectionToken = RequireFsRedirectionOff();
 }
 
-void CheckWindowsVersion() {
-  const Settings& script = Script();
+void CheckWindowsVersion(EngineState& engine) {
+  const Settings& script = engine.settings;
   if (script.MinimumWindowsVersion.IsZero() && script.ExcludedWindowsKinds == 0) return;
   HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
   const VersionFacts& facts = CurrentVersionFacts();
@@ -151,15 +149,15 @@ bool HasAdministratorRights() {
   return member != FALSE;
 }
 
-void CheckAdministratorRights() {
-  const uint8_t requirement = Script().AdministratorRequirement;
+void CheckAdministratorRights(EngineState& engine) {
+  const uint8_t requirement = engine.settings.AdministratorRequirement;
   if (requirement < 1 || requirement > 3 || HasAdministratorRights()) return;
   if (requirement == 1) ExitWithMessage(EngineText(langtext::kAdministratorRequired));
   if (!AskOkCancel(EngineText(langtext::kAdministratorAdvised), EngineText(langtext::kQuestionCaption))) ExitInstallation();
 }
 
-void FindMasterProduct() {
-  Settings& script = Script();
+void FindMasterProduct(EngineState& engine) {
+  Settings& script = engine.settings;
   if (!script.HasScriptOption(ScriptOption::kAddOn)) return;
   // Both names default to the product's own.
   const String& keyName = script.MasterKeyName.IsEmpty() ? script.ProductName : script.MasterKeyName;
@@ -178,15 +176,15 @@ void FindMasterProduct() {
 
 // The script's folder text may name the running Windows ("<os>") and use path
 // variables; both are settled once, before any rule reads the text.
-void SettleInstallationFolderText() {
-  String& folder = Script().DefaultInstallationFolder;
+void SettleInstallationFolderText(EngineState& engine) {
+  String& folder = engine.settings.DefaultInstallationFolder;
   if (folder.IsEmpty()) return;
   folder.ReplaceText("<os>", OsName(CurrentVersionFacts()).c_str());
   ExpandPathVariables(folder);
 }
 
-void TakeInstallationMutex() {
-  if (!Script().HasScriptOption(ScriptOption::kOneInstallationAtATime)) return;
+void TakeInstallationMutex(EngineState& engine) {
+  if (!engine.settings.HasScriptOption(ScriptOption::kOneInstallationAtATime)) return;
   // Not owned at creation: taking it is a separate, non-waiting step, so an
   // engine that finds it held says so at once. The handle stays open until the
   // process ends, which releases the mutex for the next installer.
@@ -202,22 +200,22 @@ void TakeInstallationMutex() {
   ExitWithMessage(EngineText(langtext::kAnotherInstallation));
 }
 
-void ShowGreetingPage() {
-  if (ShowsGreeting(AutomaticMode(), Script().ScriptOptions) && !ShowGreeting()) ExitInstallation();
+void ShowGreetingPage(EngineState& engine) {
+  if (ShowsGreeting(AutomaticMode(), engine.settings.ScriptOptions) && !ShowGreeting()) ExitInstallation();
 }
 
 // A product with a password is never installed without it: in automatic mode
 // the page's default, an empty answer, is wrong.
-void RequirePassword() {
-  const String& password = Script().InstallationPassword;
+void RequirePassword(EngineState& engine) {
+  const String& password = engine.settings.InstallationPassword;
   if (password.IsEmpty()) return;
   if (AutomaticMode() || !ShowPasswordPage(WideFromCp1252(password))) ExitInstallation();
 }
 
 // The licence pages, then the readme pages, each text with its placeholders
 // replaced and the lead text before the first.
-void ShowDocumentPages(PageKind kind, const Array& texts, int leadText) {
-  const TextPlaceholders values = ScriptPlaceholders(Script());
+void ShowDocumentPages(EngineState& engine, PageKind kind, const Array& texts, int leadText) {
+  const TextPlaceholders values = ScriptPlaceholders(engine.settings);
   std::vector<std::wstring> pages;
   for (int32_t i = 0; i < texts.Count(); ++i) {
     pages.push_back(ReplaceTextPlaceholders(WideFromUtf16(DocumentTextUtf16(texts[i])), values));
@@ -227,26 +225,26 @@ void ShowDocumentPages(PageKind kind, const Array& texts, int leadText) {
   }
 }
 
-void ShowLicencesAndReadmes() {
+void ShowLicencesAndReadmes(EngineState& engine) {
   if (AutomaticMode()) return;
-  ShowDocumentPages(PageKind::kLicence, Script().LicenceTexts, langtext::kLicenceLead);
-  ShowDocumentPages(PageKind::kReadme, Script().ReadmeTexts, langtext::kReadmeLead);
+  ShowDocumentPages(engine, PageKind::kLicence, engine.settings.LicenceTexts, langtext::kLicenceLead);
+  ShowDocumentPages(engine, PageKind::kReadme, engine.settings.ReadmeTexts, langtext::kReadmeLead);
 }
 
 // ---- 8 to 15: the earlier installation, the folder, the questions ----------
 
 // The product's key under the Uninstall key: the script's name for it, or
 // else the product name.
-const String& UninstallKeyName() { return Script().UninstallKey(); }
+const String& UninstallKeyName(EngineState& engine) { return engine.settings.UninstallKey(); }
 
-void DetectEarlierInstallation(InstallState& state) {
-  const Settings& script = Script();
+void DetectEarlierInstallation(EngineState& engine, InstallState& state) {
+  const Settings& script = engine.settings;
   if (!script.HasScriptOption(ScriptOption::kUninstallSupport)) return;
-  state.earlier = ReadEarlierInstallation(UninstallKeyName(), script.PreviousLocationValue,
+  state.earlier = ReadEarlierInstallation(UninstallKeyName(engine), script.PreviousLocationValue,
                                           (script.ProductOptions & ProductOption::kDeletePreviousLocation) != 0);
 }
 
-String ProgramFilesFolder() {
+String ProgramFilesFolder(EngineState& engine) {
   WCHAR path[MAX_PATH] = {};
   auto getFolder = SystemFunction<SystemFn::kSHGetSpecialFolderPathW>();
   String base;
@@ -255,7 +253,7 @@ String ProgramFilesFolder() {
   } else {
     base = "C:\\Program Files";
   }
-  return ProgramFilesBase(base, Script().Bitness);
+  return ProgramFilesBase(base, engine.settings.Bitness);
 }
 
 // The installation folder from a registry value ("HKLM\key\value").
@@ -282,15 +280,15 @@ std::string FolderFromRegistry(const String& valuePath) {
 
 // An empty default folder is the product's name; a relative one lies under
 // the Program Files folder.
-std::string AbsoluteInstallationFolder(const String& folderText) {
-  String folder = folderText.IsEmpty() ? Script().ProductName : folderText;
+std::string AbsoluteInstallationFolder(EngineState& engine, const String& folderText) {
+  String folder = folderText.IsEmpty() ? engine.settings.ProductName : folderText;
   if (path::IsAbsolute(std::string_view(folder.c_str()))) return folder.c_str();
-  return path::Join(std::string_view(ProgramFilesFolder().c_str()), std::string_view(folder.c_str()));
+  return path::Join(std::string_view(ProgramFilesFolder(engine).c_str()), std::string_view(folder.c_str()));
 }
 
 // The space an installation in the folder needs, by its drive's clusters.
-uint64_t RequiredSpaceIn(const std::wstring& folder, const std::vector<int32_t>& recordSizes) {
-  const EngineState& engine = Engine();
+uint64_t RequiredSpaceIn(const EngineState& engine, const std::wstring& folder,
+                         const std::vector<int32_t>& recordSizes) {
   const uint32_t cluster = folder.empty() ? 0 : BytesPerClusterW(Utf16FromWide(folder).w_str());
   const int64_t image = engine.engineImageSize ? static_cast<int64_t>(engine.engineImageSize) : engine.engineFileSize;
   const int64_t space = RequiredInstallationSpace(recordSizes, cluster, image, engine.settings.ExtraSpace);
@@ -298,27 +296,22 @@ uint64_t RequiredSpaceIn(const std::wstring& folder, const std::vector<int32_t>&
 }
 
 // Until the files are in, an end of the run takes away the empty folders it
-// made, deepest first; a folder that holds anything stays.
-void RemoveFoldersOfUnfinishedRun() {
-  const Array& folders = CurrentInstallation().createdFolders;
-  for (int32_t i = folders.Count() - 1; i >= 0; --i) {
-    if (DirectoryExists(folders[i].c_str())) RemoveOneDirectory(folders[i].c_str());
-  }
-}
-
+// made.
 void NoteCreatedFolders(InstallState& state, const Array& foldersW) {
   for (int32_t i = 0; i < foldersW.Count(); ++i) state.createdFolders.Append(EightBitPathOf(foldersW[i]));
-  if (!state.createdFolders.IsEmpty()) ExitParts().removeFoldersOfUnfinishedRun = &RemoveFoldersOfUnfinishedRun;
+  if (!state.createdFolders.IsEmpty()) ExitParts().foldersOfUnfinishedRun = &state.createdFolders;
 }
 
 // The folder page until it accepts a folder; Cancel ends the installation.
-void ChooseFolderInteractively(InstallState& state, const std::vector<int32_t>& recordSizes) {
+void ChooseFolderInteractively(EngineState& engine, InstallState& state, const std::vector<int32_t>& recordSizes) {
   FolderPageFacts facts;
   facts.folder = WideFromUtf16(WidePath(String(state.installFolder.c_str())));
-  facts.startMenuPageFollows = ShowsStartMenuPage(AutomaticMode(), Script().ScriptOptions) && !state.earlier.present;
+  facts.startMenuPageFollows = ShowsStartMenuPage(AutomaticMode(), engine.settings.ScriptOptions) && !state.earlier.present;
   facts.earlierInstallationPresent = state.earlier.present;
-  facts.programFiles = WideFromUtf16(WidePath(ProgramFilesFolder()));
-  facts.requiredSpace = [&recordSizes](const std::wstring& folder) { return RequiredSpaceIn(folder, recordSizes); };
+  facts.programFiles = WideFromUtf16(WidePath(ProgramFilesFolder(engine)));
+  facts.requiredSpace = [&engine, &recordSizes](const std::wstring& folder) {
+    return RequiredSpaceIn(engine, folder, recordSizes);
+  };
   FolderChoice choice;
   const bool chosen = ChooseFolderOnPage(facts, choice);
   NoteCreatedFolders(state, choice.createdFolders);
@@ -329,8 +322,8 @@ void ChooseFolderInteractively(InstallState& state, const std::vector<int32_t>& 
 }
 
 // True when the earlier installation's folder was taken (step 14 follows).
-bool ChooseInstallationFolder(InstallState& state, const std::vector<int32_t>& recordSizes) {
-  const Settings& script = Script();
+bool ChooseInstallationFolder(EngineState& engine, InstallState& state, const std::vector<int32_t>& recordSizes) {
+  const Settings& script = engine.settings;
   bool overEarlier = false;
   bool fromPage = false;
   if (ClassifyFolderText(script.DefaultInstallationFolder) == FolderTextKind::kRegistryValue) {
@@ -339,20 +332,20 @@ bool ChooseInstallationFolder(InstallState& state, const std::vector<int32_t>& r
     state.installFolder = state.earlier.folder.c_str();
     overEarlier = true;
   } else {
-    const std::string& override = Engine().commandLine.installFolder;
-    state.installFolder = override.empty() ? AbsoluteInstallationFolder(script.DefaultInstallationFolder)
-                                           : AbsoluteInstallationFolder(String(override.c_str()));
+    const std::string& override = engine.commandLine.installFolder;
+    state.installFolder = override.empty() ? AbsoluteInstallationFolder(engine, script.DefaultInstallationFolder)
+                                           : AbsoluteInstallationFolder(engine, String(override.c_str()));
     fromPage = ShowsFolderPage(AutomaticMode(), script.ScriptOptions);
   }
   while (state.installFolder.size() > 3 && state.installFolder.back() == '\\') state.installFolder.pop_back();
   state.folderIsNew = !DirectoryExists(state.installFolder.c_str());
-  if (fromPage) ChooseFolderInteractively(state, recordSizes);
+  if (fromPage) ChooseFolderInteractively(engine, state, recordSizes);
   state.removableInstallation = DriveIsRemovableW(Utf16FromAnsi(state.installFolder.c_str()).w_str());
   return overEarlier;
 }
 
-void DecideOverEarlierInstallation(InstallState& state) {
-  Settings& script = Script();
+void DecideOverEarlierInstallation(EngineState& engine, InstallState& state) {
+  Settings& script = engine.settings;
   const String& newVersion = script.DisplayVersion;
   if (script.HasScriptOption(ScriptOption::kMustUninstallEarlier) &&
       MustUninstallFirst(state.earlier.version, script.MustUninstallVersion, CompareVersionTexts)) {
@@ -364,15 +357,15 @@ void DecideOverEarlierInstallation(InstallState& state) {
       ExitInstallation();
     }
     script.AutomaticModeOverride = 2;
-    String command = ReadUninstallValue(UninstallKeyName(), uninstallvalue::kQuietUninstallString);
-    if (command.IsEmpty()) command = ReadUninstallValue(UninstallKeyName(), uninstallvalue::kUninstallString);
+    String command = ReadUninstallValue(UninstallKeyName(engine), uninstallvalue::kQuietUninstallString);
+    if (command.IsEmpty()) command = ReadUninstallValue(UninstallKeyName(engine), uninstallvalue::kUninstallString);
     if (command.IsEmpty()) ExitWithMessage(EngineText(langtext::kNoUninstallCommand));
     // Accepted, the earlier copy is removed and this installation starts
     // again after it; either way this run ends here.
     if (ShowMustUninstallPage(WideFromAnsi(state.earlier.version))) StartMustUninstallBatch(WideFromAnsi(command));
     ExitInstallation();
   }
-  const String limit = ReadUninstallValue(UninstallKeyName(), uninstallvalue::kNoDowngradeBelow);
+  const String limit = ReadUninstallValue(UninstallKeyName(engine), uninstallvalue::kNoDowngradeBelow);
   if (RefusedByDowngradeLimit(newVersion, limit, CompareVersionTexts)) {
     NoteRunEnding(RunEnding::kNewerInstalled);
     RunLogCp1252("Refused: the installed version allows no version below ", limit);
@@ -396,14 +389,14 @@ void DecideOverEarlierInstallation(InstallState& state) {
   }
 }
 
-void ChooseStartMenuFolder(InstallState& state) {
+void ChooseStartMenuFolder(EngineState& engine, InstallState& state) {
   // With an earlier installation its folder is used again; otherwise the
   // script's, which the start-menu page may change.
   if (state.earlier.present && !state.earlier.startMenuFolder.IsEmpty()) {
     state.startMenuFolder = state.earlier.startMenuFolder;
     return;
   }
-  const Settings& script = Script();
+  const Settings& script = engine.settings;
   const TextPlaceholders values = ScriptPlaceholders(script);
   const String& folder = script.ProductStartMenu;
   std::wstring name =
@@ -416,61 +409,69 @@ void ChooseStartMenuFolder(InstallState& state) {
 
 // ---- 16: the progress page ---------------------------------------------------
 
-// An automatic run shows no page at all: its status is kept, not shown.
-void OpenProgress() {
-  if (AutomaticMode()) return;
-  OpenProgressPage(Script().Layouts.Progress);
+// An automatic run shows no page at all: its status is kept, not shown. The
+// shortcut step names each link it writes on the page's text line.
+ShortcutDisplay OpenProgress(EngineState& engine) {
+  if (AutomaticMode()) return ShortcutDisplay();
+  OpenProgressPage(engine.settings.Layouts.Progress);
   StatusView view;
   view.showText = &ShowProgressText;
   view.showProgress = &ShowProgressPercent;
   SetStatusView(view);
   ShowProgressPercent(CurrentProgress());
-  // The shortcut step names each link it writes on the page's text line.
-  ShortcutDisplayHooks().showCurrentFile = ShortcutDisplayHooks().showStatusText = [](const String& textW) {
+  ShortcutDisplay display;
+  display.showCurrentFile = display.showStatusText = [](const String& textW) {
     ShowProgressText(WideFromUtf16(textW));
   };
+  return display;
 }
 
 void CloseProgress() {
-  ShortcutDisplayHooks() = ShortcutDisplay();
   SetStatusView(StatusView());
   CloseProgressPage();
 }
 
 // ---- 31: the summary page ------------------------------------------------------
 
-FinishChoices& SummaryChoices() {
-  static FinishChoices choices;
-  return choices;
-}
+// What the summary page offers and where its ticked boxes go.
+struct SummaryPageRun {
+  const Settings& script;
+  FinishChoices& choices;
+};
 
-// Called by the end of the log when the summary page is the notice to show.
-void ShowSummary() {
-  const Settings& script = Script();
+// Called by the end of the log, with the run's SummaryPageRun, when the
+// summary page is the notice to show.
+void ShowSummary(void* summaryPageRun) {
+  const SummaryPageRun& run = *static_cast<const SummaryPageRun*>(summaryPageRun);
+  const Settings& script = run.script;
   SummaryOffer offer;
   offer.launchProgram1 = !script.LaunchProgram1.IsEmpty();
   offer.launchProgram2 = !script.LaunchProgram2.IsEmpty();
   offer.readme = script.HasScriptOption(ScriptOption::kReadmeCheckBox);
   offer.launchProgram3 = !script.LaunchProgram3.IsEmpty();
   const SummaryOffer ticked = ShowSummaryPage(offer);
-  FinishChoices& choices = SummaryChoices();
+  FinishChoices& choices = run.choices;
   choices.launchProgram1 = ticked.launchProgram1;
   choices.launchProgram2 = ticked.launchProgram2;
   choices.showReadme = ticked.readme;
   choices.launchProgram3 = ticked.launchProgram3;
 }
 
-void ShowLogAndSummary(const InstallState& state) {
+void ShowLogAndSummary(EngineState& engine, const InstallState& state, InstallationEnd& end,
+                       FinishChoices& choices) {
   // The readme box offers the log this run has just written.
-  SummaryChoices().readmePath = InstallLogPath(String(state.uninstallDataFolder.c_str()));
-  InstallFinishHooks().showSummaryDialog = &ShowSummary;
-  FinishInstallationLog(state);
+  choices.readmePath = InstallLogPath(String(state.uninstallDataFolder.c_str()));
+  SummaryPageRun run{engine.settings, choices};
+  end.hooks.showSummaryDialog = &ShowSummary;
+  end.hooks.summaryContext = &run;
+  FinishInstallationLog(engine.settings, state, end);
+  end.hooks.summaryContext = nullptr;
 }
 
 // ---- 17 and 18: restore point and folders ---------------------------------
 
-void BeginRestorePoint(InstallState& state) {
-  Settings& script = Script();
+void BeginRestorePoint(EngineState& engine, InstallState& state) {
+  Settings& script = engine.settings;
   if ((script.ProductOptions & ProductOption::kRestorePoint) == 0) return;
   ShowStatus(langtext::kCreatingRestorePoint);
   LogText("Creating restore point...");
@@ -509,10 +510,10 @@ void CreateInstallationFolder(InstallState& state) {
   AddFailureText(failure);
 }
 
-void PrepareFolders(InstallState& state) {
-  Settings& script = Script();
+void PrepareFolders(EngineState& engine, InstallState& state) {
+  Settings& script = engine.settings;
   // Until the last record is read, an early end takes away what this run made.
-  ExitParts().removeFoldersOfUnfinishedRun = &RemoveFoldersOfUnfinishedRun;
+  ExitParts().foldersOfUnfinishedRun = &state.createdFolders;
   // A new installation folder is made only where a step needs it before the
   // files: here for its rights, and through the uninstall data folder or a
   // shared folder inside it. Otherwise the batches that run first find it
@@ -520,7 +521,7 @@ void PrepareFolders(InstallState& state) {
   if (script.HasScriptOption(ScriptOption::kGrantFolderRights)) CreateInstallationFolder(state);
   const std::string subdir = script.UninstallSubdir.c_str();
   state.uninstallDataFolder = subdir.empty() ? state.installFolder : path::Join(state.installFolder, subdir);
-  GrantRightsOnFolder(state.installFolder);
+  GrantRightsOnFolder(script, state.installFolder);
   if (!subdir.empty() && !DirectoryExists(state.uninstallDataFolder.c_str()) &&
       !CreateDirectoryTree(state.uninstallDataFolder.c_str(), &state.createdFolders)) {
     LogFolderFailure("uninstall data folder", state.uninstallDataFolder);
@@ -542,7 +543,7 @@ void PrepareFolders(InstallState& state) {
     LogFolderFailure("shared folder", state.sharedFolder);
   }
   if (script.HasScriptOption(ScriptOption::kGrantSharedFolderRights) && state.sharedFolder != state.installFolder) {
-    GrantRightsOnFolder(state.sharedFolder);
+    GrantRightsOnFolder(script, state.sharedFolder);
   }
   if (script.HasScriptOption(ScriptOption::kNoUninstallForNewFolder) && state.folderIsNew) {
     script.SetScriptOption(ScriptOption::kUninstallSupport, false);
@@ -565,13 +566,13 @@ class SequenceArchiveEvents : public ArchiveEvents {
   ReportCorruption(result.code);
 }
 
-void InstallFiles(InstallationArchive& archive, InstallState& state) {
+void InstallFiles(Settings& script, InstallationArchive& archive, InstallState& state) {
   ShowStatus(langtext::kInstallingFiles);
   SetProgress(kProgressFilesStart);
   SequenceArchiveEvents events;
   ArchiveResult result = CheckArchive(*archive.source, archive.location, archive.facts, &events);
   if (!result.Ok()) FailArchive(result);
-  RunInstallationDeletions(state);
+  RunInstallationDeletions(script, state);
   SetProgress(kProgressBeforeRecords);
   ArchiveReader reader(*archive.source, archive.location.start, archive.facts, archive.options, &events);
   FileRecord record;
@@ -579,7 +580,7 @@ void InstallFiles(InstallationArchive& archive, InstallState& state) {
     // The reader sets the record's progress value once the record is taken.
     result = reader.Next(record);
     if (!result.Ok()) FailArchive(result);
-    InstallFileRecord(record, state);
+    InstallFileRecord(record, script, state);
     // The progress bar and Cancel stay live; a pump per file would cost the
     // system a round trip for every one of thousands of small files.
     PumpWindowMessagesWhenDue();
@@ -587,29 +588,29 @@ void InstallFiles(InstallationArchive& archive, InstallState& state) {
   result = reader.Finish();
   if (!result.Ok()) FailArchive(result);
   // The files are in: from here the run ends through its own last steps.
-  ExitParts().removeFoldersOfUnfinishedRun = nullptr;
+  ExitParts().foldersOfUnfinishedRun = nullptr;
   SetProgress(kProgressRecordsDone);
   ShowStatus(langtext::kFinishing);
   if (state.fontsAdded) {
     DWORD_PTR answer = 0;
     SendMessageTimeoutW(HWND_BROADCAST, WM_FONTCHANGE, 0, 0, SMTO_ABORTIFHUNG, 1000, &answer);
   }
-  CleanPendingRenamesOfThisRun();
+  CleanPendingRenamesOfThisRun(state);
   SetProgress(kProgressAfterFiles);
 }
 
 // ---- 27 to 35: the end ------------------------------------------------------
 
-void SaveUninstallData(InstallState& state) {
+void SaveUninstallData(EngineState& engine, InstallState& state) {
   WaitMinimumStatusTime();
   ShowStatus(langtext::kInstallationComplete);
   SetProgress(kProgressComplete);
-  if (!Script().HasScriptOption(ScriptOption::kUninstallSupport)) return;
-  WriteUninstallDataFile(state);
+  if (!engine.settings.HasScriptOption(ScriptOption::kUninstallSupport)) return;
+  WriteUninstallDataFile(engine.settings, state);
 }
 
-const String& NotificationAddress(const InstallState& state) {
-  const Settings& script = Script();
+const String& NotificationAddress(EngineState& engine, const InstallState& state) {
+  const Settings& script = engine.settings;
   switch (state.installType) {
     case InstallType::kUpgrade: return script.NotifyUrlUpgrade;
     case InstallType::kDowngrade: return script.NotifyUrlDowngrade;
@@ -618,8 +619,8 @@ const String& NotificationAddress(const InstallState& state) {
   return state.earlier.present ? script.NotifyUrlReinstall : script.NotifyUrlNew;
 }
 
-bool AskRestart() {
-  const Settings& script = Script();
+bool AskRestart(EngineState& engine) {
+  const Settings& script = engine.settings;
   if (!script.HasScriptOption(ScriptOption::kRebootNeeded)) return false;
   // Quiet mode never restarts Windows by itself: the exit code tells the
   // caller that a restart is needed, and the caller chooses the moment.
@@ -641,88 +642,94 @@ void RemoveEmptyFolders(const InstallState& state) {
 
 }  // namespace
 
-void RunInstallation(InstallationArchive& archive) {
-  InstallState& state = CurrentInstallation();
+void RunInstallation(EngineState& engine, InstallationArchive& archive) {
+  // Lives until the process ends: the run ends through the engine exit, never
+  // by returning.
+  InstallState state;
+  InstallationEnd end;
+  FinishChoices summaryChoices;
+  const PathVariableSource pathVariables{&engine.settings, &state};
   void* redirectionToken = nullptr;
 
   RunLogPhase("checks before the installation");
-  InstallSequencePathVariables();
-  SettleLanguage();
-  CheckBitness(redirectionToken);
-  CheckWindowsVersion();
-  CheckAdministratorRights();
-  SettleInstallationFolderText();
-  FindMasterProduct();
-  TakeInstallationMutex();
+  SetMinimumStatusTime(engine.settings.MinimumStatusTime);
+  InstallSequencePathVariables(pathVariables);
+  SettleLanguage(engine);
+  CheckBitness(engine, redirectionToken);
+  CheckWindowsVersion(engine);
+  CheckAdministratorRights(engine);
+  SettleInstallationFolderText(engine);
+  FindMasterProduct(engine);
+  TakeInstallationMutex(engine);
   RunLogPhase("earlier installation, pages and folder");
-  DetectEarlierInstallation(state);
-  ShowGreetingPage();
-  RequirePassword();
-  ShowLicencesAndReadmes();
+  DetectEarlierInstallation(engine, state);
+  ShowGreetingPage(engine);
+  RequirePassword(engine);
+  ShowLicencesAndReadmes(engine);
   RunLogPhase("closing running applications");
-  CloseListedApplications();
-  if (ChooseInstallationFolder(state, archive.facts.sizeList)) DecideOverEarlierInstallation(state);
-  ChooseStartMenuFolder(state);
+  CloseListedApplications(engine);
+  if (ChooseInstallationFolder(engine, state, archive.facts.sizeList)) DecideOverEarlierInstallation(engine, state);
+  ChooseStartMenuFolder(engine, state);
 
   RunLogPhase("installation folders");
-  OpenProgress();
-  BeginInstallationPhase(state);
-  BeginRestorePoint(state);
-  PrepareFolders(state);
-  NoteInstallationFolders(state);
+  const ShortcutDisplay shortcutDisplay = OpenProgress(engine);
+  BeginInstallationPhase(engine.settings, state, end);
+  BeginRestorePoint(engine, state);
+  PrepareFolders(engine, state);
+  NoteInstallationFolders(engine.settings, state, end.facts);
   RunLogPhase("batches before the files");
-  RunBatchesBeforeFiles(state);
+  RunBatchesBeforeFiles(engine, state);
   // The files, the log and the uninstall data go there from now on, even
   // when no record lies in it.
   CreateInstallationFolder(state);
   RunLogPhase("files");
-  InstallFiles(archive, state);
+  InstallFiles(engine.settings, archive, state);
 
   RunLogPhase("shared files and components");
-  RegisterSharedFilesAndComponents(state);
+  RegisterSharedFilesAndComponents(engine.settings, state);
   RunLogPhase("shortcuts");
-  CreateShortcuts(state);
+  CreateShortcuts(engine.settings, state, shortcutDisplay);
   ShowStatus(langtext::kSavingUninstallInformation);
   SetProgress(kProgressUninstallerFiles);
   RunLogPhase("files for the uninstaller");
-  KeepFilesForUninstaller(state);
+  KeepFilesForUninstaller(engine.settings, state);
   SetProgress(kProgressUninstallerFilesDone);
   RunLogPhase("registry entries and associations");
-  WriteRegistryEntriesAndAssociations(state);
+  WriteRegistryEntriesAndAssociations(engine.settings, state);
   RunLogPhase("firewall exceptions and system path");
-  AddFirewallExceptions(state);
-  AddFolderToSystemPath(state);
+  AddFirewallExceptions(engine.settings, state);
+  AddFolderToSystemPath(engine.settings, state);
   SetProgress(kProgressRegistry);
   RunLogPhase("uninstaller and registration");
-  WriteUninstaller(state);
-  WriteRegistration(state, InstallationSpace(state, archive.facts.sizeList));
-  WriteRebootMarker(state);
+  WriteUninstaller(engine, state);
+  WriteRegistration(engine.settings, state, InstallationSpace(engine, state, archive.facts.sizeList));
+  WriteRebootMarker(engine.settings, state);
 
   RunLogPhase("uninstall data");
-  SaveUninstallData(state);
+  SaveUninstallData(engine, state);
   RunLogPhase("post-installation batch");
-  RunPostInstallationBatch(state);
-  const String& address = NotificationAddress(state);
+  RunPostInstallationBatch(engine, state);
+  const String& address = NotificationAddress(engine, state);
   if (!address.IsEmpty()) StartCompletionNotification(address.c_str());
-  RefreshProgramsFolder();
+  RefreshProgramsFolder(engine.settings);
   EndRestorePoint(state);
   WaitMinimumStatusTime();
   CloseProgress();
-  if (!Engine().commandLine.runAfterProgram.empty()) {
+  if (!engine.commandLine.runAfterProgram.empty()) {
     String line;
-    line.AppendFormat("Launch on exit: %s\r\n", Engine().commandLine.runAfterProgram.c_str());
+    line.AppendFormat("Launch on exit: %s\r\n", engine.commandLine.runAfterProgram.c_str());
     LogText(line);
   }
   RunLogPhase("installation log and summary");
-  ShowLogAndSummary(state);
-  state.restartAnswer = AskRestart();
+  ShowLogAndSummary(engine, state, end, summaryChoices);
+  state.restartAnswer = AskRestart(engine);
   RunLogPhase("installation-exit batch");
-  RunInstallationExitBatch(state);
+  RunInstallationExitBatch(engine, state);
   RemoveEmptyFolders(state);
   if (redirectionToken) RevertFsRedirection(redirectionToken);
   NoteRunEnding(RunEnding::kCompleted);
-  if (Script().HasScriptOption(ScriptOption::kRebootNeeded)) NoteRestartNeeded();
-  EndInstallation(state, state.restartAnswer, SummaryChoices());
+  if (engine.settings.HasScriptOption(ScriptOption::kRebootNeeded)) NoteRestartNeeded();
+  EndInstallation(engine, state, state.restartAnswer, summaryChoices);
   ExitInstallation();
 }
 

@@ -4,13 +4,22 @@
 #pragma once
 
 #include "lib/text/String.h"
+#include "payload/Settings.h"
 
 namespace tv {
 
+// The progress page's lines that the shortcut step writes: the current file
+// (a link's path) and a status text of its own ("Pin to taskbar"). Empty
+// while no page is shown.
+struct ShortcutDisplay {
+  void (*showCurrentFile)(const String& pathW) = nullptr;
+  void (*showStatusText)(const String& textW) = nullptr;
+};
+
 // Shows a link's path as the current file, unless script option bit 49 keeps
 // paths out of the progress window.
-void ShowShortcutPath(const String& pathW);
-void ShowShortcutStatus(const String& textW);
+void ShowShortcutPath(const Settings& script, const ShortcutDisplay& display, const String& pathW);
+void ShowShortcutStatus(const ShortcutDisplay& display, const String& textW);
 
 // "%s %s\r\n%s\r\n\r\n": text 31, the link's path, the text of the last error.
 void ReportShortcutFailure(const String& pathW);
@@ -22,6 +31,6 @@ String ShortcutText8(int number);
 // A script text of code page 1252 in UTF-16.
 String ScriptTextToWide(const String& text);
 // "<product>", "<description>" and "<os>" replaced (UTF-16 in and out).
-String WithProductPlaceholders(const String& textW);
+String WithProductPlaceholders(const Settings& script, const String& textW);
 
 }  // namespace tv

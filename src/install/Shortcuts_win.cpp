@@ -36,9 +36,6 @@ namespace tv {
 
 namespace {
 
-const Settings& Script() { return Engine().settings; }
-bool Option(int bit) { return Script().HasScriptOption(bit); }
-
 String Joined(const String& folderW, const String& nameW) {
   String path = folderW;
   if (path.Chars() > 0 && path.LastCharW() != WChar('\\')) path.AppendW(WChar('\\'));
@@ -58,9 +55,8 @@ struct DesktopFolder {
 // The uninstaller's icon, written before the list is made so that its
 // shortcuts can show it; empty when the script carries none or it could not
 // be written (the shortcut then shows the uninstaller's own icon).
-String WriteUninstallerIcon(const InstallState& state) {
-  const Settings& script = Script();
-  if (!Option(ScriptOption::kUninstallSupport) || script.UninstallerIcon.IsEmpty()) return String();
+String WriteUninstallerIcon(const Settings& script, InstallState& state) {
+  if (!script.HasScriptOption(ScriptOption::kUninstallSupport) || script.UninstallerIcon.IsEmpty()) return String();
   const String path = PathJoin(String(state.uninstallDataFolder.c_str()), kUninstallIconFileName);
   const int code = WriteWholeFileW(WidePath(path).w_str(), script.UninstallerIcon.RawData(),
                                    script.UninstallerIcon.Length());
@@ -68,23 +64,23 @@ String WriteUninstallerIcon(const InstallState& state) {
     LogFormat(kUninstallerIconFailure, path.c_str(), FileErrorText(code));
     return String();
   }
-  RecordUninstallItem(path, UninstallItemKind::kFile);
+  RecordUninstallItem(state.uninstall, path, UninstallItemKind::kFile);
   return path;
 }
 
-Vector<ShortcutJob> RunShortcutList(const InstallState& state, const String& uninstallerIcon) {
-  const Settings& script = Script();
+Vector<ShortcutJob> RunShortcutList(const Settings& script, const InstallState& state,
+                                    const String& uninstallerIcon) {
   ShortcutListFacts facts;
   facts.scriptOptions = script.ScriptOptions;
   facts.uninstallDataFolder = String(state.uninstallDataFolder.c_str());
-  facts.uninstallerPath = UninstallerPath(state);
+  facts.uninstallerPath = UninstallerPath(script, state);
   // The registration's own name for the product: the key name, else the product name.
   facts.uninstallKeyName = script.UninstallKey();
   facts.uninstallerNameW = ShortcutTextW(langtext::kUninstallerName);
   facts.uninstallerIcon = uninstallerIcon;
   facts.installLogPath = InstallLogPath(facts.uninstallDataFolder);
   facts.installLogNameW = ShortcutTextW(langtext::kInstallLogName);
-  return BuildShortcutList(script.Shortcuts, CurrentFileLists().shortcuts, facts);
+  return BuildShortcutList(script.Shortcuts, state.lists.shortcuts, facts);
 }
 
 void ExpandText(String& text) { ExpandPathVariables(text); }
@@ -106,10 +102,9 @@ void PrepareDesktopIni(const String& iniW, const String& iconW) {
   WriteWholeFileW(iniW.w_str(), kUtf16Mark, sizeof kUtf16Mark);
 }
 
-void PrepareDesktopFolder(const InstallState& state, DesktopFolder& desktop) {
+void PrepareDesktopFolder(const Settings& script, InstallState& state, DesktopFolder& desktop) {
   if (desktop.prepared) return;
   desktop.prepared = true;
-  const Settings& script = Script();
   String nameW = WidePath(script.DesktopFolderName);
   if (nameW.Chars() == 0 && (script.ProductOptions & ProductOption::kDesktopFolder)) {
     nameW = ScriptTextToWide(script.ProductName);
@@ -122,8 +117,8 @@ void PrepareDesktopFolder(const InstallState& state, DesktopFolder& desktop) {
     AddFailure(kFolderFailure, folder.c_str(), error.c_str());
   }
   const String iniW = Joined(desktop.folderW, ToUtf16(String(kDesktopIniFileName), kCodePageAnsi));
-  RecordUninstallItem(EightBitPathOf(iniW), UninstallItemKind::kFile);
-  RecordUninstallItem(folder, UninstallItemKind::kFolder);
+  RecordUninstallItem(state.uninstall, EightBitPathOf(iniW), UninstallItemKind::kFile);
+  RecordUninstallItem(state.uninstall, folder, UninstallItemKind::kFolder);
   if (script.DesktopFolderIcon.IsEmpty()) return;
 
   const String icon = PathJoin(String(state.uninstallDataFolder.c_str()), kDesktopIconFileName);
@@ -138,7 +133,7 @@ void PrepareDesktopFolder(const InstallState& state, DesktopFolder& desktop) {
   WritePrivateProfileStringW(L".ShellClassInfo", L"IconIndex", L"0", Chars(iniW));
   // Flush the profile cache, so the file is complete before its attributes change.
   WritePrivateProfileStringW(nullptr, nullptr, nullptr, Chars(iniW));
-  RecordUninstallItem(icon, UninstallItemKind::kFile);
+  RecordUninstallItem(state.uninstall, icon, UninstallItemKind::kFile);
   const DWORD folderAttributes = GetFileAttributesW(Chars(desktop.folderW));
   if (folderAttributes != INVALID_FILE_ATTRIBUTES) {
     SetFileAttributesW(Chars(desktop.folderW), folderAttributes | FILE_ATTRIBUTE_SYSTEM);
@@ -148,20 +143,20 @@ void PrepareDesktopFolder(const InstallState& state, DesktopFolder& desktop) {
 
 // What follows a link's attempt: the failure block, or the log line and the
 // removal records.
-void Finish(bool written, const ShortcutJob& job, const ResolvedShortcut& resolved, const char* logLine,
+void Finish(const Settings& script, UninstallData& uninstall, bool written, const ShortcutJob& job, const ResolvedShortcut& resolved, const char* logLine,
             ShortcutPlace place, const String& pathW, const String& secondPathW = String()) {
   if (!written) {
     if (!job.quiet) ReportShortcutFailure(pathW);
     return;
   }
   const String path = EightBitPathOf(pathW);
-  if (Option(ScriptOption::kLogShortcuts)) LogFormat(logLine, resolved.name8.c_str(), path.c_str());
+  if (script.HasScriptOption(ScriptOption::kLogShortcuts)) LogFormat(logLine, resolved.name8.c_str(), path.c_str());
   const String second = secondPathW.Chars() > 0 ? EightBitPathOf(secondPathW) : String();
-  RecordShortcutRemoval(CurrentUninstallData(), place, job.entry.Keep != 0, path, second);
+  RecordShortcutRemoval(uninstall, place, job.entry.Keep != 0, path, second);
 }
 
-void CreateEntryShortcuts(const InstallState& state, const ShortcutJob& job, DesktopFolder& desktop) {
-  const Settings& script = Script();
+void CreateEntryShortcuts(const Settings& script, InstallState& state, const ShortcutDisplay& display,
+                          const ShortcutJob& job, DesktopFolder& desktop) {
   const ShortcutEntry& entry = job.entry;
   ShortcutResolveFacts facts;
   facts.installFolder = String(state.installFolder.c_str());
@@ -177,54 +172,49 @@ void CreateEntryShortcuts(const InstallState& state, const ShortcutJob& job, Des
   const bool allUsers = (link.options & linkoption::kAllUsers) != 0;
 
   if (entry.Desktop) {
-    PrepareDesktopFolder(state, desktop);
+    PrepareDesktopFolder(script, state, desktop);
     if (desktop.folderW.Chars() == 0) {
       String pathW;
       const bool written = CreateDesktopShortcutW(resolved.nameW, link, pathW);
-      if (written) ShowShortcutPath(pathW);
-      Finish(written, job, resolved, kDesktopShortcutLine, ShortcutPlace::kDesktop, pathW);
+      if (written) ShowShortcutPath(script, display, pathW);
+      Finish(script, state.uninstall, written, job, resolved, kDesktopShortcutLine, ShortcutPlace::kDesktop, pathW);
     } else {
       const String pathW = LinkFilePathW(Joined(desktop.folderW, resolved.nameW));
-      ShowShortcutPath(pathW);
-      Finish(CreateShellLinkW(pathW, link), job, resolved, kDesktopFolderShortcutLine, ShortcutPlace::kDesktopFolder,
+      ShowShortcutPath(script, display, pathW);
+      Finish(script, state.uninstall, CreateShellLinkW(pathW, link), job, resolved, kDesktopFolderShortcutLine, ShortcutPlace::kDesktopFolder,
              pathW);
     }
   }
   if (entry.StartMenu) {
     StartMenuShortcutPaths paths;
     const bool written = CreateStartMenuShortcutW(Joined(state.startMenuFolder, resolved.nameW), link, paths);
-    if (written) ShowShortcutPath(paths.firstW);
-    Finish(written, job, resolved, kStartMenuShortcutLine, ShortcutPlace::kStartMenu, paths.firstW, paths.secondW);
+    if (written) ShowShortcutPath(script, display, paths.firstW);
+    Finish(script, state.uninstall, written, job, resolved, kStartMenuShortcutLine, ShortcutPlace::kStartMenu, paths.firstW, paths.secondW);
   }
   if (entry.Startup) {
     const String pathW = LinkFilePathW(Joined(StartupFolderW(allUsers), resolved.nameW));
-    ShowShortcutPath(pathW);
-    Finish(CreateShellLinkW(pathW, link), job, resolved, kStartupShortcutLine, ShortcutPlace::kStartup, pathW);
+    ShowShortcutPath(script, display, pathW);
+    Finish(script, state.uninstall, CreateShellLinkW(pathW, link), job, resolved, kStartupShortcutLine, ShortcutPlace::kStartup, pathW);
   }
   if (!entry.Folder.IsEmpty()) {
     String folderW = WidePath(entry.Folder);
     ExpandPathVariablesW(folderW);
     const String pathW = LinkFilePathW(Joined(folderW, resolved.nameW));
-    ShowShortcutPath(pathW);
-    Finish(CreateShellLinkW(pathW, link), job, resolved, kFolderShortcutLine, ShortcutPlace::kFolder, pathW);
+    ShowShortcutPath(script, display, pathW);
+    Finish(script, state.uninstall, CreateShellLinkW(pathW, link), job, resolved, kFolderShortcutLine, ShortcutPlace::kFolder, pathW);
   }
 }
 
 }  // namespace
 
-ShortcutDisplay& ShortcutDisplayHooks() {
-  static ShortcutDisplay display;
-  return display;
-}
-
-void ShowShortcutPath(const String& pathW) {
-  if (Option(ScriptOption::kNoPathsInProgress)) return;
+void ShowShortcutPath(const Settings& script, const ShortcutDisplay& display, const String& pathW) {
+  if (script.HasScriptOption(ScriptOption::kNoPathsInProgress)) return;
   // The path as it is, ".lnk" and all.
-  if (auto show = ShortcutDisplayHooks().showCurrentFile) show(pathW);
+  if (auto show = display.showCurrentFile) show(pathW);
 }
 
-void ShowShortcutStatus(const String& textW) {
-  if (auto show = ShortcutDisplayHooks().showStatusText) show(textW);
+void ShowShortcutStatus(const ShortcutDisplay& display, const String& textW) {
+  if (auto show = display.showStatusText) show(textW);
 }
 
 void ReportShortcutFailure(const String& pathW) {
@@ -239,23 +229,22 @@ String ShortcutText8(int number) { return FromUtf16(ShortcutTextW(number), kCode
 
 String ScriptTextToWide(const String& text) { return ToUtf16(text, kCodePageWindows1252); }
 
-String WithProductPlaceholders(const String& textW) {
-  return Utf16FromWide(ReplaceTextPlaceholders(WideFromUtf16(textW), ScriptPlaceholders(Script())));
+String WithProductPlaceholders(const Settings& script, const String& textW) {
+  return Utf16FromWide(ReplaceTextPlaceholders(WideFromUtf16(textW), ScriptPlaceholders(script)));
 }
 
-void CreateShortcuts(InstallState& state) {
-  const Settings& script = Script();
-  const String uninstallerIcon = WriteUninstallerIcon(state);
-  const Vector<ShortcutJob> list = RunShortcutList(state, uninstallerIcon);
+void CreateShortcuts(const Settings& script, InstallState& state, const ShortcutDisplay& display) {
+  const String uninstallerIcon = WriteUninstallerIcon(script, state);
+  const Vector<ShortcutJob> list = RunShortcutList(script, state, uninstallerIcon);
   const bool suppressed =
       state.removableInstallation && (script.ProductOptions & ProductOption::kNoShortcutsWhenRemovable);
   if (!list.IsEmpty() && !suppressed) {
-    if (Option(ScriptOption::kLogShortcuts)) LogText("\r\n");
+    if (script.HasScriptOption(ScriptOption::kLogShortcuts)) LogText("\r\n");
     DesktopFolder desktop;
-    for (const ShortcutJob& job : list) CreateEntryShortcuts(state, job, desktop);
+    for (const ShortcutJob& job : list) CreateEntryShortcuts(script, state, display, job, desktop);
   }
-  CreateRootShortcut(state);
-  PinToTaskbar(state);
+  CreateRootShortcut(script, state, display);
+  PinToTaskbar(script, state, display);
 }
 
 }  // namespace tv

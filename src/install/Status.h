@@ -21,6 +21,8 @@ struct StatusView {
   void (*showProgress)(int percent) = nullptr;
 };
 void SetStatusView(const StatusView& view);
+// The script's minimum display time of a status text (milliseconds).
+void SetMinimumStatusTime(uint32_t milliseconds);
 
 // Status text n of the language table. Windows only.
 void ShowStatus(int textNumber);

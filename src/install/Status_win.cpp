@@ -16,8 +16,11 @@ struct StatusState {
   int progress = 0;
   bool shown = false;
   uint32_t shownAt = 0;
+  uint32_t minimumTime = 0;
 };
 
+// The status line is one for the process: the archive's reader, the file
+// steps and the sequence all write to it, and the progress page shows it.
 StatusState& State() {
   static StatusState state;
   return state;
@@ -27,10 +30,12 @@ StatusState& State() {
 
 void SetStatusView(const StatusView& view) { State().view = view; }
 
+void SetMinimumStatusTime(uint32_t milliseconds) { State().minimumTime = milliseconds; }
+
 void WaitMinimumStatusTime() {
   StatusState& state = State();
   if (!state.shown) return;
-  const uint32_t wait = StatusWaitRemaining(state.shownAt, GetTickCount(), Engine().settings.MinimumStatusTime);
+  const uint32_t wait = StatusWaitRemaining(state.shownAt, GetTickCount(), state.minimumTime);
   if (wait > 0) SleepPumping(wait);
 }
 

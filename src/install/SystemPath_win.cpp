@@ -37,8 +37,8 @@ bool EditSystemPath(const String& folder, PathEdit edit) {
   return true;
 }
 
-void AddFolderToSystemPath(const InstallState& state) {
-  if (!Engine().settings.HasScriptOption(ScriptOption::kAddToPath)) return;
+void AddFolderToSystemPath(const Settings& script, const InstallState& state) {
+  if (!script.HasScriptOption(ScriptOption::kAddToPath)) return;
   EditSystemPath(String(state.installFolder.c_str()), PathEdit::kAdd);
 }
 

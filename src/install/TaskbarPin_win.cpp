@@ -21,18 +21,17 @@ namespace tv {
 
 namespace {
 
-void Pin() {
-  const Settings& script = Engine().settings;
+void Pin(const Settings& script, UninstallData& uninstall, const ShortcutDisplay& display) {
   String textW = script.TaskbarPinTarget;
   ExpandPathVariablesW(textW);
   LinkContents link;
   if (!SplitQuotedProgramW(textW, link.targetW, link.argumentsW)) link.targetW = textW;
 
-  String nameW = WithProductPlaceholders(script.TaskbarPinText);
+  String nameW = WithProductPlaceholders(script, script.TaskbarPinText);
   ExpandPathVariablesW(nameW);
   if (nameW.Chars() == 0) nameW = ScriptTextToWide(script.ProductName);
 
-  ShowShortcutStatus(String::Wide(kPinStatusText));
+  ShowShortcutStatus(display, String::Wide(kPinStatusText));
   String temporaryW = TempDirectoryW();
   temporaryW.AppendW(WChar('\\'));
   temporaryW.Append(nameW);
@@ -48,15 +47,14 @@ void Pin() {
   DeleteFileW(reinterpret_cast<const wchar_t*>(temporaryW.w_str()));
   // Only a pin this run made is the uninstaller's to undo: a pinned copy of
   // the same name that the user made stays.
-  if (pinned) RecordUninstallItem(EightBitPathOf(PinnedCopyPathW(UserAppDataFolderW(), nameW)), UninstallItemKind::kFile);
+  if (pinned) RecordUninstallItem(uninstall, EightBitPathOf(PinnedCopyPathW(UserAppDataFolderW(), nameW)), UninstallItemKind::kFile);
 }
 
 }  // namespace
 
-void PinToTaskbar(const InstallState& state) {
-  const Settings& script = Engine().settings;
+void PinToTaskbar(const Settings& script, InstallState& state, const ShortcutDisplay& display) {
   if (!PinIsAttempted(CurrentVersionFacts(), state.removableInstallation, script.TaskbarPinTarget)) return;
-  if (!CallGuarded([] { Pin(); })) AddFailureText(kPinCrash);
+  if (!CallGuarded([&] { Pin(script, state.uninstall, display); })) AddFailureText(kPinCrash);
 }
 
 }  // namespace tv

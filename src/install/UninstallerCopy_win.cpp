@@ -44,7 +44,7 @@ void ReportEngineCorruption(int code) { ReportCorruption(static_cast<CorruptionC
 
 // The copy failed (the uninstaller of an earlier installation is running, or
 // locked): a copy beside it replaces it at the next restart.
-void CopyAtRestart(const String& programW, const String& targetW, const String& target) {
+void CopyAtRestart(Settings& script, const String& programW, const String& targetW, const String& target) {
   const String folderW = WidePath(PathDirectoryPart(target));
   const String temporaryW = MakeTempFileW(folderW.w_str(), nullptr, false);
   if (temporaryW.IsEmpty()) {
@@ -72,7 +72,7 @@ void CopyAtRestart(const String& programW, const String& targetW, const String& 
                temporary.c_str(), FileSystemErrorText(error).c_str());
     return;
   }
-  Engine().settings.SetScriptOption(ScriptOption::kRebootNeeded, true);
+  script.SetScriptOption(ScriptOption::kRebootNeeded, true);
   String text;
   text.AppendFormat("\"%s\" was successfully registered for replacement.\r\nTemporary file is \"%s\"\r\n"
                     "Reboot will be required.\r\n\r\n",
@@ -80,14 +80,14 @@ void CopyAtRestart(const String& programW, const String& targetW, const String& 
   LogText(text);
 }
 
-void CopyRunningProgram(const String& target) {
+void CopyRunningProgram(Settings& script, const String& target) {
   const String programW = RunningProgramW();
   const String targetW = WidePath(target);
   if (!programW.IsEmpty() &&
       CopyFileW(reinterpret_cast<LPCWSTR>(programW.w_str()), reinterpret_cast<LPCWSTR>(targetW.w_str()), FALSE)) {
     return;
   }
-  CopyAtRestart(programW, targetW, target);
+  CopyAtRestart(script, programW, targetW, target);
 }
 
 FileStamp UninstallerStamp(const ScriptDate& date) {
@@ -101,12 +101,11 @@ FileStamp UninstallerStamp(const ScriptDate& date) {
   return stamp;
 }
 
-bool WriteEngineImage(const String& target) {
-  EngineState& engine = Engine();
+bool WriteEngineImage(EngineState& engine, InstallState& state, const String& target) {
   FileInstallContext context;
   context.scriptOptions = &engine.settings.ScriptOptions;
-  context.lists = &CurrentFileLists();
-  context.uninstall = &CurrentUninstallData();
+  context.lists = &state.lists;
+  context.uninstall = &state.uninstall;
   context.text = EngineText8;
   context.corrupt = ReportEngineCorruption;
   const FileStamp stamp = UninstallerStamp(engine.settings.UninstallerDate);
@@ -123,19 +122,19 @@ bool WriteEngineImage(const String& target) {
 
 }  // namespace
 
-String UninstallerPath(const InstallState& state) {
-  return PathJoin(String(state.uninstallDataFolder.c_str()), Engine().settings.UninstallerFileName);
+String UninstallerPath(const Settings& script, const InstallState& state) {
+  return PathJoin(String(state.uninstallDataFolder.c_str()), script.UninstallerFileName);
 }
 
-void WriteUninstaller(const InstallState& state) {
-  const Settings& script = Engine().settings;
+void WriteUninstaller(EngineState& engine, InstallState& state) {
+  Settings& script = engine.settings;
   if (!script.HasScriptOption(ScriptOption::kUninstallSupport)) return;
-  const String target = UninstallerPath(state);
-  if ((script.ProductOptions & ProductOption::kKeepAfterSection) == 0 || Engine().engineImage.empty()) {
-    CopyRunningProgram(target);
+  const String target = UninstallerPath(script, state);
+  if ((script.ProductOptions & ProductOption::kKeepAfterSection) == 0 || engine.engineImage.empty()) {
+    CopyRunningProgram(script, target);
     return;
   }
-  if (!WriteEngineImage(target)) return;
+  if (!WriteEngineImage(engine, state, target)) return;
   if (!script.UninstallerIcon.IsEmpty()) ReplaceUninstallerIcon(target, script.UninstallerIcon);
 }
 

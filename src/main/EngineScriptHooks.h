@@ -7,6 +7,7 @@
 // Windows only.
 #pragma once
 
+#include "engine/EngineState.h"
 #include "main/OwnFile.h"
 #include "payload/PayloadHeader.h"
 #include "payload/PeSections.h"
@@ -16,14 +17,15 @@ namespace tv {
 
 class EngineScriptHooks final : public ScriptReadHooks {
  public:
-  EngineScriptHooks(EngineFile& file, const PayloadSection& section, const PayloadHeader& header)
-      : file_(file), section_(section), header_(header) {}
+  EngineScriptHooks(EngineState& engine, EngineFile& file, const PayloadSection& section, const PayloadHeader& header)
+      : engine_(engine), file_(file), section_(section), header_(header) {}
 
   void OnScriptEvent(ScriptEvent event, Settings& settings) override;
 
  private:
   void BuildImage(const Settings& settings);
 
+  EngineState& engine_;
   EngineFile& file_;
   const PayloadSection& section_;
   const PayloadHeader& header_;

@@ -45,8 +45,7 @@ const bool kUninstallerTextsInstalled = [] {
   return true;
 }();
 
-void CreateScriptBackground() {
-  EngineState& engine = Engine();
+void CreateScriptBackground(EngineState& engine) {
   UseScriptBackground();
   HWND window = CreateBackgroundWindow(GetModuleHandleW(nullptr), nullptr, engine.commandLine.minimizedStart);
   engine.backgroundWindow = window;
@@ -57,7 +56,7 @@ void CreateScriptBackground() {
 void EngineScriptHooks::OnScriptEvent(ScriptEvent event, Settings& settings) {
   switch (event) {
     case ScriptEvent::kProductNameRead:
-      if (!Engine().commandLine.productName.empty()) settings.ProductName = Engine().commandLine.productName.c_str();
+      if (!engine_.commandLine.productName.empty()) settings.ProductName = engine_.commandLine.productName.c_str();
       NameRunLogProduct(WideFromCp1252(settings.ProductName));
       RunLogCp1252("Product: ", settings.ProductName);
       break;
@@ -69,13 +68,13 @@ void EngineScriptHooks::OnScriptEvent(ScriptEvent event, Settings& settings) {
       break;
     case ScriptEvent::kProgressPositionRead:
       // A quiet run shows no window at all.
-      if (!settings.HasScriptOption(ScriptOption::kNoBackgroundWindow) && !QuietMode()) CreateScriptBackground();
+      if (!settings.HasScriptOption(ScriptOption::kNoBackgroundWindow) && !QuietMode()) CreateScriptBackground(engine_);
       break;
     case ScriptEvent::kLanguagesRead:
       // Each text is normalised once, here, where the engine keeps the table.
       NormalizeLanguageTexts(settings.Languages);
       // From here on texts come from the table, text 13 and text 21 included.
-      Engine().languageText = CurrentLanguageText;
+      engine_.languageText = CurrentLanguageText;
       break;
     case ScriptEvent::kEndRead:
       settings.WizardText = WithPlaceholdersReplaced(settings.WizardText, settings);
@@ -90,7 +89,7 @@ void EngineScriptHooks::OnScriptEvent(ScriptEvent event, Settings& settings) {
 }
 
 void EngineScriptHooks::BuildImage(const Settings& settings) {
-  EngineState& state = Engine();
+  EngineState& state = engine_;
   const EngineFileBytes source(file_.handle.Get(), file_.size);
   EngineImageRequest request;
   request.productOptions = header_.productOptions;

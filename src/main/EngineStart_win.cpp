@@ -32,8 +32,7 @@ namespace {
 // fault.
 void InstallCrashHandler() { InstallInstallerCrashHandler(); }
 
-void LoadApplicationIcons(HINSTANCE instance) {
-  EngineState& state = Engine();
+void LoadApplicationIcons(EngineState& state, HINSTANCE instance) {
   state.largeIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
                                                   GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
   state.smallIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
@@ -49,8 +48,7 @@ void LoadApplicationIcons(HINSTANCE instance) {
   FatalExit("%s", UsageText(reason, engineName.c_str()).c_str());
 }
 
-void ApplyEngineCommandLine(const char* arguments) {
-  EngineState& state = Engine();
+void ApplyEngineCommandLine(EngineState& state, const char* arguments) {
   std::string reason;
   if (!ApplyCommandLine(arguments ? arguments : "", state.commandLine, reason)) {
     ApplyQuietAtoms(arguments ? arguments : "", state.commandLine);
@@ -64,13 +62,13 @@ void ApplyEngineCommandLine(const char* arguments) {
   state.productNameWide = WideFromAnsi(state.commandLine.productName);
 }
 
-[[noreturn]] void RunUninstallMode() {
-  const CommandLineValues& values = Engine().commandLine;
+[[noreturn]] void RunUninstallMode(const EngineState& state) {
+  const CommandLineValues& values = state.commandLine;
   if (values.uninstallProductName.empty()) ExitWithUsage(kProductNameRequired);
   NameRunLogProduct(WideFromAnsi(values.uninstallProductName));
   RunLogPhase("uninstallation");
   UninstallOutcome outcome;
-  if (RunUninstaller(values.uninstallProductName, outcome)) {
+  if (RunUninstaller(values.uninstallProductName, values.automaticMode, outcome)) {
     NoteRunEnding(RunEnding::kCompleted);
     StartCompletionNotification(outcome.registration.notifyUrl.c_str());
     StartUninstallerSelfRemoval(outcome);
@@ -89,6 +87,8 @@ void RunEngine(HINSTANCE instance, const char* arguments) {
   // search path in either case).
   RestrictLibrarySearch();
 
+  // The one place the start-up takes the process's engine state; every mode
+  // and step below is handed it.
   EngineState& state = Engine();
   state.productTitle = "Tolvarine Setup";
   state.productTitleWide = L"Tolvarine Setup";
@@ -104,14 +104,14 @@ void RunEngine(HINSTANCE instance, const char* arguments) {
   // library's "Out Of Memory" report and exit code 1, never in an exception
   // that nothing catches.
   InstallOutOfMemoryHandler();
-  LoadApplicationIcons(instance);
-  ApplyEngineCommandLine(arguments);
+  LoadApplicationIcons(state, instance);
+  ApplyEngineCommandLine(state, arguments);
 
-  if (state.commandLine.uninstallRequest) RunUninstallMode();
+  if (state.commandLine.uninstallRequest) RunUninstallMode(state);
 
   EngineFile file = OpenEngineFile();
   state.engineFileSize = file.size;
-  RunInstallationMode(file);
+  RunInstallationMode(state, file);
 }
 
 }  // namespace tv

@@ -4,10 +4,11 @@
 // Windows only.
 #pragma once
 
+#include "engine/EngineState.h"
 #include "main/OwnFile.h"
 
 namespace tv {
 
-[[noreturn]] void RunInstallationMode(EngineFile& file);
+[[noreturn]] void RunInstallationMode(EngineState& state, EngineFile& file);
 
 }  // namespace tv

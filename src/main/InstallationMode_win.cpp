@@ -84,7 +84,7 @@ struct LocatedPayload {
   size_t size = 0;  // the section's bytes that are both in the file's raw size and mapped
 };
 
-LocatedPayload LocatePayload(EngineFile& file) {
+LocatedPayload LocatePayload(EngineState& state, EngineFile& file) {
   const MappedSection mapped = FindMappedSection();
   LocatedPayload payload;
   SectionLookupResult lookup = LocatePayloadSection(EngineFileBytes(file.handle.Get(), file.size), payload.section);
@@ -101,7 +101,7 @@ LocatedPayload LocatePayload(EngineFile& file) {
         file.handle = std::move(module);
         file.path = moduleName;
         file.size = size.QuadPart;
-        Engine().engineFileSize = file.size;
+        state.engineFileSize = file.size;
         payload.section = PayloadSection{};
         lookup = LocatePayloadSection(EngineFileBytes(file.handle.Get(), file.size), payload.section);
       }
@@ -120,8 +120,9 @@ LocatedPayload LocatePayload(EngineFile& file) {
   return payload;
 }
 
-[[noreturn]] void InstallFromArchive(EngineFile& file, const LocatedPayload& payload, const PayloadHeader& header) {
-  const Settings& settings = Engine().settings;
+[[noreturn]] void InstallFromArchive(EngineState& engine, EngineFile& file, const LocatedPayload& payload,
+                                     const PayloadHeader& header) {
+  const Settings& settings = engine.settings;
   InstallationArchive archive;
   archive.facts.archiveSize = header.archiveSize;
   archive.facts.archiveChecksum = header.archiveChecksum;
@@ -147,14 +148,13 @@ LocatedPayload LocatePayload(EngineFile& file) {
   } else {
     archive.location = ArchiveInSection(header.payloadSize, static_cast<int64_t>(header.archiveOffset));
   }
-  RunInstallation(archive);
+  RunInstallation(engine, archive);
 }
 
 }  // namespace
 
-void RunInstallationMode(EngineFile& file) {
-  EngineState& state = Engine();
-  const LocatedPayload payload = LocatePayload(file);
+void RunInstallationMode(EngineState& state, EngineFile& file) {
+  const LocatedPayload payload = LocatePayload(state, file);
 
   PayloadHeader header;
   const HeaderResult decoded = DecodePayloadHeader(payload.start, payload.size, header);
@@ -165,7 +165,7 @@ void RunInstallationMode(EngineFile& file) {
   }
   if (decoded.status != HeaderStatus::kOk) ReportCorruption(decoded.code);
 
-  EngineScriptHooks hooks(file, payload.section, header);
+  EngineScriptHooks hooks(state, file, payload.section, header);
   const CorruptionCode scriptCode =
       ReadScriptBlock(payload.start + header.scriptOffset, static_cast<size_t>(header.scriptPackedSize),
                       header.scriptChecksum, header.productOptions, header.enciphered ? header.cipherKey : nullptr,
@@ -173,7 +173,7 @@ void RunInstallationMode(EngineFile& file) {
   if (scriptCode != CorruptionCode::kNone) ReportCorruption(scriptCode);
 
   // The installation sequence takes over from here and ends the process.
-  InstallFromArchive(file, payload, header);
+  InstallFromArchive(state, file, payload, header);
 }
 
 }  // namespace tv

@@ -13,7 +13,7 @@ namespace tv {
 // Uninstalls the product registered under `productName`; true on success.
 // The outcome holds what the steps after a success need: the registration
 // (its completion notification address, possibly empty) and the folders.
-bool RunUninstaller(const std::string& productName, UninstallOutcome& outcome);
+bool RunUninstaller(const std::string& productName, bool automaticMode, UninstallOutcome& outcome);
 
 // The engine's side of the uninstallation: its boxes, batches, firewall,
 // path variables, windows and progress window.

@@ -179,10 +179,9 @@ UninstallerHooks EngineUninstallerHooks() {
   return hooks;
 }
 
-bool RunUninstaller(const std::string& productName, UninstallOutcome& outcome) {
+bool RunUninstaller(const std::string& productName, bool automaticMode, UninstallOutcome& outcome) {
   const UninstallerHooks hooks = EngineUninstallerHooks();
-  const bool automatic = Engine().commandLine.automaticMode;
-  return UninstallProduct(String(productName.c_str()), automatic, hooks, outcome);
+  return UninstallProduct(String(productName.c_str()), automaticMode, hooks, outcome);
 }
 
 // Only the uninstaller copy inside the installation folder removes itself:

@@ -6,16 +6,6 @@
 
 namespace tv {
 
-FinishFacts& InstallFinishFacts() {
-  static FinishFacts facts;
-  return facts;
-}
-
-FinishHooks& InstallFinishHooks() {
-  static FinishHooks hooks;
-  return hooks;
-}
-
 String InstallLogPath(const String& uninstallDataFolder) { return PathJoin(uninstallDataFolder, kInstallLogFileName); }
 
 FinishPlan PlanFinish(const FinishConditions& c) {

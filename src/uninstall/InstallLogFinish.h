@@ -25,8 +25,8 @@ inline constexpr const char kInstallerCrashedEntry[] = "\r\n\r\nINSTALLER CRASHE
 
 
 // What FinishInstallation knows of the run besides its two flags. The
-// installation sequence fills it as soon as the folders are known; the crash
-// handler finishes with whatever it holds then.
+// installation sequence owns it and fills it as soon as the folders are
+// known; the crash handler finishes with whatever it holds then.
 struct FinishFacts {
   Settings* settings = nullptr;  // script options (bit 57 may be cleared), product name and version
   String uninstallDataFolder;    // 8-bit path form; empty: no log can be written yet
@@ -34,7 +34,6 @@ struct FinishFacts {
   String previousVersion;        // of the installation replaced, or empty
   bool automaticMode = false;
 };
-FinishFacts& InstallFinishFacts();
 
 // The engine's side of the end of a run. A missing hook shows nothing (a
 // missing question counts as "no").
@@ -42,10 +41,11 @@ struct FinishHooks {
   String (*text)(int number) = nullptr;  // UTF-16 text n of the language table
   bool (*askYesNo)(const String& textW, const String& captionW) = nullptr;
   void (*showInformation)(const String& textW, const String& captionW) = nullptr;
-  // The wizard's summary dialog; until it exists the message box is shown.
-  void (*showSummaryDialog)() = nullptr;
+  // The wizard's summary dialog, given summaryContext back; until it exists
+  // the message box is shown.
+  void (*showSummaryDialog)(void* summaryContext) = nullptr;
+  void* summaryContext = nullptr;
 };
-FinishHooks& InstallFinishHooks();
 
 // Install.LOG in the uninstall data folder (8-bit path form).
 String InstallLogPath(const String& uninstallDataFolder);
@@ -104,7 +104,8 @@ String NotepadCommandLine(const String& notepadPathW, const String& logPathW);
 // logging is on or the run failed, shows it when the user asked, and closes
 // the installation log. Called once at the very end with interactive set,
 // and by the crash handler with both flags clear. Windows only.
-void FinishInstallation(const String& failureSummary, bool reinstall, bool interactive);
+void FinishInstallation(const FinishFacts& facts, const FinishHooks& hooks, const String& failureSummary,
+                        bool reinstall, bool interactive);
 
 // Opens Install.LOG with the shell's default action from the installer's own
 // folder ("runas" when access is refused), else in the system's notepad.

@@ -49,9 +49,8 @@ String OwnFolder() {
 
 }  // namespace
 
-void FinishInstallation(const String& failureSummary, bool reinstall, bool interactive) {
-  FinishFacts& facts = InstallFinishFacts();
-  const FinishHooks& hooks = InstallFinishHooks();
+void FinishInstallation(const FinishFacts& facts, const FinishHooks& hooks, const String& failureSummary,
+                        bool reinstall, bool interactive) {
   Settings none;
   Settings& settings = facts.settings ? *facts.settings : none;
   const String logPath = InstallLogPath(facts.uninstallDataFolder);
@@ -71,7 +70,7 @@ void FinishInstallation(const String& failureSummary, bool reinstall, bool inter
                              HookText(hooks, langtext::kViewLogTitle));
   }
   if (plan.notice == CompletionNotice::kSummaryDialog && hooks.showSummaryDialog) {
-    hooks.showSummaryDialog();
+    hooks.showSummaryDialog(hooks.summaryContext);
   } else if (plan.notice != CompletionNotice::kNone && hooks.showInformation) {
     hooks.showInformation(HookText(hooks, langtext::kCompleted), HookText(hooks, langtext::kCompletedCaption));
   }

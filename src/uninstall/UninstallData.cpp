@@ -16,11 +16,6 @@ bool IsDriveRootOrShorter(const String& path) {
 
 }  // namespace
 
-UninstallData& CurrentUninstallData() {
-  static UninstallData data;
-  return data;
-}
-
 bool RecordUninstallItem(UninstallData& data, const String& path, UninstallItemKind kind) {
   if (IsDriveRootOrShorter(path)) return false;
   switch (kind) {
@@ -47,10 +42,6 @@ bool RecordUninstallItem(UninstallData& data, const String& path, UninstallItemK
     }
   }
   return false;
-}
-
-bool RecordUninstallItem(const String& path, UninstallItemKind kind) {
-  return RecordUninstallItem(CurrentUninstallData(), path, kind);
 }
 
 const String& UninstallMessage(const UninstallData& data, int number) {

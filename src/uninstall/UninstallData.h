@@ -78,14 +78,10 @@ struct UninstallData {
   String wizardText;  // UTF-16
 };
 
-// The collections of this run, emptied at program start.
-UninstallData& CurrentUninstallData();
-
 // Appends one item to the uninstall list: true when a line was added, false
 // when the path is a drive root or shorter, or the folder is in the list
 // already (compared without regard to case).
 bool RecordUninstallItem(UninstallData& data, const String& path, UninstallItemKind kind);
-bool RecordUninstallItem(const String& path, UninstallItemKind kind);
 
 // Message n (UTF-16), empty when the data has none.
 const String& UninstallMessage(const UninstallData& data, int number);

@@ -56,7 +56,7 @@ class FileProgressLine : public ::testing::Test {
     record.date = {2021, 5, 6, 7, 8, 10};
     record.data = reinterpret_cast<const uint8_t*>(data_.data());
     record.dataSize = static_cast<int32_t>(data_.size());
-    InstallFileRecord(record, state_);
+    InstallFileRecord(record, Engine().settings, state_);
   }
 
   tvtest::ScratchFolder folder_{L"progress-line"};

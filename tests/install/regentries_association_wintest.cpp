@@ -138,7 +138,6 @@ class AssociationTest : public ::testing::Test {
   void SetUp() override {
     Engine().settings = Settings();
     Engine().settings.ProductName = "Assoc Test";
-    CurrentUninstallData() = UninstallData();
     FailureSummary().Clear();
     InstallationLog().Close();
     InstallationLog().Open();
@@ -172,13 +171,13 @@ class AssociationTest : public ::testing::Test {
   void Uninstall() {
     UninstallContext context;
     context.productName = Engine().settings.ProductName;
-    context.read = CurrentUninstallData();
+    context.read = state.uninstall;
     context.view = Engine().settings.Bitness == 1 ? kRegView64 : kRegView32;
     RestoreAssociations(context);
   }
   std::string Records() {
     std::string out;
-    for (const FileAssociation& a : CurrentUninstallData().associations) {
+    for (const FileAssociation& a : state.uninstall.associations) {
       out += std::string(a.Extension.c_str()) + "~!~" + a.Class.c_str() + "~!~" + a.Verb.c_str() + ";";
     }
     return out;

@@ -82,7 +82,6 @@ class RegistryEntriesTest : public ::testing::Test {
   void SetUp() override {
     Engine().settings = Settings();
     Engine().settings.ProductName = "Registry Entries Test";
-    CurrentUninstallData() = UninstallData();
     FailureSummary().Clear();
     InstallationLog().Close();
     InstallationLog().Open();
@@ -101,7 +100,9 @@ class RegistryEntriesTest : public ::testing::Test {
     UninstallContext context;
     context.productName = Engine().settings.ProductName;
     context.view = view;
-    context.read = CurrentUninstallData();
+    // The registry entries leave no records of their own: the uninstaller
+    // reads the script's second registry text.
+    context.read = UninstallData();
     context.read.registry2 = Engine().settings.Registry2;
     return context;
   }
@@ -258,7 +259,7 @@ TEST_F(RegistryEntriesTest, RemovableInstallationKeepsOutOfTheRegistryButAssocia
     SCOPED_TRACE(optionSet ? "with the option" : "without the option");
     s.ProductOptions = optionSet ? ProductOption::kNoRegistryWhenRemovable : 0;
     state.removableInstallation = true;
-    WriteRegistryEntriesAndAssociations(state);
+    WriteRegistryEntriesAndAssociations(s, state);
     EXPECT_EQ(Query(HKEY_CURRENT_USER, wbase, L"Value").present, !optionSet);
     EXPECT_EQ(KeyExists(HKEY_LOCAL_MACHINE, wbase + L"\\Product"), !optionSet);
     EXPECT_TRUE(Query(HKEY_CLASSES_ROOT, Widen(cls) + L"\\shell\\open\\command", nullptr).present);

@@ -76,7 +76,7 @@ class FinishingTest : public ::testing::Test {
 TEST_F(FinishingTest, AcceptedRestartGoesThroughTheShutdownFunction) {
   ScopedShutdownHook hook(&RecordShutdown);
   Engine().commandLine.runAfterProgram = "C:\\missing\\never.exe";
-  EndInstallation(state, true);
+  EndInstallation(Engine(), state, true);
   EXPECT_EQ(g_shutdown.calls, 1);
   EXPECT_EQ(g_shutdown.flags & EWX_REBOOT, static_cast<uint32_t>(EWX_REBOOT));
   EXPECT_EQ(g_shutdown.reason, kInstallationRestartReason);
@@ -86,7 +86,7 @@ TEST_F(FinishingTest, AcceptedRestartGoesThroughTheShutdownFunction) {
 TEST_F(FinishingTest, RunAfterProgramFailureIsAppendedToTheLogFile) {
   ScopedShutdownHook hook(&RecordShutdown);
   Engine().commandLine.runAfterProgram = "C:\\missing\\never.exe";
-  EndInstallation(state, false);
+  EndInstallation(Engine(), state, false);
   EXPECT_EQ(g_shutdown.calls, 0);
   const std::string log = Log();
   EXPECT_EQ(log.rfind("log\r\nFailed to launch command: C:\\missing\\never.exe\r\n", 0), 0u) << log;
@@ -98,7 +98,7 @@ TEST_F(FinishingTest, RunAfterProgramFailureIsAppendedToTheLogFile) {
 TEST_F(FinishingTest, NoRunAfterProgramAfterFailures) {
   AddFailureText("Something failed.\r\n\r\n");
   Engine().commandLine.runAfterProgram = "C:\\missing\\never.exe";
-  EndInstallation(state, false);
+  EndInstallation(Engine(), state, false);
   EXPECT_EQ(Log(), "log\r\n");
 }
 
@@ -111,14 +111,14 @@ TEST_F(FinishingTest, SummaryChoices) {
   FinishChoices choices;
   choices.launchProgram1 = true;
   choices.launchProgram2 = true;
-  EndInstallation(state, false, choices);
+  EndInstallation(Engine(), state, false, choices);
   // Program 1 made absolute against the installation folder, opened with the default action.
   EXPECT_EQ(Eight(g_shellFile).c_str(), state.installFolder + "\\bin\\tool.exe");
   EXPECT_NE(Log().find("Failed to launch app: C:\\missing\\app.exe /x\r\n"), std::string::npos) << Log();
   g_shellFile.clear();
   choices = FinishChoices();
   choices.launchProgram3 = true;
-  EndInstallation(state, false, choices);
+  EndInstallation(Engine(), state, false, choices);
   // Program 3 climbs out of the installation folder.
   const std::string parent = state.installFolder.substr(0, state.installFolder.rfind('\\'));
   EXPECT_EQ(Eight(g_shellFile).c_str(), parent + "\\Docs\\guide.html");
@@ -132,7 +132,7 @@ TEST_F(FinishingTest, RunAfterProgramStartsInItsOwnFolder) {
   const std::wstring out = folder / L"recorder.txt";
   SetEnvironmentVariableW(L"TV_RECORDER_OUT", out.c_str());
   Engine().commandLine.runAfterProgram = "\"" + recorder + "\" after";
-  EndInstallation(state, false);
+  EndInstallation(Engine(), state, false);
   // The recorder writes its record and ends; wait for it to appear.
   String record;
   for (int i = 0; i < 200 && ReadWholeFileW(reinterpret_cast<const WChar*>(out.c_str()), record) != 0; ++i) Sleep(50);

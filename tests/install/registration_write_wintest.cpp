@@ -55,7 +55,7 @@ class RegistrationTest : public ::testing::Test {
     Engine().settings = Settings();
     Engine().engineImage.clear();
     Engine().engineImageSize = 0;
-    CurrentUninstallData() = UninstallData();
+    state.uninstall = UninstallData();
     FailureSummary().Clear();
     InstallationLog().Close();
     InstallationLog().Open();
@@ -123,7 +123,7 @@ TEST_F(RegistrationTest, UninstallKeyValuesReadBack) {
   s.RegistrationValues.Append(elsewhere);
   s.PreviousLocationValue = "HKCU\\Software\\TvRegistrationTest\\Folder";
 
-  ASSERT_TRUE(WriteRegistration(state, 10 * 1024 + 100));
+  ASSERT_TRUE(WriteRegistration(Engine().settings, state, 10 * 1024 + 100));
   EXPECT_TRUE(FailureSummary().IsEmpty()) << FailureSummary().c_str();
 
   RegistryKey key;
@@ -170,7 +170,7 @@ TEST_F(RegistrationTest, UninstallKeyValuesReadBack) {
   // A second installation needing less than 1 KiB removes the size again,
   // and an empty double-word value removes the value.
   s.RegistrationValues[1].Value = "";
-  ASSERT_TRUE(WriteRegistration(state, 1000));
+  ASSERT_TRUE(WriteRegistration(Engine().settings, state, 1000));
   EXPECT_TRUE(FailureSummary().IsEmpty()) << FailureSummary().c_str();
   RegistryKey again;
   ASSERT_TRUE(OpenProductKey(again));
@@ -180,7 +180,7 @@ TEST_F(RegistrationTest, UninstallKeyValuesReadBack) {
 
 TEST_F(RegistrationTest, UninstallerPathOutsideTheCodePage) {
   state.uninstallDataFolder = "|C:\\Apps\\\xD0\x9F";  // UTF-8 marker form: Cyrillic capital Pe
-  ASSERT_TRUE(WriteRegistration(state, 0));
+  ASSERT_TRUE(WriteRegistration(Engine().settings, state, 0));
   RegistryKey key;
   ASSERT_TRUE(OpenProductKey(key));
   const String command = key.ReadTextW(W("UninstallString"));
@@ -191,10 +191,10 @@ TEST_F(RegistrationTest, UninstallerPathOutsideTheCodePage) {
 
 TEST_F(RegistrationTest, NothingWithoutUninstallSupport) {
   Engine().settings.SetScriptOption(ScriptOption::kUninstallSupport, false);
-  EXPECT_TRUE(WriteRegistration(state, 4096));
+  EXPECT_TRUE(WriteRegistration(Engine().settings, state, 4096));
   RegistryKey key;
   EXPECT_FALSE(OpenProductKey(key));
-  WriteUninstaller(state);
+  WriteUninstaller(Engine(), state);
   EXPECT_FALSE(FileExistsW((folder / L"Uninstall.exe").c_str()));
 }
 
@@ -203,13 +203,13 @@ TEST_F(RegistrationTest, BadExtraValueKeyGoesToTheSummary) {
   bad.Name = "\\HKXX\\Nowhere\\Value";
   bad.Value = "1";
   Engine().settings.RegistrationValues.Append(bad);
-  EXPECT_TRUE(WriteRegistration(state, 0));
+  EXPECT_TRUE(WriteRegistration(Engine().settings, state, 0));
   EXPECT_NE(FailureSummary().Find("Failed to save data in registry key \"\\HKXX\\Nowhere\\Value\": "), -1)
       << FailureSummary().c_str();
 }
 
 TEST_F(RegistrationTest, UninstallerIsTheRunningProgram) {
-  WriteUninstaller(state);
+  WriteUninstaller(Engine(), state);
   String copy, original;
   ASSERT_EQ(ReadWholeFileW(reinterpret_cast<const WChar*>((folder / L"Uninstall.exe").c_str()), copy), 0);
   ASSERT_EQ(ReadWholeFileW(reinterpret_cast<const WChar*>(TestProgram().c_str()), original), 0);
@@ -252,7 +252,7 @@ TEST_F(RegistrationTest, LockedUninstallerIsReplacedAtRestart) {
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   bool hadRenames = false;
   const std::vector<BYTE> renames = PendingRenamesValue(hadRenames);
-  WriteUninstaller(state);
+  WriteUninstaller(Engine(), state);
   CloseHandle(held);
   bool nowRenames = false;
   const std::vector<BYTE> after = PendingRenamesValue(nowRenames);
@@ -305,7 +305,7 @@ TEST_F(RegistrationTest, EngineImageWithItsIcon) {
   s.ProductOptions = ProductOption::kKeepAfterSection;
   const std::string icon = SmallIcon();
   s.UninstallerIcon = String(icon.data(), static_cast<int32_t>(icon.size()));
-  WriteUninstaller(state);
+  WriteUninstaller(Engine(), state);
   const std::wstring path = folder / L"Uninstall.exe";
   ASSERT_TRUE(FileExistsW(reinterpret_cast<const WChar*>(path.c_str())));
   EXPECT_EQ(InstallationLog().Text().Find("icon"), -1) << InstallationLog().Text().c_str();
@@ -335,7 +335,7 @@ TEST_F(RegistrationTest, IconOfAnUninstallerOutsideTheCodePage) {
   ASSERT_TRUE(CreateDirectoryW(data.c_str(), nullptr));
   state.uninstallDataFolder = Eight(data).c_str();
   ASSERT_EQ(state.uninstallDataFolder[0], '|');
-  WriteUninstaller(state);
+  WriteUninstaller(Engine(), state);
   EXPECT_EQ(InstallationLog().Text().Find("icon"), -1) << InstallationLog().Text().c_str();
   HMODULE module = LoadLibraryExW((data + L"\\Uninstall.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   ASSERT_NE(module, nullptr);
@@ -349,7 +349,7 @@ TEST_F(RegistrationTest, DamagedIconIsLoggedAndTheUninstallerStays) {
   Engine().engineImage.assign(image.Bytes(), image.Bytes() + image.Length());
   Engine().settings.ProductOptions = ProductOption::kKeepAfterSection;
   Engine().settings.UninstallerIcon = "not an icon";
-  WriteUninstaller(state);
+  WriteUninstaller(Engine(), state);
   EXPECT_NE(InstallationLog().Text().Find("Failed to replace uninstaller icon.\r\n"), -1);
   String copy;
   ASSERT_EQ(ReadWholeFileW(reinterpret_cast<const WChar*>((folder / L"Uninstall.exe").c_str()), copy), 0);
@@ -369,7 +369,7 @@ TEST_F(RegistrationTest, FilesKeptForTheUninstaller) {
   const std::string picture = tvtest::SmallBitmapFile();
   s.BackgroundPicture = String(picture.data(), static_cast<int32_t>(picture.size()));
   s.ProductIcon = "icon bytes";
-  KeepFilesForUninstaller(state);
+  KeepFilesForUninstaller(Engine().settings, state);
   String text;
   ASSERT_EQ(ReadWholeFileW(reinterpret_cast<const WChar*>((folder / L"readme1.txt").c_str()), text), 0);
   EXPECT_STREQ(text.c_str(), "first");
@@ -381,9 +381,9 @@ TEST_F(RegistrationTest, FilesKeptForTheUninstaller) {
   EXPECT_EQ(std::string(text.c_str(), static_cast<size_t>(text.Length())), picture);
   ASSERT_EQ(ReadWholeFileW(reinterpret_cast<const WChar*>((folder / L"product.ico").c_str()), text), 0);
   EXPECT_STREQ(text.c_str(), "icon bytes");
-  EXPECT_EQ(CurrentUninstallData().items.Count(), 5);
+  EXPECT_EQ(state.uninstall.items.Count(), 5);
   // The icon written, the registration names it.
-  ASSERT_TRUE(WriteRegistration(state, 0));
+  ASSERT_TRUE(WriteRegistration(Engine().settings, state, 0));
   RegistryKey key;
   ASSERT_TRUE(OpenProductKey(key));
   EXPECT_EQ(Narrow(key.ReadTextW(W("DisplayIcon"))), state.uninstallDataFolder + "\\product.ico");
@@ -404,12 +404,12 @@ TEST_F(RegistrationTest, PictureThatDoesNotLoadIsNotKeptNorItsSettingsStored) {
   const std::string picture = tvtest::SmallBitmapFile();
   for (const std::string& bytes : {picture.substr(0, picture.size() - 4), std::string("GIF89a not a bitmap")}) {
     s.BackgroundPicture = String(bytes.data(), static_cast<int32_t>(bytes.size()));
-    CurrentUninstallData() = UninstallData();
-    KeepFilesForUninstaller(state);
+    state.uninstall = UninstallData();
+    KeepFilesForUninstaller(Engine().settings, state);
     EXPECT_FALSE(GetFileAttributesW((folder / L"Installer Background.BMP").c_str()) != INVALID_FILE_ATTRIBUTES)
         << bytes.size();
-    EXPECT_EQ(CurrentUninstallData().items.Count(), 0) << bytes.size();
-    ASSERT_TRUE(WriteRegistration(state, 0));
+    EXPECT_EQ(state.uninstall.items.Count(), 0) << bytes.size();
+    ASSERT_TRUE(WriteRegistration(Engine().settings, state, 0));
     RegistryKey key;
     ASSERT_TRUE(OpenProductKey(key));
     EXPECT_FALSE(key.ValueExists("BitmapSize")) << bytes.size();
@@ -450,11 +450,11 @@ TEST_F(RegistrationTest, FirewallLinesUnderWine) {
   s.FirewallEntries = "443;Server;3;0\r\nmissing.exe;Missing;0;0\r\n8443;Kept;1;1\r\n..\\";
   s.FirewallEntries.Append(leaf.c_str());
   s.FirewallEntries.Append("\\tool.exe;Tool;0;0");
-  AddFirewallExceptions(state);
+  AddFirewallExceptions(Engine().settings, state);
   const std::string log = InstallationLog().Text().c_str();
   if (log.find("Failed to connect to the firewall service: code ") != std::string::npos) {
     // No firewall service in this prefix: nothing was added, nothing recorded.
-    EXPECT_EQ(CurrentUninstallData().firewall.Count(), 0);
+    EXPECT_EQ(state.uninstall.firewall.Count(), 0);
   } else {
     // Wine may refuse some calls: every port line is logged with its result.
     EXPECT_TRUE(log.find("Added firewall exception: TCP port 443\r\n") != std::string::npos ||
@@ -474,9 +474,9 @@ TEST_F(RegistrationTest, FirewallLinesUnderWine) {
     // The port line and the program line can be recorded: the second program
     // is missing and the third line stays.
     const bool portAdded = log.find("Added firewall exception: UDP port 443\r\n") != std::string::npos;
-    ASSERT_EQ(CurrentUninstallData().firewall.Count(), (portAdded ? 1 : 0) + (toolAdded ? 1 : 0));
+    ASSERT_EQ(state.uninstall.firewall.Count(), (portAdded ? 1 : 0) + (toolAdded ? 1 : 0));
     if (portAdded) {
-      EXPECT_STREQ(CurrentUninstallData().firewall[0].c_str(), "443;Server;3;0\r\n");
+      EXPECT_STREQ(state.uninstall.firewall[0].c_str(), "443;Server;3;0\r\n");
     }
     if (toolAdded) RemoveFirewallProgram(WidePath(String(toolPath.c_str())));
     std::printf("firewall log under Wine:\n%s", log.c_str());

@@ -125,8 +125,6 @@ class ShortcutsTest : public ::testing::Test {
     Engine().settings = Settings();
     Engine().settings.ProductName = "Demo";
     Engine().languageText = &Texts;
-    CurrentUninstallData() = UninstallData();
-    CurrentFileLists().shortcuts.Clear();
     FailureSummary().Clear();
     InstallationLog().Close();
     InstallationLog().Open();
@@ -138,13 +136,13 @@ class ShortcutsTest : public ::testing::Test {
     InstallPathVariables(&TestVariables);
     gShownFiles.clear();
     gShownStatus.clear();
-    ShortcutDisplayHooks().showCurrentFile = &RecordFile;
-    ShortcutDisplayHooks().showStatusText = &RecordStatus;
+    display.showCurrentFile = &RecordFile;
+    display.showStatusText = &RecordStatus;
   }
   void TearDown() override {
     // What the step recorded is what it made; folders only when they are
     // this test's own (the desktop and Startup folders stay).
-    const UninstallData& data = CurrentUninstallData();
+    const UninstallData& data = state.uninstall;
     for (int32_t i = 0; i < data.items.Count(); ++i) {
       const String& item = data.items[i];
       if (item.At(0) == '~') continue;
@@ -162,7 +160,6 @@ class ShortcutsTest : public ::testing::Test {
     }
     for (const std::wstring& extra : extraFolders) tvtest::RemoveAll(extra);
     redirect.reset();
-    ShortcutDisplayHooks() = ShortcutDisplay();
     SetShellExecuteHook(nullptr);
     InstallPathVariables(nullptr);
     Engine().languageText = nullptr;
@@ -181,7 +178,7 @@ class ShortcutsTest : public ::testing::Test {
   bool Recorded(const std::wstring& path, bool folderItem = false) const {
     String item = Eight(path);
     if (folderItem) item.Insert(0, "~");
-    return CurrentUninstallData().items.IndexOf(item, true) >= 0;
+    return state.uninstall.items.IndexOf(item, true) >= 0;
   }
   ShellLinkFacts Read(const std::wstring& path) const {
     ShellLinkFacts facts;
@@ -193,6 +190,7 @@ class ShortcutsTest : public ::testing::Test {
   ScratchFolder desktop{L"desktop"};
   std::unique_ptr<DesktopRedirect> redirect;
   InstallState state;
+  ShortcutDisplay display;
   std::vector<std::wstring> extraFolders;
 };
 
@@ -265,7 +263,7 @@ TEST_F(ShortcutsTest, EveryPlaceOfAnEntryGetsItsLinkLogLineAndRecords) {
   entry.Arguments = "~\"%InstallDir%\\tool.exe\" /help";
   entry.WorkingFolder = "C:\\does not exist";
   entry.ShowMode = kShowMaximized;
-  CreateShortcuts(state);
+  CreateShortcuts(Engine().settings, state, display);
 
   const std::wstring name = Tag() + L" All.LNK";
   const std::wstring desktop = Std(DesktopFolderW(false)) + L"\\" + name;
@@ -299,18 +297,18 @@ TEST_F(ShortcutsTest, EveryPlaceOfAnEntryGetsItsLinkLogLineAndRecords) {
 }
 
 TEST_F(ShortcutsTest, FileRecordWithBothFlagsGivesTwoLinksOfOneName) {
-  ShortcutEntry& entry = CurrentFileLists().shortcuts.Append();
+  ShortcutEntry& entry = state.lists.shortcuts.Append();
   entry.Desktop = entry.StartMenu = 1;
   entry.Target = Eight(folder / L"app.exe");
   entry.Name = FromUtf16(W(Tag() + L" File"), kCodePageUtf8);
   entry.Arguments = "%InstallDir%";
   Engine().settings.SetScriptOption(ScriptOption::kNoPathsInProgress, true);
-  CreateShortcuts(state);
+  CreateShortcuts(Engine().settings, state, display);
   const std::wstring desktop = Std(DesktopFolderW(false)) + L"\\" + Tag() + L" File.LNK";
   const std::wstring menu = Std(ProgramsFolderW(false)) + L"\\" + Tag() + L"\\" + Tag() + L" File.LNK";
   EXPECT_EQ(Std(Read(desktop).argumentsW), folder.Path());
   EXPECT_TRUE(Exists(menu));
-  const Array& items = CurrentUninstallData().items;
+  const Array& items = state.uninstall.items;
   EXPECT_EQ(items.Count(), 4) << items.Join("|").c_str();
   EXPECT_TRUE(Log().empty());  // no log lines without bit 20
   EXPECT_TRUE(gShownFiles.empty());  // bit 49
@@ -323,14 +321,14 @@ TEST_F(ShortcutsTest, EmptyNameKeepAndAllUsers) {
   named.Target = Eight(folder / (Tag() + L" tool.exe")).c_str();
   named.Desktop = named.Startup = 1;
   named.Keep = 1;
-  CreateShortcuts(state);
+  CreateShortcuts(Engine().settings, state, display);
   const std::wstring name = L"Shortcut to " + Tag() + L" tool.exe.LNK";
   const std::wstring desktop = Std(DesktopFolderW(true)) + L"\\" + name;
   const std::wstring startup = Std(StartupFolderW(true)) + L"\\" + name;
   EXPECT_TRUE(Exists(desktop)) << std::string(Eight(desktop).c_str());
   EXPECT_TRUE(Exists(startup));
   EXPECT_FALSE(Exists(Std(DesktopFolderW(false)) + L"\\" + name));
-  EXPECT_EQ(CurrentUninstallData().items.Count(), 0);  // kept at uninstallation
+  EXPECT_EQ(state.uninstall.items.Count(), 0);  // kept at uninstallation
   DeleteFileW(desktop.c_str());
   DeleteFileW(startup.c_str());
 }
@@ -345,13 +343,13 @@ TEST_F(ShortcutsTest, FailuresAreReportedUnlessQuiet) {
   s.SetScriptOption(ScriptOption::kUninstallerShortcutInDataFolder, true);
   s.UninstallerFileName = "Uninstall.exe";
   state.uninstallDataFolder = Eight(blocker).c_str();
-  CreateShortcuts(state);
+  CreateShortcuts(Engine().settings, state, display);
   const std::string path = Eight(blocker + L"\\sub\\" + Tag() + L" Bad.LNK").c_str();
   const std::string failures = Failures();
   ASSERT_EQ(failures.rfind("Unable to write " + path + "\r\n", 0), 0u) << failures;
   EXPECT_EQ(failures.substr(failures.size() - 4), "\r\n\r\n");
   EXPECT_EQ(failures.find("Unable to write", 1), std::string::npos) << failures;
-  EXPECT_EQ(CurrentUninstallData().items.Count(), 0);
+  EXPECT_EQ(state.uninstall.items.Count(), 0);
 }
 
 TEST_F(ShortcutsTest, DesktopFolderGetsItsIconAndIsRecordedOnce) {
@@ -360,7 +358,7 @@ TEST_F(ShortcutsTest, DesktopFolderGetsItsIconAndIsRecordedOnce) {
   s.DesktopFolderName = Eight(Tag() + L" Desk").c_str();
   s.DesktopFolderIcon = String("ICONDATA", 8);
   for (const wchar_t* suffix : {L" One", L" Two"}) AddScriptEntry(Tag() + suffix).Desktop = 1;
-  CreateShortcuts(state);
+  CreateShortcuts(Engine().settings, state, display);
 
   const std::wstring deskFolder = Std(DesktopFolderW(false)) + L"\\" + Tag() + L" Desk";
   const std::wstring ini = deskFolder + L"\\Desktop.ini";
@@ -385,7 +383,7 @@ TEST_F(ShortcutsTest, DesktopFolderGetsItsIconAndIsRecordedOnce) {
   EXPECT_TRUE(Recorded(ini));
   EXPECT_TRUE(Recorded(deskFolder, true));
   EXPECT_TRUE(Recorded(icon));
-  const Array& items = CurrentUninstallData().items;
+  const Array& items = state.uninstall.items;
   int iniCount = 0;
   for (int32_t i = 0; i < items.Count(); ++i) iniCount += items[i].EndsWith("\\Desktop.ini", true) ? 1 : 0;
   EXPECT_EQ(iniCount, 1);
@@ -401,7 +399,7 @@ TEST_F(ShortcutsTest, DesktopFolderThatCannotBeMadeIsReportedAndTheLinkStillTrie
   // A file where the folder should be.
   HANDLE h = CreateFileW(deskFolder.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   CloseHandle(h);
-  CreateShortcuts(state);
+  CreateShortcuts(Engine().settings, state, display);
   DeleteFileW(deskFolder.c_str());
   const std::string failures = Failures();
   EXPECT_EQ(failures.rfind("Failed to create directory " + std::string(Eight(deskFolder).c_str()) + ": ", 0), 0u)
@@ -424,7 +422,7 @@ TEST_F(ShortcutsTest, UninstallerAndLogShortcuts) {
     if (n == 86) return Tag() + L" log";
     return Texts(n);
   };
-  CreateShortcuts(state);
+  CreateShortcuts(Engine().settings, state, display);
   const std::wstring uninstaller = folder / L"Un\\Uninstall.exe";
   const std::wstring icon = folder / L"Un\\uninstall.ico";
   EXPECT_TRUE(Exists(icon));
@@ -447,7 +445,7 @@ TEST_F(ShortcutsTest, UninstallerOnTheDesktopIsNamedByTheProductWithoutAKeyName)
   s.SetScriptOption(ScriptOption::kUninstallerDesktopShortcut, true);
   s.UninstallerFileName = "Uninstall.exe";
   Engine().languageText = [](int n) -> std::wstring { return n == 33 ? L"Uninstall " + Tag() : Texts(n); };
-  CreateShortcuts(state);
+  CreateShortcuts(Engine().settings, state, display);
   const std::wstring path = desktop.Path() + L"\\Uninstall " + Tag() + L".LNK";
   const ShellLinkFacts facts = Read(path);
   EXPECT_EQ(Std(facts.argumentsW), L"/u:\"Demo\"");
@@ -465,7 +463,7 @@ TEST_F(ShortcutsTest, RemovableInstallationWithoutShortcutsStillGetsItsRootShort
   s.RootShortcutName = Eight(Tag() + L" <product>").c_str();
   AddScriptEntry(Tag() + L" Skipped").Desktop = 1;
   state.removableInstallation = true;
-  CreateShortcuts(state);
+  CreateShortcuts(Engine().settings, state, display);
   EXPECT_FALSE(Exists(Std(DesktopFolderW(false)) + L"\\" + Tag() + L" Skipped.LNK"));
   const std::wstring root = L"C:\\" + Tag() + L" Demo.lnk";
   ASSERT_TRUE(Exists(root));
@@ -515,7 +513,7 @@ class PinTest : public ShortcutsTest {
 
 TEST_F(PinTest, PinnedLinkIsRecordedAndTheTemporaryOneRemoved) {
   SetShellExecuteHook(&PinHook);
-  CreateShortcuts(state);
+  CreateShortcuts(Engine().settings, state, display);
   ASSERT_EQ(gPinCalls.size(), 1u);
   const PinCall& call = gPinCalls[0];
   EXPECT_EQ(call.verb, L"taskbarpin");
@@ -536,7 +534,7 @@ TEST_F(PinTest, RefusedPinLogsFailAndTheReasonAndRecordsNothing) {
   Engine().settings.TaskbarPinText = String();  // the product name
   SetShellExecuteHook(&PinHook);
   gPinAnswer = 2;
-  CreateShortcuts(state);
+  CreateShortcuts(Engine().settings, state, display);
   ASSERT_EQ(gPinCalls.size(), 1u);
   EXPECT_EQ(gPinCalls[0].file.substr(gPinCalls[0].file.rfind(L'\\') + 1), L"Demo.LNK");
   const std::string log = Log();
@@ -544,13 +542,13 @@ TEST_F(PinTest, RefusedPinLogsFailAndTheReasonAndRecordsNothing) {
   ASSERT_EQ(log.rfind(first, 0), 0u) << log;
   EXPECT_GT(log.size(), first.size() + 2);  // the system's text of the error
   EXPECT_EQ(log.substr(log.size() - 2), "\r\n");
-  EXPECT_EQ(CurrentUninstallData().items.Count(), 0);
+  EXPECT_EQ(state.uninstall.items.Count(), 0);
   EXPECT_TRUE(Failures().empty());
 }
 
 TEST_F(PinTest, CrashInsideThePinIsReportedAndTheRunGoesOn) {
   SetShellExecuteHook(&CrashingHook);
-  CreateShortcuts(state);
+  CreateShortcuts(Engine().settings, state, display);
   EXPECT_EQ(Failures(), "Crash while pinning to taskbar.\r\n");
   // The crash ended the step before it removed its temporary link.
   DeleteFileW((Std(TempDirectoryW()) + L"\\" + Tag() + L" Demo.LNK").c_str());
@@ -559,7 +557,7 @@ TEST_F(PinTest, CrashInsideThePinIsReportedAndTheRunGoesOn) {
 TEST_F(PinTest, NoPinOnARemovableInstallation) {
   SetShellExecuteHook(&PinHook);
   state.removableInstallation = true;
-  CreateShortcuts(state);
+  CreateShortcuts(Engine().settings, state, display);
   EXPECT_TRUE(gPinCalls.empty());
   EXPECT_TRUE(Log().empty());
 }

@@ -49,7 +49,7 @@ bool HookAsk(const String& text, const String& caption) {
 void HookInformation(const String& text, const String& caption) {
   gHooks.calls.push_back("info:" + Utf8(caption) + ":" + Utf8(text));
 }
-void HookSummary() { gHooks.calls.push_back("summary"); }
+void HookSummary(void*) { gHooks.calls.push_back("summary"); }
 
 struct ShellCall {
   std::string verb;
@@ -81,12 +81,11 @@ class FinishOnDisk : public ::testing::Test {
     settings_.ProductName = "Hello";
     settings_.DisplayVersion = "2.1";
     settings_.ScriptOptions = ScriptOptionMask(ScriptOption::kLogging) | ScriptOptionMask(ScriptOption::kUninstallSupport);
-    FinishFacts& facts = InstallFinishFacts();
     facts = FinishFacts();
     facts.settings = &settings_;
     facts.uninstallDataFolder = EightBitPathOf(folderW_);
     facts.installFolder = "C:\\Program Files\\Hello";
-    InstallFinishHooks() = FinishHooks{HookText, HookAsk, HookInformation, nullptr};
+    hooks = FinishHooks{HookText, HookAsk, HookInformation, nullptr};
     gHooks = HookLog();
     gShellCalls.clear();
     gShellAnswers.clear();
@@ -96,15 +95,13 @@ class FinishOnDisk : public ::testing::Test {
   }
   void TearDown() override {
     SetShellExecuteHook(nullptr);
-    InstallFinishFacts() = FinishFacts();
-    InstallFinishHooks() = FinishHooks();
     FailureSummary().Clear();
     InstallationLog().Close();
     DeleteFileW(LogPathW().w_str());
     RemoveDirectoryW(folderW_.w_str());
   }
 
-  String LogPath() const { return InstallLogPath(InstallFinishFacts().uninstallDataFolder); }
+  String LogPath() const { return InstallLogPath(facts.uninstallDataFolder); }
   String LogPathW() const {
     String p = folderW_;
     p.AppendW(TV_W("\\Install.LOG"));
@@ -118,11 +115,13 @@ class FinishOnDisk : public ::testing::Test {
 
   Settings settings_;
   String folderW_;
+  FinishFacts facts;
+  FinishHooks hooks;
 };
 
 TEST_F(FinishOnDisk, SuccessfulRunWritesItsBlockAndShowsTheNotice) {
   LogText("Creating restore point...", "OK\r\n");
-  FinishInstallation(FailureSummary(), false, true);
+  FinishInstallation(facts, hooks, FailureSummary(), false, true);
 
   const std::string log = LogFile();
   EXPECT_EQ(log.find("Installation log for: Hello\r\nInstall date: "), 0u) << log;
@@ -139,14 +138,14 @@ TEST_F(FinishOnDisk, SuccessfulRunWritesItsBlockAndShowsTheNotice) {
 }
 
 TEST_F(FinishOnDisk, SecondRunAppendsAfterTheSeparator) {
-  InstallFinishFacts().automaticMode = true;
-  FinishInstallation(FailureSummary(), false, true);
+  facts.automaticMode = true;
+  FinishInstallation(facts, hooks, FailureSummary(), false, true);
   const std::string first = LogFile();
 
   InstallationLog().Open();
-  InstallFinishFacts().previousVersion = "2.1";
+  facts.previousVersion = "2.1";
   LogText("second run\r\n");
-  FinishInstallation(FailureSummary(), true, true);
+  FinishInstallation(facts, hooks, FailureSummary(), true, true);
   const std::string both = LogFile();
   ASSERT_EQ(both.substr(0, first.size()), first);
   const std::string added = both.substr(first.size());
@@ -159,8 +158,8 @@ TEST_F(FinishOnDisk, SecondRunAppendsAfterTheSeparator) {
 
 TEST_F(FinishOnDisk, WithoutLoggingOnlyAFailedRunWritesTheLog) {
   settings_.ScriptOptions = ScriptOptionMask(ScriptOption::kReadmeCheckBox);
-  InstallFinishHooks().showSummaryDialog = HookSummary;
-  FinishInstallation(FailureSummary(), false, true);
+  hooks.showSummaryDialog = HookSummary;
+  FinishInstallation(facts, hooks, FailureSummary(), false, true);
   EXPECT_EQ(LogFile(), "(missing)");
   // Bit 57 is cleared without logging, so the plain notice is shown.
   EXPECT_EQ(gHooks.calls, (std::vector<std::string>{"info:Installation complete:Hello is installed."}));
@@ -169,7 +168,7 @@ TEST_F(FinishOnDisk, WithoutLoggingOnlyAFailedRunWritesTheLog) {
   gHooks = HookLog();
   InstallationLog().Open();
   AddFailure("Not installed: %s\r\n\r\n", "C:\\Program Files\\Hello\\a.dll");
-  FinishInstallation(FailureSummary(), false, false);  // as the crash handler calls it
+  FinishInstallation(facts, hooks, FailureSummary(), false, false);  // as the crash handler calls it
   const std::string log = LogFile();
   EXPECT_TRUE(log.ends_with("\r\n*** FAILURE SUMMARY ***\r\nNot installed: C:\\Program Files\\Hello\\a.dll\r\n\r\n"))
       << log;
@@ -180,7 +179,7 @@ TEST_F(FinishOnDisk, WithoutLoggingOnlyAFailedRunWritesTheLog) {
 TEST_F(FinishOnDisk, FailedRunAsksAndOpensTheLogFromTheInstallersFolder) {
   AddFailureText("Not installed: x\r\n\r\n");
   gHooks.answer = true;
-  FinishInstallation(FailureSummary(), false, true);
+  FinishInstallation(facts, hooks, FailureSummary(), false, true);
   ASSERT_EQ(gHooks.calls.size(), 1u);
   EXPECT_EQ(gHooks.calls[0], "ask:Failed:Installation failed. View the log?\r\n" + Utf8(LogPathW()));
   ASSERT_EQ(gShellCalls.size(), 1u);
@@ -198,18 +197,18 @@ TEST_F(FinishOnDisk, FailedRunAsksAndOpensTheLogFromTheInstallersFolder) {
 TEST_F(FinishOnDisk, AnsweringNoOrAMissingFolderShowsNothing) {
   AddFailureText("Not installed: x\r\n\r\n");
   gHooks.answer = false;
-  FinishInstallation(FailureSummary(), false, true);
+  FinishInstallation(facts, hooks, FailureSummary(), false, true);
   EXPECT_EQ(gHooks.calls.size(), 1u);
   EXPECT_TRUE(gShellCalls.empty());
 
   // The log cannot be opened: nothing is written and nothing is offered.
   String missing = folderW_;
   missing.AppendW(TV_W("\\not there"));
-  InstallFinishFacts().uninstallDataFolder = EightBitPathOf(missing);
+  facts.uninstallDataFolder = EightBitPathOf(missing);
   gHooks = HookLog();
   gHooks.answer = true;
   InstallationLog().Open();
-  FinishInstallation(FailureSummary(), false, true);
+  FinishInstallation(facts, hooks, FailureSummary(), false, true);
   EXPECT_EQ(gHooks.calls.size(), 1u);
   EXPECT_TRUE(gShellCalls.empty());
   EXPECT_FALSE(InstallationLog().IsOpen());

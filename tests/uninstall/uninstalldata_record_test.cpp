@@ -52,15 +52,6 @@ TEST(RecordUninstallItem, KeepsOrderAndRecordsEachFolderOnce) {
                                                    "~|C:\\\xC3\x84pfel"}));
 }
 
-TEST(RecordUninstallItem, ProcessWideListIsTheCurrentData) {
-  UninstallData& data = CurrentUninstallData();
-  const int32_t before = data.items.Count();
-  EXPECT_TRUE(RecordUninstallItem("C:\\Process\\wide.txt", UninstallItemKind::kFile));
-  ASSERT_EQ(data.items.Count(), before + 1);
-  EXPECT_TRUE(data.items.Last().Equal("C:\\Process\\wide.txt"));
-  data.items.RemoveLast();
-}
-
 TEST(UninstallRecords, SectionRecordsTakeTheirWrittenForm) {
   UninstallData data;
   AddMsiRecord(data, "C:\\App\\pkg.msi", 2);

@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
   static tv::Settings settings;
   settings.ProductName = "Probe Product";
   settings.DisplayVersion = "1.0";
-  tv::FinishFacts& facts = tv::InstallFinishFacts();
+  static tv::FinishFacts facts;
+  static const tv::FinishHooks hooks;
   facts.settings = &settings;
   facts.uninstallDataFolder = argv[2];
   facts.installFolder = argv[2];
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
   tv::CrashReportSettings& report = tv::CrashSettings();
   report.reportUrl = std::strcmp(argv[3], "-") == 0 ? "" : argv[3];
   if (argc > 4 && std::strcmp(argv[4], "-") == 0) report.senderAddress = "";
+  tv::NoteInstallationForCrashReport(&facts, &hooks);
   tv::InstallInstallerCrashHandler();
   Fault(mode);
 }
