@@ -95,7 +95,7 @@ void SettleLanguage(EngineState& engine) {
   AdoptProductTitle(engine);
   // With one language (or in automatic mode) the script reader's choice
   // stands. The title is the language's text 0 from here on.
-  if (ShowsLanguagePage(engine.settings.Languages.Names.Count(), AutomaticMode()) && !ShowLanguagePage()) {
+  if (ShowsLanguagePage(engine.settings.Languages.Names.Count(), AutomaticMode()) && !ShowLanguagePage(engine.settings)) {
     ExitInstallation();
   }
   AdoptProductTitle(engine);
@@ -201,7 +201,7 @@ void TakeInstallationMutex(EngineState& engine) {
 }
 
 void ShowGreetingPage(EngineState& engine) {
-  if (ShowsGreeting(AutomaticMode(), engine.settings.ScriptOptions) && !ShowGreeting()) ExitInstallation();
+  if (ShowsGreeting(AutomaticMode(), engine.settings.ScriptOptions) && !ShowGreeting(engine.settings)) ExitInstallation();
 }
 
 // A product with a password is never installed without it: in automatic mode
@@ -221,7 +221,7 @@ void ShowDocumentPages(EngineState& engine, PageKind kind, const Array& texts, i
     pages.push_back(ReplaceTextPlaceholders(WideFromUtf16(DocumentTextUtf16(texts[i])), values));
   }
   for (const std::wstring& text : DocumentPageTexts(pages, EngineText(leadText))) {
-    if (!ShowDocumentPage(kind, text)) ExitInstallation();
+    if (!ShowDocumentPage(engine.settings, kind, text)) ExitInstallation();
   }
 }
 
@@ -313,7 +313,7 @@ void ChooseFolderInteractively(EngineState& engine, InstallState& state, const s
     return RequiredSpaceIn(engine, folder, recordSizes);
   };
   FolderChoice choice;
-  const bool chosen = ChooseFolderOnPage(facts, choice);
+  const bool chosen = ChooseFolderOnPage(engine.settings, facts, choice);
   NoteCreatedFolders(state, choice.createdFolders);
   if (!chosen) ExitInstallation();
   const String wide = Utf16FromWide(choice.folder);
@@ -401,7 +401,7 @@ void ChooseStartMenuFolder(EngineState& engine, InstallState& state) {
   const String& folder = script.ProductStartMenu;
   std::wstring name =
       NewStartMenuFolder(WideFromUtf16(folder), values);
-  if (ShowsStartMenuPage(AutomaticMode(), script.ScriptOptions) && !ShowStartMenuPage(name, script.ShortcutMode == 1)) {
+  if (ShowsStartMenuPage(AutomaticMode(), script.ScriptOptions) && !ShowStartMenuPage(script, name, script.ShortcutMode == 1)) {
     ExitInstallation();
   }
   state.startMenuFolder = Utf16FromWide(name);
@@ -449,7 +449,7 @@ void ShowSummary(void* summaryPageRun) {
   offer.launchProgram2 = !script.LaunchProgram2.IsEmpty();
   offer.readme = script.HasScriptOption(ScriptOption::kReadmeCheckBox);
   offer.launchProgram3 = !script.LaunchProgram3.IsEmpty();
-  const SummaryOffer ticked = ShowSummaryPage(offer);
+  const SummaryOffer ticked = ShowSummaryPage(script, offer);
   FinishChoices& choices = run.choices;
   choices.launchProgram1 = ticked.launchProgram1;
   choices.launchProgram2 = ticked.launchProgram2;

@@ -13,6 +13,8 @@ namespace tv {
 // Uninstalls the product registered under `productName`; true on success.
 // The outcome holds what the steps after a success need: the registration
 // (its completion notification address, possibly empty) and the folders.
+// The outcome is filled as the uninstallation goes (the registration once it
+// is read) and must live until the process ends: the path variables read it.
 bool RunUninstaller(const std::string& productName, bool automaticMode, UninstallOutcome& outcome);
 
 // The engine's side of the uninstallation: its boxes, batches, firewall,

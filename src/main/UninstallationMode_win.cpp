@@ -108,20 +108,13 @@ void LoadUninstallerIcons(const String& dataFolder) {
   }
 }
 
-// The registration of the running uninstallation, for its path variables.
-UninstallRegistration& RunningRegistration() {
-  static UninstallRegistration registration;
-  return registration;
-}
-String& RunningDataFolder() {
-  static String folder;
-  return folder;
-}
-
-void FillUninstallPathVariables(PathVariableState& out) {
-  const UninstallRegistration& registration = RunningRegistration();
+// The path variables read the registration of the running uninstallation
+// from its outcome, which lives until the process ends.
+void FillUninstallPathVariables(const void* context, PathVariableState& out) {
+  const UninstallOutcome& outcome = *static_cast<const UninstallOutcome*>(context);
+  const UninstallRegistration& registration = outcome.registration;
   out.installFolder = registration.installLocation;
-  out.uninstallFolder = RunningDataFolder();
+  out.uninstallFolder = outcome.uninstallDataFolder;
   out.sharedFolder = registration.sharedPath;
   out.startMenuNameW = registration.productStartMenuW;
   out.productName = registration.displayName;
@@ -149,10 +142,11 @@ void UninstallProgressWindow(bool open) {
 
 void UninstallStatus(const String& textW) { ShowProgressText(WideFromUtf16(textW)); }
 
-void RegistrationRead(const UninstallRegistration& registration, const String& dataFolder) {
-  RunningRegistration() = registration;
-  RunningDataFolder() = dataFolder;
-  InstallPathVariables(&FillUninstallPathVariables);
+void RegistrationRead(void* outcomeOfRun, const UninstallRegistration& registration, const String& dataFolder) {
+  UninstallOutcome& outcome = *static_cast<UninstallOutcome*>(outcomeOfRun);
+  outcome.registration = registration;
+  outcome.uninstallDataFolder = dataFolder;
+  InstallPathVariables(&FillUninstallPathVariables, &outcome);
   LoadUninstallerIcons(dataFolder);
   if (!QuietMode()) CreateUninstallerBackgroundWindow(registration.scriptOptions, dataFolder);
 }
@@ -180,7 +174,8 @@ UninstallerHooks EngineUninstallerHooks() {
 }
 
 bool RunUninstaller(const std::string& productName, bool automaticMode, UninstallOutcome& outcome) {
-  const UninstallerHooks hooks = EngineUninstallerHooks();
+  UninstallerHooks hooks = EngineUninstallerHooks();
+  hooks.registrationContext = &outcome;
   return UninstallProduct(String(productName.c_str()), automaticMode, hooks, outcome);
 }
 

@@ -47,8 +47,11 @@ struct UninstallerHooks {
   void (*removeFromPath)(const String& folder) = nullptr;
   // The registration is read: the engine takes the icons of its windows
   // from "uninstall.ico" in the uninstall data folder (8-bit path form) and
-  // the values of its path variables from the registration.
-  void (*registrationRead)(const UninstallRegistration& registration, const String& dataFolder) = nullptr;
+  // the values of its path variables from the registration. It is given
+  // registrationContext back.
+  void (*registrationRead)(void* registrationContext, const UninstallRegistration& registration,
+                           const String& dataFolder) = nullptr;
+  void* registrationContext = nullptr;
   // Restarts Windows.
   void (*restartWindows)() = nullptr;
 };

@@ -154,7 +154,7 @@ bool ReadRegistrationFacts(UninstallContext& context, RegistryKey& registration)
   context.installFolder = facts.installLocation;
   context.dataFolder = UninstallDataFolder(facts.installLocation, facts.uninstallSubdir);
   context.view = facts.Is64Bit() ? kRegView64 : kRegView32;
-  if (context.hooks->registrationRead) context.hooks->registrationRead(facts, context.dataFolder);
+  if (context.hooks->registrationRead) context.hooks->registrationRead(context.hooks->registrationContext, facts, context.dataFolder);
   return true;
 }
 

@@ -8,8 +8,7 @@
 
 namespace tv {
 
-void SetCurrentLanguage(int32_t language) {
-  Settings& settings = Engine().settings;
+void SetCurrentLanguage(Settings& settings, int32_t language) {
   if (!IsLanguageOf(settings.Languages, language)) return;
   settings.CurrentLanguage = language;
   if (settings.HasScriptOption(ScriptOption::kKeepBackgroundTitle)) return;

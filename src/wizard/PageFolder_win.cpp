@@ -20,7 +20,6 @@ namespace tv {
 
 namespace {
 
-Settings& Script() { return Engine().settings; }
 
 std::wstring DriveText(std::wstring_view folder) {
   const wchar_t letter = DriveLetterOf(folder);
@@ -90,7 +89,7 @@ class FolderPage final : public PageDialog {
   std::wstring& folder_;
 };
 
-FolderDriveFacts DriveFactsOf(const std::wstring& folder) {
+FolderDriveFacts DriveFactsOf(const Settings& script, const std::wstring& folder) {
   FolderDriveFacts facts;
   const String wide = Utf16FromWide(folder);
   const uint32_t kind = DriveKindW(wide.w_str());
@@ -100,7 +99,7 @@ FolderDriveFacts DriveFactsOf(const std::wstring& folder) {
   VolumeFacts volume;
   facts.ready = DriveExistsW(wide.w_str()) && VolumeFactsW(wide.w_str(), volume);
   facts.readOnly = facts.ready && (volume.flags & FILE_READ_ONLY_VOLUME) != 0;
-  if (Script().HasScriptOption(ScriptOption::kDriveTest)) {
+  if (script.HasScriptOption(ScriptOption::kDriveTest)) {
     // The drive must be one the system knows by kind.
     facts.failsDriveTest = (kind & drivekind::kPresent) == 0;
   }
@@ -120,12 +119,13 @@ bool FolderIsWritable(const std::wstring& folder) {
 }
 
 // The checks after the page, in their order; false opens the page again.
-bool FolderPasses(const FolderPageFacts& facts, const std::wstring& folder, bool& createdNew, Array& created) {
+bool FolderPasses(const Settings& script, const FolderPageFacts& facts, const std::wstring& folder, bool& createdNew,
+                  Array& created) {
   FolderRules rules;
-  rules.noDriveRoot = Script().HasScriptOption(ScriptOption::kNoDriveRoot);
-  rules.localDriveOnly = (Script().ProductOptions & ProductOption::kLocalDriveOnly) != 0;
+  rules.noDriveRoot = script.HasScriptOption(ScriptOption::kNoDriveRoot);
+  rules.localDriveOnly = (script.ProductOptions & ProductOption::kLocalDriveOnly) != 0;
   rules.programFiles = facts.programFiles;
-  const FolderRefusal refusal = FirstFolderRefusal(folder, DriveFactsOf(folder), rules);
+  const FolderRefusal refusal = FirstFolderRefusal(folder, DriveFactsOf(script, folder), rules);
   if (refusal.textProblem == FolderTextProblem::kEmpty) return false;
   if (refusal.textNumber != 0) {
     std::vector<std::wstring> values;
@@ -146,7 +146,7 @@ bool FolderPasses(const FolderPageFacts& facts, const std::wstring& folder, bool
     }
   }
   const bool exists = DirectoryExistsW(wide.w_str());
-  if (Script().HasScriptOption(ScriptOption::kAskBeforeCreatingFolder)) {
+  if (script.HasScriptOption(ScriptOption::kAskBeforeCreatingFolder)) {
     const int text = exists ? langtext::kFolderExists : langtext::kFolderWillBeCreated;
     if (!AskYesNo(FillTextValues(EngineText(text), {folder}), EngineText(langtext::kFolderHeading))) return false;
   }
@@ -171,8 +171,8 @@ bool FolderPasses(const FolderPageFacts& facts, const std::wstring& folder, bool
 
 }  // namespace
 
-bool ChooseFolderOnPage(const FolderPageFacts& facts, FolderChoice& choice) {
-  const int32_t layout = NormalLayout(Script().Layouts.InstallationFolder);
+bool ChooseFolderOnPage(const Settings& script, const FolderPageFacts& facts, FolderChoice& choice) {
+  const int32_t layout = NormalLayout(script.Layouts.InstallationFolder);
   PageLook look;
   look.kind = PageKind::kInstallationFolder;
   look.layout = layout;
@@ -185,7 +185,7 @@ bool ChooseFolderOnPage(const FolderPageFacts& facts, FolderChoice& choice) {
     // The folder as typed, without the trailing backslashes of a non-root.
     while (folder.size() > 3 && folder.back() == L'\\') folder.pop_back();
     bool createdNew = false;
-    if (FolderPasses(facts, folder, createdNew, choice.createdFolders)) {
+    if (FolderPasses(script, facts, folder, createdNew, choice.createdFolders)) {
       choice.folder = folder;
       choice.createdNew = createdNew;
       return true;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "lib/text/Array.h"
+#include "payload/Settings.h"
 #include "wizard/PageRules.h"
 
 namespace tv {
@@ -19,17 +20,17 @@ namespace tv {
 // The language page: the script's languages with the current one selected;
 // OK makes the selected language current (it already is from the moment it
 // is selected, so the page's texts follow it).
-bool ShowLanguagePage();
+bool ShowLanguagePage(Settings& script);
 
 // Text 1 as a page, or as an OK/Cancel box with the plain look.
-bool ShowGreeting();
+bool ShowGreeting(const Settings& script);
 
 // Asks until the typed text is exactly the password (UTF-16) or the user
 // cancels; a wrong one is answered after half a second with text 102.
 bool ShowPasswordPage(const std::wstring& password);
 
 // One licence (kLicence) or readme (kReadme) page with its text.
-bool ShowDocumentPage(PageKind kind, const std::wstring& text);
+bool ShowDocumentPage(const Settings& script, PageKind kind, const std::wstring& text);
 
 // The installation folder page and the checks on its answer, until a folder
 // passes them or the user cancels.
@@ -48,10 +49,10 @@ struct FolderChoice {
   // refused after it was made: the run takes them away again if it ends early.
   Array createdFolders;
 };
-bool ChooseFolderOnPage(const FolderPageFacts& facts, FolderChoice& choice);
+bool ChooseFolderOnPage(const Settings& script, const FolderPageFacts& facts, FolderChoice& choice);
 
 // The start-menu page: name starts as given and holds the answer.
-bool ShowStartMenuPage(std::wstring& name, bool allUsers);
+bool ShowStartMenuPage(const Settings& script, std::wstring& name, bool allUsers);
 
 // Offers to uninstall the earlier version first: true for "Uninstall".
 bool ShowMustUninstallPage(const std::wstring& earlierVersion);
@@ -72,6 +73,6 @@ struct SummaryOffer {
   bool readme = false;
   bool launchProgram3 = false;
 };
-SummaryOffer ShowSummaryPage(const SummaryOffer& offer);
+SummaryOffer ShowSummaryPage(const Settings& script, const SummaryOffer& offer);
 
 }  // namespace tv

@@ -25,7 +25,6 @@ namespace {
 // The answer to a wrong password waits this long, so guessing is slow.
 inline constexpr DWORD kWrongPasswordPauseMs = 500;
 
-Settings& Script() { return Engine().settings; }
 
 // An edit control shows line breaks only as CR LF.
 std::wstring WithCrLf(const std::wstring& text) {
@@ -55,12 +54,12 @@ void OpenAddress(const std::wstring& address) {
 
 class GreetingPage final : public PageDialog {
  public:
-  explicit GreetingPage(int32_t layout) : layout_(layout) {}
+  GreetingPage(const Settings& script, int32_t layout) : script_(script), layout_(layout) {}
 
  protected:
   void OnInit() override {
     SetItemText(IDC_MESSAGE, GreetingMessage(EngineText(langtext::kGreeting), layout_));
-    address_ = WideFromCp1252(Script().LinkAddress);
+    address_ = WideFromCp1252(script_.LinkAddress);
     const std::wstring markup = GreetingLinkMarkup(EngineText(langtext::kGreetingLink), address_);
     HWND placeholder = GetDlgItem(Window(), IDC_LINK);
     if (!placeholder) return;
@@ -110,6 +109,7 @@ class GreetingPage final : public PageDialog {
   }
 
  private:
+  const Settings& script_;
   int32_t layout_;
   std::wstring address_;
 };
@@ -117,26 +117,32 @@ class GreetingPage final : public PageDialog {
 // ---- Language ---------------------------------------------------------------
 
 class LanguagePage final : public PageDialog {
+ public:
+  explicit LanguagePage(Settings& script) : script_(script) {}
+
  protected:
   void OnInit() override {
     HWND list = GetDlgItem(Window(), IDC_LANGUAGE_LIST);
-    const Array& names = Script().Languages.Names;
+    const Array& names = script_.Languages.Names;
     for (int32_t i = 0; i < names.Count(); ++i) {
       SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromUtf16(names[i]).c_str()));
     }
-    SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(Script().CurrentLanguage), 0);
+    SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(script_.CurrentLanguage), 0);
     SetItemText(IDC_MESSAGE, EngineText(langtext::kLanguageMessage));
   }
 
   bool OnCommand(int id, int code) override {
     if (id != IDC_LANGUAGE_LIST || code != LBN_SELCHANGE) return false;
     const LRESULT chosen = SendMessageW(GetDlgItem(Window(), IDC_LANGUAGE_LIST), LB_GETCURSEL, 0, 0);
-    if (chosen < 0 || chosen >= Script().Languages.Names.Count()) return true;
-    SetCurrentLanguage(static_cast<int32_t>(chosen));
+    if (chosen < 0 || chosen >= script_.Languages.Names.Count()) return true;
+    SetCurrentLanguage(script_, static_cast<int32_t>(chosen));
     ApplyLook();
     SetItemText(IDC_MESSAGE, EngineText(langtext::kLanguageMessage));
     return true;
   }
+
+ private:
+  Settings& script_;
 };
 
 // ---- Password ---------------------------------------------------------------
@@ -350,22 +356,22 @@ PageLook LookOf(PageKind kind, int32_t layout) {
 
 }  // namespace
 
-bool ShowLanguagePage() {
-  const int32_t layout = NormalLayout(Script().Layouts.Language);
+bool ShowLanguagePage(Settings& script) {
+  const int32_t layout = NormalLayout(script.Layouts.Language);
   PageLook look = LookOf(PageKind::kLanguage, layout);
   look.captionText = langtext::kLanguageCaption;
-  LanguagePage page;
+  LanguagePage page(script);
   return page.Run(PageTemplateName(PageKind::kLanguage, layout), look) == kPageOk;
 }
 
-bool ShowGreeting() {
-  const int32_t layout = NormalLayout(Script().Layouts.Greeting);
+bool ShowGreeting(const Settings& script) {
+  const int32_t layout = NormalLayout(script.Layouts.Greeting);
   if (layout == kLayoutPlain) {
     const int answer = ShowMessageBox(EngineText(langtext::kGreeting), MB_OKCANCEL | MB_ICONINFORMATION,
                                       EngineText(langtext::kPageCaption));
     return answer == IDOK;
   }
-  GreetingPage page(layout);
+  GreetingPage page(script, layout);
   return page.Run(PageTemplateName(PageKind::kGreeting, layout), LookOf(PageKind::kGreeting, layout)) == kPageOk;
 }
 
@@ -377,14 +383,14 @@ bool ShowPasswordPage(const std::wstring& password) {
   return page.Run(L"EnterPassword", look) == kPageOk;
 }
 
-bool ShowDocumentPage(PageKind kind, const std::wstring& text) {
-  const int32_t layout = NormalLayout(kind == PageKind::kLicence ? Script().Layouts.Licence : Script().Layouts.Readme);
+bool ShowDocumentPage(const Settings& script, PageKind kind, const std::wstring& text) {
+  const int32_t layout = NormalLayout(kind == PageKind::kLicence ? script.Layouts.Licence : script.Layouts.Readme);
   DocumentPage page(text);
   return page.Run(PageTemplateName(kind, layout), LookOf(kind, layout)) == kPageOk;
 }
 
-bool ShowStartMenuPage(std::wstring& name, bool allUsers) {
-  const int32_t layout = NormalLayout(Script().Layouts.StartMenuFolder);
+bool ShowStartMenuPage(const Settings& script, std::wstring& name, bool allUsers) {
+  const int32_t layout = NormalLayout(script.Layouts.StartMenuFolder);
   StartMenuPage page(name, allUsers);
   return page.Run(PageTemplateName(PageKind::kStartMenuFolder, layout),
                   LookOf(PageKind::kStartMenuFolder, layout)) == kPageOk;
@@ -399,8 +405,8 @@ bool ShowMustUninstallPage(const std::wstring& earlierVersion) {
   return page.Run(L"MUSTUNINSTALL", look) == kPageOk;
 }
 
-SummaryOffer ShowSummaryPage(const SummaryOffer& offer) {
-  const int32_t layout = NormalLayout(Script().Layouts.Summary);
+SummaryOffer ShowSummaryPage(const Settings& script, const SummaryOffer& offer) {
+  const int32_t layout = NormalLayout(script.Layouts.Summary);
   SummaryPage page(offer);
   if (page.Run(PageTemplateName(PageKind::kSummary, layout), LookOf(PageKind::kSummary, layout)) != kPageOk) {
     return SummaryOffer();

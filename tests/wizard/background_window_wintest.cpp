@@ -302,13 +302,13 @@ TEST_F(BackgroundWindowTest, LanguageChoiceSetsTheTitleUnlessTheScriptKeepsIt) {
   ASSERT_TRUE(Create(Plain(0)));
   // Without a title of its own the background shows text 0.
   EXPECT_TRUE(BackgroundTitleW().Equal(Wide(L"Hello")));
-  SetCurrentLanguage(1);
+  SetCurrentLanguage(Engine().settings, 1);
   EXPECT_EQ(script.CurrentLanguage, 1);
   EXPECT_TRUE(BackgroundTitleW().Equal(Wide(L"Hallo")));
-  SetCurrentLanguage(5);  // not a language of the table
+  SetCurrentLanguage(Engine().settings, 5);  // not a language of the table
   EXPECT_EQ(script.CurrentLanguage, 1);
   script.SetScriptOption(ScriptOption::kKeepBackgroundTitle, true);
-  SetCurrentLanguage(0);
+  SetCurrentLanguage(Engine().settings, 0);
   EXPECT_EQ(script.CurrentLanguage, 0);
   EXPECT_TRUE(BackgroundTitleW().Equal(Wide(L"Hallo")));
   Engine().languageText = previousText;

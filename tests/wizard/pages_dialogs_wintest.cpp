@@ -175,7 +175,7 @@ TEST_F(PageTest, StartMenuNameWithAColonDisablesOkUntilItIsRemoved) {
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, IDC_OK)));
     PostMessageW(GetDlgItem(page, IDC_OK), BM_CLICK, 0, 0);
   });
-  EXPECT_TRUE(ShowStartMenuPage(name, false));
+  EXPECT_TRUE(ShowStartMenuPage(Engine().settings, name, false));
   EXPECT_EQ(name, L"Tool 2");
 }
 
@@ -189,7 +189,7 @@ TEST_F(PageTest, GreetingWithThePlainLookIsAnOkCancelBox) {
     EXPECT_EQ(GetDlgItem(box, IDC_OK), nullptr);  // not a page
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   });
-  EXPECT_FALSE(ShowGreeting());
+  EXPECT_FALSE(ShowGreeting(Engine().settings));
 }
 
 TEST_F(PageTest, GreetingBannerShowsItsHeadingAndTheLinkText) {
@@ -213,7 +213,7 @@ TEST_F(PageTest, GreetingBannerShowsItsHeadingAndTheLinkText) {
     EXPECT_EQ(GetDlgItem(page, 1046), nullptr);
     PostMessageW(GetDlgItem(page, IDC_OK), BM_CLICK, 0, 0);
   });
-  EXPECT_TRUE(ShowGreeting());
+  EXPECT_TRUE(ShowGreeting(Engine().settings));
 }
 
 TEST_F(PageTest, DecoratedButtonsGetPaddedCaptions) {
@@ -226,7 +226,7 @@ TEST_F(PageTest, DecoratedButtonsGetPaddedCaptions) {
     EXPECT_EQ(GetWindowLongPtrW(GetDlgItem(page, IDC_OK), GWL_STYLE) & BS_TYPEMASK, BS_OWNERDRAW);
     PostMessageW(GetDlgItem(page, IDC_OK), BM_CLICK, 0, 0);
   });
-  EXPECT_TRUE(ShowDocumentPage(PageKind::kLicence, L"Line one\nLine two"));
+  EXPECT_TRUE(ShowDocumentPage(Engine().settings, PageKind::kLicence, L"Line one\nLine two"));
 }
 
 TEST_F(PageTest, LicenceTextIsShownWithWindowsLineBreaks) {
@@ -236,7 +236,7 @@ TEST_F(PageTest, LicenceTextIsShownWithWindowsLineBreaks) {
     EXPECT_EQ(ItemText(page, IDC_PAGE_TEXT), L"Line one\r\nLine two");
     PostMessageW(GetDlgItem(page, IDC_CANCEL), BM_CLICK, 0, 0);
   });
-  EXPECT_FALSE(ShowDocumentPage(PageKind::kLicence, L"Line one\nLine two"));
+  EXPECT_FALSE(ShowDocumentPage(Engine().settings, PageKind::kLicence, L"Line one\nLine two"));
 }
 
 // The page opens at the document's first line, with nothing selected, and
@@ -274,7 +274,7 @@ TEST_F(PageTest, DocumentPagesOpenAtTheTopWithNothingSelectedAndTheBoxInTheMessa
       EXPECT_EQ(boxRect.top, messageRect.top);
       PostMessageW(GetDlgItem(page, IDC_OK), BM_CLICK, 0, 0);
     });
-    EXPECT_TRUE(ShowDocumentPage(c.kind, text));
+    EXPECT_TRUE(ShowDocumentPage(Engine().settings, c.kind, text));
     user_.join();
   }
 }
@@ -302,7 +302,7 @@ TEST_F(PageTest, BannerHeadingsAreDrawnOnTheBannersColour) {
     EXPECT_NE(bannerColour, GetSysColor(COLOR_BTNFACE));
     PostMessageW(GetDlgItem(page, IDC_OK), BM_CLICK, 0, 0);
   });
-  EXPECT_TRUE(ShowDocumentPage(PageKind::kLicence, L"Text"));
+  EXPECT_TRUE(ShowDocumentPage(Engine().settings, PageKind::kLicence, L"Text"));
 }
 
 // Captions longer than the template's room, as German and French give them.
@@ -370,7 +370,7 @@ TEST_F(PageTest, LongCaptionsWidenTheirButtonsAndTheLabelItsText) {
     EXPECT_LE(RectIn(page, IDC_FOLDER).right, RectIn(page, IDC_BROWSE).left);
     PostMessageW(GetDlgItem(page, IDC_CANCEL), BM_CLICK, 0, 0);
   });
-  EXPECT_FALSE(ShowStartMenuPage(name, false));
+  EXPECT_FALSE(ShowStartMenuPage(Engine().settings, name, false));
 }
 
 class FolderPageTest : public PageTest {
@@ -417,7 +417,7 @@ TEST_F(FolderPageTest, RefusedNameShowsItsTextThenANewFolderIsCreatedAndAccepted
     PostMessageW(GetDlgItem(again, IDC_OK), BM_CLICK, 0, 0);
   });
   FolderChoice choice;
-  EXPECT_TRUE(ChooseFolderOnPage(facts, choice));
+  EXPECT_TRUE(ChooseFolderOnPage(Engine().settings, facts, choice));
   user_.join();
   EXPECT_EQ(choice.folder, folder_);
   EXPECT_TRUE(choice.createdNew);
@@ -450,7 +450,7 @@ TEST_F(FolderPageTest, TooLittleSpaceAndANewFolderAreAskedAboutAndNoOpensThePage
     PostMessageW(GetDlgItem(again, IDC_CANCEL), BM_CLICK, 0, 0);
   });
   FolderChoice choice;
-  EXPECT_FALSE(ChooseFolderOnPage(facts, choice));
+  EXPECT_FALSE(ChooseFolderOnPage(Engine().settings, facts, choice));
   user_.join();
   EXPECT_EQ(pagesSeen, 2);
   EXPECT_EQ(GetFileAttributesW(folder_.c_str()), INVALID_FILE_ATTRIBUTES);
@@ -467,7 +467,7 @@ TEST_F(FolderPageTest, CancelDeclinesAndCreatesNothing) {
     PostMessageW(GetDlgItem(page, IDC_CANCEL), BM_CLICK, 0, 0);
   });
   FolderChoice choice;
-  EXPECT_FALSE(ChooseFolderOnPage(facts, choice));
+  EXPECT_FALSE(ChooseFolderOnPage(Engine().settings, facts, choice));
   EXPECT_EQ(GetFileAttributesW(folder_.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
@@ -493,7 +493,7 @@ TEST_F(PageTest, SummaryWithOneLaunchProgramShowsOneBoxCentredInItsBand) {
   });
   SummaryOffer offer;
   offer.launchProgram1 = true;
-  const SummaryOffer ticked = ShowSummaryPage(offer);
+  const SummaryOffer ticked = ShowSummaryPage(Engine().settings, offer);
   EXPECT_TRUE(ticked.launchProgram1);
   EXPECT_FALSE(ticked.launchProgram2);
 }
@@ -508,7 +508,7 @@ TEST_F(PageTest, SummaryBoxesLeftUnticked) {
   SummaryOffer offer;
   offer.launchProgram2 = true;
   offer.readme = true;
-  const SummaryOffer ticked = ShowSummaryPage(offer);
+  const SummaryOffer ticked = ShowSummaryPage(Engine().settings, offer);
   EXPECT_TRUE(ticked.launchProgram2);
   EXPECT_FALSE(ticked.readme);
 }
@@ -560,7 +560,7 @@ TEST_F(PageTest, LanguagePageListsTheLanguagesAndAChoiceTakesEffectAtOnce) {
     EXPECT_EQ(ItemText(page, IDC_CANCEL), L"L0T49");
     PostMessageW(GetDlgItem(page, IDC_OK), BM_CLICK, 0, 0);
   });
-  EXPECT_TRUE(ShowLanguagePage());
+  EXPECT_TRUE(ShowLanguagePage(Engine().settings));
   EXPECT_EQ(Engine().settings.CurrentLanguage, 0);
 }
 

@@ -175,24 +175,24 @@ TEST_F(PageWalk, EveryPageOfEveryLookFitsTheTextsOfEveryLanguage) {
       s.Layouts = {};
       s.Layouts.Greeting = s.Layouts.Language = s.Layouts.Licence = s.Layouts.Readme = layout;
       s.Layouts.InstallationFolder = s.Layouts.StartMenuFolder = s.Layouts.Summary = layout;
-      if (layout != 0) Walk(where + " greeting", IDC_CANCEL, [] { ShowGreeting(); });
-      Walk(where + " licence", IDC_CANCEL, [] { ShowDocumentPage(PageKind::kLicence, BuiltInText(63) + L"Text"); });
-      Walk(where + " readme", IDC_CANCEL, [] { ShowDocumentPage(PageKind::kReadme, L"Text"); });
+      if (layout != 0) Walk(where + " greeting", IDC_CANCEL, [] { ShowGreeting(Engine().settings); });
+      Walk(where + " licence", IDC_CANCEL, [] { ShowDocumentPage(Engine().settings, PageKind::kLicence, BuiltInText(63) + L"Text"); });
+      Walk(where + " readme", IDC_CANCEL, [] { ShowDocumentPage(Engine().settings, PageKind::kReadme, L"Text"); });
       Walk(where + " start menu", IDC_CANCEL, [] {
         std::wstring name = L"Northwind Office";
-        ShowStartMenuPage(name, false);
+        ShowStartMenuPage(Engine().settings, name, false);
       });
       Walk(where + " folder", IDC_CANCEL, [] {
         FolderPageFacts facts;
         facts.folder = L"C:\\Program Files\\Northwind Office";
         facts.requiredSpace = [](const std::wstring&) { return uint64_t{123456789}; };
         FolderChoice choice;
-        ChooseFolderOnPage(facts, choice);
+        ChooseFolderOnPage(Engine().settings, facts, choice);
       });
       Walk(where + " summary", IDC_OK, [] {
         SummaryOffer offer;
         offer.launchProgram1 = offer.launchProgram2 = offer.readme = offer.launchProgram3 = true;
-        ShowSummaryPage(offer);
+        ShowSummaryPage(Engine().settings, offer);
       });
     }
     Walk(std::string(language.code) + " password", IDC_CANCEL, [] { ShowPasswordPage(L"secret"); });
