@@ -24,6 +24,8 @@ struct CrashReportSettings {
   String edition = kCrashEdition;
 };
 
+// The crash handler reads them through the system's exception filter, which
+// carries no data of ours: one instance for the process.
 CrashReportSettings& CrashSettings();
 
 }  // namespace tv

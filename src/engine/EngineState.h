@@ -55,7 +55,12 @@ struct EngineState {
   uint64_t engineImageSize = 0;
 };
 
-// The one instance, alive until the process ends.
+// The one instance, alive until the process ends. The start-up takes it once
+// and hands it to the mode it runs; the installation's steps are given it or
+// its settings. This accessor stays for the engine's base, which is reached
+// from every depth and from callbacks that carry no data of ours: message
+// boxes and their owner window, the language text, the engine exit, the fatal
+// message hook, the crash handler and the wizard's window procedures.
 EngineState& Engine();
 
 // Text n of the language table, or empty before the table is read.

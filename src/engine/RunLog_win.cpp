@@ -29,6 +29,9 @@ struct RunLogState {
   RunEndingFacts ending;
 };
 
+// The run log belongs to the process, not to one mode: the start-up opens it
+// before the mode is known, and the engine exit, the fatal exit and the crash
+// handler write the outcome into it from wherever the run ends.
 RunLogState& State() {
   static RunLogState state;
   return state;

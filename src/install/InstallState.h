@@ -56,7 +56,4 @@ struct InstallState {
   UninstallData uninstall;
 };
 
-// The one state of this process's installation, alive until the process ends.
-InstallState& CurrentInstallation();
-
 }  // namespace tv

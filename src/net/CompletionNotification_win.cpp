@@ -28,13 +28,11 @@ String OwnFileW() {
   return String::Wide(path, static_cast<int32_t>(n));
 }
 
-String& ExceptionProgramW() {
-  static String program;
-  return program;
-}
-
+// The exception names the engine's own file, which is the same at the exit
+// as when the exception was added.
 void RemoveNotificationException() {
-  if (ConnectFirewall() == firewallresult::kOk) RemoveFirewallProgram(ExceptionProgramW());
+  const String programW = OwnFileW();
+  if (!programW.IsEmpty() && ConnectFirewall() == firewallresult::kOk) RemoveFirewallProgram(programW);
   DisconnectFirewall();
 }
 
@@ -44,7 +42,6 @@ void AddNotificationException() {
   String nameW;
   nameW.AssignW(reinterpret_cast<const WChar*>(kNotificationFirewallName));
   if (AuthorizeFirewallProgram(programW, nameW) != firewallresult::kOk) return;
-  ExceptionProgramW() = programW;
   ExitParts().removeNotificationException = &RemoveNotificationException;
 }
 

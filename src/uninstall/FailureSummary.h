@@ -12,7 +12,9 @@
 
 namespace tv {
 
-// The one failure summary of this run, empty at start.
+// The one failure summary of this run, empty at start. Like the installation
+// log it is a process-wide sink: the actions of both modes append to it from
+// every layer, and the crash handler adds the report to it.
 String& FailureSummary();
 
 // A printf-style entry.

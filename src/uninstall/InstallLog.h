@@ -42,7 +42,9 @@ class InstallLog {
   bool open_ = false;
 };
 
-// The one log of this run.
+// The one log of this run. Every action of either mode, in every layer from
+// the batches up, appends to it, and the engine exit and the crash handler
+// close it; it stays one process-wide sink rather than a parameter of each.
 InstallLog& InstallationLog();
 
 // printf-style text appended to the installation log.

@@ -32,6 +32,9 @@ struct BackgroundState {
   bool gradientFailed = false;
 };
 
+// There is one background window per process, and its window procedure is
+// called by the system for a registered class: what it paints lives here
+// rather than in each caller.
 BackgroundState& State() {
   static BackgroundState state;
   return state;

@@ -22,6 +22,8 @@ inline constexpr COLORREF kDecoratedFacePressed = RGB(0x1D, 0x4A, 0x82);
 inline constexpr COLORREF kDecoratedFaceDisabled = RGB(0xA8, 0xB4, 0xC4);
 inline constexpr int kDecoratedCorner = 10;
 
+// The module the page templates load from: set once for the process (tests
+// load them from a module of their own).
 HINSTANCE& TemplateModule() {
   static HINSTANCE module = nullptr;
   return module;

@@ -22,6 +22,9 @@ struct ProgressState {
   HWND previousWizardDialog = nullptr;
 };
 
+// The one progress page of the process. Its texts and bar are set through
+// hooks of a fixed signature (the status line's view, the uninstaller's
+// progress and status), which carry no data of ours.
 ProgressState& Progress() {
   static ProgressState state;
   return state;
