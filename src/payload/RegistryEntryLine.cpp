@@ -1,5 +1,7 @@
 #include "payload/RegistryEntryLine.h"
 
+#include <utility>
+
 #include "lib/registry/RegistryRoots.h"
 
 namespace tv {
@@ -8,16 +10,20 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// The field's raw text from pos up to the comma that ends it (or the end of
-// the line); pos is left on that comma.
-String RawField(const String& line, int32_t& pos) {
+// One field from pos up to the comma that ends it (or the end of the line);
+// pos is left on that comma. The field is the raw text trimmed of blanks at
+// both ends, without one pair of enclosing double quotes and with every
+// doubled quote made one, copied out once: lines are read for every entry at
+// installation and again at uninstallation.
+String FieldAt(const String& line, int32_t& pos) {
+  const char* text = line.c_str();
   const int32_t length = line.Length();
-  const int32_t start = pos;
-  if (pos < length && line.At(pos) == '"') {
+  int32_t start = pos;
+  if (pos < length && text[pos] == '"') {
     ++pos;
     while (pos < length) {
-      if (line.At(pos) == '"') {
-        if (pos + 1 < length && line.At(pos + 1) == '"') {
+      if (text[pos] == '"') {
+        if (pos + 1 < length && text[pos + 1] == '"') {
           pos += 2;
           continue;
         }
@@ -28,32 +34,40 @@ String RawField(const String& line, int32_t& pos) {
     }
   }
   pos = line.FindChar(',', pos, kFindLengthIfAbsent);
-  return line.Substring(start, pos - start);
-}
-
-String CleanField(String field) {
-  field.Trim(" \t");
-  if (field.Length() >= 2 && field.At(0) == '"' && field.LastChar() == '"') {
-    field.Delete(0, 1);
-    field.DeleteLast(1);
+  int32_t end = pos;
+  while (start < end && IsBlank(text[start])) ++start;
+  while (end > start && IsBlank(text[end - 1])) --end;
+  if (end - start >= 2 && text[start] == '"' && text[end - 1] == '"') {
+    ++start;
+    --end;
   }
-  field.ReplaceText("\"\"", "\"");
+  String field;
+  field.SetLength(end - start);
+  char* out = field.Buffer();
+  int32_t kept = 0;
+  for (int32_t at = start; at < end; ++at) {
+    out[kept++] = text[at];
+    if (text[at] == '"' && at + 1 < end && text[at + 1] == '"') ++at;
+  }
+  field.SetLength(kept);
   return field;
 }
 
-}  // namespace
-
-uint64_t EntryUnsignedDecimal(const String& text) {
+uint64_t UnsignedDecimalFrom(const String& text, int32_t pos) {
   uint64_t value = 0;
-  for (int32_t pos = 0; pos < text.Length() && text.At(pos) >= '0' && text.At(pos) <= '9'; ++pos) {
+  for (; pos < text.Length() && text.At(pos) >= '0' && text.At(pos) <= '9'; ++pos) {
     value = value * 10 + uint64_t(text.At(pos) - '0');
   }
   return value;
 }
 
+}  // namespace
+
+uint64_t EntryUnsignedDecimal(const String& text) { return UnsignedDecimalFrom(text, 0); }
+
 uint64_t EntrySignedDecimal(const String& text) {
   const bool sign = text.At(0) == '-' || text.At(0) == '+';
-  const uint64_t magnitude = EntryUnsignedDecimal(sign ? text.Substring(1) : text);
+  const uint64_t magnitude = UnsignedDecimalFrom(text, sign ? 1 : 0);
   return text.At(0) == '-' ? uint64_t(0) - magnitude : magnitude;
 }
 
@@ -69,7 +83,7 @@ Array SplitRegistryEntryFields(const String& line) {
   int32_t pos = 0;
   while (true) {
     while (pos < length && IsBlank(line.At(pos))) ++pos;
-    fields.Append(CleanField(RawField(line, pos)));
+    fields.Append(FieldAt(line, pos));
     if (pos >= length) break;
     ++pos;  // the comma; a comma at the very end leaves one empty field after it
   }
@@ -78,16 +92,16 @@ Array SplitRegistryEntryFields(const String& line) {
 
 RegistryEntryLine ParseRegistryEntryLine(const String& line) {
   RegistryEntryLine entry;
-  const Array fields = SplitRegistryEntryFields(line);
+  Array fields = SplitRegistryEntryFields(line);
   if (fields.Count() == 1) {
     entry.kind = RegistryEntryLine::kKey;
-    entry.keyPath = fields[0];
+    entry.keyPath = std::move(fields[0]);
   } else if (fields.Count() == 6) {
     entry.kind = RegistryEntryLine::kValue;
-    entry.keyPath = fields[0];
-    entry.valueName = fields[1];
+    entry.keyPath = std::move(fields[0]);
+    entry.valueName = std::move(fields[1]);
     entry.type = uint32_t(EntrySignedDecimal(fields[2]));
-    entry.data = fields[3];
+    entry.data = std::move(fields[3]);
     entry.skip = fields[4].Equal("1");
     entry.remove = fields[5].Equal("1");
   }

@@ -1,5 +1,7 @@
 #include "uninstall/UninstallData.h"
 
+#include <utility>
+
 #include "lib/file/PathEncoding.h"
 
 namespace tv {
@@ -51,14 +53,13 @@ const String& UninstallMessage(const UninstallData& data, int number) {
   return text ? *text : empty;
 }
 
-bool SetUninstallMessage(UninstallData& data, int number, const String& textW) {
+bool SetUninstallMessage(UninstallData& data, int number, String textW) {
   if (number < 1 || number > kHighestMessageNumber) return false;
   if (number == kWizardTextMessage) {
-    data.wizardText = textW;
+    data.wizardText = std::move(textW);
     return true;
   }
-  if (data.messages.Count() <= number) data.messages.SetCount(number + 1);
-  data.messages[number] = textW;
+  data.messages.Set(number, std::move(textW));
   return true;
 }
 

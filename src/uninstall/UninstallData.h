@@ -13,6 +13,7 @@
 #include "lib/text/String.h"
 #include "lib/text/Vector.h"
 #include "payload/Settings.h"
+#include "uninstall/UninstallMessageTable.h"
 
 namespace tv {
 
@@ -72,9 +73,9 @@ struct UninstallData {
   String registry2;  // the script's second registry text, unchanged
   Vector<FileDeletion> conditionalDeletions;
 
-  // Message n of the uninstaller (UTF-16) at index n; the list grows to
+  // Message n of the uninstaller (UTF-16) at number n; the table grows to
   // hold the highest number set. Missing ones are empty.
-  Array messages;
+  UninstallMessageTable messages;
   String wizardText;  // UTF-16
 };
 
@@ -86,7 +87,7 @@ bool RecordUninstallItem(UninstallData& data, const String& path, UninstallItemK
 // Message n (UTF-16), empty when the data has none.
 const String& UninstallMessage(const UninstallData& data, int number);
 // Sets message n (1 to 1000; 999 is the wizard text); false outside.
-bool SetUninstallMessage(UninstallData& data, int number, const String& textW);
+bool SetUninstallMessage(UninstallData& data, int number, String textW);
 // Takes every message that the file carries from text(n) (UTF-16), and the
 // wizard text.
 void SetUninstallMessages(UninstallData& data, String (*text)(int number), const String& wizardTextW);

@@ -1,6 +1,7 @@
 #include "uninstall/UninstallFileText.h"
 
 #include <cstring>
+#include <utility>
 
 #include "uninstall/UninstallFileFields.h"
 
@@ -54,8 +55,38 @@ void AppendLines(String& out, const char* header, const Array& lines) {
   for (int32_t i = 0; i < lines.Count(); ++i) out.AppendLine(lines[i]);
 }
 
+bool IsHighSurrogate(WChar c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(WChar c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// Most texts have none, and are converted without a cleaned copy.
+bool HasUnpairedSurrogate(const WChar* text, int32_t chars) {
+  for (int32_t i = 0; i < chars; ++i) {
+    if (IsHighSurrogate(text[i]) && i + 1 < chars && IsLowSurrogate(text[i + 1])) {
+      ++i;
+    } else if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i])) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// "~n" and its line end, without a trip through the formatter: the writer
+// puts one before every message.
+void AppendMessageNumber(String& out, int number) {
+  char digits[16];
+  int32_t at = int32_t(sizeof(digits));
+  digits[--at] = '\n';
+  digits[--at] = '\r';
+  do {
+    digits[--at] = char('0' + number % 10);
+    number /= 10;
+  } while (number > 0);
+  digits[--at] = '~';
+  out.Append(digits + at, int32_t(sizeof(digits)) - at);
+}
+
 void AppendMessage(String& out, int number, const String& textW) {
-  out.AppendFormat("~%d\r\n", number);
+  AppendMessageNumber(out, number);
   out.Append(MessageTextToUtf8(textW));
   out.Append("\r\n");
 }
@@ -72,33 +103,74 @@ struct LineSpan {
   int32_t next = 0;
 };
 
-bool NextLine(const char* text, int32_t length, int32_t& pos, LineSpan& line) {
-  if (pos >= length) return false;
-  line.start = pos;
-  int32_t at = pos;
-  while (at < length && text[at] != '\r' && text[at] != '\n') ++at;
-  line.end = at;
-  if (at < length) {
-    const char first = text[at++];
-    if (at < length && (text[at] == '\r' || text[at] == '\n') && text[at] != first) ++at;
+// Cuts the text into lines. The next CR and the next LF are each found with
+// memchr and kept until the cut passes them, so a text is walked about once
+// whatever mix of line ends it has.
+class LineCutter {
+ public:
+  LineCutter(const char* text, int32_t length) : text_(text), length_(length) {}
+
+  bool Next(LineSpan& line) {
+    if (pos_ >= length_) return false;
+    line.start = pos_;
+    int32_t at = NextBreak();
+    line.end = at;
+    if (at < length_) {
+      const char first = text_[at++];
+      if (at < length_ && (text_[at] == '\r' || text_[at] == '\n') && text_[at] != first) ++at;
+    }
+    line.next = at;
+    pos_ = at;
+    return true;
   }
-  line.next = at;
-  pos = at;
-  return true;
-}
+
+ private:
+  int32_t NextBreak() {
+    if (nextCr_ < pos_) nextCr_ = Find('\r');
+    if (nextLf_ < pos_) nextLf_ = Find('\n');
+    return nextCr_ < nextLf_ ? nextCr_ : nextLf_;
+  }
+  int32_t Find(char c) const {
+    const void* at = std::memchr(text_ + pos_, c, size_t(length_ - pos_));
+    return at ? int32_t(static_cast<const char*>(at) - text_) : length_;
+  }
+
+  const char* text_;
+  int32_t length_;
+  int32_t pos_ = 0;
+  int32_t nextCr_ = -1;
+  int32_t nextLf_ = -1;
+};
 
 bool IsTrimmed(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-String TrimmedLine(const char* text, const LineSpan& line) {
+// A line without its blanks at both ends, read in place: most lines are only
+// looked at (headers, message numbers, message text), so a copy is made only
+// for what is kept.
+struct TrimmedText {
+  const char* at = nullptr;
+  int32_t length = 0;
+
+  bool IsEmpty() const { return length == 0; }
+  char First() const { return length > 0 ? at[0] : 0; }
+  bool StartsWith(const char* prefix) const {
+    const size_t n = std::strlen(prefix);
+    return size_t(length) >= n && std::memcmp(at, prefix, n) == 0;
+  }
+  bool Equal(const char* other) const { return size_t(length) == std::strlen(other) && StartsWith(other); }
+  String Copy() const { return String(at, length); }
+};
+
+TrimmedText TrimmedLine(const char* text, const LineSpan& line) {
   int32_t start = line.start;
   int32_t end = line.end;
   while (start < end && IsTrimmed(text[start])) ++start;
   while (end > start && IsTrimmed(text[end - 1])) --end;
-  return String(text + start, end - start);
+  return TrimmedText{text + start, end - start};
 }
 
-bool HeaderOf(const String& trimmed, Section& section) {
-  if (trimmed.At(0) != '[') return false;
+bool HeaderOf(const TrimmedText& trimmed, Section& section) {
+  if (trimmed.First() != '[') return false;
   for (const SectionName& name : kSections) {
     if (trimmed.Equal(name.header)) {
       section = name.section;
@@ -112,10 +184,9 @@ bool HeaderOf(const String& trimmed, Section& section) {
 // begins with "~" or with a header other than [Strings]. Checking the line as
 // trimmed (not as raw) keeps a text that was read once reading the same after
 // it is written again, when its own trimming has removed those blanks.
-bool EndsMessage(const String& trimmed) {
-  if (trimmed.IsEmpty()) return false;
-  if (trimmed.At(0) == '~') return true;
-  if (trimmed.At(0) != '[') return false;
+bool EndsMessage(const TrimmedText& trimmed) {
+  if (trimmed.First() == '~') return true;
+  if (trimmed.First() != '[') return false;
   for (const SectionName& name : kSections) {
     if (name.section != Section::kStrings && trimmed.StartsWith(name.header)) return true;
   }
@@ -123,11 +194,11 @@ bool EndsMessage(const String& trimmed) {
 }
 
 // "~n" with n from 1 to 1000 and nothing after the digits; 0 otherwise.
-int MessageNumberOf(const String& trimmed) {
-  if (trimmed.At(0) != '~' || trimmed.Length() < 2) return 0;
+int MessageNumberOf(const TrimmedText& trimmed) {
+  if (trimmed.First() != '~' || trimmed.length < 2) return 0;
   int32_t value = 0;
-  for (int32_t i = 1; i < trimmed.Length(); ++i) {
-    const char c = trimmed.At(i);
+  for (int32_t i = 1; i < trimmed.length; ++i) {
+    const char c = trimmed.at[i];
     if (c < '0' || c > '9') return 0;
     value = value * 10 + (c - '0');
     if (value > kHighestMessageNumber) return 0;
@@ -154,15 +225,15 @@ class Reader {
   Reader(const char* text, int32_t length, UninstallData& data) : text_(text), length_(length), data_(data) {}
 
   void Run() {
-    int32_t pos = 0;
+    LineCutter lines(text_, length_);
     LineSpan line;
-    while (NextLine(text_, length_, pos, line)) Line(line);
+    while (lines.Next(line)) Line(line);
     CloseMessage();
   }
 
  private:
   void Line(const LineSpan& line) {
-    const String trimmed = TrimmedLine(text_, line);
+    const TrimmedText trimmed = TrimmedLine(text_, line);
     Section header;
     if (HeaderOf(trimmed, header)) {
       CloseMessage();
@@ -171,16 +242,16 @@ class Reader {
     }
     switch (section_) {
       case Section::kNone:
-        if (!trimmed.IsEmpty()) data_.items.Append(trimmed);
+        ListLine(data_.items, trimmed);
         break;
       case Section::kStrings:
         StringsLine(line, trimmed);
         break;
       case Section::kAutoClose:
-        AutoCloseLine(trimmed);
+        AutoCloseLine(trimmed.Copy());
         break;
       case Section::kAssociations:
-        AssociationLine(trimmed);
+        AssociationLine(trimmed.Copy());
         break;
       case Section::kFirewall:
         ListLine(data_.firewall, trimmed);
@@ -195,15 +266,15 @@ class Reader {
         ListLine(data_.registry, trimmed);
         break;
       case Section::kRegistry2:
-        if (!trimmed.IsEmpty()) data_.registry2.AppendLine(trimmed);
+        if (!trimmed.IsEmpty()) data_.registry2.Append(trimmed.at, trimmed.length).Append("\r\n");
         break;
       case Section::kConditionalDelete:
-        ConditionalDeleteLine(trimmed);
+        ConditionalDeleteLine(trimmed.Copy());
         break;
     }
   }
 
-  void StringsLine(const LineSpan& line, const String& trimmed) {
+  void StringsLine(const LineSpan& line, const TrimmedText& trimmed) {
     if (message_ != 0 && !EndsMessage(trimmed)) {
       messageText_.Append(text_ + line.start, line.next - line.start);
       return;
@@ -217,7 +288,7 @@ class Reader {
     messageText_.Trim();
     String wide;
     ToUtf16(wide, messageText_.c_str(), messageText_.Length(), kCodePageUtf8);
-    SetUninstallMessage(data_, message_, wide);
+    SetUninstallMessage(data_, message_, std::move(wide));
     message_ = 0;
     messageText_.Clear();
   }
@@ -246,8 +317,8 @@ class Reader {
     AddAssociationRecord(data_, extension, fileType, verb);
   }
 
-  static void ListLine(Array& list, const String& trimmed) {
-    if (!trimmed.IsEmpty()) list.Append(trimmed);
+  static void ListLine(Array& list, const TrimmedText& trimmed) {
+    if (!trimmed.IsEmpty()) list.Emplace(trimmed.at, trimmed.length);
   }
 
   void ConditionalDeleteLine(const String& trimmed) {
@@ -276,22 +347,24 @@ class Reader {
 String MessageTextToUtf8(const String& textW) {
   const int32_t chars = textW.Chars();
   const WChar* text = textW.w_str();
+  String utf8;
+  if (!HasUnpairedSurrogate(text, chars)) {
+    FromUtf16(utf8, text, chars, kCodePageUtf8);
+    return utf8;
+  }
   String clean;
   clean.SetChars(chars);
   WChar* out = clean.BufferW();
   for (int32_t i = 0; i < chars; ++i) {
     const WChar c = text[i];
-    const bool high = c >= 0xD800 && c <= 0xDBFF;
-    const bool low = c >= 0xDC00 && c <= 0xDFFF;
-    if (high && i + 1 < chars && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+    if (IsHighSurrogate(c) && i + 1 < chars && IsLowSurrogate(text[i + 1])) {
       out[i] = c;
       out[i + 1] = text[i + 1];
       ++i;
     } else {
-      out[i] = (high || low) ? WChar('?') : c;
+      out[i] = (IsHighSurrogate(c) || IsLowSurrogate(c)) ? WChar('?') : c;
     }
   }
-  String utf8;
   FromUtf16(utf8, clean.w_str(), chars, kCodePageUtf8);
   return utf8;
 }

@@ -114,6 +114,27 @@ TEST(UninstallMessages, NumbersFromOneToAThousandGrowTheTable) {
   EXPECT_TRUE(UninstallMessage(data, 5000).IsEmpty());
 }
 
+TEST(UninstallMessages, SetInAnyOrderEachNumberHoldsItsLastText) {
+  UninstallData data;
+  const struct {
+    int number;
+    const WChar* text;
+  } sets[] = {{1000, TV_W("highest")}, {10, TV_W("first")}, {500, TV_W("middle")},
+              {10, TV_W("replaced")}, {1, TV_W("lowest")}, {500, TV_W("")}};
+  for (const auto& set : sets) EXPECT_TRUE(SetUninstallMessage(data, set.number, String::Wide(set.text)));
+  EXPECT_EQ(data.messages.Count(), 1001);
+  EXPECT_TRUE(UninstallMessage(data, 1).EqualW(TV_W("lowest")));
+  EXPECT_TRUE(UninstallMessage(data, 10).EqualW(TV_W("replaced")));
+  EXPECT_TRUE(UninstallMessage(data, 500).IsEmpty());
+  EXPECT_TRUE(UninstallMessage(data, 1000).EqualW(TV_W("highest")));
+  for (int unset : {2, 9, 11, 499, 501, 998}) EXPECT_TRUE(UninstallMessage(data, unset).IsEmpty()) << unset;
+
+  const UninstallData kept = UninstallDataForRewrite(data);
+  EXPECT_EQ(kept.messages.Count(), 1001);
+  EXPECT_TRUE(UninstallMessage(kept, 10).EqualW(TV_W("replaced")));
+  EXPECT_TRUE(UninstallMessage(kept, 1000).EqualW(TV_W("highest")));
+}
+
 TEST(UninstallRecords, ScriptRecordsReachTheFile) {
   Settings settings;
   const struct {

@@ -78,14 +78,27 @@ int SpacingFormOfMark(uint32_t mark) {
   }
 }
 
-void AppendUnit(String& out, uint32_t unit) { out.AppendW(WChar(unit)); }
+// Both directions write into a block sized for the longest result and cut
+// it to what was written: a unit at a time through the String's edits made
+// converting the most of reading a text.
 
+// Bytes for `count` units of `size` bytes; a size beyond 32 bits is clipped
+// so that the String's own limit reports it as out of memory.
+int32_t BlockFor(int32_t count, int32_t size) {
+  const int64_t bytes = int64_t(count) * size;
+  return bytes > kWholeText ? kWholeText : int32_t(bytes);
+}
+
+// Every byte gives at most one UTF-16 unit (four bytes give two).
 void DecodeUtf8(String& out, const uint8_t* s, int32_t len) {
+  out.SetLength(BlockFor(len, 2));
+  WChar* units = out.BufferW();
+  int32_t count = 0;
   int32_t i = 0;
   while (i < len) {
     uint8_t b = s[i];
     if (b < 0x80) {
-      AppendUnit(out, b);
+      units[count++] = WChar(b);
       ++i;
       continue;
     }
@@ -103,7 +116,7 @@ void DecodeUtf8(String& out, const uint8_t* s, int32_t len) {
       if (b == 0xF4) hi = 0x8F;
     }
     if (n == 0) {
-      AppendUnit(out, 0xFFFD);
+      units[count++] = WChar(0xFFFD);
       ++i;
       continue;
     }
@@ -117,22 +130,27 @@ void DecodeUtf8(String& out, const uint8_t* s, int32_t len) {
       c = (c << 6) | (t & 0x3F);
     }
     if (k < n) {
-      AppendUnit(out, 0xFFFD);
+      units[count++] = WChar(0xFFFD);
       i += k;
       continue;
     }
     if (c >= 0x10000) {
       c -= 0x10000;
-      AppendUnit(out, 0xD800 + (c >> 10));
-      AppendUnit(out, 0xDC00 + (c & 0x3FF));
+      units[count++] = WChar(0xD800 + (c >> 10));
+      units[count++] = WChar(0xDC00 + (c & 0x3FF));
     } else {
-      AppendUnit(out, c);
+      units[count++] = WChar(c);
     }
     i += n;
   }
+  out.SetChars(count);
 }
 
+// Every UTF-16 unit gives at most three bytes (a pair of two gives four).
 void EncodeUtf8(String& out, const WChar* s, int32_t chars) {
+  out.SetLength(BlockFor(chars, 3));
+  char* b = out.Buffer();
+  int32_t n = 0;
   for (int32_t i = 0; i < chars; ++i) {
     uint32_t c = uint16_t(s[i]);
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < chars && uint16_t(s[i + 1]) >= 0xDC00 && uint16_t(s[i + 1]) <= 0xDFFF) {
@@ -141,29 +159,23 @@ void EncodeUtf8(String& out, const WChar* s, int32_t chars) {
     } else if (c >= 0xD800 && c <= 0xDFFF) {
       c = 0xFFFD;  // a lone surrogate has no UTF-8 form
     }
-    char b[4];
-    int n;
     if (c < 0x80) {
-      b[0] = char(c);
-      n = 1;
+      b[n++] = char(c);
     } else if (c < 0x800) {
-      b[0] = char(0xC0 | (c >> 6));
-      b[1] = char(0x80 | (c & 0x3F));
-      n = 2;
+      b[n++] = char(0xC0 | (c >> 6));
+      b[n++] = char(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-      b[0] = char(0xE0 | (c >> 12));
-      b[1] = char(0x80 | ((c >> 6) & 0x3F));
-      b[2] = char(0x80 | (c & 0x3F));
-      n = 3;
+      b[n++] = char(0xE0 | (c >> 12));
+      b[n++] = char(0x80 | ((c >> 6) & 0x3F));
+      b[n++] = char(0x80 | (c & 0x3F));
     } else {
-      b[0] = char(0xF0 | (c >> 18));
-      b[1] = char(0x80 | ((c >> 12) & 0x3F));
-      b[2] = char(0x80 | ((c >> 6) & 0x3F));
-      b[3] = char(0x80 | (c & 0x3F));
-      n = 4;
+      b[n++] = char(0xF0 | (c >> 18));
+      b[n++] = char(0x80 | ((c >> 12) & 0x3F));
+      b[n++] = char(0x80 | ((c >> 6) & 0x3F));
+      b[n++] = char(0x80 | (c & 0x3F));
     }
-    out.Append(b, n);
   }
+  out.SetLength(n);
 }
 
 void Encode1252Text(String& out, const WChar* s, int32_t chars, char replacement, bool dropMarks) {
