@@ -6,12 +6,18 @@
 #   scripts/fuzz.sh SECONDS [WORKERS]    build, then run every target for
 #                                        SECONDS (WORKERS processes side by side,
 #                                        1 by default) and print, per target,
-#                                        executions, executions per second,
-#                                        coverage and crashes
+#                                        executions, executions per second (all
+#                                        workers, and per worker: one core each),
+#                                        coverage (cov, ft) and crashes
 #
-# TV_FUZZ_TARGETS="script archive" runs only those. Each target's corpus grows in
-# build/fuzz/tests/fuzz/corpus-NAME (the ctest runs use the same one); crash
-# inputs are kept in build/fuzz/fuzz-runs/NAME/.
+# TV_FUZZ_TARGETS="script archive" runs only those. TV_FUZZ_RUNS=10000000 bounds
+# each target by executions instead (shared out over the workers; SECONDS, when
+# not 0, still ends a run that takes longer). TV_FUZZ_PARALLEL=N runs N targets
+# at once (1 by default); keep N x WORKERS within the cores that are free.
+# Each target's corpus grows in build/fuzz/tests/fuzz/corpus-NAME (the ctest
+# runs use the same one); crash, leak, timeout and out-of-memory inputs are kept
+# in build/fuzz/fuzz-runs/NAME/, with each worker's log. The table is also
+# written to build/fuzz/fuzz-runs/summary.txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if ! ls tests/fuzz/fuzz_*.cpp >/dev/null 2>&1; then
@@ -23,36 +29,74 @@ cmake --build --preset fuzz -j "${TV_JOBS:-$(nproc)}"
 seconds=${1:-}
 [ -n "$seconds" ] || exit 0
 workers=${2:-1}
+total_runs=${TV_FUZZ_RUNS:-}
+parallel=${TV_FUZZ_PARALLEL:-1}
 bin=build/fuzz/tests/fuzz
 runs=build/fuzz/fuzz-runs
 targets=${TV_FUZZ_TARGETS:-$(for f in tests/fuzz/fuzz_*.cpp; do basename "$f" .cpp | sed 's/^fuzz_//'; done)}
+mkdir -p "$runs"
 
-printf '%-18s %12s %10s %8s %8s\n' target execs exec/s cov crashes
-failed=0
-for name in $targets; do
-  corpus=$bin/corpus-$name
-  out=$runs/$name
+# One target: its workers side by side, then its row of the table in
+# $runs/NAME/row.
+run_target() {
+  local name=$1 corpus=$bin/corpus-$1 out=$runs/$1
   rm -rf "$out"
   mkdir -p "$corpus" "$out"
-  seeds=()
+  local seeds=()
   [ -d "tests/fuzz/corpus/$name" ] && seeds=("tests/fuzz/corpus/$name")
-  pids=()
+  local limits=(-max_total_time="$seconds")
+  if [ -n "$total_runs" ]; then
+    limits=(-runs=$(((total_runs + workers - 1) / workers)))
+    [ "$seconds" = 0 ] || limits+=(-max_total_time="$seconds")
+  fi
+  local pids=() w started=$SECONDS
   for w in $(seq "$workers"); do
     # -seed differs per worker, so the workers do not repeat each other.
-    "$bin/fuzz_$name" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
+    "$bin/fuzz_$name" "${limits[@]}" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
       -seed="$w" -artifact_prefix="$out/" "$corpus" "${seeds[@]}" >"$out/worker-$w.log" 2>&1 &
     pids+=($!)
   done
   for pid in "${pids[@]}"; do wait "$pid" || true; done
-  # Each worker's final figures; the executions and their rates add up, the
-  # coverage of the corpus is the best any worker reached.
-  read -r execs rate cov < <(awk '
+  local wall=$((SECONDS - started))
+  # Each worker's final figures: the executions and their rates add up, the
+  # coverage of the shared corpus is the best any worker reached.
+  local execs rate cov ft
+  read -r execs rate cov ft < <(awk '
     /stat::number_of_executed_units:/ { e += $2 }
     /stat::average_exec_per_sec:/ { r += $2 }
-    / cov: / { for (i = 1; i < NF; i++) if ($i == "cov:" && $(i + 1) + 0 > c) c = $(i + 1) + 0 }
-    END { printf "%d %d %d\n", e, r, c }' "$out"/worker-*.log)
+    / cov: / { for (i = 1; i < NF; i++) {
+                 if ($i == "cov:" && $(i + 1) + 0 > c) c = $(i + 1) + 0
+                 if ($i == "ft:" && $(i + 1) + 0 > f) f = $(i + 1) + 0 } }
+    END { printf "%d %d %d %d\n", e, r, c, f }' "$out"/worker-*.log)
+  local crashes
   crashes=$(find "$out" -maxdepth 1 \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)
-  printf '%-18s %12s %10s %8s %8s\n' "$name" "$execs" "$rate" "$cov" "$crashes"
-  [ "$crashes" -eq 0 ] || failed=1
+  # A worker that died without leaving an input (a sanitizer report of its
+  # own start, say) still counts.
+  if [ "$crashes" -eq 0 ] && grep -qE '^==[0-9]+==ERROR|^SUMMARY: (Address|Undefined|Leak)Sanitizer' "$out"/worker-*.log; then
+    crashes=1
+  fi
+  printf '%-18s %12s %9s %11s %7s %7s %7s %8s\n' "$name" "$execs" "$rate" "$((rate / workers))" "$cov" "$ft" \
+    "$crashes" "$wall" >"$out/row"
+}
+
+header=$(printf '%-18s %12s %9s %11s %7s %7s %7s %8s' target execs exec/s exec/s/core cov ft crashes seconds)
+echo "$header"
+done_targets=()
+for name in $targets; do
+  while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
+  run_target "$name" &
+  done_targets+=("$name")
 done
+wait
+
+failed=0
+{
+  echo "$header"
+  for name in "${done_targets[@]}"; do cat "$runs/$name/row"; done
+} >"$runs/summary.txt"
+tail -n +2 "$runs/summary.txt"
+for name in "${done_targets[@]}"; do
+  [ "$(awk '{ print $7 }' "$runs/$name/row")" -eq 0 ] || failed=1
+done
+echo "(workers per target: $workers; the table is in $runs/summary.txt)"
 exit "$failed"
