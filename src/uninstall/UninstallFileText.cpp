@@ -276,21 +276,26 @@ class Reader {
 
   void StringsLine(const LineSpan& line, const TrimmedText& trimmed) {
     if (message_ != 0 && !EndsMessage(trimmed)) {
-      messageText_.Append(text_ + line.start, line.next - line.start);
+      messageEnd_ = line.next;
       return;
     }
     CloseMessage();
     message_ = MessageNumberOf(trimmed);
+    messageStart_ = messageEnd_ = line.next;
   }
 
+  // The text of a message is the raw lines after its number, line ends and
+  // all, so it is one range of the file: converted from there, trimmed.
   void CloseMessage() {
     if (message_ == 0) return;
-    messageText_.Trim();
+    int32_t start = messageStart_;
+    int32_t end = messageEnd_;
+    while (start < end && IsTrimmed(text_[start])) ++start;
+    while (end > start && IsTrimmed(text_[end - 1])) --end;
     String wide;
-    ToUtf16(wide, messageText_.c_str(), messageText_.Length(), kCodePageUtf8);
+    ToUtf16(wide, text_ + start, end - start, kCodePageUtf8);
     SetUninstallMessage(data_, message_, std::move(wide));
     message_ = 0;
-    messageText_.Clear();
   }
 
   void AutoCloseLine(const String& trimmed) {
@@ -339,7 +344,8 @@ class Reader {
   UninstallData& data_;
   Section section_ = Section::kNone;
   int message_ = 0;
-  String messageText_;
+  int32_t messageStart_ = 0;  // the open message's text: [start, end) of the file
+  int32_t messageEnd_ = 0;
 };
 
 }  // namespace
