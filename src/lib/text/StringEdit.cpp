@@ -44,6 +44,15 @@ int32_t String::DeleteLastW(int32_t chars) {
 }
 
 String& String::Append(const void* data, int32_t length) {
+  // Appending into room the block already has is what text building does
+  // most: it needs no move of a tail and no growth, only the copy.
+  if (data && length > 0 && length <= capacity_ - 2 - length_ && !OwnsRange(data, length)) {
+    std::memcpy(data_ + length_, data, static_cast<size_t>(length));
+    length_ += length;
+    data_[length_] = 0;
+    data_[length_ + 1] = 0;
+    return *this;
+  }
   ReplaceRange(length_, 0, data, length);
   return *this;
 }
