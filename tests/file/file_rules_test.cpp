@@ -2,6 +2,7 @@
 // mapping, wininit.ini [rename] lines, numbered names, drive kinds.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -107,6 +108,11 @@ TEST(UniqueName, Numbering) {
   EXPECT_EQ(NumberedName(L"a(2).txt", 3, true), L"a(3).txt");
   EXPECT_EQ(NumberedName(L"a(2).txt", 3, false), L"a(2)(3).txt");
   EXPECT_EQ(NumberedName(L"a().txt", 3, true), L"a()(3).txt");
+  // Every digit of the number, in order, and its sign.
+  EXPECT_EQ(NumberedName(L"a.txt", 0, false), L"a(0).txt");
+  EXPECT_EQ(NumberedName(L"a.txt", 1234567890, false), L"a(1234567890).txt");
+  EXPECT_EQ(NumberedName(L"a.txt", -7, false), L"a(-7).txt");
+  EXPECT_EQ(NumberedName(L"a.txt", INT32_MIN, false), L"a(-2147483648).txt");
   const wchar_t* taken[] = {L"a(2).txt", L"a(3).txt", nullptr};
   EXPECT_EQ(UniqueNumberedName(L"a.txt", 2, false, TakenInList, taken), L"a(4).txt");
 }

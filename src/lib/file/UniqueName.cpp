@@ -3,6 +3,23 @@
 #include "lib/file/PathText.h"
 
 namespace tv {
+namespace {
+
+// The number in decimal, as std::to_wstring writes it; that one goes through the
+// wide printf, which the engine has no other use for.
+void AppendDecimal(std::wstring& out, int n) {
+  unsigned value = n < 0 ? 0u - static_cast<unsigned>(n) : static_cast<unsigned>(n);
+  if (n < 0) out += L'-';
+  wchar_t digits[10];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<wchar_t>(L'0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (count > 0) out += digits[--count];
+}
+
+}  // namespace
 
 std::wstring NumberedName(std::wstring_view path, int n, bool renumber) {
   size_t dot = path::ExtensionPosition(path);
@@ -15,7 +32,7 @@ std::wstring NumberedName(std::wstring_view path, int n, bool renumber) {
   }
   std::wstring out(stem);
   out += L'(';
-  out += std::to_wstring(n);
+  AppendDecimal(out, n);
   out += L')';
   out += extension;
   return out;
