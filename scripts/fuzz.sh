@@ -7,7 +7,8 @@
 #                                        SECONDS (WORKERS processes side by side,
 #                                        1 by default) and print, per target,
 #                                        executions, executions per second (all
-#                                        workers, and per worker: one core each),
+#                                        workers, and per CPU second: what one
+#                                        core does, even on a shared machine),
 #                                        coverage (cov, ft) and crashes
 #
 # TV_FUZZ_TARGETS="script archive" runs only those. TV_FUZZ_RUNS=10000000 bounds
@@ -52,8 +53,13 @@ run_target() {
   local pids=() w started=$SECONDS
   for w in $(seq "$workers"); do
     # -seed differs per worker, so the workers do not repeat each other.
-    "$bin/fuzz_$name" "${limits[@]}" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
-      -seed="$w" -artifact_prefix="$out/" "$corpus" "${seeds[@]}" >"$out/worker-$w.log" 2>&1 &
+    # Each worker's CPU seconds (user and system) go to cpu-W: on a shared
+    # machine the executions per CPU second are what one core does.
+    (
+      TIMEFORMAT='%3U %3S'
+      time "$bin/fuzz_$name" "${limits[@]}" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
+        -seed="$w" -artifact_prefix="$out/" "$corpus" "${seeds[@]}" >"$out/worker-$w.log" 2>&1
+    ) 2>"$out/cpu-$w" &
     pids+=($!)
   done
   for pid in "${pids[@]}"; do wait "$pid" || true; done
@@ -68,6 +74,9 @@ run_target() {
                  if ($i == "cov:" && $(i + 1) + 0 > c) c = $(i + 1) + 0
                  if ($i == "ft:" && $(i + 1) + 0 > f) f = $(i + 1) + 0 } }
     END { printf "%d %d %d %d\n", e, r, c, f }' "$out"/worker-*.log)
+  local cpu per_core
+  cpu=$(cat "$out"/cpu-* | awk '{ s += $1 + $2 } END { printf "%.3f", s }')
+  per_core=$(awk -v e="$execs" -v c="$cpu" 'BEGIN { printf "%d", (c > 0 ? e / c : 0) }')
   local crashes
   crashes=$(find "$out" -maxdepth 1 \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)
   # A worker that died without leaving an input (a sanitizer report of its
@@ -75,7 +84,7 @@ run_target() {
   if [ "$crashes" -eq 0 ] && grep -qE '^==[0-9]+==ERROR|^SUMMARY: (Address|Undefined|Leak)Sanitizer' "$out"/worker-*.log; then
     crashes=1
   fi
-  printf '%-18s %12s %9s %11s %7s %7s %7s %8s\n' "$name" "$execs" "$rate" "$((rate / workers))" "$cov" "$ft" \
+  printf '%-18s %12s %9s %11s %7s %7s %7s %8s\n' "$name" "$execs" "$rate" "$per_core" "$cov" "$ft" \
     "$crashes" "$wall" >"$out/row"
 }
 
