@@ -4,9 +4,21 @@
 // the wizard texts).
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "lib/date/DateTime.h"
+
+// The host build takes zone offsets from the C library. A zone given by its
+// rule text (with summer time, so both offsets are reached) makes an input
+// read the same on every machine, and spares the C library a look at the
+// system's zone file on every conversion, the most of an input's time.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+  tzset();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
