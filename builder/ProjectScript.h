@@ -15,6 +15,7 @@
 
 #include <toml++/toml.h>
 
+#include "payload/ScriptFields.h"
 #include "payload/Settings.h"
 
 namespace tv {
@@ -24,7 +25,18 @@ namespace tv {
 // installation folder is the product name under Program Files (the engine's
 // rule for an empty folder text); the English language table; the engine
 // image keeps what follows its payload section.
+// The side and banner pictures are the builder's own (kBuiltInPicture until
+// the product's name is known).
 void SetNewProjectDefaults(Settings& settings);
+
+// Stands for the builder's own picture in a new project's settings; loading a
+// project draws it for the product's name. `side_picture = true` asks for it,
+// `false` for none.
+inline constexpr char kBuiltInPicture[] = "<the builder's own picture>";
+
+// The builder's own picture of a wizard picture field (side_picture or
+// banner_picture) for the settings' product name.
+String BuiltInPicture(const ScriptField& field, const Settings& settings);
 
 // Applies every table of a project file but [[files]] and [build] to
 // settings. Errors name the file, the line and the key, and the path of a

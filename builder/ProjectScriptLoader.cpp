@@ -12,6 +12,7 @@
 #include "ProjectScript.h"
 #include "ProjectText.h"
 #include "ScriptFieldKinds.h"
+#include "WizardPictures.h"
 #include "lib/text/Base64.h"
 #include "payload/DocumentText.h"
 #include "payload/PayloadFormat.h"
@@ -269,6 +270,11 @@ bool Loader::LoadValue(const ScriptField& f, void* owner, const toml::node& node
       break;
     }
     case FieldKind::kBlob:
+      if (const toml::value<bool>* b = node.as_boolean(); b != nullptr && f.tail) {
+        // A wizard picture: true is the builder's own, false none.
+        f.Member<String>(owner) = b->get() ? String(kBuiltInPicture) : String();
+        return true;
+      }
       return LoadBlob(node, key, f.Member<String>(owner));
     case FieldKind::kBlobList: {
       // The script's blob lists are its licence and readme texts.
@@ -533,12 +539,24 @@ void SetNewProjectDefaults(Settings& s) {
   s.BottomColor = 0x00000000;
   s.Languages.Names.Append(WideFromUtf8("English"));
   for (const DefaultText& t : DefaultEnglishTexts()) s.Languages.Texts.Append().Append(WideFromUtf8(t.text));
+  s.SidePicture = kBuiltInPicture;
+  s.BannerPicture = kBuiltInPicture;
+}
+
+String BuiltInPicture(const ScriptField& field, const Settings& settings) {
+  return std::strcmp(field.name, "banner_picture") == 0 ? DrawBannerPicture(settings.ProductName)
+                                                        : DrawSidePicture(settings.ProductName);
 }
 
 bool LoadScriptSettings(const toml::table& root, const std::string& fileName, Settings& settings,
                         std::string& error) {
   Loader loader(fileName, settings, error);
-  return loader.Load(root);
+  if (!loader.Load(root)) return false;
+  // The builder's own pictures show the product's name, known only now.
+  for (const ScriptField& f : ScriptFieldTable()) {
+    if (f.tail && f.Member<String>(&settings).Equal(kBuiltInPicture)) f.Member<String>(&settings) = BuiltInPicture(f, settings);
+  }
+  return true;
 }
 
 }  // namespace tv

@@ -88,7 +88,12 @@ void ValueToToml(const ScriptField& f, const void* owner, toml::table& into) {
       into.insert_or_assign(f.name, Utf8FromWide(*static_cast<const String*>(slot)));
       break;
     case FieldKind::kBlob:
-      into.insert_or_assign(f.name, BlobToToml(*static_cast<const String*>(slot)));
+      // A wizard picture turned off reads `false`.
+      if (f.tail && static_cast<const String*>(slot)->IsEmpty()) {
+        into.insert_or_assign(f.name, false);
+      } else {
+        into.insert_or_assign(f.name, BlobToToml(*static_cast<const String*>(slot)));
+      }
       break;
     case FieldKind::kBlobList: {
       toml::array list;
@@ -137,10 +142,23 @@ toml::table& SectionOf(toml::table& root, const char* section) {
 
 }  // namespace
 
-void ScriptSettingsToToml(const Settings& settings, toml::table& root) {
+void ScriptSettingsToToml(const Settings& given, toml::table& root) {
+  // A new project's settings still stand for the builder's own pictures.
+  Settings settings = given;
+  for (const ScriptField& f : ScriptFieldTable()) {
+    if (f.tail && f.Member<String>(&settings).Equal(kBuiltInPicture)) {
+      f.Member<String>(&settings) = BuiltInPicture(f, settings);
+    }
+  }
   Settings baseline;
   SetNewProjectDefaults(baseline);
   const std::span<const ScriptField> fields = ScriptFieldTable();
+  // The builder's own pictures for this product's name need no key; any
+  // other picture is dumped whole.
+  baseline.ProductName = settings.ProductName;
+  for (const ScriptField& f : fields) {
+    if (f.tail) f.Member<String>(&baseline) = BuiltInPicture(f, baseline);
+  }
 
   for (const ScriptField& f : fields) {
     if (*f.section == 0 || IsListKind(f.kind) || f.kind == FieldKind::kLanguages) continue;

@@ -3,7 +3,10 @@
 # with the default look (side picture) and the plain and banner looks: a
 # real setup per language and look is built with the builder and answered
 # page by page by the UI driver on a virtual screen of its own; each page is
-# cropped from the screen to its window. Needs a built host and win32 tree
+# cropped from the screen to its window. The password page and the
+# must-uninstall page have one look each and are taken once per language: the
+# password from the first run, the must-uninstall page from a later version's
+# setup over the installed product. Needs a built host and win32 tree
 # (scripts/build.sh) and ImageMagick's import and convert.
 #
 #   scripts/wizard-gallery.sh
@@ -40,7 +43,9 @@ printf 'tool\r\n' > "$work/tool.dat"
 # The page a dialog is, by its controls.
 page_name() {
   local listing=$1
-  if grep -q '^control: 1041 ' <<<"$listing"; then echo language
+  if grep -q '^control: 1019 ' <<<"$listing"; then echo password
+  elif grep -q '^control: 1001 Button Uninstall' <<<"$listing"; then echo must-uninstall
+  elif grep -q '^control: 1041 ' <<<"$listing"; then echo language
   elif grep -q '^control: 1044 ' <<<"$listing"; then echo progress
   elif grep -q '^control: 1036 ' <<<"$listing"; then echo folder
   elif grep -q '^control: 1015 ' <<<"$listing"; then echo start-menu
@@ -52,19 +57,32 @@ page_name() {
   fi
 }
 
+# The page's window cropped off the screen into docs/wizard/NAME.png, in 64
+# colours.
+crop() {
+  local listing=$1 name=$2 rect left top right bottom
+  rect=$(sed -n 's/^rect: //p' <<<"$listing")
+  [ -n "$rect" ] || return 0
+  read -r left top right bottom <<<"$rect"
+  import -window root -crop "$((right - left))x$((bottom - top))+$left+$top" +repage "$work/shot.png"
+  convert "$work/shot.png" -colors 64 +dither "PNG8:$out/$name.png"
+}
+
+# shoot LANGUAGE LAYOUT LANGUAGES [VERSION [EXTRA]]: one run through every page.
 shoot() {
-  local language=$1 layout=$2 languages=$3
+  local language=$1 layout=$2 languages=$3 version=${4:-2.1} extra=${5:-}
   local project=$work/gallery.toml
   cat > "$project" <<TOML
 [product]
 name = "Northwind Office"
-version = "2.1"
+version = "$version"
 
 [install]
 folder = 'C:\\Northwind Office'
 
 [wizard]
-text = "Northwind Office 2.1"
+text = "Northwind Office $version"
+password = "secret"
 minimum_status_time = 2500
 licences = ["$work/licence.txt"]
 readmes = ["$work/readme.txt"]
@@ -72,6 +90,7 @@ layouts = { greeting = $layout, language = $layout, licence = $layout, readme = 
 
 [options]
 start_menu_page = true
+$extra
 
 [summary]
 launch_program_2 = 'C:\\windows\\system32\\hostname.exe'
@@ -84,21 +103,24 @@ TOML
   "$builder" build "$project" --engine "$engine" -o "$work/setup.exe" >/dev/null
   rm -rf "$(winepath -u 'C:\Northwind Office' 2>/dev/null)"
   (cd "$work" && timeout 200 wine setup.exe >/dev/null 2>&1) &
-  local setup=$! index=0 listing name rect
+  local setup=$! index=0 listing name
   documents=0
   while kill -0 "$setup" 2>/dev/null; do
     listing=$(timeout 30 wine "$driver" --exe setup.exe --list --count 1 --timeout 20 2>/dev/null | tr -d '\r') || true
     grep -q '^dialog:' <<<"$listing" || continue
     name=$(page_name "$listing")
-    rect=$(sed -n 's/^rect: //p' <<<"$listing")
-    if [ -n "$rect" ]; then
-      read -r left top right bottom <<<"$rect"
-      index=$((index + 1))
-      import -window root -crop "$((right - left))x$((bottom - top))+$left+$top" +repage \
-        "$work/shot.png"
-      convert "$work/shot.png" -colors 64 +dither "PNG8:$out/$language-layout$layout-$(printf %02d "$index")-$name.png"
-    fi
     case $name in
+      password | must-uninstall)
+        # One look: once per language, from the default look's run.
+        [ "$layout" = 1 ] && crop "$listing" "$language-$name" ;;
+      *)
+        index=$((index + 1))
+        crop "$listing" "$language-layout$layout-$(printf %02d "$index")-$name" ;;
+    esac
+    case $name in
+      password) timeout 30 wine "$driver" --exe setup.exe --set 1019=secret --press id:1001 --count 1 --timeout 10 >/dev/null 2>&1 || true ;;
+      must-uninstall) timeout 30 wine "$driver" --exe setup.exe --press id:1003 --count 1 --timeout 10 >/dev/null 2>&1 || true
+                      break ;;
       licence) documents=1; timeout 30 wine "$driver" --exe setup.exe --press id:1001 --count 1 --timeout 10 >/dev/null 2>&1 || true ;;
       progress) sleep 1 ;;
       greeting | box)
@@ -129,6 +151,10 @@ for layout in 1 0 2; do
   shoot en "$layout" "$english"
   shoot de "$layout" "$german"
 done
+# A later version that needs the installed one removed first.
+must='must_uninstall_earlier = true'
+shoot en 1 "$english" 3.0 "$must"
+shoot de 1 "$german" 3.0 "$must"
 {
   echo "# The wizard, page by page"
   echo
@@ -144,6 +170,13 @@ done
         [ -e "$shot" ] || continue
         echo "![$(basename "$shot" .png)]($(basename "$shot"))"
       done
+    done
+    echo
+    echo "## $language, the password and must-uninstall pages (one look each)"
+    echo
+    for shot in "$out/$language-password.png" "$out/$language-must-uninstall.png"; do
+      [ -e "$shot" ] || continue
+      echo "![$(basename "$shot" .png)]($(basename "$shot"))"
     done
   done
 } > "$out/README.md"

@@ -96,6 +96,11 @@ struct Field : ScriptField {
     f.entries = table;
     return f;
   }
+  constexpr Field InTail() const {
+    Field f = *this;
+    f.tail = true;
+    return f;
+  }
   constexpr Field EndsWith(const char* marker) const {
     Field f = *this;
     f.endMarker = marker;
@@ -338,19 +343,26 @@ constexpr ScriptField kScriptFields[] = {
         .Then(E::kLanguagesRead),
     Marker(K::kEndMarker, 89, "end_marker").Limit(kScriptEndMarker, kScriptEndMarker, C::kNoEndMarker)
         .Then(E::kEndRead),
+    F<K::kBlob, &S::SidePicture>(90, "wizard", "side_picture").InTail(),
+    F<K::kBlob, &S::BannerPicture>(91, "wizard", "banner_picture").InTail(),
 };
 
 // The table's own consistency, checked when it is compiled.
-constexpr bool NumbersAscendTo89() {
+constexpr bool NumbersAscendTo91() {
   int last = 0;
+  bool pastMarker = false;
   for (const ScriptField& f : kScriptFields) {
     if (f.number == 0) continue;
     if (f.number < last) return false;
+    // Only blobs follow the end marker: an absent tail reads as empty ones.
+    if (pastMarker && (!f.tail || f.kind != FieldKind::kBlob || f.present != nullptr)) return false;
+    if (!pastMarker && f.tail) return false;
+    pastMarker = pastMarker || f.kind == FieldKind::kEndMarker;
     last = f.number;
   }
-  return last == 89;
+  return last == 91;
 }
-static_assert(NumbersAscendTo89(), "script fields are listed in stored order, 1 to 89");
+static_assert(NumbersAscendTo91(), "script fields are listed in stored order, 1 to 89, then the tail's blobs");
 
 constexpr bool ListsAreWellFormed() {
   for (const ScriptField& f : kScriptFields) {

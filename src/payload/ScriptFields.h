@@ -78,7 +78,7 @@ struct ListAccess {
 };
 
 struct ScriptField {
-  int number = 0;             // the field's row in the documented order (1 to 89)
+  int number = 0;             // the field's row in the documented order (1 to 91)
   const char* section = "";   // project-file table
   const char* name = "";      // project-file key and dump label
   FieldKind kind = FieldKind::kByte;
@@ -91,6 +91,11 @@ struct ScriptField {
   const ListAccess* list = nullptr;     // kCountedList, kMarkedList
   const char* endMarker = nullptr;      // kMarkedList
   ScriptEvent event = ScriptEvent::kNone;
+  // A field of the tail after the end marker: the writer ends the script
+  // after the tail's last field that holds something, so a script without
+  // any keeps the bytes it always had; the reader takes what is missing as
+  // empty.
+  bool tail = false;
 
   template <class T>
   T& Member(void* owner) const {
@@ -103,7 +108,7 @@ struct ScriptField {
   bool IsPresent(const Settings& settings) const { return present == nullptr || present(settings); }
 };
 
-// The top-level table, fields 1 to 89 in stored order.
+// The top-level table, fields 1 to 89 in stored order, then the tail (90, 91).
 std::span<const ScriptField> ScriptFieldTable();
 // The field with that name in a table, or null.
 const ScriptField* FindScriptField(std::span<const ScriptField> table, const char* name);

@@ -204,9 +204,19 @@ bool WriteField(const ScriptField& f, const void* owner, WriteContext& ctx, cons
   return true;
 }
 
+// The tail from this field on holds nothing but empty blobs.
+bool TailIsEmpty(std::span<const ScriptField> table, size_t from, const void* owner) {
+  for (size_t i = from; i < table.size(); ++i) {
+    if (table[i].tail && !table[i].Member<String>(owner).IsEmpty()) return false;
+  }
+  return true;
+}
+
 bool WriteFields(std::span<const ScriptField> table, const void* owner, WriteContext& ctx, const std::string& prefix,
                  std::vector<ScriptFieldSpan>* layout) {
-  for (const ScriptField& f : table) {
+  for (size_t i = 0; i < table.size(); ++i) {
+    const ScriptField& f = table[i];
+    if (f.tail && TailIsEmpty(table, i, owner)) break;
     if (!f.IsPresent(ctx.settings)) continue;
     const size_t start = ctx.out.Size();
     if (!WriteField(f, owner, ctx, prefix)) return false;

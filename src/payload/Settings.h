@@ -269,6 +269,12 @@ struct Settings {
   String ProductIcon;
   Vector<AutoCloseEntry> AutoCloseEntries;
   LanguageTable Languages;
+  // After the end marker, stored only when one of them is not empty: ".BMP"
+  // file bytes for control 1021 of the side-picture look and for the banner.
+  // A script that ends at its marker reads them empty, and a reader that
+  // stops at the marker never sees them.
+  String SidePicture;
+  String BannerPicture;
 
   // Not stored in the script.
   uint32_t ProductOptions = 0;  // the header's option word ("ProductFlags2")

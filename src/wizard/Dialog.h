@@ -1,7 +1,7 @@
 // One wizard page as a modal dialog: the behaviour every page shares when it
 // opens (placed over its owner, the application icons, caption, banner
 // heading, the script's wizard text, the button captions, decorated buttons,
-// the side picture's frame), the page's two results and its place as the
+// the side picture's frame and the pictures), the page's two results and its place as the
 // owner of the engine's message boxes while it is open.
 //
 // Windows only.
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "payload/LanguageTextNumbers.h"
+#include "wizard/PagePictures.h"
 #include "wizard/PageRules.h"
 
 namespace tv {
@@ -56,6 +57,9 @@ class PageDialog {
   // Gives a control the focus as the page opens; the dialog manager then
   // leaves it alone (it would select the whole text of an edit box).
   void FocusItem(int id);
+  // Gives a text box the focus with the caret at its start, nothing
+  // selected and its first line on top, where a reader starts.
+  void FocusAtStart(int id);
 
  private:
   static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -68,6 +72,7 @@ class PageDialog {
   HWND previousWizardDialog_ = nullptr;
   bool focusChosen_ = false;
   PageLook look_;
+  PagePictures pictures_;
 };
 
 // The module whose resources hold the page templates: the engine's own file.
@@ -81,6 +86,10 @@ HWND PageOwner();
 
 // Centres a window over its owner (over the work area without one).
 void CentreOverOwner(HWND window, HWND owner);
+
+// The separator and banner lines span the page's client area exactly (the
+// templates' dialog units round to a pixel more or less).
+void FitLinesToPage(HWND dialog);
 
 // Draws a decorated button (WM_DRAWITEM of an owner-drawn button).
 void DrawDecoratedButton(const DRAWITEMSTRUCT& item);

@@ -117,8 +117,9 @@ void FitPasswordLabel(HWND dialog) {
   MoveChild(edit, editLeft, e.top, e.right - editLeft, e.bottom - e.top);
 }
 
-// The lines across the page (above the buttons, below the banner) span its
-// width exactly; an etched line's own edge would otherwise reach past it.
+}  // namespace
+
+// An etched line's own edge would otherwise reach past the page.
 void FitLinesToPage(HWND dialog) {
   RECT client{};
   GetClientRect(dialog, &client);
@@ -130,8 +131,6 @@ void FitLinesToPage(HWND dialog) {
     MoveChild(line, client.left, r.top, client.right - client.left, r.bottom - r.top);
   }
 }
-
-}  // namespace
 
 HINSTANCE PageTemplateModule() { return TemplateModule() ? TemplateModule() : GetModuleHandleW(nullptr); }
 
@@ -207,6 +206,13 @@ void PageDialog::FocusItem(int id) {
   focusChosen_ = true;
 }
 
+void PageDialog::FocusAtStart(int id) {
+  FocusItem(id);
+  HWND box = GetDlgItem(window_, id);
+  SendMessageW(box, EM_SETSEL, 0, 0);
+  SendMessageW(box, EM_SCROLLCARET, 0, 0);
+}
+
 void PageDialog::ApplyLook() {
   const EngineState& engine = Engine();
   SetWindowTextW(window_, EngineText(look_.captionText).c_str());
@@ -276,6 +282,7 @@ INT_PTR PageDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         SetWindowLongPtrW(picture, GWL_STYLE, style);
       }
+      pictures_.Show(window_, engine.settings);
       focusChosen_ = false;
       ApplyLook();
       OnInit();
@@ -294,6 +301,8 @@ INT_PTR PageDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         SetBkMode(dc, TRANSPARENT);
         SetBkColor(dc, GetSysColor(COLOR_3DHIGHLIGHT));
         SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        // With a banner picture the texts stand on the picture itself.
+        if (HBRUSH picture = pictures_.BannerBrushFor(window_, control, dc)) return reinterpret_cast<INT_PTR>(picture);
         return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_3DHIGHLIGHT));
       }
       break;

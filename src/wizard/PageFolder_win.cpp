@@ -40,6 +40,8 @@ class FolderPage final : public PageDialog {
     SetItemText(IDC_MESSAGE, EngineText(langtext::kFolderMessage));
     SendDlgItemMessageW(Window(), IDC_FOLDER, EM_LIMITTEXT, kFolderMaxChars, 0);
     SetItemText(IDC_FOLDER, folder_);
+    // The folder is shown whole, not selected for typing over.
+    FocusAtStart(IDC_FOLDER);
     ShowSpace();
   }
 

@@ -187,12 +187,7 @@ class DocumentPage final : public PageDialog {
     SetItemText(IDC_MESSAGE, std::wstring());
     GiveEmptyMessageRoomToText();
     SetItemText(IDC_PAGE_TEXT, text_);
-    // The reader starts at the first line: caret at the start, nothing
-    // selected, scrolled to the top.
-    FocusItem(IDC_PAGE_TEXT);
-    HWND box = GetDlgItem(Window(), IDC_PAGE_TEXT);
-    SendMessageW(box, EM_SETSEL, 0, 0);
-    SendMessageW(box, EM_SCROLLCARET, 0, 0);
+    FocusAtStart(IDC_PAGE_TEXT);
   }
 
  private:
@@ -222,6 +217,8 @@ class StartMenuPage final : public PageDialog {
   void OnInit() override {
     SendDlgItemMessageW(Window(), IDC_FOLDER, EM_LIMITTEXT, kFolderMaxChars, 0);
     SetItemText(IDC_FOLDER, name_);
+    // The name is shown whole, not selected for typing over.
+    FocusAtStart(IDC_FOLDER);
     UpdateOk();
   }
 

@@ -11,6 +11,7 @@
 #include "payload/Settings.h"
 #include "wizard/Dialog.h"
 #include "wizard/PageControls.h"
+#include "wizard/PagePictures.h"
 #include "wizard/WizardPages.h"
 
 namespace tv {
@@ -20,6 +21,7 @@ namespace {
 struct ProgressState {
   HWND window = nullptr;
   HWND previousWizardDialog = nullptr;
+  PagePictures pictures;
 };
 
 // The one progress page of the process. Its texts and bar are set through
@@ -30,10 +32,24 @@ ProgressState& Progress() {
   return state;
 }
 
-INT_PTR CALLBACK ProgressProcedure(HWND window, UINT message, WPARAM wParam, LPARAM) {
+ProgressState& Progress();
+
+INT_PTR CALLBACK ProgressProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
       return TRUE;
+    case WM_CTLCOLORSTATIC: {
+      // The banner's texts stand on the banner picture, as on the other pages.
+      HWND control = reinterpret_cast<HWND>(lParam);
+      const int id = GetDlgCtrlID(control);
+      if (id != IDC_BANNER_HEADING && id != IDC_BANNER_SUBHEADING) return FALSE;
+      HDC dc = reinterpret_cast<HDC>(wParam);
+      HBRUSH picture = Progress().pictures.BannerBrushFor(window, control, dc);
+      if (!picture) return FALSE;
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+      return reinterpret_cast<INT_PTR>(picture);
+    }
     case WM_COMMAND:
       // Once the files are being written the installation runs to its end:
       // Escape does nothing.
@@ -82,6 +98,8 @@ void OpenProgressPage(int32_t layout) {
   SetDlgItemTextW(state.window, IDC_BANNER_SUBHEADING,
                   WideFromUtf16(wizardText).c_str());
   SendDlgItemMessageW(state.window, IDC_PROGRESS, PBM_SETRANGE32, 0, 100);
+  FitLinesToPage(state.window);
+  state.pictures.Show(state.window, Engine().settings);
   Place(state.window);
   ShowWindow(state.window, SW_SHOW);
   UpdateWindow(state.window);

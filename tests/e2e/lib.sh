@@ -63,6 +63,51 @@ e2e_need_display_and() {
   if [ -z "${DISPLAY:-}" ]; then echo "SKIP: needs a display"; exit 77; fi
 }
 
+# The wizard cases: the UI driver of the build tree in $e2e_driver (the case is
+# skipped without it, the further named programs, or a display); the
+# project's text from stdin, with the one-file project's tool.dat as its
+# files, written to $e2e_dir/out/NAME.toml and built into setup.exe; setup.exe
+# started in the background; one window answered at a time; the end awaited.
+e2e_wizard_driver() {
+  e2e_driver=${TV_E2E_BUILD:-}/tools/uidriver/uidriver.exe
+  e2e_need_display_and "$e2e_driver" "$@"
+}
+
+e2e_wizard_project() {
+  local project=$e2e_dir/out/$1.toml
+  { cat; printf '\n[[files]]\nsource = "%s"\n' "$e2e_here/projects/one_file/files/tool.dat"; } > "$project"
+  e2e_build_file "$project"
+}
+
+# e2e_wizard_start SECONDS [ARGUMENTS...]: cut off after SECONDS.
+e2e_wizard_start() {
+  set +e
+  (cd "$e2e_dir/out" && timeout "$1" wine "$e2e_setup" "${@:2}" >"$e2e_dir/out/wine.log" 2>&1) &
+  e2e_setup_pid=$!
+}
+
+# e2e_wizard_answer FILE [DRIVER ARGUMENTS...]: the next window that matches,
+# listed into $e2e_dir/out/FILE and answered (--timeout may follow to wait
+# longer than 40 s).
+e2e_wizard_answer() {
+  local file=$1
+  shift
+  timeout 90 wine "$e2e_driver" --exe setup.exe --count 1 --timeout 40 "$@" >"$e2e_dir/out/$file" 2>&1
+}
+
+# Leaves setup.exe's exit code in e2e_exit, once Wine has settled.
+e2e_wizard_wait() {
+  wait "$e2e_setup_pid"
+  e2e_exit=$?
+  set -e
+  wineserver -w >/dev/null 2>&1 || true
+}
+
+# What the driver listed into FILE, without CRs.
+e2e_wizard_seen() {
+  tr -d '\r' < "$e2e_dir/out/$1"
+}
+
 # Runs $e2e_setup interactively in $e2e_dir/out while the UI driver DRIVER
 # answers every page with its OK button (id 1001) until a page without one
 # (the progress page); the pages it listed go to $e2e_dir/out/pages.txt. Then

@@ -3,6 +3,8 @@
 // fields present and absent, and the engine's hooks see their points in order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "payload/ScriptFields.h"
@@ -143,6 +145,42 @@ TEST(ScriptRead, ConditionalFieldsAreStoredOnlyWhenTheirConditionHolds) {
   EXPECT_TRUE(read.CopyrightText.IsEmpty());
   EXPECT_TRUE(read.MasterKeyName.IsEmpty());
   EXPECT_TRUE(read.UninstallerIcon.IsEmpty());
+}
+
+TEST(ScriptRead, WizardPicturesFollowTheEndMarkerOnlyWhenThereAreAny) {
+  const Settings none = RichSettings();
+  const std::vector<uint8_t> plain = Encode(none);
+  // Without pictures the script ends at its marker, as it always did.
+  ASSERT_GE(plain.size(), 4u);
+  const uint32_t last = plain[plain.size() - 4] | plain[plain.size() - 3] << 8 | plain[plain.size() - 2] << 16 |
+                        static_cast<uint32_t>(plain[plain.size() - 1]) << 24;
+  EXPECT_EQ(last, kScriptEndMarker);
+
+  struct Case {
+    const char* side;
+    const char* banner;
+  };
+  for (const Case& c : {Case{"BM side", ""}, Case{"", "BM banner"}, Case{"BM side", "BM banner"}}) {
+    Settings with = RichSettings();
+    with.SidePicture = c.side;
+    with.BannerPicture = c.banner;
+    const std::vector<uint8_t> script = Encode(with);
+    // The blobs follow the marker up to the last that holds something.
+    const size_t tail = *c.banner ? 8 + std::strlen(c.side) + std::strlen(c.banner) : 4 + std::strlen(c.side);
+    EXPECT_EQ(script.size() - plain.size(), tail) << c.side << c.banner;
+    EXPECT_TRUE(std::equal(plain.begin(), plain.end(), script.begin()));
+    Settings read;
+    ASSERT_EQ(ReadDecoded(script, read), CorruptionCode::kNone);
+    EXPECT_TRUE(SettingsEqual(with, read));
+    EXPECT_TRUE(read.SidePicture.Equal(c.side));
+    EXPECT_TRUE(read.BannerPicture.Equal(c.banner));
+  }
+  // A script that ends at its marker reads no pictures.
+  Settings read;
+  read.SidePicture = "stale";
+  ASSERT_EQ(ReadDecoded(plain, read), CorruptionCode::kNone);
+  EXPECT_TRUE(read.SidePicture.IsEmpty());
+  EXPECT_TRUE(read.BannerPicture.IsEmpty());
 }
 
 TEST(ScriptRead, EnglishBecomesTheCurrentLanguage) {

@@ -49,7 +49,8 @@ TEST(ScriptSettings, LanguageLookup) {
 }
 
 TEST(ScriptSettings, FieldTableCoversTheDocumentedOrder) {
-  // Fields 1 to 89 appear in ascending order; 85 to 88 are one entry.
+  // Fields 1 to 89 appear in ascending order, 85 to 88 as one entry, and the
+  // tail's two pictures after the end marker.
   int last = 0;
   int seen = 0;
   for (const ScriptField& f : ScriptFieldTable()) {
@@ -58,8 +59,8 @@ TEST(ScriptSettings, FieldTableCoversTheDocumentedOrder) {
     if (f.number != last) ++seen;
     last = f.number;
   }
-  EXPECT_EQ(last, 89);
-  EXPECT_EQ(seen, 89 - 3);
+  EXPECT_EQ(last, 91);
+  EXPECT_EQ(seen, 91 - 3);
   for (const ScriptOptionName* n = kScriptOptionNames; n != kScriptOptionNames + kScriptOptionNameCount; ++n) {
     EXPECT_GE(n->bit, 0);
     EXPECT_LT(n->bit, 64);

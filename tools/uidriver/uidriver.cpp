@@ -3,7 +3,7 @@
 //
 //   uidriver [--pid N | --exe NAME] [--title TEXT] [--timeout SECONDS]
 //            [--press OK|Cancel|Yes|No|Retry|Abort|Ignore|Close|id:N]
-//            [--loop] [--count N] [--list]
+//            [--set ID=TEXT] [--loop] [--count N] [--list]
 //
 // It waits for a visible dialog (window class "#32770") that matches, prints
 // its caption, its text and every control as lines of UTF-8:
@@ -12,7 +12,10 @@
 //   text: <static text>
 //   control: <id> <class> <text>
 //   edit: <id> selection <start> <end> first-line <n>   (edit boxes)
-// then presses the chosen button. With --loop it goes on answering dialogs
+//   image: <id> bitmap colours <n>   (a static that shows a bitmap; n distinct
+//                                     colours on a grid over it on the screen)
+// then gives the control ID the text TEXT (--set, a typed password) and
+// presses the chosen button. With --loop it goes on answering dialogs
 // until the target process ends or the timeout passes; --count stops after N
 // dialogs. Exit code: 0 when at least one dialog was handled, 2 on timeout,
 // 3 when the button was not found, 1 on bad arguments.
@@ -37,6 +40,8 @@ struct Options {
   bool loop = false;
   int count = 0;
   bool listOnly = false;
+  int setId = 0;
+  std::wstring setText;
 };
 
 std::string ToUtf8(const std::wstring& text) {
@@ -124,6 +129,42 @@ std::wstring EditText(HWND edit) {
   return text;
 }
 
+// Distinct colours on a grid of points over a window as the screen shows it:
+// a picture has many, an empty frame two.
+int ScreenColours(HWND window) {
+  Sleep(300);  // the page paints itself first
+  RECT r{};
+  GetWindowRect(window, &r);
+  const int width = r.right - r.left;
+  const int height = r.bottom - r.top;
+  if (width <= 0 || height <= 0) return 0;
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  std::set<DWORD> colours;
+  if (bitmap && bits) {
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    BitBlt(dc, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+    GdiFlush();
+    const DWORD* pixels = static_cast<const DWORD*>(bits);
+    for (int y = 0; y < height; y += 3) {
+      for (int x = 0; x < width; x += 3) colours.insert(pixels[y * width + x] & 0xFFFFFF);
+    }
+    SelectObject(dc, old);
+  }
+  if (bitmap) DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  return static_cast<int>(colours.size());
+}
+
 BOOL CALLBACK PrintControl(HWND control, LPARAM) {
   std::wstring cls = ClassName(control);
   const bool edit = _wcsicmp(cls.c_str(), L"Edit") == 0;
@@ -133,6 +174,12 @@ BOOL CALLBACK PrintControl(HWND control, LPARAM) {
     std::printf("text: %s\n", OneLine(text).c_str());
   }
   std::printf("control: %d %s %s\n", id, ToUtf8(cls).c_str(), OneLine(text).c_str());
+  const LONG_PTR style = GetWindowLongPtrW(control, GWL_STYLE);
+  if (_wcsicmp(cls.c_str(), L"Static") == 0 && (style & SS_TYPEMASK) == SS_BITMAP) {
+    DWORD_PTR image = 0;
+    SendMessageTimeoutW(control, STM_GETIMAGE, IMAGE_BITMAP, 0, SMTO_ABORTIFHUNG, 2000, &image);
+    if (image) std::printf("image: %d bitmap colours %d\n", id, ScreenColours(control));
+  }
   if (edit) {
     // Where the reader starts: the selection and the first line shown.
     DWORD_PTR selection = 0;
@@ -199,6 +246,10 @@ bool ParseArgs(int argc, wchar_t** argv, Options& o) {
     else if (a == L"--count" && value(v)) o.count = _wtoi(v.c_str());
     else if (a == L"--loop") o.loop = true;
     else if (a == L"--list") o.listOnly = true;
+    else if (a == L"--set" && value(v) && v.find(L'=') != std::wstring::npos) {
+      o.setId = _wtoi(v.c_str());
+      o.setText = v.substr(v.find(L'=') + 1);
+    }
     else if (a == L"--help" || a == L"-h") return false;
     else {
       std::fprintf(stderr, "uidriver: unknown argument %s\n", ToUtf8(a).c_str());
@@ -220,7 +271,7 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(stderr,
                  "usage: uidriver [--pid N | --exe NAME] [--title TEXT] [--timeout SECONDS]\n"
                  "                [--press OK|Cancel|Yes|No|Retry|Abort|Ignore|Close|id:N]\n"
-                 "                [--loop] [--count N] [--list]\n");
+                 "                [--set ID=TEXT] [--loop] [--count N] [--list]\n");
     return 1;
   }
   const DWORD start = GetTickCount();
@@ -241,6 +292,12 @@ int wmain(int argc, wchar_t** argv) {
       GetWindowRect(search.found, &frame);
       std::printf("rect: %ld %ld %ld %ld\n", frame.left, frame.top, frame.right, frame.bottom);
       EnumChildWindows(search.found, PrintControl, 0);
+      if (!o.listOnly && o.setId != 0) {
+        // The system carries the text across to the other process's control.
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutW(GetDlgItem(search.found, o.setId), WM_SETTEXT, 0,
+                            reinterpret_cast<LPARAM>(o.setText.c_str()), SMTO_ABORTIFHUNG, 2000, &ignored);
+      }
       if (!o.listOnly && !o.press.empty()) {
         if (!Press(search.found, ButtonId(o.press))) {
           std::printf("missing: %s\n", ToUtf8(o.press).c_str());

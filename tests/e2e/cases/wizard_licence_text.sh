@@ -3,10 +3,8 @@
 # pages as written, placeholders replaced; each text box opens at its first
 # line with nothing selected. The driver reads the boxes' texts.
 run_case() {
-  local driver=${TV_E2E_BUILD:-}/tools/uidriver/uidriver.exe
-  e2e_need_display_and "$driver"
-  local project=$e2e_dir/out/licence.toml
-  cat > "$project" <<TOML
+  e2e_wizard_driver
+  e2e_wizard_project licence <<TOML
 [product]
 name = "Text Demo"
 
@@ -19,26 +17,16 @@ readmes = [{ file = "$e2e_here/projects/licence_text/readme.txt" }]
 
 [options]
 no_greeting = true
-
-[[files]]
-source = "$e2e_here/projects/one_file/files/tool.dat"
 TOML
-  e2e_build_file "$project"
-  local out=$e2e_dir/out
-  set +e
-  (cd "$out" && timeout 120 wine "$e2e_setup" >"$out/wine.log" 2>&1) &
-  local setup=$!
+  e2e_wizard_start 120
   # OK on the licence, Cancel on the readme: nothing is installed.
-  timeout 60 wine "$driver" --exe setup.exe --press id:1001 --count 1 --timeout 40 >"$out/licence.txt" 2>&1
-  timeout 60 wine "$driver" --exe setup.exe --press id:1003 --count 1 --timeout 40 >"$out/readme.txt" 2>&1
-  wait "$setup"
-  e2e_exit=$?
-  set -e
-  wineserver -w >/dev/null 2>&1 || true
+  e2e_wizard_answer licence.txt --press id:1001
+  e2e_wizard_answer readme.txt --press id:1003
+  e2e_wizard_wait
   e2e_expect_exit 1
   local licence readme
-  licence=$(tr -d '\r' < "$out/licence.txt")
-  readme=$(tr -d '\r' < "$out/readme.txt")
+  licence=$(e2e_wizard_seen licence.txt)
+  readme=$(e2e_wizard_seen readme.txt)
   grep -qF 'control: 1042 Edit Please read the following licence agreement. By continuing you accept its terms.\r\n\r\nProvided “AS IS” by Text Demo: café, naïve, Übergröße.\r\n日本語の行\r\n' <<<"$licence" ||
     e2e_fail "the licence is not shown as written: $licence"
   grep -qxF 'edit: 1042 selection 0 0 first-line 0' <<<"$licence" || e2e_fail "the licence box does not open at its start: $licence"

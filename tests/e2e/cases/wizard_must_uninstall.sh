@@ -7,16 +7,14 @@
 # command without quotes, in a folder whose name holds "&" and "%OS%": the
 # batch runs that one program with its arguments, as Windows would.
 run_case() {
-  local driver=${TV_E2E_BUILD:-}/tools/uidriver/uidriver.exe
   local recorder=${TV_E2E_BUILD:-}/tools/recorder/recorder.exe
-  e2e_need_display_and "$driver" "$recorder"
+  e2e_wizard_driver "$recorder"
   local earlier='C:\Earlier&Tool%OS%'
   mkdir -p "$(e2e_unix "$earlier")"
   cp "$recorder" "$(e2e_unix "$earlier")/uninstall.exe"
   e2e_seed_uninstall "Wizard Earlier" "InstallLocation=$earlier" DisplayVersion=1.0 \
     "UninstallString=$earlier\\uninstall.exe /u:\"Wizard Earlier\""
-  local project=$e2e_dir/out/must.toml
-  cat > "$project" <<TOML
+  e2e_wizard_project must <<TOML
 [product]
 name = "Wizard Earlier"
 version = "2.0"
@@ -34,26 +32,19 @@ texts = { 104 = "Version %s must be removed first." }
 
 [options]
 must_uninstall_earlier = true
-
-[[files]]
-source = "$e2e_here/projects/one_file/files/tool.dat"
 TOML
-  e2e_build_file "$project"
-  local out=$e2e_dir/out
-  set +e
-  (cd "$out" && timeout 150 wine "$e2e_setup" /a >"$out/wine.log" 2>&1) &
-  local setup=$!
-  timeout 90 wine "$driver" --exe setup.exe --press id:1001 --count 1 --timeout 60 >"$out/first.txt" 2>&1
-  wait "$setup"
+  e2e_wizard_start 150 /a
+  e2e_wizard_answer first.txt --press id:1001 --timeout 60
+  # The batch's second run of this setup asks again, before Wine can settle.
+  wait "$e2e_setup_pid"
   e2e_exit=$?
-  # The batch's second run of this setup asks again.
-  timeout 90 wine "$driver" --exe setup.exe --press id:1003 --count 1 --timeout 60 >"$out/second.txt" 2>&1
+  e2e_wizard_answer second.txt --press id:1003 --timeout 60
   set -e
   wineserver -w >/dev/null 2>&1 || true
   e2e_expect_exit 1
   local first second
-  first=$(tr -d '\r' < "$out/first.txt")
-  second=$(tr -d '\r' < "$out/second.txt")
+  first=$(e2e_wizard_seen first.txt)
+  second=$(e2e_wizard_seen second.txt)
   grep -qF 'text: Version 1.0 must be removed first.' <<<"$first" || e2e_fail "no must-uninstall page: $first"
   grep -qF 'control: 1001 Button Uninstall' <<<"$first" || e2e_fail "no Uninstall button: $first"
   grep -qF 'pressed: id:1001' <<<"$first" || e2e_fail "Uninstall was not pressed: $first"

@@ -3,10 +3,8 @@
 # then ends the installation with exit code 1 before anything is written.
 # The greeting's plain look is an OK/Cancel message box, not a page.
 run_case() {
-  local driver=${TV_E2E_BUILD:-}/tools/uidriver/uidriver.exe
-  e2e_need_display_and "$driver"
-  local project=$e2e_dir/out/password.toml
-  cat > "$project" <<TOML
+  e2e_wizard_driver
+  e2e_wizard_project password <<TOML
 [product]
 name = "Wizard Guard"
 
@@ -15,33 +13,21 @@ folder = 'C:\\Guarded'
 
 [wizard]
 password = "secret"
-
-[[files]]
-source = "$e2e_here/projects/one_file/files/tool.dat"
 TOML
-  e2e_build_file "$project"
-  local out=$e2e_dir/out
-  set +e
-  (cd "$out" && timeout 150 wine "$e2e_setup" >"$out/wine.log" 2>&1) &
-  local setup=$!
+  e2e_wizard_start 150
   # The greeting box (its OK is the system's own button).
-  timeout 60 wine "$driver" --exe setup.exe --press OK --count 1 --timeout 40 >"$out/greeting.txt" 2>&1
+  e2e_wizard_answer greeting.txt --press OK
   # OK with the empty password, the error box, then the same page again.
-  timeout 60 wine "$driver" --exe setup.exe --title Password --press id:1001 --count 1 --timeout 40 \
-    >"$out/first.txt" 2>&1
-  timeout 60 wine "$driver" --exe setup.exe --title Error --press OK --count 1 --timeout 40 >"$out/error.txt" 2>&1
-  timeout 60 wine "$driver" --exe setup.exe --title Password --press id:1003 --count 1 --timeout 40 \
-    >"$out/again.txt" 2>&1
-  wait "$setup"
-  e2e_exit=$?
-  set -e
-  wineserver -w >/dev/null 2>&1 || true
+  e2e_wizard_answer first.txt --title Password --press id:1001
+  e2e_wizard_answer error.txt --title Error --press OK
+  e2e_wizard_answer again.txt --title Password --press id:1003
+  e2e_wizard_wait
   e2e_expect_exit 1
   local greeting first error again
-  greeting=$(tr -d '\r' < "$out/greeting.txt")
-  first=$(tr -d '\r' < "$out/first.txt")
-  error=$(tr -d '\r' < "$out/error.txt")
-  again=$(tr -d '\r' < "$out/again.txt")
+  greeting=$(e2e_wizard_seen greeting.txt)
+  first=$(e2e_wizard_seen first.txt)
+  error=$(e2e_wizard_seen error.txt)
+  again=$(e2e_wizard_seen again.txt)
   grep -qF 'Welcome to the installation of Wizard Guard.' <<<"$greeting" || e2e_fail "no greeting box: $greeting"
   grep -qF 'control: 2 Button Cancel' <<<"$greeting" || e2e_fail "the greeting box has no Cancel: $greeting"
   grep -qF 'text: This installation is protected by a password.' <<<"$first" || e2e_fail "no password page: $first"
