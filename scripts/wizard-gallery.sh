@@ -57,7 +57,7 @@ page_name() {
   fi
 }
 
-# The page's window cropped off the screen into docs/wizard/NAME.png, in 64
+# The page's window cropped off the screen into docs/wizard/NAME.png, in 32
 # colours.
 crop() {
   local listing=$1 name=$2 rect left top right bottom
@@ -65,12 +65,16 @@ crop() {
   [ -n "$rect" ] || return 0
   read -r left top right bottom <<<"$rect"
   import -window root -crop "$((right - left))x$((bottom - top))+$left+$top" +repage "$work/shot.png"
-  convert "$work/shot.png" -colors 64 +dither "PNG8:$out/$name.png"
+  convert "$work/shot.png" -colors 32 +dither "PNG8:$out/$name.png"
 }
 
-# shoot LANGUAGE LAYOUT LANGUAGES [VERSION [EXTRA]]: one run through every page.
+# shoot LANGUAGE LAYOUT LANGUAGES [VERSION EXTRA ONLY]: one run through every
+# page, with EXTRA in [options]; with ONLY, the one page of that name is taken.
 shoot() {
-  local language=$1 layout=$2 languages=$3 version=${4:-2.1} extra=${5:-}
+  local language=$1 layout=$2 languages=$3 version=${4:-2.1} extra=${5:-} only=${6:-}
+  # The must-uninstall page asks for any earlier version below this one.
+  local must_version=""
+  [ -n "$only" ] && must_version=$version
   local project=$work/gallery.toml
   cat > "$project" <<TOML
 [product]
@@ -79,6 +83,7 @@ version = "$version"
 
 [install]
 folder = 'C:\\Northwind Office'
+must_uninstall_version = "$must_version"
 
 [wizard]
 text = "Northwind Office $version"
@@ -101,7 +106,8 @@ $languages
 source = "$work/tool.dat"
 TOML
   "$builder" build "$project" --engine "$engine" -o "$work/setup.exe" >/dev/null
-  rm -rf "$(winepath -u 'C:\Northwind Office' 2>/dev/null)"
+  # A fresh folder, but for the later version: it finds the one installed.
+  [ -n "$only" ] || rm -rf "$(winepath -u 'C:\Northwind Office' 2>/dev/null)"
   (cd "$work" && timeout 200 wine setup.exe >/dev/null 2>&1) &
   local setup=$! index=0 listing name
   documents=0
@@ -112,10 +118,10 @@ TOML
     case $name in
       password | must-uninstall)
         # One look: once per language, from the default look's run.
-        [ "$layout" = 1 ] && crop "$listing" "$language-$name" ;;
+        if [ "$layout" = 1 ] && { [ -z "$only" ] || [ "$only" = "$name" ]; }; then crop "$listing" "$language-$name"; fi ;;
       *)
         index=$((index + 1))
-        crop "$listing" "$language-layout$layout-$(printf %02d "$index")-$name" ;;
+        [ -n "$only" ] || crop "$listing" "$language-layout$layout-$(printf %02d "$index")-$name" ;;
     esac
     case $name in
       password) timeout 30 wine "$driver" --exe setup.exe --set 1019=secret --press id:1001 --count 1 --timeout 10 >/dev/null 2>&1 || true ;;
@@ -125,8 +131,10 @@ TOML
       progress) sleep 1 ;;
       greeting | box)
         # With the plain look the greeting is a message box with the system's OK.
+        # A question over the installed product (Yes/No) is answered Yes.
         local button=OK
         grep -q '^control: 1001 ' <<<"$listing" && button=id:1001
+        grep -q '^control: 6 Button' <<<"$listing" && button=Yes
         timeout 30 wine "$driver" --exe setup.exe --press "$button" --count 1 --timeout 10 >/dev/null 2>&1 || true ;;
       summary) timeout 30 wine "$driver" --exe setup.exe --press id:1001 --count 1 --timeout 10 >/dev/null 2>&1 || true
                break ;;
@@ -153,8 +161,8 @@ for layout in 1 0 2; do
 done
 # A later version that needs the installed one removed first.
 must='must_uninstall_earlier = true'
-shoot en 1 "$english" 3.0 "$must"
-shoot de 1 "$german" 3.0 "$must"
+shoot en 1 "$english" 3.0 "$must" must-uninstall
+shoot de 1 "$german" 3.0 "$must" must-uninstall
 {
   echo "# The wizard, page by page"
   echo
