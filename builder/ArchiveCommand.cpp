@@ -5,6 +5,7 @@
 #include "RecordText.h"
 #include "payload/FileRecordTarget.h"
 #include "payload/PayloadHeader.h"
+#include "payload/RecordName.h"
 
 namespace tv {
 
@@ -68,6 +69,15 @@ WalkResult WalkRecords(const OpenedSetup& opened, const RecordVisitor& visit) {
   return walk;
 }
 
+std::string ArchiveCorruptionMessage(const ArchiveResult& result) {
+  std::string message = CorruptionMessage(result.code);
+  if (result.code != CorruptionCode::kBadRecordName || result.recordIndex < 0) return message;
+  message += ": record index " + std::to_string(result.recordIndex) + ", name \"" +
+             PrintableText(result.recordName) + "\"";
+  if (const char* fault = RecordNameFault(result.recordName)) message += ": " + std::string(fault);
+  return message;
+}
+
 int ReportWalk(const char* command, const std::string& path, const WalkResult& walk) {
   if (walk.visitorFailed) {
     std::fprintf(stderr, "tolvarine %s: %s\n", command, walk.error.c_str());
@@ -80,7 +90,7 @@ int ReportWalk(const char* command, const std::string& path, const WalkResult& w
   }
   if (!walk.archive.Ok()) {
     std::fprintf(stderr, "tolvarine %s: %s: %s\n", command, path.c_str(),
-                 CorruptionMessage(walk.archive.code).c_str());
+                 ArchiveCorruptionMessage(walk.archive).c_str());
     return kCommandCorrupt;
   }
   return kCommandOk;

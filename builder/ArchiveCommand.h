@@ -48,6 +48,10 @@ struct WalkResult {
 // error 110), and the end checks 80 and 83.
 WalkResult WalkRecords(const OpenedSetup& opened, const RecordVisitor& visit);
 
+// The corruption message of a failed walk; a refused record name adds which
+// record it was, its name and why it was refused.
+std::string ArchiveCorruptionMessage(const ArchiveResult& result);
+
 // Prints the outcome of a walk for `command` and returns its exit code.
 int ReportWalk(const char* command, const std::string& path, const WalkResult& walk);
 

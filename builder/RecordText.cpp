@@ -1,5 +1,7 @@
 #include "RecordText.h"
 
+#include <cstdio>
+
 #include "lib/text/CodePage.h"
 #include "lib/text/String.h"
 
@@ -25,6 +27,29 @@ std::string Utf8FromCp1252(std::string_view text) {
   String utf8;
   FromUtf16(utf8, wide.w_str(), wide.Chars(), kCodePageUtf8);
   return std::string(utf8.c_str(), static_cast<size_t>(utf8.Length()));
+}
+
+std::string PrintableText(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\r': out += "\\r"; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (byte >= 0x20 && byte < 0x7F) {
+          out += c;
+        } else {
+          char escaped[8];
+          std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+          out += escaped;
+        }
+    }
+  }
+  return out;
 }
 
 }  // namespace tv

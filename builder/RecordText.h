@@ -12,6 +12,11 @@ namespace tv {
 bool Cp1252FromUtf8(std::string_view utf8, std::string& out);
 std::string Utf8FromCp1252(std::string_view text);
 
+// An 8-bit text as one line of plain ASCII for a message: '"' and '\\' get a
+// backslash, CR, LF and tab their C escapes, every other byte outside
+// printable ASCII becomes \xNN, so a name shows exactly what is stored.
+std::string PrintableText(std::string_view text);
+
 // Whether the label of a record of this kind is kept in UTF-8 (a shortcut name).
 inline bool LabelIsUtf8(int32_t kind) { return kind == 0 || kind == 5; }
 

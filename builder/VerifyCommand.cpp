@@ -85,7 +85,11 @@ VerifyOutcome VerifyOpenedSetup(const OpenedSetup& opened) {
     outcome.message = ArchiveReadFailureText(walk.archive);
     return outcome;
   }
-  if (!walk.archive.Ok()) return Corrupt(walk.archive.code);
+  if (!walk.archive.Ok()) {
+    VerifyOutcome corrupt = Corrupt(walk.archive.code);
+    corrupt.message = ArchiveCorruptionMessage(walk.archive);
+    return corrupt;
+  }
   outcome.status = VerifyOutcome::Status::kOk;
   return outcome;
 }

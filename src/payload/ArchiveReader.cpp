@@ -153,8 +153,13 @@ ArchiveResult ArchiveReader::Next(FileRecord& record) {
     code = ParseFileRecord(body, dataSize, record);
   }
   if (code != CorruptionCode::kNone) {
+    failure_ = ArchiveResult::Corrupt(code);
+    if (code == CorruptionCode::kBadRecordName) {
+      failure_.recordIndex = index_;
+      failure_.recordName = std::string(record.name);
+    }
     record = FileRecord{};
-    return failure_ = ArchiveResult::Corrupt(code);
+    return failure_;
   }
   ++index_;
   return ArchiveResult{};

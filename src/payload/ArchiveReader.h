@@ -77,9 +77,13 @@ struct ArchiveResult {
   bool readFailed = false;
   int64_t readSize = 0;      // for the message: the archive's size
   int64_t readPosition = 0;  // and its position in the file
+  // With kBadRecordName: which record, and its name as stored, so that a
+  // report can say what was refused.
+  int32_t recordIndex = -1;
+  std::string recordName;
 
   bool Ok() const { return code == CorruptionCode::kNone && !readFailed; }
-  static ArchiveResult Corrupt(CorruptionCode c) { return ArchiveResult{c, false, 0, 0}; }
+  static ArchiveResult Corrupt(CorruptionCode c) { return ArchiveResult{c, false, 0, 0, -1, {}}; }
 };
 
 // "Error code 2: failed to read archive data\r\nsize=%d pos=%d".

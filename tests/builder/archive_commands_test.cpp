@@ -211,16 +211,31 @@ TEST_F(ArchiveCommands, AnyChangedByteOfTheArchiveFailsVerify) {
 }
 
 // A record name that could leave the folder it is joined to makes the setup
-// corrupt, as the engine reads it: verify and list print its code, and extract
-// writes nothing of that record or after it, and nothing outside its folder.
+// corrupt, as the engine reads it: verify and list print its code, which record
+// it is, its name as printable text and why it was refused, and extract writes
+// nothing of that record or after it, and nothing outside its folder.
 TEST_F(ArchiveCommands, NamesThatLeaveTheFolderAreCorruptRecords) {
-  for (const char* name : {"..\\evil.txt", "C:\\evil.txt", "..\\..\\Windows\\evil.dll"}) {
+  struct Case {
+    const char* name;
+    const char* shown;  // as the message quotes it
+    const char* why;
+  };
+  const Case cases[] = {
+      {"..\\evil.txt", "\"..\\\\evil.txt\"", "the name climbs out of the folder"},
+      {"C:\\evil.txt", "\"C:\\\\evil.txt\"", "the name holds a drive or stream colon"},
+      {"..\\..\\Windows\\evil.dll", "\"..\\\\..\\\\Windows\\\\evil.dll\"", "the name climbs out of the folder"},
+      {"a\x01" "b\x1B[2J.txt", "\"a\\x01b\\x1B[2J.txt\"", "the name holds a control character"},
+  };
+  for (const Case& c : cases) {
+    const char* name = c.name;
     BuildSetup(MakeProject({File("good.txt", "good", kDate), File(name, "evil", kDate),
                             File("after.txt", "after", kDate)}));
     for (auto command : {RunVerify, RunList}) {
       const Run run = Command(command, {"x", SetupPath()});
       EXPECT_EQ(run.code, kCommandCorrupt) << name;
       EXPECT_NE(run.err.find("error code 70"), std::string::npos) << name << ": " << run.err;
+      const std::string named = std::string("record index 1, name ") + c.shown + ": " + c.why + "\n";
+      EXPECT_NE(run.err.find(named), std::string::npos) << named << " in " << run.err;
     }
     const fs::path out = scratch_.Path() / "deep" / "out";
     fs::remove_all(scratch_.Path() / "deep");
