@@ -148,3 +148,65 @@ un_snapshot() {
   done
   cat "$out.files" "$out.registry" > "$out"
 }
+
+# What the uninstallations that meet a held file share, the file in the
+# installation folder or in a subfolder of it. un_locked_install installs
+# uninstall_basic with /a into FOLDER and registers it as "E2E Uninstall".
+#   un_locked_install FOLDER
+un_locked_name="E2E Uninstall"
+un_locked_install() {
+  local folder=$1
+  un_holder=${TV_E2E_BUILD:-}/tests/file/file_test_holder.exe
+  if [ ! -f "$un_holder" ]; then echo "SKIP: tests/file's file_test_holder.exe is not built"; exit 77; fi
+  e2e_build uninstall_basic
+  e2e_install /a "/d:$folder"
+  un_register "$un_locked_name" "$folder"
+  un_place_uninstaller "$folder"
+}
+
+# After un_locked_install, FILE (relative to FOLDER) is held open while the product is uninstalled:
+# the warning names it, it stays with its bytes (those of
+# uninstall_basic/files/SOURCE), the rewritten Uninstall.DAT lists it first,
+# and the registration and the uninstaller remain. $un_held is 1 when the
+# file could be held at all (the case ends otherwise).
+#   un_locked_first_run FOLDER FILE SOURCE
+un_locked_first_run() {
+  local folder=$1 file=$2 source=$3
+  un_held=0
+  local unix held
+  unix=$(e2e_unix "$folder")
+  held=$(e2e_unix "$folder\\$file")
+
+  wine "$un_holder" "$folder\\$file" "$folder\\ready" >/dev/null 2>&1 &
+  local holder_pid=$!
+  local i
+  for i in $(seq 1 200); do [ -e "$unix/ready" ] && break; sleep 0.1; done
+  [ -e "$unix/ready" ] || { e2e_fail "the holder did not start"; return; }
+  rm -f "$unix/ready"
+  un_held=1
+
+  # Yes to the question, OK to the warning.
+  UN_NO_WAIT=1 un_run Yes,OK "\"$un_program\" /u:\"$un_locked_name\""
+  touch "$held.release"
+  wait "$holder_pid" || true
+  rm -f "$held.release"
+  wineserver -w >/dev/null 2>&1 || true
+  e2e_expect_exit 0
+  un_expect_dialog_text "$folder\\$file"
+  e2e_expect_bytes "$folder\\$file" "uninstall_basic/files/$source"
+  e2e_expect_line "$folder\\Uninstall.DAT" 1 "^$(e2e_regex "$folder\\$file")\$"
+  un_expect_key "$un_uninstall_key\\$un_locked_name" InstallLocation
+  e2e_expect_present "$un_program"
+}
+
+# The second uninstallation, with the file free, removes it and the
+# installation folder, and the registration goes.
+#   un_locked_second_run FOLDER FILE
+un_locked_second_run() {
+  local folder=$1 file=$2
+  un_run - "\"$un_program\" /a /u:\"$un_locked_name\""
+  e2e_expect_exit 0
+  e2e_expect_absent "$folder\\$file"
+  e2e_expect_absent "$folder"
+  un_expect_no_key "$un_uninstall_key\\$un_locked_name"
+}
