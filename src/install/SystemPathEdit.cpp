@@ -26,10 +26,22 @@ bool EndsWithEntry(const String& pathW, const String& folderW) {
   return pathW.SubstringW(at).EqualNoCaseW(folderW.w_str(), folderW.Chars());
 }
 
+// PATH separates its entries by ';': a folder whose name holds one is written
+// in double quotes, the form the interpreter reads as one entry, since bare it
+// would add two folders the product never made (C:\a;b gives C:\a and b).
+String EntryOf(const String& folderW) {
+  if (folderW.FindCharW(WChar(';')) < 0) return folderW;
+  String quoted = String::Wide(TV_W("\""));
+  quoted.AppendW(folderW.w_str(), folderW.Chars());
+  quoted.AppendW(WChar('"'));
+  return quoted;
+}
+
 }  // namespace
 
-bool EditPathText(String& pathW, const String& folderW, PathEdit edit) {
-  if (pathW.IsEmpty() || folderW.IsEmpty()) return false;
+bool EditPathText(String& pathW, const String& folderTextW, PathEdit edit) {
+  if (pathW.IsEmpty() || folderTextW.IsEmpty()) return false;
+  const String folderW = EntryOf(folderTextW);
   const int32_t at = FindEntry(pathW, folderW);
   if (at >= 0) {
     if (edit == PathEdit::kAdd) return false;

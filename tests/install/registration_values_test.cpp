@@ -267,6 +267,11 @@ TEST(SystemPathEditTest, Table) {
       {"D:\\X\\C:\\App;C:\\Windows", "C:\\App", PathEdit::kRemove, false, "D:\\X\\C:\\App;C:\\Windows"},
       {"C:\\Windows;D:\\X\\C:\\App", "C:\\App", PathEdit::kAdd, true, "C:\\Windows;D:\\X\\C:\\App;C:\\App"},
       {"D:\\X\\C:\\App;C:\\App;Z", "C:\\App", PathEdit::kRemove, true, "D:\\X\\C:\\App;Z"},
+      // A folder named with ';' is one entry, in quotes, never two folders.
+      {"C:\\Windows", "C:\\a;b", PathEdit::kAdd, true, "C:\\Windows;\"C:\\a;b\""},
+      {"C:\\Windows;\"C:\\a;b\";C:\\Bin", "C:\\a;b", PathEdit::kRemove, true, "C:\\Windows;C:\\Bin"},
+      {"C:\\Windows;\"c:\\A;B\"", "C:\\a;b", PathEdit::kAdd, false, "C:\\Windows;\"c:\\A;B\""},
+      {"C:\\a;b;C:\\Windows", "C:\\a;b", PathEdit::kRemove, false, "C:\\a;b;C:\\Windows"},
   };
   for (const Case& c : cases) {
     String path = W(c.path);
