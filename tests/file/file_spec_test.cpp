@@ -153,6 +153,16 @@ TEST_F(FileSpecExpansion, LineDirectoryIsTheBaseAndRecursion) {
                                                 "C:\\root\\sub\\d.txt"}));
 }
 
+// A quoted specification keeps the ';' of its folder's name, and the line's
+// later specifications are resolved against that whole folder.
+TEST_F(FileSpecExpansion, QuotedFolderWithSemicolonIsTheLinesBase) {
+  env.files.push_back({"C:\\a;b\\x.txt", 1, 1});
+  env.files.push_back({"C:\\a;b\\y.txt", 2, 1});
+  Expand("\"C:\\a;b\\x.txt\";y.txt", "C:\\root");
+  EXPECT_EQ(env.listed, (std::vector<std::string>{"C:\\a;b\\x.txt", "C:\\a;b\\y.txt"}));
+  EXPECT_EQ(Output(), (std::vector<std::string>{"C:\\a;b\\x.txt", "C:\\a;b\\y.txt"}));
+}
+
 TEST_F(FileSpecExpansion, RelativeFoldersAreNamedOnce) {
   Expand("sub\\*.txt;more.txt\r\n\"C:\\root\\sub\\d.txt\";a.txt", "C:\\root");
   EXPECT_EQ(env.listed, (std::vector<std::string>{"C:\\root\\sub\\*.txt", "C:\\root\\sub\\more.txt",

@@ -21,7 +21,11 @@ TEST(PathText, DirectoryPart) {
       {"", ""},
       {"\\file", "\\"},
       {"\\\\server\\share\\f", "\\\\server\\share"},
-      {"C:\\a\\b.exe;D:\\x\\y", "C:\\a"},
+      // A ';' belongs to the folder's name (a list of paths is split by its
+      // reader before any directory part is taken).
+      {"C:\\a;b\\c.txt", "C:\\a;b"},
+      {"C:\\a;b\\Un;x\\Uninstall.exe", "C:\\a;b\\Un;x"},
+      {"C:\\a;b", "C:\\"},
       {"\"C:\\a;b\\c\"\\d", "\"C:\\a;b\\c\""},
   };
   for (const auto& c : cases) EXPECT_EQ(DirectoryPart(c.input), c.expected) << c.input;

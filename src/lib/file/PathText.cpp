@@ -22,17 +22,6 @@ template <class C> size_t RootLength(View<C> p) {
   return 0;
 }
 
-// Where the path proper ends: at the first ';' outside double quotes (a list
-// of paths, or a path followed by arguments).
-template <class C> size_t PathEnd(View<C> p) {
-  bool quoted = false;
-  for (size_t i = 0; i < p.size(); ++i) {
-    if (p[i] == C('"')) quoted = !quoted;
-    else if (p[i] == C(';') && !quoted) return i;
-  }
-  return p.size();
-}
-
 template <class C> size_t LastSeparator(View<C> p) {
   size_t backslash = p.rfind(kBackslash<C>);
   if (backslash != View<C>::npos) return backslash;
@@ -41,8 +30,11 @@ template <class C> size_t LastSeparator(View<C> p) {
 
 }  // namespace
 
+// A ';' is a character of the path like any other: Windows allows it in folder
+// names, and an installation folder typed or passed on the command line may hold
+// one. Lists of paths (file specifications) are split by their readers first.
 template <class C> Text<C> DirectoryPart(View<C> path) {
-  View<C> p = path.substr(0, PathEnd(path));
+  View<C> p = path;
   size_t slash = p.rfind(kBackslash<C>);
   if (slash == View<C>::npos) return HasDrive(p) ? Text<C>(p.substr(0, 2)) : Text<C>();
   size_t root = RootLength(p);

@@ -16,7 +16,7 @@ using Text = std::basic_string<C>;
 template <class C>
 using View = std::basic_string_view<C>;
 
-// Up to the last backslash before the first ';' outside double quotes. The
+// Up to the last backslash, ';' and quotes being ordinary characters. The
 // backslash stays only for a root ("C:\" stays "C:\"); "C:name" gives "C:";
 // text without a separator gives the empty text.
 template <class C> Text<C> DirectoryPart(View<C> path);
