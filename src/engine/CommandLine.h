@@ -16,8 +16,9 @@ namespace tv {
 // as the engine always did.
 inline constexpr int kMaxCommandLineAtoms = 19;
 
-// What the command line asked for. The 8-bit texts are in the ANSI code page of
-// the system, as the system handed the command line to the entry point.
+// What the command line asked for. The texts are as split: the engine splits
+// the UTF-8 form of its UTF-16 command line, and TakeCommandLineTexts
+// (CommandLineTexts.h) then gives each value the form the engine keeps.
 struct CommandLineValues {
   bool automaticMode = false;        // /a
   bool minimizedStart = false;       // MIN

@@ -26,7 +26,7 @@ bool QuietMode();
 
 // Starts the log when the command line asks for one (after the command line
 // was applied); the raw arguments are its first entry.
-void StartRunLog(const char* arguments);
+void StartRunLog(std::wstring_view arguments);
 bool RunLogActive();
 
 // The product's name, for the default log file's name; entries wait in memory

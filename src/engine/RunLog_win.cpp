@@ -153,14 +153,14 @@ bool QuietMode() { return Engine().commandLine.quietMode; }
 
 bool RunLogActive() { return State().active; }
 
-void StartRunLog(const char* arguments) {
+void StartRunLog(std::wstring_view arguments) {
   const CommandLineValues& values = Engine().commandLine;
   if (!values.quietMode && values.logPath.empty()) return;
   RunLogState& state = State();
   state.active = true;
-  RunLog(std::string("Command line: ") + Utf8OfWide(WideFromAnsi(std::string_view(arguments ? arguments : ""))));
+  RunLog(std::string("Command line: ") + Utf8OfWide(arguments));
   RunLog(std::string("Engine version: ") + kEngineVersion + (values.quietMode ? " (quiet mode)" : ""));
-  if (!values.logPath.empty() && !OpenNamedLogFile(WideFromAnsi(values.logPath))) {
+  if (!values.logPath.empty() && !OpenNamedLogFile(WideFromUtf16(WidePath(values.logPath.c_str())))) {
     RunLog("The log file named on the command line cannot be written; this log is kept in the temporary folder.");
     state.defaultFile = true;
   }

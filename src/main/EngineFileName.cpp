@@ -38,6 +38,19 @@ std::wstring EngineFileNameFromCommandLine(std::wstring_view fullCommandLine, st
   return name;
 }
 
+std::wstring_view CommandLineArguments(std::wstring_view fullCommandLine) {
+  // The cut the start-up code makes before WinMain: quotes toggle, and the
+  // name ends at the first control character or blank outside them.
+  size_t at = 0;
+  bool quoted = false;
+  while (at < fullCommandLine.size() && (fullCommandLine[at] > L' ' || quoted)) {
+    if (fullCommandLine[at] == L'"') quoted = !quoted;
+    ++at;
+  }
+  while (at < fullCommandLine.size() && fullCommandLine[at] <= L' ') ++at;
+  return fullCommandLine.substr(at);
+}
+
 std::wstring WithoutFolder(std::wstring_view path) {
   const size_t separator = path.find_last_of(L"\\/:");
   return std::wstring(separator == std::wstring_view::npos ? path : path.substr(separator + 1));

@@ -14,6 +14,11 @@ namespace tv {
 // ".EXE", as the system's own search would have added.
 std::wstring EngineFileNameFromCommandLine(std::wstring_view fullCommandLine, std::wstring_view moduleFileName);
 
+// The argument part of the full command line, cut as WinMain's argument text
+// is: after the program name (up to the first blank outside double quotes)
+// and the blanks that follow it.
+std::wstring_view CommandLineArguments(std::wstring_view fullCommandLine);
+
 // The file name without its folder (the usage text shows it).
 std::wstring WithoutFolder(std::wstring_view path);
 

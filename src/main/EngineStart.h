@@ -9,8 +9,7 @@
 namespace tv {
 
 // Runs the whole engine; never returns (every path ends in the engine exit or
-// the fatal exit). `arguments` is the argument part of the command line as the
-// system hands it to WinMain.
-[[noreturn]] void RunEngine(HINSTANCE instance, const char* arguments);
+// the fatal exit). The command line is read from the system in UTF-16.
+[[noreturn]] void RunEngine(HINSTANCE instance);
 
 }  // namespace tv

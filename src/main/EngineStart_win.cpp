@@ -6,6 +6,7 @@
 
 #include "crash/InstallerCrashHandler.h"
 #include "engine/CommandLine.h"
+#include "engine/CommandLineTexts.h"
 #include "engine/EngineExit.h"
 #include "engine/EngineState.h"
 #include "engine/FatalHook.h"
@@ -48,18 +49,25 @@ void LoadApplicationIcons(EngineState& state, HINSTANCE instance) {
   FatalExit("%s", UsageText(reason, engineName.c_str()).c_str());
 }
 
-void ApplyEngineCommandLine(EngineState& state, const char* arguments) {
+// The command line is read in UTF-16, as the system holds it: the ANSI form
+// that WinMain is handed has lost every letter outside the ANSI code page
+// (a folder such as C:\Zürich Ωmega arrives as "?"). The atoms are split in
+// its UTF-8 form, where every switch and quote is the same ASCII byte.
+void ApplyEngineCommandLine(EngineState& state) {
+  const std::wstring_view argumentsW = CommandLineArguments(GetCommandLineW());
+  const String argumentsUtf8 = Utf8FromWide(argumentsW);
+  const std::string arguments(argumentsUtf8.c_str(), static_cast<size_t>(argumentsUtf8.Length()));
   std::string reason;
-  if (!ApplyCommandLine(arguments ? arguments : "", state.commandLine, reason)) {
-    ApplyQuietAtoms(arguments ? arguments : "", state.commandLine);
-    StartRunLog(arguments);
-    ExitWithUsage(reason);
+  if (!ApplyCommandLine(arguments, state.commandLine, reason)) {
+    ApplyQuietAtoms(arguments, state.commandLine);
+    TakeCommandLineTexts(state.commandLine);
+    StartRunLog(argumentsW);
+    ExitWithUsage(Cp1252Reason(reason));
   }
-  StartRunLog(arguments);
-  // The system handed the arguments in its ANSI code page; the UTF-16 copies
-  // come from that same code page.
-  state.installFolderWide = WideFromAnsi(state.commandLine.installFolder);
-  state.productNameWide = WideFromAnsi(state.commandLine.productName);
+  const CommandLineWideTexts wide = TakeCommandLineTexts(state.commandLine);
+  StartRunLog(argumentsW);
+  state.installFolderWide = wide.installFolder;
+  state.productNameWide = wide.productName;
 }
 
 [[noreturn]] void RunUninstallMode(const EngineState& state) {
@@ -81,7 +89,7 @@ void ApplyEngineCommandLine(EngineState& state, const char* arguments) {
 
 }  // namespace
 
-void RunEngine(HINSTANCE instance, const char* arguments) {
+void RunEngine(HINSTANCE instance) {
   // Before any library is loaded: only the system folder is searched (where
   // the system has SetDefaultDllDirectories; the current folder leaves the
   // search path in either case).
@@ -105,7 +113,7 @@ void RunEngine(HINSTANCE instance, const char* arguments) {
   // that nothing catches.
   InstallOutOfMemoryHandler();
   LoadApplicationIcons(state, instance);
-  ApplyEngineCommandLine(state, arguments);
+  ApplyEngineCommandLine(state);
 
   if (state.commandLine.uninstallRequest) RunUninstallMode(state);
 

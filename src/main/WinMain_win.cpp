@@ -3,6 +3,6 @@
 
 #include "main/EngineStart.h"
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int) {
-  tv::RunEngine(instance, arguments);
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  tv::RunEngine(instance);
 }

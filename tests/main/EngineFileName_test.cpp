@@ -30,6 +30,17 @@ INSTANTIATE_TEST_SUITE_P(
                       // An empty quoted name names nothing; the module file is opened instead.
                       NameCase{L"\"\" /a", L""}));
 
+// The atoms start where WinMain's argument text would: after the program name
+// and its blanks, with a quoted name that holds blanks skipped whole.
+TEST(CommandLineArguments, StartAfterTheProgramName) {
+  EXPECT_EQ(CommandLineArguments(L"\"C:\\My Setup\\setup.exe\" /a /d:\"C:\\x y\""), L"/a /d:\"C:\\x y\"");
+  EXPECT_EQ(CommandLineArguments(L"setup.exe   /d:C:\\\u0396\u03c9"), L"/d:C:\\\u0396\u03c9");
+  EXPECT_EQ(CommandLineArguments(L"\"C:\\a b\"c\\setup.exe /a"), L"/a");
+  EXPECT_EQ(CommandLineArguments(L"setup.exe"), L"");
+  EXPECT_EQ(CommandLineArguments(L"\"C:\\unclosed setup.exe /a"), L"");
+  EXPECT_EQ(CommandLineArguments(L""), L"");
+}
+
 TEST(WithoutFolder, DropsFolder) {
   EXPECT_EQ(WithoutFolder(L"C:\\Program Files\\setup.exe"), L"setup.exe");
   EXPECT_EQ(WithoutFolder(L"C:setup.exe"), L"setup.exe");

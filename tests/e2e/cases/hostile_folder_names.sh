@@ -18,10 +18,15 @@ hostile_names=(
   'Hi!there!'
   'App (x86)'
   'two  blanks'
-  # Letters beyond ASCII. The engine takes its command line in the ANSI code
-  # page (a letter outside it, such as an omega, arrives as "?"), and the
-  # case's own batch below goes out in code page 437: letters of both.
+  # A list separator in some texts of the script, but a folder name's own
+  # character here: the files, the uninstaller's copy and the self-removal
+  # all keep the whole folder.
+  'Program Files\a;b'
+  # Letters beyond ASCII, in code page 1252 and beyond it (the omega): the
+  # engine reads its command line in UTF-16. The case's own batch below goes
+  # out in code page 437, which holds them all.
   'Ünïcödé'
+  'Zürich Ωmega'
 )
 
 # Runs one command line from a batch file, as a user or a deployment tool
@@ -110,6 +115,10 @@ TOML
       e2e_expect_absent "$folder\\Un\\Data\\Uninstall.exe"
       e2e_expect_absent "$folder"
     else
+      # All that is left is what the self-removal batch takes away.
+      local left
+      left=$(cd "$(e2e_unix "$folder")" 2>/dev/null && find . -mindepth 1 | LC_ALL=C sort | tr '\n' ' ')
+      [ "$left" = "./Un ./Un/Data ./Un/Data/Uninstall.exe " ] || e2e_fail "$name: left in the folder: $left"
       rm -rf "$(e2e_unix "$folder")"
     fi
     # Nothing else appeared at the root of the drive either (a folder cut at
