@@ -2,6 +2,8 @@
 
 #include "lib/file/Directories.h"
 #include "lib/registry/RegistryKey.h"
+#include "lib/text/CodePage.h"
+#include "lib/text/WideText.h"
 
 namespace tv {
 
@@ -19,13 +21,19 @@ bool OpenProductKey(RegistryKey& key, const String& keyName) {
   return key.Open(HKEY_LOCAL_MACHINE, UninstallSubkey(keyName), kRegOpenExisting, kRegAccessRead) != kRegOpenFailed;
 }
 
+// A folder value read in UTF-16 and kept as an 8-bit path: a letter the ANSI
+// code page lacks would otherwise come back as "?", naming another folder.
+String FolderValue(RegistryKey& key, const String& valueName) {
+  return EightBitPathOf(key.ReadTextW(Utf16FromAnsi(valueName)), AnsiCodePage());
+}
+
 String ReadPreviousLocation(const String& valuePath, bool deleteAfter) {
   String keyPath, valueName;
   if (!SplitValuePath(valuePath, keyPath, valueName)) return String();
   RegistryKey key;
   const uint32_t access = deleteAfter ? kRegAccessFull : kRegAccessRead;
   if (key.OpenPath(keyPath, kRegOpenExisting, access) == kRegOpenFailed) return String();
-  String folder = key.ReadText(valueName);
+  String folder = FolderValue(key, valueName);
   if (deleteAfter) key.DeleteValue(valueName);
   return folder;
 }
@@ -37,7 +45,7 @@ EarlierInstallation ReadEarlierInstallation(const String& keyName, const String&
   EarlierInstallation earlier;
   RegistryKey key;
   if (OpenProductKey(key, keyName)) {
-    earlier.folder = key.ReadText(uninstallvalue::kInstallLocation);
+    earlier.folder = FolderValue(key, uninstallvalue::kInstallLocation);
     earlier.version = key.ReadText(uninstallvalue::kDisplayVersion);
     earlier.sharedFiles = key.ReadText(uninstallvalue::kSharedFiles);
     earlier.startMenuFolder = key.ReadTextW(String::Wide(L"ProductStartMenu"));

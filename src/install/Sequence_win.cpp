@@ -280,10 +280,14 @@ std::string FolderFromRegistry(const String& valuePath) {
 
 // An empty default folder is the product's name; a relative one lies under
 // the Program Files folder.
+// A folder from the command line may be an 8-bit path behind the UTF-8 path
+// marker: whether it is absolute is read after the marker.
 std::string AbsoluteInstallationFolder(EngineState& engine, const String& folderText) {
   String folder = folderText.IsEmpty() ? engine.settings.ProductName : folderText;
-  if (path::IsAbsolute(std::string_view(folder.c_str()))) return folder.c_str();
-  return path::Join(std::string_view(ProgramFilesFolder(engine).c_str()), std::string_view(folder.c_str()));
+  const char* text = folder.c_str();
+  if (IsMarkedPath(text)) ++text;
+  if (path::IsAbsolute(std::string_view(text))) return folder.c_str();
+  return PathJoin(ProgramFilesFolder(engine), folder).c_str();
 }
 
 // The space an installation in the folder needs, by its drive's clusters.
@@ -340,7 +344,7 @@ bool ChooseInstallationFolder(EngineState& engine, InstallState& state, const st
   while (state.installFolder.size() > 3 && state.installFolder.back() == '\\') state.installFolder.pop_back();
   state.folderIsNew = !DirectoryExists(state.installFolder.c_str());
   if (fromPage) ChooseFolderInteractively(engine, state, recordSizes);
-  state.removableInstallation = DriveIsRemovableW(Utf16FromAnsi(state.installFolder.c_str()).w_str());
+  state.removableInstallation = DriveIsRemovableW(WidePath(state.installFolder.c_str()).w_str());
   return overEarlier;
 }
 
@@ -379,7 +383,7 @@ void DecideOverEarlierInstallation(EngineState& engine, InstallState& state) {
   if (AutomaticMode()) return;
   if (!script.HasScriptOption(ScriptOption::kNoInstallTypeQuestion)) {
     std::wstring question = EngineText(langtext::kEarlierFolderFound);
-    question += WideFromAnsi(state.earlier.folder);
+    question += WideFromUtf16(WidePath(state.earlier.folder));
     question += EngineText(static_cast<int>(state.installType));
     if (!AskYesNo(question, EngineText(langtext::kInstallTypeCaption))) ExitInstallation();
   }

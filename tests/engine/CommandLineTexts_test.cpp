@@ -12,7 +12,7 @@ namespace {
 // "/d:\"C:\\Zürich Ωmega\"" and the rest, as the UTF-8 form of a UTF-16 line.
 constexpr char kLine[] =
     "/a /d:\"C:\\Z\xC3\xBCrich \xCE\xA9mega\" /n:\"Caf\xC3\xA9 \xD0\x96\" /log:\"C:\\\xD0\x96\\run.log\" "
-    "/r:\"`C:\\\xCE\xA9\\app.exe` -x\" /b2:\"echo \xC3\xA9~~echo \xCE\xA9\" /u:\"Caf\xC3\xA9\"";
+    "/r:\"`C:\\\xCE\xA9\\app.exe` -x\" /b2:\"echo \xC3\xA9~~echo \xD0\x96\" /u:\"Caf\xC3\xA9\"";
 
 TEST(CommandLineTexts, EveryValueTakesItsEngineForm) {
   CommandLineValues values;
@@ -25,7 +25,8 @@ TEST(CommandLineTexts, EveryValueTakesItsEngineForm) {
   EXPECT_EQ(values.installFolder, "|C:\\Z\xC3\xBCrich \xCE\xA9mega");
   EXPECT_EQ(values.logPath, "|C:\\\xD0\x96\\run.log");
   EXPECT_EQ(values.runAfterProgram, "|\"C:\\\xCE\xA9\\app.exe\" -x");
-  // Script texts: code page 1252, '?' for what it cannot hold.
+  // Script texts: code page 1252, '?' for what it cannot hold (a Cyrillic
+  // letter: Windows writes some Greek ones as their Latin look-alikes).
   EXPECT_EQ(wide.productName, L"Caf\u00E9 \u0416");
   EXPECT_EQ(values.productName, "Caf\xE9 ?");
   EXPECT_EQ(values.batchAdditions[1], "echo \xE9\r\necho ?");
@@ -47,7 +48,7 @@ TEST(CommandLineTexts, ValuesTheAnsiCodePageHoldsStayInIt) {
 }
 
 TEST(CommandLineTexts, ReasonInCodePage1252) {
-  EXPECT_EQ(Cp1252Reason("Illegal command line atom:\nz\xC3\xBC\xCE\xA9"), "Illegal command line atom:\nz\xFC?");
+  EXPECT_EQ(Cp1252Reason("Illegal command line atom:\nz\xC3\xBC\xD0\x96"), "Illegal command line atom:\nz\xFC?");
 }
 
 }  // namespace
