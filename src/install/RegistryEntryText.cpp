@@ -30,9 +30,16 @@ String RegistryEntryBytes(uint32_t type, const String& dataField, EntryExpander 
     case kEntryExpandString:
       return TerminatedWide(ToUtf16(dataField, kCodePageWindows1252));
     case kEntryBinary: {
-      String bytes = dataField;
-      bytes.ReplaceText(" ", "");
-      bytes.ReplaceText("\t", "");
+      // Blanks may group the digit pairs; they go in one pass (a search and
+      // a move of the rest for each one made a long blank run quadratic).
+      String bytes;
+      bytes.SetLength(dataField.Length());
+      int32_t kept = 0;
+      for (int32_t i = 0; i < dataField.Length(); ++i) {
+        const char c = dataField.At(i);
+        if (c != ' ' && c != '\t') bytes.Buffer()[kept++] = c;
+      }
+      bytes.SetLength(kept);
       bytes.HexToBytes();  // leaves text that is not all digit pairs as it is
       return bytes;
     }

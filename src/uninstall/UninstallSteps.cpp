@@ -176,9 +176,10 @@ bool ParseFirewallRecord(const String& line, FirewallRemoval& out) {
   return true;
 }
 
-Registry2Removal ParseRegistry2Line(const String& line) {
+Registry2Removal ParseRegistry2Line(const String& line) { return Registry2RemovalOf(ParseRegistryEntryLine(line)); }
+
+Registry2Removal Registry2RemovalOf(const RegistryEntryLine& entry) {
   Registry2Removal removal;
-  const RegistryEntryLine entry = ParseRegistryEntryLine(line);
   if (entry.keyPath.IsEmpty()) return removal;
   if (entry.kind == RegistryEntryLine::kKey) {
     removal.kind = Registry2Removal::kEmptyKey;

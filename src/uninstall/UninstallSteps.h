@@ -9,6 +9,7 @@
 #include "lib/text/Array.h"
 #include "lib/text/String.h"
 #include "lib/text/Vector.h"
+#include "payload/RegistryEntryLine.h"
 
 namespace tv {
 
@@ -89,6 +90,8 @@ struct Registry2Removal {
   bool allUsers = false;
 };
 Registry2Removal ParseRegistry2Line(const String& line);
+// The same, from a line already taken apart.
+Registry2Removal Registry2RemovalOf(const RegistryEntryLine& entry);
 // A key record is only acted on when its path holds more than one backslash
 // (a root alone is never removed).
 bool Registry2KeyIsRemovable(const String& keyPath);

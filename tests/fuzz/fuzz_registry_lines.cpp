@@ -29,7 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     tv::IsAllUsersEntryPath(entry.keyPath);
     tv::AllUsersEntrySubpath(entry.keyPath);
-    const tv::Registry2Removal removal = tv::ParseRegistry2Line(line);
+    // The uninstaller's reading of the same line (ParseRegistry2Line is
+    // this over ParseRegistryEntryLine), without taking the line apart twice.
+    const tv::Registry2Removal removal = tv::Registry2RemovalOf(entry);
     tv::Registry2KeyIsRemovable(removal.keyPath);
     tv::String keyPath;
     tv::String valueName;
