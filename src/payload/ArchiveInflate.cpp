@@ -41,7 +41,12 @@ bool InflateArchiveBlock(const uint8_t* data, size_t size, WorkBuffer& out, size
     }
     if (produced == out.Size()) {
       if (out.Size() >= limit) break;
-      out.Resize(std::min(limit, out.Size() * 2));
+      // Doubling stops once at the piece size: a builder's block then ends
+      // inside the buffer, without a last doubling that would hold twice the
+      // block for a moment and leave half of it unused.
+      size_t grown = out.Size() * 2;
+      if (out.Size() < kArchivePieceSize + 1 && grown > kArchivePieceSize + 1) grown = kArchivePieceSize + 1;
+      out.Resize(std::min(limit, grown));
     }
     const size_t room = std::min(kInflatePiece, out.Size() - produced);
     stream.next_out = out.Data() + produced;
@@ -61,9 +66,11 @@ bool InflateArchiveBlock(const uint8_t* data, size_t size, WorkBuffer& out, size
     return false;
   }
   out.Resize(produced);
-  // Doubling may have left up to half the buffer unused; it is kept while the
-  // block is read, beside the next one.
-  if (out.Capacity() - produced > out.Capacity() / 4) out.ShrinkToFit();
+  // Doubling beyond the piece size may have left up to half the buffer unused;
+  // it is kept while the block is read, beside the next one. A buffer within
+  // the piece size is kept as it is: a copy would hold both for a moment, more
+  // than the unused part saves.
+  if (out.Capacity() > kArchivePieceSize + 1 && out.Capacity() - produced > out.Capacity() / 4) out.ShrinkToFit();
   return true;
 }
 

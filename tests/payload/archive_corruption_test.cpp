@@ -447,7 +447,7 @@ TEST(ArchiveInflate, OutputIsBoundedAndStreamsMustBeWhole) {
     if (size <= 1000) {
       EXPECT_EQ(out.Size(), size);
     }
-    // The default bound lets a 4 MiB piece through; a stream cut short never is.
+    // The default bound lets a builder's piece through; a stream cut short never is.
     EXPECT_TRUE(InflateArchiveBlock(packed.data(), packed.size(), out));
     EXPECT_EQ(out.Size(), size);
     EXPECT_FALSE(InflateArchiveBlock(packed.data(), packed.size() - 1, out));
