@@ -10,7 +10,7 @@
 
 namespace tv {
 
-// A block never inflates to more than this. The builder's pieces are 4 MiB; the
+// A block never inflates to more than this. The builder's pieces are 1 MiB; the
 // bound keeps a forged block (zlib reaches about 1,000 to 1) from taking the
 // process's whole address space, and is reported like any other failure to grow
 // the output.
@@ -30,7 +30,10 @@ bool InflateArchiveBlock(const uint8_t* data, size_t size, WorkBuffer& out, size
 bool DeflateArchiveBlock(const uint8_t* data, size_t size, int level, std::vector<uint8_t>& out);
 // The same, ending a deflate block at each cut (offsets into data, ascending): a piece
 // that mixes incompressible files with text compresses as well as the files would one by
-// one, since each part gets block codes of its own. The stream stays one zlib stream.
+// one, since each part gets block codes of its own. Stretches of evenly spread bytes
+// (random or already compressed data) are stored instead of searched for matches that
+// are not there; the rest comes out as zlib writes it at that level. The stream stays
+// one zlib stream.
 bool DeflateArchiveBlock(const uint8_t* data, size_t size, int level, std::span<const size_t> cuts,
                          std::vector<uint8_t>& out);
 
