@@ -119,7 +119,9 @@ bool AssembleSetup(const Project& project, const std::vector<uint8_t>& engine,
   archiveOptions.compress = settings.HasScriptOption(ScriptOption::kCompressedArchive);
   archiveOptions.cipherKey = key;
   archiveOptions.threads = options.threads != 0 ? options.threads : UsableProcessors();
-  archiveOptions.compressor = PieceCompressorAt(options.level != 0 ? options.level : kDefaultCompressionLevel);
+  archiveOptions.compressor = options.compressor
+                                 ? options.compressor
+                                 : PieceCompressorAt(options.level != 0 ? options.level : kDefaultCompressionLevel);
   archiveOptions.sink = std::move(sink);
   archiveOptions.progress = options.progress;
   ArchiveOutput& archive = pieces.archive;

@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "Project.h"
+#include "payload/ArchiveWriter.h"
 
 namespace tv {
 
 struct BuildOptions {
   unsigned threads = 0;  // 0: every processor the process may use
   int level = 0;         // compression level 1 to 12; 0: the default
+  // Encodes each piece of the archive in place of the level's encoder when set.
+  PieceCompressor compressor;
   // Archive bytes packed so far and in all, called now and then while packing.
   std::function<void(uint64_t done, uint64_t total)> progress;
   // Called on the complete setup, written under a temporary name, before it replaces the
