@@ -12,7 +12,7 @@
 #include "lib/system/CrashGuard.h"
 #include "lib/text/CodePage.h"
 #include "net/FormPost.h"
-#include "uninstall/FailureSummary.h"
+#include "uninstall/ActionLog.h"
 #include "uninstall/InstallLogFinish.h"
 
 namespace tv {
@@ -51,13 +51,15 @@ void LogTheCrash(const String& report) {
   // Writing the log touches the installation's state, which the fault may
   // have damaged: a second fault here costs the log, not the dialog.
   CallGuarded([&] {
-    String& summary = FailureSummary();
-    summary.Append(kInstallerCrashedEntry);
-    summary.Append(report);
+    // Outside a run there is no log, and no folder to write one to.
+    ActionLog outsideARun;
+    ActionLog& record = CurrentActionLog() ? *CurrentActionLog() : outsideARun;
+    record.failures.Append(kInstallerCrashedEntry);
+    record.failures.Append(report);
     const CrashedInstallation& noted = NotedInstallation();
     const FinishFacts none;
     const FinishHooks noHooks;
-    FinishInstallation(noted.facts ? *noted.facts : none, noted.hooks ? *noted.hooks : noHooks, summary, false,
+    FinishInstallation(noted.facts ? *noted.facts : none, noted.hooks ? *noted.hooks : noHooks, record, false,
                        false);
   });
 }

@@ -13,6 +13,7 @@
 #include "install/InstallType.h"
 #include "lib/text/Array.h"
 #include "lib/text/String.h"
+#include "uninstall/ActionLog.h"
 #include "uninstall/UninstallData.h"
 
 namespace tv {
@@ -54,6 +55,8 @@ struct InstallState {
   FileInstallLists lists;
   // The uninstall list and the records of Uninstall.DAT.
   UninstallData uninstall;
+  // The installation log and the failure summary.
+  ActionLog record;
 };
 
 }  // namespace tv

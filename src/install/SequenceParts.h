@@ -41,12 +41,12 @@ struct InstallationEnd {
 
 // The installation phase begins: the in-memory log opens, the end's hooks are
 // set, and the crash handler is told where the run's end is.
-void BeginInstallationPhase(Settings& script, const InstallState& state, InstallationEnd& end);
+void BeginInstallationPhase(Settings& script, InstallState& state, InstallationEnd& end);
 // The folders are known: the log's place follows them.
 void NoteInstallationFolders(Settings& script, const InstallState& state, FinishFacts& facts);
 
 // Writes Install.LOG with the failure summary and tells the user how it went.
-void FinishInstallationLog(Settings& script, const InstallState& state, InstallationEnd& end);
+void FinishInstallationLog(Settings& script, InstallState& state, InstallationEnd& end);
 
 // Writes Uninstall.DAT into the uninstall data folder; a failure goes to the
 // failure summary.

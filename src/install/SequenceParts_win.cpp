@@ -24,7 +24,6 @@
 #include "uninstall/ConditionalDeletion.h"
 #include "uninstall/DeferredRebootMarker.h"
 #include "uninstall/DeferredRenames.h"
-#include "uninstall/FailureSummary.h"
 #include "uninstall/InstallLog.h"
 #include "uninstall/InstallLogFinish.h"
 #include "uninstall/UninstallData.h"
@@ -109,8 +108,8 @@ void InstallSequencePathVariables(const PathVariableSource& source) {
   InstallPathVariables(&FillPathVariableState, &source);
 }
 
-void BeginInstallationPhase(Settings& script, const InstallState& state, InstallationEnd& end) {
-  InstallationLog().Open();
+void BeginInstallationPhase(Settings& script, InstallState& state, InstallationEnd& end) {
+  state.record.log.Open();
   ExitParts().closeInstallationLog = &CloseInstallationLog;
   end.hooks.text = &LanguageTextW;
   end.hooks.askYesNo = &AskYesNoHook;
@@ -127,9 +126,9 @@ void NoteInstallationFolders(Settings& script, const InstallState& state, Finish
   facts.automaticMode = AutomaticMode();
 }
 
-void FinishInstallationLog(Settings& script, const InstallState& state, InstallationEnd& end) {
+void FinishInstallationLog(Settings& script, InstallState& state, InstallationEnd& end) {
   NoteInstallationFolders(script, state, end.facts);
-  FinishInstallation(end.facts, end.hooks, FailureSummary(), state.earlier.present, true);
+  FinishInstallation(end.facts, end.hooks, state.record, state.earlier.present, true);
 }
 
 void WriteUninstallDataFile(const Settings& script, InstallState& state) {

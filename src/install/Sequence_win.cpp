@@ -461,7 +461,7 @@ void ShowSummary(void* summaryPageRun) {
   choices.launchProgram3 = ticked.launchProgram3;
 }
 
-void ShowLogAndSummary(EngineState& engine, const InstallState& state, InstallationEnd& end,
+void ShowLogAndSummary(EngineState& engine, InstallState& state, InstallationEnd& end,
                        FinishChoices& choices) {
   // The readme box offers the log this run has just written.
   choices.readmePath = InstallLogPath(String(state.uninstallDataFolder.c_str()));
@@ -650,6 +650,7 @@ void RunInstallation(EngineState& engine, InstallationArchive& archive) {
   // Lives until the process ends: the run ends through the engine exit, never
   // by returning.
   InstallState state;
+  const ActionLogScope recording(state.record);
   InstallationEnd end;
   FinishChoices summaryChoices;
   const PathVariableSource pathVariables{&engine.settings, &state};

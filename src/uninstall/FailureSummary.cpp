@@ -4,11 +4,6 @@
 
 namespace tv {
 
-String& FailureSummary() {
-  static String summary;
-  return summary;
-}
-
 void AddFailure(const char* format, ...) {
   va_list args;
   va_start(args, format);

@@ -12,9 +12,7 @@
 
 namespace tv {
 
-// The one failure summary of this run, empty at start. Like the installation
-// log it is a process-wide sink: the actions of both modes append to it from
-// every layer, and the crash handler adds the report to it.
+// The failure summary of the run under way (see ActionLog.h), empty at start.
 String& FailureSummary();
 
 // A printf-style entry.

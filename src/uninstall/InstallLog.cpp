@@ -38,11 +38,6 @@ void InstallLog::AppendPieces(std::initializer_list<TextPiece> pieces) {
   for (const TextPiece& piece : pieces) text_.append(piece.data, static_cast<size_t>(piece.length));
 }
 
-InstallLog& InstallationLog() {
-  static InstallLog log;
-  return log;
-}
-
 void LogFormat(const char* format, ...) {
   va_list args;
   va_start(args, format);

@@ -42,9 +42,7 @@ class InstallLog {
   bool open_ = false;
 };
 
-// The one log of this run. Every action of either mode, in every layer from
-// the batches up, appends to it, and the engine exit and the crash handler
-// close it; it stays one process-wide sink rather than a parameter of each.
+// The log of the run under way (see ActionLog.h).
 InstallLog& InstallationLog();
 
 // printf-style text appended to the installation log.
@@ -58,7 +56,7 @@ void LogText(const Texts&... texts) {
   InstallationLog().AppendPieces({TextPiece(texts)...});
 }
 
-// Closes the installation log (for the engine exit).
+// Closes the log of the run under way (for the engine exit).
 void CloseInstallationLog();
 
 }  // namespace tv

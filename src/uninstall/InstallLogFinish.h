@@ -16,6 +16,8 @@
 
 namespace tv {
 
+struct ActionLog;
+
 inline constexpr const char kInstallLogFileName[] = "Install.LOG";
 inline constexpr const char kInstallLogDatePattern[] = "d-M-yy h:ii:ssap";
 // Written before a block when the file already holds one (46 asterisks).
@@ -102,10 +104,10 @@ String NotepadCommandLine(const String& notepadPathW, const String& logPathW);
 
 // Tells the user how the run went, appends the block to Install.LOG when
 // logging is on or the run failed, shows it when the user asked, and closes
-// the installation log. Called once at the very end with interactive set,
-// and by the crash handler with both flags clear. Windows only.
-void FinishInstallation(const FinishFacts& facts, const FinishHooks& hooks, const String& failureSummary,
-                        bool reinstall, bool interactive);
+// the run's installation log. Called once at the very end with interactive
+// set, and by the crash handler with both flags clear. Windows only.
+void FinishInstallation(const FinishFacts& facts, const FinishHooks& hooks, ActionLog& record, bool reinstall,
+                        bool interactive);
 
 // Opens Install.LOG with the shell's default action from the installer's own
 // folder ("runas" when access is refused), else in the system's notepad.

@@ -9,7 +9,7 @@
 #include "lib/system/ShellOpen.h"
 #include "lib/system/VersionFacts.h"
 #include "payload/LanguageTextNumbers.h"
-#include "uninstall/InstallLog.h"
+#include "uninstall/ActionLog.h"
 #include "uninstall/InstallLogFinish.h"
 
 namespace tv {
@@ -27,12 +27,12 @@ bool SummaryOffersActions(const Settings& settings) {
 }
 
 // Appends the block; false when the file could not be opened or written.
-bool AppendInstallLog(const String& logPath, const LogHeaderFacts& header, const String& failureSummary,
+bool AppendInstallLog(const String& logPath, const LogHeaderFacts& header, const ActionLog& record,
                       const String& completionText) {
   DiskFile file;
   if (file.Open(logPath, open::kOpenOrCreate | open::kWriteOnly | open::kSeekToEnd) != kFileOk) return false;
   const String block =
-      InstallLogBlock(header, file.Size() > 0, InstallationLog().Text(), failureSummary, completionText);
+      InstallLogBlock(header, file.Size() > 0, record.log.Text(), record.failures, completionText);
   const bool written = file.Write(block);
   return file.Close() && written;
 }
@@ -49,14 +49,14 @@ String OwnFolder() {
 
 }  // namespace
 
-void FinishInstallation(const FinishFacts& facts, const FinishHooks& hooks, const String& failureSummary,
-                        bool reinstall, bool interactive) {
+void FinishInstallation(const FinishFacts& facts, const FinishHooks& hooks, ActionLog& record, bool reinstall,
+                        bool interactive) {
   Settings none;
   Settings& settings = facts.settings ? *facts.settings : none;
   const String logPath = InstallLogPath(facts.uninstallDataFolder);
 
   FinishConditions conditions;
-  conditions.failed = !failureSummary.IsEmpty();
+  conditions.failed = !record.failures.IsEmpty();
   conditions.interactive = interactive;
   conditions.automaticMode = facts.automaticMode;
   conditions.scriptOptions = settings.ScriptOptions;
@@ -87,11 +87,11 @@ void FinishInstallation(const FinishFacts& facts, const FinishHooks& hooks, cons
     header.productVersion = settings.DisplayVersion;
     header.previousVersion = facts.previousVersion;
     header.osName = OsName(CurrentVersionFacts());
-    written = AppendInstallLog(logPath, header, failureSummary,
+    written = AppendInstallLog(logPath, header, record,
                                EightBitText(HookText(hooks, langtext::kCompletedCaption)));
   }
   if (showLog && written) ViewInstallLog(logPath);
-  CloseInstallationLog();
+  record.log.Close();
 }
 
 void ViewInstallLog(const String& logPath) {

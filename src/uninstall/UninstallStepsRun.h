@@ -7,6 +7,7 @@
 #include "lib/registry/RegistryKey.h"
 #include "lib/text/String.h"
 #include "lib/text/WideText.h"
+#include "uninstall/ActionLog.h"
 #include "uninstall/DeferredRenames.h"
 #include "uninstall/UninstallData.h"
 #include "uninstall/UninstallRegistry.h"
@@ -26,6 +27,7 @@ struct UninstallContext {
   UninstallData read;     // what Uninstall.DAT held
   UninstallData rewrite;  // what is written back
   PathSet deletedFiles;   // lower-case paths of the files removed
+  ActionLog record;       // the failures to report (the log stays closed)
 
   bool Option(int bit) const { return registration.HasScriptOption(bit); }
   // Message n of the table (UTF-16).

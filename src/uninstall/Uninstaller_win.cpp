@@ -11,7 +11,6 @@
 #include "lib/text/WideText.h"
 #include "uninstall/ConditionalDeletion.h"
 #include "uninstall/DeferredRenames.h"
-#include "uninstall/FailureSummary.h"
 #include "uninstall/UninstallFile.h"
 #include "uninstall/UninstallStepsRun.h"
 
@@ -249,7 +248,7 @@ void RemoveProductFolders(const UninstallContext& context) {
 // Without failures the records and the registration go. True when the run
 // had failures.
 bool RemoveRecordsUnlessFailed(UninstallContext& context, RegistryKey& registration, const String& dataPath) {
-  const bool failed = InstallationFailed();
+  const bool failed = !context.record.failures.IsEmpty();
   if (!failed) {
     DeleteFileWithOptions(dataPath.c_str(), deleteopt::kMissingIsSuccess);
     if (context.Option(ScriptOption::kAddToPath) && context.hooks->removeFromPath) {
@@ -276,7 +275,7 @@ bool ShowFinalMessage(const UninstallContext& context, bool failed) {
   const UninstallerHooks& hooks = *context.hooks;
   if (failed) {
     if (!context.automatic && hooks.messageBox) {
-      hooks.messageBox(FillMessageW(context.Message(uninstallmessage::kFailures), Utf16FromAnsi(FailureSummary())),
+      hooks.messageBox(FillMessageW(context.Message(uninstallmessage::kFailures), Utf16FromAnsi(context.record.failures)),
                        context.Message(uninstallmessage::kWarningTitle), MB_OK | MB_ICONWARNING);
     }
     return false;
@@ -304,6 +303,7 @@ String UninstallerMessageW(int number) {
 bool UninstallProduct(const String& productName, bool automaticRequested, const UninstallerHooks& hooks,
                       UninstallOutcome& outcome) {
   UninstallContext context;
+  const ActionLogScope recording(context.record);
   context.hooks = &hooks;
   context.productName = productName;
   context.automatic = automaticRequested;

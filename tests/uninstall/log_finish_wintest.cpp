@@ -12,6 +12,7 @@
 #include "lib/file/WholeFile.h"
 #include "lib/system/ShellOpen.h"
 #include "payload/LanguageTextNumbers.h"
+#include "uninstall/ActionLog.h"
 #include "uninstall/FailureSummary.h"
 #include "uninstall/InstallLog.h"
 #include "uninstall/InstallLogFinish.h"
@@ -117,11 +118,14 @@ class FinishOnDisk : public ::testing::Test {
   String folderW_;
   FinishFacts facts;
   FinishHooks hooks;
+  // The run's record, as the installation sequence registers it.
+  ActionLog record;
+  ActionLogScope recording{record};
 };
 
 TEST_F(FinishOnDisk, SuccessfulRunWritesItsBlockAndShowsTheNotice) {
   LogText("Creating restore point...", "OK\r\n");
-  FinishInstallation(facts, hooks, FailureSummary(), false, true);
+  FinishInstallation(facts, hooks, record, false, true);
 
   const std::string log = LogFile();
   EXPECT_EQ(log.find("Installation log for: Hello\r\nInstall date: "), 0u) << log;
@@ -139,13 +143,13 @@ TEST_F(FinishOnDisk, SuccessfulRunWritesItsBlockAndShowsTheNotice) {
 
 TEST_F(FinishOnDisk, SecondRunAppendsAfterTheSeparator) {
   facts.automaticMode = true;
-  FinishInstallation(facts, hooks, FailureSummary(), false, true);
+  FinishInstallation(facts, hooks, record, false, true);
   const std::string first = LogFile();
 
   InstallationLog().Open();
   facts.previousVersion = "2.1";
   LogText("second run\r\n");
-  FinishInstallation(facts, hooks, FailureSummary(), true, true);
+  FinishInstallation(facts, hooks, record, true, true);
   const std::string both = LogFile();
   ASSERT_EQ(both.substr(0, first.size()), first);
   const std::string added = both.substr(first.size());
@@ -159,7 +163,7 @@ TEST_F(FinishOnDisk, SecondRunAppendsAfterTheSeparator) {
 TEST_F(FinishOnDisk, WithoutLoggingOnlyAFailedRunWritesTheLog) {
   settings_.ScriptOptions = ScriptOptionMask(ScriptOption::kReadmeCheckBox);
   hooks.showSummaryDialog = HookSummary;
-  FinishInstallation(facts, hooks, FailureSummary(), false, true);
+  FinishInstallation(facts, hooks, record, false, true);
   EXPECT_EQ(LogFile(), "(missing)");
   // Bit 57 is cleared without logging, so the plain notice is shown.
   EXPECT_EQ(gHooks.calls, (std::vector<std::string>{"info:Installation complete:Hello is installed."}));
@@ -168,7 +172,7 @@ TEST_F(FinishOnDisk, WithoutLoggingOnlyAFailedRunWritesTheLog) {
   gHooks = HookLog();
   InstallationLog().Open();
   AddFailure("Not installed: %s\r\n\r\n", "C:\\Program Files\\Hello\\a.dll");
-  FinishInstallation(facts, hooks, FailureSummary(), false, false);  // as the crash handler calls it
+  FinishInstallation(facts, hooks, record, false, false);  // as the crash handler calls it
   const std::string log = LogFile();
   EXPECT_TRUE(log.ends_with("\r\n*** FAILURE SUMMARY ***\r\nNot installed: C:\\Program Files\\Hello\\a.dll\r\n\r\n"))
       << log;
@@ -179,7 +183,7 @@ TEST_F(FinishOnDisk, WithoutLoggingOnlyAFailedRunWritesTheLog) {
 TEST_F(FinishOnDisk, FailedRunAsksAndOpensTheLogFromTheInstallersFolder) {
   AddFailureText("Not installed: x\r\n\r\n");
   gHooks.answer = true;
-  FinishInstallation(facts, hooks, FailureSummary(), false, true);
+  FinishInstallation(facts, hooks, record, false, true);
   ASSERT_EQ(gHooks.calls.size(), 1u);
   EXPECT_EQ(gHooks.calls[0], "ask:Failed:Installation failed. View the log?\r\n" + Utf8(LogPathW()));
   ASSERT_EQ(gShellCalls.size(), 1u);
@@ -197,7 +201,7 @@ TEST_F(FinishOnDisk, FailedRunAsksAndOpensTheLogFromTheInstallersFolder) {
 TEST_F(FinishOnDisk, AnsweringNoOrAMissingFolderShowsNothing) {
   AddFailureText("Not installed: x\r\n\r\n");
   gHooks.answer = false;
-  FinishInstallation(facts, hooks, FailureSummary(), false, true);
+  FinishInstallation(facts, hooks, record, false, true);
   EXPECT_EQ(gHooks.calls.size(), 1u);
   EXPECT_TRUE(gShellCalls.empty());
 
@@ -208,7 +212,7 @@ TEST_F(FinishOnDisk, AnsweringNoOrAMissingFolderShowsNothing) {
   gHooks = HookLog();
   gHooks.answer = true;
   InstallationLog().Open();
-  FinishInstallation(facts, hooks, FailureSummary(), false, true);
+  FinishInstallation(facts, hooks, record, false, true);
   EXPECT_EQ(gHooks.calls.size(), 1u);
   EXPECT_TRUE(gShellCalls.empty());
   EXPECT_FALSE(InstallationLog().IsOpen());

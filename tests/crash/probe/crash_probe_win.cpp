@@ -21,6 +21,7 @@
 #include "lib/text/Fatal.h"
 #include "net/CompletionNotification.h"
 #include "payload/Settings.h"
+#include "uninstall/ActionLog.h"
 #include "uninstall/InstallLog.h"
 #include "uninstall/InstallLogFinish.h"
 
@@ -84,7 +85,10 @@ int main(int argc, char** argv) {
   facts.uninstallDataFolder = argv[2];
   facts.installFolder = argv[2];
   facts.automaticMode = true;
-  tv::InstallationLog().Open();
+  // The run's record, registered as the installation sequence does.
+  static tv::ActionLog record;
+  static const tv::ActionLogScope recording(record);
+  record.log.Open();
   tv::LogText("Probe step one\r\n");
 
   tv::SetApplicationTitle("Probe Setup");
