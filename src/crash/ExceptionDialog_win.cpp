@@ -1,7 +1,5 @@
 #include "crash/ExceptionDialog.h"
 
-#include <string>
-
 #include "crash/CrashResources.h"
 #include "lib/text/CodePage.h"
 #include "lib/text/WideText.h"
@@ -10,13 +8,15 @@ namespace tv {
 
 namespace {
 
-std::wstring ControlText(HWND dialog, int id) {
+// UTF-16.
+String ControlText(HWND dialog, int id) {
   HWND control = GetDlgItem(dialog, id);
   const int length = control ? GetWindowTextLengthW(control) : 0;
-  if (length <= 0) return std::wstring();
-  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-  const int got = GetWindowTextW(control, text.data(), length + 1);
-  text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  if (length <= 0) return String();
+  String text;
+  text.SetChars(length + 1);
+  const int got = GetWindowTextW(control, text.BufferW(), length + 1);
+  text.SetChars(got > 0 ? got : 0);
   return text;
 }
 
@@ -63,10 +63,10 @@ void InitDialog(HWND dialog, const DialogRun& run) {
   // The recipient's name goes in as text, never as a format.
   String text(kExceptionDialogText);
   text.ReplaceFirst("%s", run.input->recipientName.c_str());
-  SetDlgItemTextW(dialog, IDC_EXCEPTION_TEXT, WideFromCp1252(text).c_str());
+  SetDlgItemTextW(dialog, IDC_EXCEPTION_TEXT, WideChars(Utf16FromCp1252(text)));
   HWND report = GetDlgItem(dialog, IDC_EXCEPTION_REPORT);
   if (HFONT font = ReportFont(dialog)) SendMessageW(report, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  SetWindowTextW(report, WideFromCp1252(run.input->report).c_str());
+  SetWindowTextW(report, WideChars(Utf16FromCp1252(run.input->report)));
   EnableWindow(GetDlgItem(dialog, IDC_EXCEPTION_INFORM), run.input->canInform);
   CentreOnScreen(dialog);
 }
@@ -83,8 +83,8 @@ INT_PTR CALLBACK ExceptionDialogProc(HWND dialog, UINT message, WPARAM wParam, L
       switch (LOWORD(wParam)) {
         case IDC_EXCEPTION_INFORM:
           if (run && run->input->canInform) {
-            run->typed->email = Cp1252FromWide(ControlText(dialog, IDC_EXCEPTION_EMAIL));
-            run->typed->comments = Cp1252FromWide(ControlText(dialog, IDC_EXCEPTION_COMMENTS));
+            run->typed->email = Cp1252FromUtf16(ControlText(dialog, IDC_EXCEPTION_EMAIL));
+            run->typed->comments = Cp1252FromUtf16(ControlText(dialog, IDC_EXCEPTION_COMMENTS));
             EndDialog(dialog, IDC_EXCEPTION_INFORM);
           }
           return TRUE;
@@ -104,14 +104,14 @@ INT_PTR CALLBACK ExceptionDialogProc(HWND dialog, UINT message, WPARAM wParam, L
 }  // namespace
 
 bool CopyTextToClipboard(HWND owner, const String& text) {
-  const std::wstring wide = WideFromCp1252(text);
+  const String wide = Utf16FromCp1252(text);
   if (!OpenClipboard(owner)) return false;
   EmptyClipboard();
   bool placed = false;
-  const size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
+  const size_t bytes = (static_cast<size_t>(wide.Chars()) + 1) * sizeof(wchar_t);
   if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
     if (void* p = GlobalLock(memory)) {
-      CopyMemory(p, wide.c_str(), bytes);
+      CopyMemory(p, wide.w_str(), bytes);
       GlobalUnlock(memory);
       placed = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
     }

@@ -65,6 +65,10 @@ EngineState& Engine();
 
 // Text n of the language table, or empty before the table is read.
 std::wstring EngineText(int number);
+// The same text as a UTF-16 String, and in code page 1252 ("?" for what it
+// cannot hold), for the code that works in String.
+String EngineTextW(int number);
+String EngineTextCp1252(int number);
 
 // The window that owns the engine's message boxes: the open wizard dialog, or
 // else the background window, or none.

@@ -1,5 +1,7 @@
 #include "engine/EngineState.h"
 
+#include "lib/text/WideText.h"
+
 namespace tv {
 
 EngineState& Engine() {
@@ -11,6 +13,10 @@ std::wstring EngineText(int number) {
   const EngineState& state = Engine();
   return state.languageText ? state.languageText(number) : std::wstring();
 }
+
+String EngineTextW(int number) { return Utf16FromWide(EngineText(number)); }
+
+String EngineTextCp1252(int number) { return Cp1252FromWide(EngineText(number)); }
 
 HWND MessageBoxOwner() {
   const EngineState& state = Engine();

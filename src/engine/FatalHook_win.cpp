@@ -6,9 +6,7 @@
 #include "engine/EngineState.h"
 #include "engine/MessageBoxes.h"
 #include "engine/RunLog.h"
-#include "lib/text/CodePage.h"
 #include "lib/text/Fatal.h"
-#include "lib/text/String.h"
 #include "lib/text/WideText.h"
 #include "payload/LanguageTextNumbers.h"
 
@@ -29,9 +27,7 @@ namespace {
 void EngineFatalMessage(const char* text) {
   // Every 8-bit text of the engine and of the script is in code page 1252,
   // whatever the system's ANSI code page is.
-  String wide;
-  ToUtf16(wide, text ? text : "", kWholeText, kCodePageWindows1252);
-  ShowFatalBoxAndExit(WideFromUtf16(wide));
+  ShowFatalBoxAndExit(WideFromCp1252(text ? text : ""));
 }
 
 void EngineFatalMessageW(const wchar_t* text) { ShowFatalBoxAndExit(text ? text : L""); }

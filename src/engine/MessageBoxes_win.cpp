@@ -192,12 +192,12 @@ int ShowMessageBoxWithLook(HWND owner, const std::wstring& text, const std::wstr
   // logged and gets the answer that automatic mode would take or that ends.
   if (QuietMode()) {
     const QuietAnswer answer = QuietBoxAnswer(type);
-    RunLogBox(caption, text, BoxButtonName(answer.button), true);
+    RunLogBox(caption.c_str(), text.c_str(), BoxButtonName(answer.button), true);
     if (answer.declines) NoteQuestionDeclined();
     return answer.button;
   }
   const int answer = OpenMessageBox(owner, text, caption, type, look);
-  RunLogBox(caption, text, BoxButtonName(answer), false);
+  RunLogBox(caption.c_str(), text.c_str(), BoxButtonName(answer), false);
   return answer;
 }
 

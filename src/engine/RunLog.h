@@ -31,22 +31,20 @@ bool RunLogActive();
 
 // The product's name, for the default log file's name; entries wait in memory
 // until it is known or the run ends.
-void NameRunLogProduct(std::wstring_view productName);
+void NameRunLogProduct(const String& productNameW);  // UTF-16
 
 // One entry, in UTF-8.
 void RunLog(std::string_view utf8);
-// One entry from an 8-bit text of the engine or the script (code page 1252),
-// or from UTF-16.
+// One entry from an 8-bit text of the engine or the script (code page 1252).
 void RunLogCp1252(std::string_view prefix, const String& text);
-void RunLogWide(std::string_view prefix, std::wstring_view text);
 // An 8-bit path (ASCII, or the UTF-8 path marker and UTF-8).
 std::string PathForRunLog(const String& path);
 
 void RunLogPhase(const char* phase);
 
-// A message box: its caption, text and the answer it got, and whether quiet
-// mode gave that answer.
-void RunLogBox(std::wstring_view caption, std::wstring_view text, std::string_view answer, bool answeredQuietly);
+// A message box: its caption and text (UTF-16, terminated), the answer it got,
+// and whether quiet mode gave that answer.
+void RunLogBox(const WChar* caption, const WChar* text, std::string_view answer, bool answeredQuietly);
 
 // Why the run is about to end; the latest note stands.
 void NoteRunEnding(RunEnding ending);

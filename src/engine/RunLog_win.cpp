@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "engine/EngineState.h"
 #include "engine/RunEnding.h"
 #include "engine/RunLogText.h"
@@ -23,7 +25,7 @@ struct RunLogState {
   bool productKnown = false;
   std::string productName;
   FileHandle file;
-  std::wstring path;
+  String pathW;
   // Entries made before the file is open.
   std::string pending;
   RunEndingFacts ending;
@@ -43,13 +45,8 @@ LogStamp Now() {
   return LogStamp{t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds};
 }
 
-std::string Utf8OfWide(std::wstring_view text) {
-  const String utf8 = Utf8FromWide(text);
-  return std::string(utf8.c_str(), static_cast<size_t>(utf8.Length()));
-}
-
-std::string Utf8OfWideString(const String& wide) {
-  const String utf8 = Utf8FromUtf16(wide);
+std::string Utf8OfUtf16(const String& textW) {
+  const String utf8 = Utf8FromUtf16(textW);
   return std::string(utf8.c_str(), static_cast<size_t>(utf8.Length()));
 }
 
@@ -68,26 +65,25 @@ bool WriteAll(HANDLE file, const std::string& bytes) {
 
 // Each entry reaches the disk at once, so a run that is ended from outside
 // leaves its log up to that moment.
-bool OpenLogFile(const std::wstring& path) {
+bool OpenLogFile(const String& pathW) {
   RunLogState& state = State();
-  FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+  FileHandle file(CreateFileW(WideChars(pathW), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return false;
   if (!WriteAll(file.Get(), kUtf8ByteOrderMark) || !WriteAll(file.Get(), state.pending)) return false;
   state.pending.clear();
   state.file = std::move(file);
-  state.path = path;
+  state.pathW = pathW;
   return true;
 }
 
 // The folder of a log file named on the command line is made when missing,
 // as a deployment tool names a file in its own log folder.
-bool OpenNamedLogFile(const std::wstring& path) {
-  if (OpenLogFile(path)) return true;
-  const size_t slash = path.find_last_of(L"\\/");
-  if (slash == std::wstring::npos || slash == 0) return false;
-  const String folder = Utf16FromWide(path.substr(0, slash));
-  return CreateDirectoryTreeW(folder.w_str()) && OpenLogFile(path);
+bool OpenNamedLogFile(const String& pathW) {
+  if (OpenLogFile(pathW)) return true;
+  const int32_t slash = std::max(pathW.FindCharBackwardW(TV_W('\\')), pathW.FindCharBackwardW(TV_W('/')));
+  if (slash <= 0) return false;
+  return CreateDirectoryTreeW(pathW.SubstringW(0, slash).w_str()) && OpenLogFile(pathW);
 }
 
 // The default file lies in a folder this run created, so no file that someone
@@ -96,10 +92,10 @@ void OpenDefaultLogFile() {
   RunLogState& state = State();
   const String folder = CreatePrivateTempFolderW(L"TvLog");
   if (folder.IsEmpty()) return;
-  std::wstring path = WideFromUtf16(folder);
-  path += L'\\';
-  path += WideFromUtf8(String(DefaultRunLogName(state.productKnown ? state.productName : "Tolvarine", Now()).c_str()));
-  OpenLogFile(path);
+  String pathW = folder;
+  pathW.AppendW(TV_W('\\'));
+  pathW.Append(Utf16FromUtf8(String(DefaultRunLogName(state.productKnown ? state.productName : "Tolvarine", Now()).c_str())));
+  OpenLogFile(pathW);
 }
 
 void Append(const std::string& entry) {
@@ -125,13 +121,13 @@ void LogRegistryChange(RegistryChange change, const String& keyW, const String& 
   std::string entry = "Registry ";
   entry += ChangeName(change);
   entry += ": ";
-  std::string key = Utf8OfWideString(keyW);
+  std::string key = Utf8OfUtf16(keyW);
   // The cursor's full names end with a backslash; the log names the key.
   if (!key.empty() && key.back() == '\\') key.pop_back();
   entry += key;
   if (change == RegistryChange::kValueWritten || change == RegistryChange::kValueDeleted) {
     entry += " \"";
-    entry += nameW.Chars() > 0 ? Utf8OfWideString(nameW) : std::string("(default)");
+    entry += nameW.Chars() > 0 ? Utf8OfUtf16(nameW) : std::string("(default)");
     entry += "\"";
   }
   RunLog(entry);
@@ -140,11 +136,11 @@ void LogRegistryChange(RegistryChange change, const String& keyW, const String& 
 // The library's own error boxes (a registry error, a program that cannot be
 // started) pass here while a log is kept: logged, and in quiet mode not shown.
 void LogErrorBox(const WChar* text, const WChar* caption) {
-  const std::wstring_view textW(reinterpret_cast<const wchar_t*>(text ? text : TV_W("")));
-  const std::wstring_view captionW(reinterpret_cast<const wchar_t*>(caption ? caption : TV_W("")));
+  if (!text) text = TV_W("");
+  if (!caption) caption = TV_W("");
   const bool quiet = QuietMode();
-  if (!quiet) MessageBoxW(nullptr, textW.data(), captionW.data(), MB_OK | MB_ICONERROR);
-  RunLogBox(captionW, textW, "OK", quiet);
+  if (!quiet) MessageBoxW(nullptr, text, caption, MB_OK | MB_ICONERROR);
+  RunLogBox(caption, text, "OK", quiet);
 }
 
 }  // namespace
@@ -158,9 +154,9 @@ void StartRunLog(std::wstring_view arguments) {
   if (!values.quietMode && values.logPath.empty()) return;
   RunLogState& state = State();
   state.active = true;
-  RunLog(std::string("Command line: ") + Utf8OfWide(arguments));
+  RunLog(std::string("Command line: ") + Utf8OfUtf16(Utf16FromWide(arguments)));
   RunLog(std::string("Engine version: ") + kEngineVersion + (values.quietMode ? " (quiet mode)" : ""));
-  if (!values.logPath.empty() && !OpenNamedLogFile(WideFromUtf16(WidePath(values.logPath.c_str())))) {
+  if (!values.logPath.empty() && !OpenNamedLogFile(WidePath(values.logPath.c_str()))) {
     RunLog("The log file named on the command line cannot be written; this log is kept in the temporary folder.");
     state.defaultFile = true;
   }
@@ -169,11 +165,11 @@ void StartRunLog(std::wstring_view arguments) {
   SetErrorBoxHook(&LogErrorBox);
 }
 
-void NameRunLogProduct(std::wstring_view productName) {
+void NameRunLogProduct(const String& productNameW) {
   RunLogState& state = State();
   if (!state.active || state.productKnown) return;
   state.productKnown = true;
-  state.productName = Utf8OfWide(productName);
+  state.productName = Utf8OfUtf16(productNameW);
   if (state.defaultFile && !state.file) OpenDefaultLogFile();
 }
 
@@ -184,12 +180,7 @@ void RunLog(std::string_view utf8) {
 
 void RunLogCp1252(std::string_view prefix, const String& text) {
   if (!State().active) return;
-  RunLog(std::string(prefix) + Utf8OfWideString(Utf16FromCp1252(text)));
-}
-
-void RunLogWide(std::string_view prefix, std::wstring_view text) {
-  if (!State().active) return;
-  RunLog(std::string(prefix) + Utf8OfWide(text));
+  RunLog(std::string(prefix) + Utf8OfUtf16(Utf16FromCp1252(text)));
 }
 
 std::string PathForRunLog(const String& path) {
@@ -200,9 +191,9 @@ std::string PathForRunLog(const String& path) {
 
 void RunLogPhase(const char* phase) { RunLog(std::string("Phase: ") + phase); }
 
-void RunLogBox(std::wstring_view caption, std::wstring_view text, std::string_view answer, bool answeredQuietly) {
+void RunLogBox(const WChar* caption, const WChar* text, std::string_view answer, bool answeredQuietly) {
   if (!State().active) return;
-  std::string entry = "Message box \"" + Utf8OfWide(caption) + "\": " + Utf8OfWide(text);
+  std::string entry = "Message box \"" + Utf8OfUtf16(String::Wide(caption)) + "\": " + Utf8OfUtf16(String::Wide(text));
   entry += "\nAnswer: ";
   entry += answer;
   if (answeredQuietly) entry += " (quiet mode)";

@@ -9,19 +9,10 @@
 #include "install/FileInstall.h"
 #include "install/Status.h"
 #include "lib/file/PathEncoding.h"
-#include "lib/text/CodePage.h"
 #include "payload/FileRecordTarget.h"
 
 namespace tv {
 namespace {
-
-String EngineText8(int number) {
-  std::wstring text = EngineText(number);
-  String out;
-  FromUtf16(out, reinterpret_cast<const WChar*>(text.c_str()), static_cast<int32_t>(text.size()),
-            kCodePageWindows1252, "?");
-  return out;
-}
 
 void ReportEngineCorruption(int code) { ReportCorruption(static_cast<CorruptionCode>(code)); }
 
@@ -54,7 +45,7 @@ void InstallFileRecord(const FileRecord& record, Settings& script, InstallState&
   context.installFolder = state.installFolder.c_str();
   context.lists = &state.lists;
   context.uninstall = &state.uninstall;
-  context.text = EngineText8;
+  context.text = EngineTextCp1252;
   context.showStatus = ShowCurrentFile;
   context.corrupt = ReportEngineCorruption;
   context.registerFont = RegisterFontRecord;

@@ -5,18 +5,12 @@
 
 #include "lib/file/PathEncoding.h"
 #include "lib/file/SystemMessage.h"
+#include "lib/system/Owned.h"
 #include "payload/Settings.h"
 #include "uninstall/InstallLog.h"
 
 namespace tv {
 namespace {
-
-struct LocalMemory {
-  void* block = nullptr;
-  ~LocalMemory() {
-    if (block) LocalFree(block);
-  }
-};
 
 struct Sid {
   PSID sid = nullptr;
@@ -30,9 +24,9 @@ struct Sid {
 uint32_t GrantEveryoneFullAccessW(const String& pathW, bool inherit) {
   wchar_t* path = const_cast<wchar_t*>(reinterpret_cast<const wchar_t*>(pathW.w_str()));
   PACL oldAcl = nullptr;
-  LocalMemory descriptor;
+  OwnedLocal<PSECURITY_DESCRIPTOR> descriptor;
   DWORD result = GetNamedSecurityInfoW(path, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &oldAcl,
-                                       nullptr, reinterpret_cast<PSECURITY_DESCRIPTOR*>(&descriptor.block));
+                                       nullptr, descriptor.Put());
   if (result != ERROR_SUCCESS) return result;
   SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
   Sid everyone;
@@ -45,11 +39,11 @@ uint32_t GrantEveryoneFullAccessW(const String& pathW, bool inherit) {
   access.Trustee.TrusteeForm = TRUSTEE_IS_SID;
   access.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
   access.Trustee.ptstrName = reinterpret_cast<LPWSTR>(everyone.sid);
-  LocalMemory newAcl;
-  result = SetEntriesInAclW(1, &access, oldAcl, reinterpret_cast<PACL*>(&newAcl.block));
+  OwnedLocal<PACL> newAcl;
+  result = SetEntriesInAclW(1, &access, oldAcl, newAcl.Put());
   if (result != ERROR_SUCCESS) return result;
-  return SetNamedSecurityInfoW(path, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                               static_cast<PACL>(newAcl.block), nullptr);
+  return SetNamedSecurityInfoW(path, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, newAcl.Get(),
+                               nullptr);
 }
 
 bool GrantFolderRights(const String& folder, uint64_t scriptOptions) {

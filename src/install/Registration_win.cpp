@@ -16,6 +16,7 @@
 #include "lib/file/WholeFile.h"
 #include "lib/registry/RegistryKey.h"
 #include "lib/system/ErrorText.h"
+#include "lib/system/Process.h"
 #include "lib/text/CodePage.h"
 #include "lib/text/WideText.h"
 #include "payload/FileRecordExpand.h"
@@ -32,13 +33,6 @@ inline constexpr char kInstallDatePattern[] = "m/d/y h:ii:ssap";
 // Types of the extra registration values.
 inline constexpr uint8_t kExtraExpandable = 2;
 inline constexpr uint8_t kExtraNumber = 4;
-
-String RunningProgram() {
-  std::wstring buffer(32768, L'\0');
-  const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-  if (n == 0 || n >= buffer.size()) return String();
-  return EightBitPath(reinterpret_cast<const WChar*>(buffer.c_str()), static_cast<int32_t>(n));
-}
 
 // %Variables% of a registration text: the same expansion as the records'
 // destinations (identity until the path variables are installed).
@@ -110,7 +104,7 @@ RegistrationFacts FactsOf(const Settings& script, const InstallState& state, int
   RegistrationFacts facts;
   facts.keyName = script.UninstallKey();
   facts.uninstallerPath = UninstallerPath(script, state);
-  facts.setupPath = RunningProgram();
+  facts.setupPath = EightBitPathOf(OwnProgramPath());
   facts.productIconPath = ProductIconPath(script, state);
   facts.startMenuFolderW = state.startMenuFolder;
   facts.sharedFolder = state.sharedFolder.c_str();
@@ -122,8 +116,7 @@ RegistrationFacts FactsOf(const Settings& script, const InstallState& state, int
   facts.installFolderW = WidePath(String(state.installFolder.c_str()));
   facts.installDate = DateTime::NowLocal().Format(kInstallDatePattern);
   facts.scriptOptions = script.ScriptOptions;
-  const std::wstring title = EngineText(langtext::kTitle);
-  facts.defaultTitleW = Utf16FromWide(title);
+  facts.defaultTitleW = EngineTextW(langtext::kTitle);
   return facts;
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "lib/text/String.h"
 
@@ -11,9 +10,9 @@ namespace tv {
 
 // Sets the process's COM security (the system restore service calls back
 // into the process), then begins an application-install restore point with
-// the description (at most 255 characters). On failure the reason is the
+// the description (UTF-16, at most 255 characters kept). On failure the reason is the
 // text the installation log shows.
-bool BeginSystemRestorePoint(const std::wstring& description, int64_t& sequence, String& reason);
+bool BeginSystemRestorePoint(const String& descriptionW, int64_t& sequence, String& reason);
 
 // Ends the restore point begun with that sequence number.
 bool CommitSystemRestorePoint(int64_t sequence);

@@ -6,8 +6,12 @@
 #include <objbase.h>
 #include <srrestoreptapi.h>
 
+#include <algorithm>
+
 #include "lib/system/ErrorText.h"
+#include "lib/system/Owned.h"
 #include "lib/system/SystemFunctions.h"
+#include "lib/text/WideText.h"
 
 namespace tv {
 
@@ -26,13 +30,6 @@ struct OwnedSid {
     if (!CreateWellKnownSid(type, nullptr, buffer, &size)) return false;
     sid = buffer;
     return true;
-  }
-};
-
-struct LocalAcl {
-  PACL acl = nullptr;
-  ~LocalAcl() {
-    if (acl) LocalFree(acl);
   }
 };
 
@@ -66,8 +63,8 @@ bool InitializeComSecurity(String& reason) {
     access[i].Trustee.TrusteeType = TRUSTEE_IS_GROUP;
     access[i].Trustee.ptstrName = static_cast<LPWSTR>(sids[i].sid);
   }
-  LocalAcl acl;
-  if (SetEntriesInAclW(kGroupCount, access, nullptr, &acl.acl) != ERROR_SUCCESS) {
+  OwnedLocal<PACL> acl;
+  if (SetEntriesInAclW(kGroupCount, access, nullptr, acl.Put()) != ERROR_SUCCESS) {
     reason = "Unable to create ACL.";
     return false;
   }
@@ -84,7 +81,7 @@ bool InitializeComSecurity(String& reason) {
     reason = "Unable to set group.";
     return false;
   }
-  if (!SetSecurityDescriptorDacl(&descriptor, TRUE, acl.acl, FALSE)) {
+  if (!SetSecurityDescriptorDacl(&descriptor, TRUE, acl.Get(), FALSE)) {
     reason = "Unable to set ACL.";
     return false;
   }
@@ -101,7 +98,7 @@ bool InitializeComSecurity(String& reason) {
 
 }  // namespace
 
-bool BeginSystemRestorePoint(const std::wstring& description, int64_t& sequence, String& reason) {
+bool BeginSystemRestorePoint(const String& descriptionW, int64_t& sequence, String& reason) {
   reason.Clear();
   String securityFailure;
   if (!InitializeComSecurity(securityFailure)) {
@@ -125,8 +122,8 @@ bool BeginSystemRestorePoint(const std::wstring& description, int64_t& sequence,
   info.dwEventType = BEGIN_SYSTEM_CHANGE;
   info.dwRestorePtType = APPLICATION_INSTALL;
   info.llSequenceNumber = 0;
-  const std::wstring text = description.substr(0, 255);
-  wcsncpy(info.szDescription, text.c_str(), MAX_DESC_W - 1);
+  // The zeroed field terminates what is copied.
+  wcsncpy(info.szDescription, WideChars(descriptionW), std::min<size_t>(descriptionW.Chars(), MAX_DESC_W - 1));
   STATEMGRSTATUS status{};
   if (setRestorePoint(&info, &status)) {
     sequence = status.llSequenceNumber;

@@ -366,7 +366,7 @@ void DecideOverEarlierInstallation(EngineState& engine, InstallState& state) {
     if (command.IsEmpty()) ExitWithMessage(EngineText(langtext::kNoUninstallCommand));
     // Accepted, the earlier copy is removed and this installation starts
     // again after it; either way this run ends here.
-    if (ShowMustUninstallPage(WideFromAnsi(state.earlier.version))) StartMustUninstallBatch(WideFromAnsi(command));
+    if (ShowMustUninstallPage(WideFromAnsi(state.earlier.version))) StartMustUninstallBatch(Utf16FromAnsi(command));
     ExitInstallation();
   }
   const String limit = ReadUninstallValue(UninstallKeyName(engine), uninstallvalue::kNoDowngradeBelow);
@@ -424,9 +424,7 @@ ShortcutDisplay OpenProgress(EngineState& engine) {
   SetStatusView(view);
   ShowProgressPercent(CurrentProgress());
   ShortcutDisplay display;
-  display.showCurrentFile = display.showStatusText = [](const String& textW) {
-    ShowProgressText(WideFromUtf16(textW));
-  };
+  display.showCurrentFile = display.showStatusText = &ShowProgressText;
   return display;
 }
 
@@ -479,8 +477,8 @@ void BeginRestorePoint(EngineState& engine, InstallState& state) {
   if ((script.ProductOptions & ProductOption::kRestorePoint) == 0) return;
   ShowStatus(langtext::kCreatingRestorePoint);
   LogText("Creating restore point...");
-  std::wstring description = WideFromAnsi(script.ProductName);
-  if (!script.DisplayVersion.IsEmpty()) description += L" " + WideFromAnsi(script.DisplayVersion);
+  String description = Utf16FromAnsi(script.ProductName);
+  if (!script.DisplayVersion.IsEmpty()) description.AppendW(TV_W(" ")).Append(Utf16FromAnsi(script.DisplayVersion));
   String reason;
   state.restorePointBegun = BeginSystemRestorePoint(description, state.restorePointSequence, reason);
   if (state.restorePointBegun) {

@@ -6,6 +6,7 @@
 #include "install/UninstallKeyValues.h"
 #include "lib/file/PathEncoding.h"
 #include "lib/text/CodePage.h"
+#include "lib/text/WideText.h"
 
 namespace tv {
 
@@ -13,19 +14,6 @@ namespace {
 
 constexpr char kBlanks[] = " \t";
 constexpr WChar kBlanksW[] = TV_W(" \t");
-
-std::wstring ToWString(const String& textW) {
-  std::wstring out;
-  out.reserve(static_cast<size_t>(textW.Chars()));
-  for (int32_t i = 0; i < textW.Chars(); ++i) out.push_back(static_cast<wchar_t>(textW.AtW(i)));
-  return out;
-}
-
-String FromWString(const std::wstring& text) {
-  String out;
-  for (wchar_t c : text) out.AppendW(static_cast<WChar>(c));
-  return out;
-}
 
 // The file name part of a UTF-16 path: what follows the last backslash or ':'.
 String FileNamePartW(const String& pathW) {
@@ -224,7 +212,7 @@ ResolvedShortcut ResolveShortcut(const ShortcutJob& job, const ShortcutResolveFa
   link.options = LinkOptions(facts.shortcutMode, entry.ShowMode);
   resolved.nameW = ToUtf16(entry.Name, kCodePageUtf8);
   if (resolved.nameW.Chars() == 0) {
-    resolved.nameW = FromWString(WithValue(ToWString(facts.defaultNameW), ToWString(FileNamePartW(link.targetW))));
+    resolved.nameW = Utf16FromWide(WithValue(WideFromUtf16(facts.defaultNameW), WideFromUtf16(FileNamePartW(link.targetW))));
   }
   resolved.name8 = FromUtf16(resolved.nameW, kCodePageAnsi, "?");
   return resolved;

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "lib/text/String.h"
 
@@ -17,7 +16,7 @@ uint32_t StatusWaitRemaining(uint32_t shownAtMs, uint32_t nowMs, uint32_t minimu
 // The progress page plugs its text and bar in here; until it does, status
 // texts and progress are only kept.
 struct StatusView {
-  void (*showText)(const std::wstring& text) = nullptr;
+  void (*showText)(const String& textW) = nullptr;  // UTF-16
   void (*showProgress)(int percent) = nullptr;
 };
 void SetStatusView(const StatusView& view);

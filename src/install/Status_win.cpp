@@ -4,7 +4,6 @@
 
 #include "engine/EngineState.h"
 #include "lib/file/PumpingSleep.h"
-#include "lib/text/WideText.h"
 
 namespace tv {
 
@@ -45,7 +44,7 @@ void ShowStatus(int textNumber) {
   state.text = textNumber;
   state.shown = true;
   state.shownAt = GetTickCount();
-  if (state.view.showText) state.view.showText(EngineText(textNumber));
+  if (state.view.showText) state.view.showText(EngineTextW(textNumber));
 }
 
 void SetProgress(int percent) {
@@ -55,7 +54,7 @@ void SetProgress(int percent) {
 }
 
 void ShowCurrentFile(const String& lineW) {
-  if (auto show = State().view.showText) show(WideFromUtf16(lineW));
+  if (auto show = State().view.showText) show(lineW);
 }
 
 int CurrentStatusText() { return State().text; }

@@ -12,7 +12,7 @@
 #include "lib/file/SystemMessage.h"
 #include "lib/file/TempNames.h"
 #include "lib/file/WholeFile.h"
-#include "lib/text/CodePage.h"
+#include "lib/system/Process.h"
 #include "payload/PayloadFormat.h"
 #include "uninstall/FailureSummary.h"
 #include "uninstall/InstallLog.h"
@@ -24,21 +24,6 @@ namespace tv {
 namespace {
 
 inline constexpr uint32_t kClearedAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-
-String RunningProgramW() {
-  std::wstring buffer(32768, L'\0');
-  const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-  if (n == 0 || n >= buffer.size()) return String();
-  return String::Wide(buffer.c_str(), static_cast<int32_t>(n));
-}
-
-String EngineText8(int number) {
-  const std::wstring text = EngineText(number);
-  String out;
-  FromUtf16(out, reinterpret_cast<const WChar*>(text.c_str()), static_cast<int32_t>(text.size()),
-            kCodePageWindows1252, "?");
-  return out;
-}
 
 void ReportEngineCorruption(int code) { ReportCorruption(static_cast<CorruptionCode>(code)); }
 
@@ -81,7 +66,7 @@ void CopyAtRestart(Settings& script, const String& programW, const String& targe
 }
 
 void CopyRunningProgram(Settings& script, const String& target) {
-  const String programW = RunningProgramW();
+  const String programW = OwnProgramPath();
   const String targetW = WidePath(target);
   if (!programW.IsEmpty() &&
       CopyFileW(reinterpret_cast<LPCWSTR>(programW.w_str()), reinterpret_cast<LPCWSTR>(targetW.w_str()), FALSE)) {
@@ -106,7 +91,7 @@ bool WriteEngineImage(EngineState& engine, InstallState& state, const String& ta
   context.scriptOptions = &engine.settings.ScriptOptions;
   context.lists = &state.lists;
   context.uninstall = &state.uninstall;
-  context.text = EngineText8;
+  context.text = EngineTextCp1252;
   context.corrupt = ReportEngineCorruption;
   const FileStamp stamp = UninstallerStamp(engine.settings.UninstallerDate);
   FileWrite write;

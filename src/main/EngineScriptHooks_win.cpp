@@ -57,7 +57,7 @@ void EngineScriptHooks::OnScriptEvent(ScriptEvent event, Settings& settings) {
   switch (event) {
     case ScriptEvent::kProductNameRead:
       if (!engine_.commandLine.productName.empty()) settings.ProductName = engine_.commandLine.productName.c_str();
-      NameRunLogProduct(WideFromCp1252(settings.ProductName));
+      NameRunLogProduct(Utf16FromCp1252(settings.ProductName));
       RunLogCp1252("Product: ", settings.ProductName);
       break;
     case ScriptEvent::kOptionsRead:

@@ -73,7 +73,7 @@ void ApplyEngineCommandLine(EngineState& state) {
 [[noreturn]] void RunUninstallMode(const EngineState& state) {
   const CommandLineValues& values = state.commandLine;
   if (values.uninstallProductName.empty()) ExitWithUsage(kProductNameRequired);
-  NameRunLogProduct(WideFromAnsi(values.uninstallProductName));
+  NameRunLogProduct(Utf16FromAnsi(values.uninstallProductName.c_str()));
   RunLogPhase("uninstallation");
   UninstallOutcome outcome;
   if (RunUninstaller(values.uninstallProductName, values.automaticMode, outcome)) {

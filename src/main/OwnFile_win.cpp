@@ -3,9 +3,9 @@
 #include <windows.h>
 
 #include "engine/RunLog.h"
-#include "lib/text/CodePage.h"
+#include "lib/system/Owned.h"
 #include "lib/text/Fatal.h"
-#include "lib/text/String.h"
+#include "lib/text/WideText.h"
 #include "main/EngineFileName.h"
 
 namespace tv {
@@ -17,14 +17,6 @@ namespace {
 FileHandle OpenForReading(const std::wstring& path) {
   return FileHandle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-}
-
-// Texts of the fatal messages are 8-bit in code page 1252; a name outside it
-// gets "?" for the characters it cannot hold.
-std::string ToEngineText(const std::wstring& text) {
-  String out;
-  FromUtf16(out, text.c_str(), static_cast<int32_t>(text.size()), kCodePageWindows1252);
-  return std::string(out.c_str(), static_cast<size_t>(out.Length()));
 }
 
 }  // namespace
@@ -44,14 +36,13 @@ std::wstring ModuleFileName() {
 }
 
 std::string SystemErrorText(unsigned long error) {
-  wchar_t* buffer = nullptr;
+  OwnedLocal<wchar_t*> buffer;
   const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                      FORMAT_MESSAGE_IGNORE_INSERTS,
-                                 nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::wstring text = (n && buffer) ? std::wstring(buffer, n) : std::wstring();
-  if (buffer) LocalFree(buffer);
+                                 nullptr, error, 0, reinterpret_cast<wchar_t*>(buffer.Put()), 0, nullptr);
+  std::wstring text = (n && buffer) ? std::wstring(buffer.Get(), n) : std::wstring();
   while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
-  return ToEngineText(text);
+  return Cp1252FromWide(text).c_str();
 }
 
 EngineFile OpenEngineFile() {
@@ -66,8 +57,10 @@ EngineFile OpenEngineFile() {
   if (!file.handle) {
     const DWORD error = GetLastError();
     NoteRunEnding(RunEnding::kCorruptPayload);
+    // Fatal texts are in code page 1252: a name outside it gets "?" for the
+    // characters it cannot hold.
     FatalExit("Error code 1: The installer could not open itself.\r\nFilename: %s\r\nError #%d: %s",
-              ToEngineText(moduleName).c_str(), static_cast<int>(error), SystemErrorText(error).c_str());
+              Cp1252FromWide(moduleName).c_str(), static_cast<int>(error), SystemErrorText(error).c_str());
   }
   LARGE_INTEGER size{};
   if (GetFileSizeEx(file.handle.Get(), &size)) file.size = size.QuadPart;

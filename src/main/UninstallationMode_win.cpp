@@ -140,8 +140,6 @@ void UninstallProgressWindow(bool open) {
   }
 }
 
-void UninstallStatus(const String& textW) { ShowProgressText(WideFromUtf16(textW)); }
-
 void RegistrationRead(void* outcomeOfRun, const UninstallRegistration& registration, const String& dataFolder) {
   UninstallOutcome& outcome = *static_cast<UninstallOutcome*>(outcomeOfRun);
   outcome.registration = registration;
@@ -169,7 +167,7 @@ UninstallerHooks EngineUninstallerHooks() {
   hooks.restartWindows = &RestartWindows;
   hooks.progressWindow = &UninstallProgressWindow;
   hooks.progress = &ShowProgressPercent;
-  hooks.status = &UninstallStatus;
+  hooks.status = &ShowProgressText;
   return hooks;
 }
 

@@ -2,12 +2,12 @@
 
 #include <windows.h>
 
-#include <string>
-
 #include "lib/file/Directories.h"
 #include "lib/file/PathEncoding.h"
 #include "lib/file/TempNames.h"
 #include "lib/file/WholeFile.h"
+#include "lib/system/Owned.h"
+#include "lib/system/Process.h"
 #include "lib/system/ShellOpen.h"
 #include "lib/system/VersionFacts.h"
 #include "lib/text/WideText.h"
@@ -22,12 +22,6 @@ String JoinW(const String& folderW, const WChar* name) {
   return joined;
 }
 
-String OwnProgramW() {
-  wchar_t buffer[32768];
-  DWORD n = GetModuleFileNameW(nullptr, buffer, 32768);
-  return n > 0 && n < 32768 ? String::Wide(reinterpret_cast<const WChar*>(buffer), static_cast<int32_t>(n)) : String();
-}
-
 }  // namespace
 
 String WriteSelfRemovalBatch(const String& programW, const String& installFolder, const String& uninstallSubfolder) {
@@ -37,14 +31,14 @@ String WriteSelfRemovalBatch(const String& programW, const String& installFolder
   String text = SelfRemovalBatchText(programW, WidePath(installFolder), WidePath(uninstallSubfolder), batchW);
   String bytes = BatchFileBytes(text, Is7OrLater(CurrentVersionFacts()));
   if (WriteWholeFileW(batchW.w_str(), bytes.RawData(), bytes.Length()) != kFileOk) {
-    RemoveDirectoryW(reinterpret_cast<const wchar_t*>(folderW.w_str()));
+    RemoveDirectoryW(WideChars(folderW));
     return String();
   }
   return batchW;
 }
 
 bool ScheduleSelfRemoval(const String& installFolder, const String& uninstallSubfolder) {
-  String programW = OwnProgramW();
+  String programW = OwnProgramPath();
   if (programW.IsEmpty()) return false;
   String batchW = WriteSelfRemovalBatch(programW, installFolder, uninstallSubfolder);
   if (batchW.IsEmpty()) return false;
@@ -59,17 +53,19 @@ bool ScheduleSelfRemoval(const String& installFolder, const String& uninstallSub
   wchar_t comspec[MAX_PATH];
   DWORD n = GetEnvironmentVariableW(L"ComSpec", comspec, MAX_PATH);
   if (n > 0 && n < MAX_PATH) {
-    std::wstring command = L"\"" + std::wstring(comspec) + L"\" " +
-                           WideFromUtf16(arguments);
+    String command = String::Wide(TV_W("\""));
+    command.AppendW(reinterpret_cast<const WChar*>(comspec), static_cast<int32_t>(n));
+    command.AppendW(TV_W("\" "));
+    command.AppendW(arguments.w_str(), arguments.Chars());
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_HIDE;
     PROCESS_INFORMATION process = {};
-    if (CreateProcessW(comspec, command.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr,
-                       reinterpret_cast<const wchar_t*>(tempW.w_str()), &startup, &process)) {
-      CloseHandle(process.hThread);
-      CloseHandle(process.hProcess);
+    if (CreateProcessW(comspec, reinterpret_cast<wchar_t*>(command.BufferW()), nullptr, nullptr, FALSE,
+                       CREATE_NEW_CONSOLE, nullptr, WideChars(tempW), &startup, &process)) {
+      // The batch runs on by itself: nothing waits for it.
+      const OwnedProcess thread(process.hThread), program(process.hProcess);
       return true;
     }
   }

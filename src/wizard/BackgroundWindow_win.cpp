@@ -425,8 +425,7 @@ String BackgroundTitleW() {
   if (state.titleSet) return state.titleW;
   const BackgroundSettings s = CurrentBackgroundSettings();
   if (!s.displayTitleW.IsEmpty()) return s.displayTitleW;
-  const std::wstring text = EngineText(langtext::kTitle);
-  return Utf16FromWide(text);
+  return EngineTextW(langtext::kTitle);
 }
 
 void RepaintBackground() {

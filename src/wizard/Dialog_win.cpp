@@ -228,9 +228,7 @@ void PageDialog::ApplyLook() {
   caption(IDC_BROWSE, langtext::kBrowse);
   SetItemText(IDC_BANNER_HEADING, EngineText(look_.headingText));
   // The product line of the banner and the side picture look.
-  const String& wizardText = engine.settings.WizardText;
-  SetItemText(IDC_BANNER_SUBHEADING,
-              WideFromUtf16(wizardText));
+  SetItemText(IDC_BANNER_SUBHEADING, WideFromUtf16(engine.settings.WizardText));
   FitToTexts();
 }
 

@@ -1,7 +1,6 @@
 #include "wizard/LanguageChoice.h"
 
 #include "engine/EngineState.h"
-#include "lib/text/WideText.h"
 #include "payload/LanguageTextNumbers.h"
 #include "wizard/BackgroundWindow.h"
 #include "wizard/LanguageTable.h"
@@ -12,8 +11,7 @@ void SetCurrentLanguage(Settings& settings, int32_t language) {
   if (!IsLanguageOf(settings.Languages, language)) return;
   settings.CurrentLanguage = language;
   if (settings.HasScriptOption(ScriptOption::kKeepBackgroundTitle)) return;
-  const std::wstring title = EngineText(langtext::kTitle);
-  SetBackgroundTitle(Utf16FromWide(title));
+  SetBackgroundTitle(EngineTextW(langtext::kTitle));
   RepaintBackground();
 }
 

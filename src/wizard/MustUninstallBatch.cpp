@@ -7,31 +7,30 @@ namespace tv {
 
 namespace {
 
-void AppendBatchLine(std::wstring& text, const String& lineW) {
-  text += WideFromUtf16(lineW);
-  text += L"\r\n";
+void AppendBatchLine(String& textW, const String& lineW) {
+  textW.AppendW(lineW.w_str(), lineW.Chars()).AppendW(TV_W("\r\n"));
 }
 
 }  // namespace
 
-std::wstring MustUninstallBatchText(std::wstring_view uninstallCommand, std::wstring_view ownCommandLine,
-                                    std::wstring_view batchPath) {
-  std::wstring text = WideFromUtf16(Utf16FromAscii(kBatchModeLine));
-  AppendBatchLine(text, BatchLiteralW(Utf16FromWide(uninstallCommand), false));
-  AppendBatchLine(text, BatchLiteralW(Utf16FromWide(ownCommandLine), false));
+String MustUninstallBatchText(const String& uninstallCommandW, const String& ownCommandLineW,
+                              const String& batchPathW) {
+  String text = Utf16FromAscii(kBatchModeLine);
+  AppendBatchLine(text, BatchLiteralW(uninstallCommandW, false));
+  AppendBatchLine(text, BatchLiteralW(ownCommandLineW, false));
   String del = Utf16FromAscii("del \"");
-  String path = BatchLiteralW(Utf16FromWide(batchPath), true);
+  const String path = BatchLiteralW(batchPathW, true);
   del.AppendW(path.w_str(), path.Chars()).AppendW(TV_W("\""));
   AppendBatchLine(text, del);
   return text;
 }
 
-std::wstring MustUninstallCommandLine(std::wstring_view interpreter, std::wstring_view batchPath) {
-  std::wstring command = L"\"";
-  command += interpreter;
-  command += L"\" /c \"\"";
-  command += batchPath;
-  command += L"\"\"";
+String MustUninstallCommandLine(const String& interpreterW, const String& batchPathW) {
+  String command = String::Wide(TV_W("\""));
+  command.AppendW(interpreterW.w_str(), interpreterW.Chars());
+  command.AppendW(TV_W("\" /c \"\""));
+  command.AppendW(batchPathW.w_str(), batchPathW.Chars());
+  command.AppendW(TV_W("\"\""));
   return command;
 }
 

@@ -2,28 +2,27 @@
 // one, then starts this installation again and deletes itself.
 #pragma once
 
-#include <string>
-#include <string_view>
+#include "lib/text/String.h"
 
 namespace tv {
 
-inline constexpr wchar_t kMustUninstallBatchName[] = L"utrri.bat";
+inline constexpr WChar kMustUninstallBatchName[] = TV_W("utrri.bat");
 
 // The mode line (kBatchModeLine), then one line each: the uninstall command,
 // the engine's own command line and "del \"" with the batch's path and "\"",
-// every line ending in CR LF. The uninstall command comes from the registry
+// every line ending in CR LF; all texts UTF-16. The uninstall command comes from the registry
 // and the command line may name a folder the user typed: both are written so
 // that the interpreter runs them as written (BatchLiteralW), "%" doubled,
 // command characters outside quotes escaped, line breaks as blanks.
-std::wstring MustUninstallBatchText(std::wstring_view uninstallCommand, std::wstring_view ownCommandLine,
-                                    std::wstring_view batchPath);
+String MustUninstallBatchText(const String& uninstallCommandW, const String& ownCommandLineW,
+                              const String& batchPathW);
 
 // The interpreter's command line for the batch: "\"<interpreter>\" /c" and the
 // batch's path between two pairs of quotes. The interpreter strips the outer
 // pair after "/c" whenever the path holds a character such as "&" (a user
 // named "Tom&Jerry" has one in every temporary path), and the inner pair
 // keeps the path one word.
-std::wstring MustUninstallCommandLine(std::wstring_view interpreter, std::wstring_view batchPath);
+String MustUninstallCommandLine(const String& interpreterW, const String& batchPathW);
 
 }  // namespace tv
 
@@ -33,6 +32,6 @@ namespace tv {
 // (made here, so nobody can have put a file of that name there first) and
 // starts it hidden. False when it could not be written or started. Windows
 // only.
-bool StartMustUninstallBatch(const std::wstring& uninstallCommand);
+bool StartMustUninstallBatch(const String& uninstallCommandW);  // UTF-16
 
 }  // namespace tv

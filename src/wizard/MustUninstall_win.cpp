@@ -11,22 +11,21 @@
 
 namespace tv {
 
-bool StartMustUninstallBatch(const std::wstring& uninstallCommand) {
+bool StartMustUninstallBatch(const String& uninstallCommandW) {
   const String folderW = CreatePrivateTempFolderW(L"tvmu");
-  const std::wstring folder(reinterpret_cast<const wchar_t*>(folderW.w_str()), static_cast<size_t>(folderW.Chars()));
-  if (folder.empty()) return false;
-  const std::wstring batch = folder + L"\\" + kMustUninstallBatchName;
-  const std::wstring text = MustUninstallBatchText(uninstallCommand, GetCommandLineW(), batch);
-  const String bytes =
-      BatchFileBytes(Utf16FromWide(text), Is7OrLater(CurrentVersionFacts()));
-  if (WriteWholeFileW(reinterpret_cast<const WChar*>(batch.c_str()), bytes.RawData(), bytes.Length()) != kFileOk) {
-    RemoveDirectoryW(folder.c_str());
+  if (folderW.IsEmpty()) return false;
+  String batchW = folderW;
+  batchW.AppendW(TV_W("\\")).AppendW(kMustUninstallBatchName);
+  const String text = MustUninstallBatchText(uninstallCommandW, String::Wide(GetCommandLineW()), batchW);
+  const String bytes = BatchFileBytes(text, Is7OrLater(CurrentVersionFacts()));
+  if (WriteWholeFileW(batchW.w_str(), bytes.RawData(), bytes.Length()) != kFileOk) {
+    RemoveDirectoryW(WideChars(folderW));
     return false;
   }
   wchar_t comspec[MAX_PATH];
   const DWORD n = GetEnvironmentVariableW(L"ComSpec", comspec, MAX_PATH);
   if (n == 0 || n >= MAX_PATH) return false;
-  std::wstring command = MustUninstallCommandLine(comspec, batch);
+  String command = MustUninstallCommandLine(String::Wide(comspec, static_cast<int32_t>(n)), batchW);
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_USESHOWWINDOW;
@@ -35,8 +34,8 @@ bool StartMustUninstallBatch(const std::wstring& uninstallCommand) {
   // The batch runs from the temporary folder, outside the folder the
   // uninstaller is about to empty.
   const String temp = TempDirectoryW();
-  if (!CreateProcessW(comspec, command.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr,
-                      reinterpret_cast<const wchar_t*>(temp.w_str()), &startup, &process)) {
+  if (!CreateProcessW(comspec, command.BufferW(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr,
+                      WideChars(temp), &startup, &process)) {
     return false;
   }
   // The batch runs on by itself; its handles are not ours to keep.

@@ -68,8 +68,7 @@ class FolderPage final : public PageDialog {
     const uint64_t required = facts_.requiredSpace ? facts_.requiredSpace(folder) : 0;
     SetItemText(IDC_SPACE_REQUIRED, SpaceText(EngineText(langtext::kSpaceRequired), required));
     uint64_t freeBytes = 0, totalBytes = 0;
-    const String wide = Utf16FromWide(folder);
-    const bool known = !folder.empty() && DriveExistsW(wide.w_str()) && DriveSpaceW(wide.w_str(), freeBytes, totalBytes);
+    const bool known = !folder.empty() && DriveExistsW(folder.c_str()) && DriveSpaceW(folder.c_str(), freeBytes, totalBytes);
     SetItemText(IDC_SPACE_AVAILABLE, known ? SpaceText(EngineText(langtext::kSpaceAvailable), freeBytes) : std::wstring());
   }
 
@@ -93,19 +92,18 @@ class FolderPage final : public PageDialog {
 
 FolderDriveFacts DriveFactsOf(const Settings& script, const std::wstring& folder) {
   FolderDriveFacts facts;
-  const String wide = Utf16FromWide(folder);
-  const uint32_t kind = DriveKindW(wide.w_str());
+  const uint32_t kind = DriveKindW(folder.c_str());
   // A drive letter that names no drive is as good as an empty drive bay.
   facts.removableOrNetwork = (kind & (drivekind::kRemovable | drivekind::kCdRom | drivekind::kNetwork)) != 0 ||
                              (kind & drivekind::kPresent) == 0 || DriveLetterOf(folder) == 0;
   VolumeFacts volume;
-  facts.ready = DriveExistsW(wide.w_str()) && VolumeFactsW(wide.w_str(), volume);
+  facts.ready = DriveExistsW(folder.c_str()) && VolumeFactsW(folder.c_str(), volume);
   facts.readOnly = facts.ready && (volume.flags & FILE_READ_ONLY_VOLUME) != 0;
   if (script.HasScriptOption(ScriptOption::kDriveTest)) {
     // The drive must be one the system knows by kind.
     facts.failsDriveTest = (kind & drivekind::kPresent) == 0;
   }
-  facts.local = !DriveIsNetworkW(wide.w_str()) && DriveLetterOf(folder) != 0;
+  facts.local = !DriveIsNetworkW(folder.c_str()) && DriveLetterOf(folder) != 0;
   return facts;
 }
 
@@ -136,29 +134,27 @@ bool FolderPasses(const Settings& script, const FolderPageFacts& facts, const st
     ShowError(FillTextValues(EngineText(refusal.textNumber), values));
     return false;
   }
-  const String wide = Utf16FromWide(folder);
   if (!facts.earlierInstallationPresent && facts.requiredSpace) {
     const uint64_t required = facts.requiredSpace(folder);
     uint64_t freeBytes = 0, totalBytes = 0;
-    if (DriveSpaceW(wide.w_str(), freeBytes, totalBytes) && freeBytes < required) {
+    if (DriveSpaceW(folder.c_str(), freeBytes, totalBytes) && freeBytes < required) {
       const std::wstring question = FillTextValues(
           EngineText(langtext::kNotEnoughSpace),
           {SizeText(required), SizeText(freeBytes)});
       if (!AskYesNo(question, EngineText(langtext::kQuestionCaption))) return false;
     }
   }
-  const bool exists = DirectoryExistsW(wide.w_str());
+  const bool exists = DirectoryExistsW(folder.c_str());
   if (script.HasScriptOption(ScriptOption::kAskBeforeCreatingFolder)) {
     const int text = exists ? langtext::kFolderExists : langtext::kFolderWillBeCreated;
     if (!AskYesNo(FillTextValues(EngineText(text), {folder}), EngineText(langtext::kFolderHeading))) return false;
   }
   createdNew = false;
   if (!exists) {
-    if (!CreateDirectoryTreeW(wide.w_str(), &created)) {
-      const String reason = LastErrorTextW();
+    if (!CreateDirectoryTreeW(folder.c_str(), &created)) {
       std::wstring message = FillTextValues(EngineText(langtext::kFolderNotCreated), {folder});
       message += L"\r\n\r\n";
-      message.append(reason.w_str(), static_cast<size_t>(reason.Chars()));
+      message += WideFromUtf16(LastErrorTextW());
       ShowError(message);
       return false;
     }

@@ -3,6 +3,7 @@
 #include <cwctype>
 
 #include "lib/date/NumberText.h"
+#include "lib/text/WideText.h"
 #include "payload/LanguageTextNumbers.h"
 #include "payload/Settings.h"
 #include "wizard/PageControls.h"
@@ -193,10 +194,7 @@ bool PasswordMatches(std::wstring_view typed, std::wstring_view password) { retu
 
 std::wstring SizeText(uint64_t bytes) {
   // The size text is ASCII: digits, a point and the unit.
-  const String size = ByteSizeText(bytes);
-  std::wstring text;
-  for (int32_t i = 0; i < size.Length(); ++i) text += static_cast<wchar_t>(static_cast<unsigned char>(size.c_str()[i]));
-  return text;
+  return WideFromCp1252(ByteSizeText(bytes));
 }
 
 std::wstring SpaceText(const std::wstring& label, uint64_t bytes) { return label + L" " + SizeText(bytes); }

@@ -63,7 +63,7 @@ bool ShowMustUninstallPage(const std::wstring& earlierVersion);
 // banner's).
 void OpenProgressPage(int32_t layout);
 void CloseProgressPage();
-void ShowProgressText(const std::wstring& text);
+void ShowProgressText(const String& textW);  // UTF-16
 void ShowProgressPercent(int percent);
 
 // The summary page's boxes: which are offered, and which the user left ticked.

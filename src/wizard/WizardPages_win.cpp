@@ -46,8 +46,7 @@ RECT ChildRectOf(HWND dialog, HWND child) {
 }
 
 void OpenAddress(const std::wstring& address) {
-  ShellOpenW(Utf16FromWide(address), String(), String(), String(),
-             SW_SHOWNORMAL);
+  ShellOpenW(Utf16FromWide(address), {}, {}, {}, SW_SHOWNORMAL);
 }
 
 // ---- Greeting ---------------------------------------------------------------

@@ -88,15 +88,15 @@ void OpenProgressPage(int32_t layout) {
   if (state.window) return;
   const INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_PROGRESS_CLASS};
   if (auto initCommonControls = SystemFunction<SystemFn::kInitCommonControlsEx>()) initCommonControls(&classes);
-  const std::wstring name = PageTemplateName(PageKind::kProgress, NormalLayout(layout));
-  state.window = CreateDialogParamW(PageTemplateModule(), name.c_str(), PageOwner(), &ProgressProcedure, 0);
+  state.window = CreateDialogParamW(PageTemplateModule(),
+                                    PageTemplateName(PageKind::kProgress, NormalLayout(layout)).c_str(), PageOwner(),
+                                    &ProgressProcedure, 0);
   // Without the page the installation goes on; the status is only kept.
   if (!state.window) return;
-  SetWindowTextW(state.window, EngineText(langtext::kPageCaption).c_str());
-  SetDlgItemTextW(state.window, IDC_BANNER_HEADING, EngineText(langtext::kPageCaption).c_str());
-  const String& wizardText = Engine().settings.WizardText;
-  SetDlgItemTextW(state.window, IDC_BANNER_SUBHEADING,
-                  WideFromUtf16(wizardText).c_str());
+  const String caption = EngineTextW(langtext::kPageCaption);
+  SetWindowTextW(state.window, WideChars(caption));
+  SetDlgItemTextW(state.window, IDC_BANNER_HEADING, WideChars(caption));
+  SetDlgItemTextW(state.window, IDC_BANNER_SUBHEADING, WideChars(Engine().settings.WizardText));
   SendDlgItemMessageW(state.window, IDC_PROGRESS, PBM_SETRANGE32, 0, 100);
   FitLinesToPage(state.window);
   state.pictures.Show(state.window, Engine().settings);
@@ -115,9 +115,9 @@ void CloseProgressPage() {
   state.window = nullptr;
 }
 
-void ShowProgressText(const std::wstring& text) {
+void ShowProgressText(const String& textW) {
   if (HWND window = Progress().window) {
-    SetDlgItemTextW(window, IDC_STATUS, text.c_str());
+    SetDlgItemTextW(window, IDC_STATUS, WideChars(textW));
     UpdateWindow(window);
   }
 }

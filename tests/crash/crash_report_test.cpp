@@ -156,22 +156,24 @@ TEST(CrashTextsTest, OfficeNamesAndStackLines) {
 }
 
 TEST(CrashFilterTest, WhichFaultsAreReported) {
+  // By default the handler is installed, on the main thread, with no report
+  // running yet.
   const struct {
     uint32_t code;
-    bool worker, installed, running;
+    bool worker = false, installed = true, running = false;
     FilterAnswer answer;
   } cases[] = {
-      {0xC0000005, false, true, false, FilterAnswer::kReport},
-      {0xC00000FD, false, true, false, FilterAnswer::kReport},
-      {0xC0000094, false, true, false, FilterAnswer::kReport},
-      {0x80000003, false, true, false, FilterAnswer::kContinueSearch},
-      {0x80000004, false, true, false, FilterAnswer::kContinueSearch},
-      {0xC0000025, false, true, false, FilterAnswer::kContinueSearch},
-      {0xE06D7363, false, true, false, FilterAnswer::kContinueSearch},
-      {0xE06D7363, true, true, false, FilterAnswer::kContinueSearch},
-      {0xC0000005, true, true, false, FilterAnswer::kHandled},
-      {0xC0000005, false, false, false, FilterAnswer::kContinueSearch},
-      {0xC0000005, false, true, true, FilterAnswer::kContinueSearch},
+      {.code = 0xC0000005, .answer = FilterAnswer::kReport},
+      {.code = 0xC00000FD, .answer = FilterAnswer::kReport},
+      {.code = 0xC0000094, .answer = FilterAnswer::kReport},
+      {.code = 0x80000003, .answer = FilterAnswer::kContinueSearch},
+      {.code = 0x80000004, .answer = FilterAnswer::kContinueSearch},
+      {.code = 0xC0000025, .answer = FilterAnswer::kContinueSearch},
+      {.code = 0xE06D7363, .answer = FilterAnswer::kContinueSearch},
+      {.code = 0xE06D7363, .worker = true, .answer = FilterAnswer::kContinueSearch},
+      {.code = 0xC0000005, .worker = true, .answer = FilterAnswer::kHandled},
+      {.code = 0xC0000005, .installed = false, .answer = FilterAnswer::kContinueSearch},
+      {.code = 0xC0000005, .running = true, .answer = FilterAnswer::kContinueSearch},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FilterDecision(c.code, c.worker, c.installed, c.running), c.answer) << std::hex << c.code;

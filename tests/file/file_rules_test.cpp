@@ -54,17 +54,18 @@ TEST(FileErrorTable, TextsOfEveryCode) {
 TEST(FileErrorTable, SystemErrorMapping) {
   struct Case {
     uint32_t error;
-    bool missingDrive;
-    bool readOnlyWrite;
+    bool missingDrive = false;
+    bool readOnlyWrite = false;
     int code;
   };
   const Case cases[] = {
-      {0, false, false, 0},      {2, false, false, 3},    {3, false, false, 4},   {3, true, false, 21},
-      {15, false, false, 21},    {4, false, false, 8},    {5, false, false, 12},  {5, false, true, 13},
-      {21, false, false, 20},    {32, false, false, 5},   {51, false, false, 19}, {53, false, false, 19},
-      {64, false, false, 19},    {65, false, false, 19},  {67, false, false, 19}, {1203, false, false, 19},
-      {80, false, false, 10},    {87, false, false, 9},   {123, false, false, 2}, {1234, false, false, 1},
-      {33, false, false, 1},
+      {.error = 0, .code = 0}, {.error = 2, .code = 3}, {.error = 3, .code = 4},
+      {.error = 3, .missingDrive = true, .code = 21}, {.error = 15, .code = 21}, {.error = 4, .code = 8},
+      {.error = 5, .code = 12}, {.error = 5, .readOnlyWrite = true, .code = 13}, {.error = 21, .code = 20},
+      {.error = 32, .code = 5}, {.error = 51, .code = 19}, {.error = 53, .code = 19},
+      {.error = 64, .code = 19}, {.error = 65, .code = 19}, {.error = 67, .code = 19},
+      {.error = 1203, .code = 19}, {.error = 80, .code = 10}, {.error = 87, .code = 9},
+      {.error = 123, .code = 2}, {.error = 1234, .code = 1}, {.error = 33, .code = 1},
   };
   for (const Case& c : cases) {
     OpenFailureFacts facts;
@@ -119,16 +120,16 @@ TEST(UniqueName, Numbering) {
 
 TEST(RestartRoutes, DelayedMoveWininitOrFailure) {
   struct Case {
-    bool windows9x, delayedMoveDone, wininitExists;
+    bool windows9x = false, delayedMoveDone = false, wininitExists = false;
     RestartRoute route;
   };
   const Case cases[] = {
-      {true, false, false, RestartRoute::kWininit},   // 95/98/ME always write wininit.ini
-      {true, false, true, RestartRoute::kWininit},
-      {false, true, false, RestartRoute::kDelayedMove},
-      {false, true, true, RestartRoute::kDelayedMove},
-      {false, false, true, RestartRoute::kWininit},   // fallback where wininit.exe remains
-      {false, false, false, RestartRoute::kFail},     // the delayed move's error is reported
+      {.windows9x = true, .route = RestartRoute::kWininit},  // 95/98/ME always write wininit.ini
+      {.windows9x = true, .wininitExists = true, .route = RestartRoute::kWininit},
+      {.delayedMoveDone = true, .route = RestartRoute::kDelayedMove},
+      {.delayedMoveDone = true, .wininitExists = true, .route = RestartRoute::kDelayedMove},
+      {.wininitExists = true, .route = RestartRoute::kWininit},  // fallback where wininit.exe remains
+      {.route = RestartRoute::kFail},                            // the delayed move's error is reported
   };
   for (const Case& c : cases) {
     RestartFacts facts;

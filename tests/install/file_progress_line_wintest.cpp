@@ -24,7 +24,7 @@ namespace tv {
 namespace {
 
 std::vector<std::wstring> gLines;
-void RecordLine(const std::wstring& text) { gLines.push_back(text); }
+void RecordLine(const String& textW) { gLines.push_back(WideFromUtf16(textW)); }
 std::wstring NumberedText(int number) { return L"T" + std::to_wstring(number); }
 
 class FileProgressLine : public ::testing::Test {

@@ -204,20 +204,21 @@ TEST(DecisionRuleTest, NamesTheRuleThatDecided) {
 }
 
 TEST(DecisionFactsTest, AsksOnlyForWhatTheRulesRead) {
+  // The facts asked for; a case names only those it needs.
   struct Case {
     int32_t kind;
-    int32_t flags;
-    const char* version;
-    bool existence, date, versionNeeded;
+    int32_t flags = 0;
+    const char* version = "";
+    bool existence = false, date = false, versionNeeded = false;
   } cases[] = {
-      {FileKind::kInstallFolder, 0, "", false, false, false},
-      {FileKind::kInstallFolder, FileFlag::kNeverWrite, "", false, false, false},
-      {FileKind::kSystemShared, FileFlag::kNeverWrite, "1.0", false, false, false},
-      {FileKind::kInstallFolder, FileFlag::kOnlyIfMissing, "", true, false, false},
-      {FileKind::kInstallFolder, FileFlag::kNotIfNewer, "", true, true, false},
-      {FileKind::kShared, 0, "", true, true, false},
-      {FileKind::kVersioned, 0, "", true, true, false},
-      {FileKind::kVersioned, 0, "1.0", true, true, true},
+      {.kind = FileKind::kInstallFolder},
+      {.kind = FileKind::kInstallFolder, .flags = FileFlag::kNeverWrite},
+      {.kind = FileKind::kSystemShared, .flags = FileFlag::kNeverWrite, .version = "1.0"},
+      {.kind = FileKind::kInstallFolder, .flags = FileFlag::kOnlyIfMissing, .existence = true},
+      {.kind = FileKind::kInstallFolder, .flags = FileFlag::kNotIfNewer, .existence = true, .date = true},
+      {.kind = FileKind::kShared, .existence = true, .date = true},
+      {.kind = FileKind::kVersioned, .existence = true, .date = true},
+      {.kind = FileKind::kVersioned, .version = "1.0", .existence = true, .date = true, .versionNeeded = true},
   };
   for (const Case& c : cases) {
     FactsNeeded needed = FactsNeededFor(RecordFacts{c.kind, c.flags, kNew, c.version});
@@ -229,17 +230,17 @@ TEST(DecisionFactsTest, AsksOnlyForWhatTheRulesRead) {
 
 TEST(RebootReplacementTest, AllowedOnlyForExistingTargetsOrByOption) {
   struct Case {
-    bool existed, option;
+    bool existed = false, option = false;
     uint32_t error;
-    bool drive;
+    bool drive = true;
     RebootReplacement expected;
   } cases[] = {
-      {true, false, 32, true, RebootReplacement::kAllowed},
-      {false, true, 5, true, RebootReplacement::kAllowed},
-      {false, false, 32, true, RebootReplacement::kRefused},
-      {true, true, 123, true, RebootReplacement::kRefused},  // an invalid name never
-      {true, true, 3, false, RebootReplacement::kDriveMissing},
-      {false, false, 3, false, RebootReplacement::kDriveMissing},
+      {.existed = true, .error = 32, .expected = RebootReplacement::kAllowed},
+      {.option = true, .error = 5, .expected = RebootReplacement::kAllowed},
+      {.error = 32, .expected = RebootReplacement::kRefused},
+      {.existed = true, .option = true, .error = 123, .expected = RebootReplacement::kRefused},  // an invalid name never
+      {.existed = true, .option = true, .error = 3, .drive = false, .expected = RebootReplacement::kDriveMissing},
+      {.error = 3, .drive = false, .expected = RebootReplacement::kDriveMissing},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DecideRebootReplacement({c.existed, c.option, c.error, c.drive}), c.expected)
@@ -249,20 +250,20 @@ TEST(RebootReplacementTest, AllowedOnlyForExistingTargetsOrByOption) {
 
 TEST(RecordListsTest, SharedMarksByKindAndKeepFlag) {
   struct Case {
-    int32_t kind, flags;
-    bool shared;
-    char mark;
-    bool com, typelib;
+    int32_t kind, flags = 0;
+    bool shared = false;
+    char mark = 0;
+    bool com = false, typelib = false;
   } cases[] = {
-      {FileKind::kShared, 0, true, 0, false, false},
-      {FileKind::kShared, FileFlag::kKeepAtUninstall, true, ' ', false, false},
-      {FileKind::kSystemShared, 0, true, ' ', false, false},
-      {FileKind::kComServer, 0, true, '^', true, false},
-      {FileKind::kComServer, FileFlag::kKeepAtUninstall, true, ' ', true, false},
-      {FileKind::kTypeLibrary, 0, true, '\xA9', false, true},
-      {FileKind::kTypeLibrary, FileFlag::kKeepAtUninstall, true, ' ', false, true},
-      {FileKind::kVersioned, 0, false, 0, false, false},
-      {FileKind::kInstallFolder, 0, false, 0, false, false},
+      {.kind = FileKind::kShared, .shared = true},
+      {.kind = FileKind::kShared, .flags = FileFlag::kKeepAtUninstall, .shared = true, .mark = ' '},
+      {.kind = FileKind::kSystemShared, .shared = true, .mark = ' '},
+      {.kind = FileKind::kComServer, .shared = true, .mark = '^', .com = true},
+      {.kind = FileKind::kComServer, .flags = FileFlag::kKeepAtUninstall, .shared = true, .mark = ' ', .com = true},
+      {.kind = FileKind::kTypeLibrary, .shared = true, .mark = '\xA9', .typelib = true},
+      {.kind = FileKind::kTypeLibrary, .flags = FileFlag::kKeepAtUninstall, .shared = true, .mark = ' ', .typelib = true},
+      {.kind = FileKind::kVersioned},
+      {.kind = FileKind::kInstallFolder},
   };
   for (const Case& c : cases) {
     RecordListEntries e = ListEntriesFor(c.kind, c.flags);

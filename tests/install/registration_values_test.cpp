@@ -212,24 +212,26 @@ TEST(FirewallLinesTest, SplitKeepsEachLineBreak) {
 }
 
 TEST(FirewallLinesTest, ParseTable) {
+  // A refused line names only itself; the entry's fields are read when ok.
   struct Case {
     const char* line;
-    bool ok;
-    bool isPort;
-    uint32_t port, protocols;
-    const char* program;
-    const char* name;
-    bool keep;
+    bool ok = false;
+    bool isPort = false;
+    uint32_t port = 0, protocols = 0;
+    const char* program = "";
+    const char* name = "";
+    bool keep = false;
   } cases[] = {
-      {"443;Server;3;0\r\n", true, true, 443, 3, "", "Server", false},
-      {"443;Server;3;1\r\n", true, true, 443, 3, "", "Server", true},
-      {"%AppDir%\\srv.exe;Service;0;\r\n", true, false, 0, 0, "%AppDir%\\srv.exe", "Service", false},
-      {"bin\\a.exe;A;0;keep 1", true, false, 0, 0, "bin\\a.exe", "A", true},
-      {"8080x;Odd;1;0", true, false, 0, 1, "8080x", "Odd", false},
-      {"\r\n", false, false, 0, 0, "", "", false},
-      {"443;Server;3", false, false, 0, 0, "", "", false},
-      {"443;Server;3;0;extra", false, false, 0, 0, "", "", false},
-      {"", false, false, 0, 0, "", "", false},
+      {.line = "443;Server;3;0\r\n", .ok = true, .isPort = true, .port = 443, .protocols = 3, .name = "Server"},
+      {.line = "443;Server;3;1\r\n", .ok = true, .isPort = true, .port = 443, .protocols = 3, .name = "Server",
+       .keep = true},
+      {.line = "%AppDir%\\srv.exe;Service;0;\r\n", .ok = true, .program = "%AppDir%\\srv.exe", .name = "Service"},
+      {.line = "bin\\a.exe;A;0;keep 1", .ok = true, .program = "bin\\a.exe", .name = "A", .keep = true},
+      {.line = "8080x;Odd;1;0", .ok = true, .protocols = 1, .program = "8080x", .name = "Odd"},
+      {.line = "\r\n"},
+      {.line = "443;Server;3"},
+      {.line = "443;Server;3;0;extra"},
+      {.line = ""},
   };
   for (const Case& c : cases) {
     FirewallEntry entry;

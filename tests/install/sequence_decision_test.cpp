@@ -65,24 +65,26 @@ TEST(InstallTypeTest, MustUninstallAndUpgradeQuestionTakeAnEmptyVersionAsAlways)
   EXPECT_FALSE(AsksUpgradeQuestion("1.5", "1.5", CompareVersionTexts));
 }
 
+// The batches chosen (upgrade, reinstall) for an installation type, an
+// earlier installation and the reinstall-only option; unnamed ones are false.
 struct BatchCase {
   InstallType type;
-  bool earlier;
-  bool onlyForReinstall;
-  bool upgrade;
-  bool reinstall;
+  bool earlier = false;
+  bool onlyForReinstall = false;
+  bool upgrade = false;
+  bool reinstall = false;
 };
 
 TEST(InstallTypeTest, BatchesBeforeTheFiles) {
   const BatchCase cases[] = {
-      {InstallType::kReinstall, true, true, false, true},
-      {InstallType::kReinstall, true, false, false, true},
-      {InstallType::kUpgrade, true, false, true, true},
-      {InstallType::kUpgrade, true, true, true, false},
-      {InstallType::kGeneric, true, true, false, false},
-      {InstallType::kGeneric, true, false, false, true},
-      {InstallType::kGeneric, false, false, false, false},
-      {InstallType::kDowngrade, true, true, false, false},
+      {.type = InstallType::kReinstall, .earlier = true, .onlyForReinstall = true, .reinstall = true},
+      {.type = InstallType::kReinstall, .earlier = true, .reinstall = true},
+      {.type = InstallType::kUpgrade, .earlier = true, .upgrade = true, .reinstall = true},
+      {.type = InstallType::kUpgrade, .earlier = true, .onlyForReinstall = true, .upgrade = true},
+      {.type = InstallType::kGeneric, .earlier = true, .onlyForReinstall = true},
+      {.type = InstallType::kGeneric, .earlier = true, .reinstall = true},
+      {.type = InstallType::kGeneric},
+      {.type = InstallType::kDowngrade, .earlier = true, .onlyForReinstall = true},
   };
   for (const BatchCase& c : cases) {
     const BatchChoice choice = BatchesBeforeFiles(c.type, c.earlier, c.onlyForReinstall);

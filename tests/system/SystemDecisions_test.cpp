@@ -73,26 +73,27 @@ TEST(RunOptions, EngineTextToWide) {
 }
 
 TEST(Shutdown, PlanTable) {
+  // A case names what differs from a plain refused request on Vista.
   struct Case {
     int kind;
-    uint32_t options;
-    bool vista;
-    bool valid, power;
-    uint32_t exitFlags;
-    bool hibernate, force, disableWake;
+    uint32_t options = 0;
+    bool vista = true;
+    bool valid = false, power = false;
+    uint32_t exitFlags = 0;
+    bool hibernate = false, force = false, disableWake = false;
   } cases[] = {
-      {0, 0, true, true, false, 0x10 | 0x01, false, false, false},   // force-if-hung + shutdown
-      {0, 1, true, true, false, 0x04 | 0x01, false, false, false},   // force + shutdown
-      {1, 0, true, true, false, 0x10 | 0x08, false, false, false},   // power off
-      {2, 1, true, true, false, 0x04 | 0x02, false, false, false},   // restart
-      {3, 0, true, true, false, 0x10, false, false, false},          // log off
-      {6, 0, true, true, false, 0x10 | 0x40, false, false, false},   // restart apps on Vista
-      {6, 0, false, true, false, 0x10 | 0x02, false, false, false},  // plain restart before
-      {4, 0, true, true, true, 0, false, false, false},
-      {4, 3, true, true, true, 0, false, true, true},
-      {5, 2, true, true, true, 0, true, false, true},
-      {7, 0, true, false, false, 0, false, false, false},
-      {-1, 0, true, false, false, 0, false, false, false},
+      {.kind = 0, .valid = true, .exitFlags = 0x10 | 0x01},                 // force-if-hung + shutdown
+      {.kind = 0, .options = 1, .valid = true, .exitFlags = 0x04 | 0x01},   // force + shutdown
+      {.kind = 1, .valid = true, .exitFlags = 0x10 | 0x08},                 // power off
+      {.kind = 2, .options = 1, .valid = true, .exitFlags = 0x04 | 0x02},   // restart
+      {.kind = 3, .valid = true, .exitFlags = 0x10},                        // log off
+      {.kind = 6, .valid = true, .exitFlags = 0x10 | 0x40},                 // restart apps on Vista
+      {.kind = 6, .vista = false, .valid = true, .exitFlags = 0x10 | 0x02}, // plain restart before
+      {.kind = 4, .valid = true, .power = true},
+      {.kind = 4, .options = 3, .valid = true, .power = true, .force = true, .disableWake = true},
+      {.kind = 5, .options = 2, .valid = true, .power = true, .hibernate = true, .disableWake = true},
+      {.kind = 7},
+      {.kind = -1},
   };
   for (const Case& c : cases) {
     ShutdownRequest r = PlanShutdown(c.kind, c.options, c.vista);

@@ -140,24 +140,26 @@ TEST(ProductCodeWords, TableEdges) {
   }
 }
 
+// A case names the predicates that hold; every other one is false.
 struct PredicateCase {
   const char* label;
   VersionFacts facts;
-  bool nt, nine, ninetyFiveOr98, vista, seven, ten, sevenWorkstation;
+  bool nt = false, nine = false, ninetyFiveOr98 = false, vista = false, seven = false, ten = false,
+       sevenWorkstation = false;
 };
 
 TEST(VersionPredicates, Table) {
   const PredicateCase cases[] = {
-      {"95", Win9x(0, 950), false, true, true, false, false, false, false},
-      {"98", Win9x(10, 1998), false, true, true, false, false, false, false},
-      {"ME", Win9x(90, 3000), false, true, false, false, false, false, false},
-      {"9x major 5", Win9x(0, 0, 5), false, false, false, false, false, false, false},
-      {"XP", Nt(5, 1, kWork), true, false, false, false, false, false, false},
-      {"Vista", Nt(6, 0, kWork), true, false, false, true, false, false, false},
-      {"7", Nt(6, 1, kWork), true, false, false, true, true, false, true},
-      {"2008 R2", Nt(6, 1, kServer), true, false, false, true, true, false, false},
-      {"8.1", Nt(6, 3, kWork), true, false, false, true, true, false, false},
-      {"10", Nt(10, 0, kWork), true, false, false, true, true, true, false},
+      {.label = "95", .facts = Win9x(0, 950), .nine = true, .ninetyFiveOr98 = true},
+      {.label = "98", .facts = Win9x(10, 1998), .nine = true, .ninetyFiveOr98 = true},
+      {.label = "ME", .facts = Win9x(90, 3000), .nine = true},
+      {.label = "9x major 5", .facts = Win9x(0, 0, 5)},
+      {.label = "XP", .facts = Nt(5, 1, kWork), .nt = true},
+      {.label = "Vista", .facts = Nt(6, 0, kWork), .nt = true, .vista = true},
+      {.label = "7", .facts = Nt(6, 1, kWork), .nt = true, .vista = true, .seven = true, .sevenWorkstation = true},
+      {.label = "2008 R2", .facts = Nt(6, 1, kServer), .nt = true, .vista = true, .seven = true},
+      {.label = "8.1", .facts = Nt(6, 3, kWork), .nt = true, .vista = true, .seven = true},
+      {.label = "10", .facts = Nt(10, 0, kWork), .nt = true, .vista = true, .seven = true, .ten = true},
   };
   for (const PredicateCase& c : cases) {
     EXPECT_EQ(IsNtFamily(c.facts), c.nt) << c.label;

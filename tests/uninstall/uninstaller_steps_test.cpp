@@ -293,14 +293,14 @@ TEST(ParseSharedFiles, MarksInTheirOrder) {
   ASSERT_EQ(entries.Count(), 6);
   const struct {
     const char* path;
-    bool typeLibrary, permanent, selfRegistering, wideName;
+    bool typeLibrary = false, permanent = false, selfRegistering = false, wideName = false;
   } expected[] = {
-      {"C:\\Common\\a.dll", false, false, false, false},
-      {"C:\\Common\\b.dll", false, false, true, false},
-      {"C:\\Common\\c.tlb", true, false, false, false},
-      {"C:\\Common\\d.dll", false, true, false, false},
-      {"C:\\Common\\e.dll", true, true, true, false},
-      {"|C:\\Common\\\xC3\xA9.dll", false, false, false, true},
+      {.path = "C:\\Common\\a.dll"},
+      {.path = "C:\\Common\\b.dll", .selfRegistering = true},
+      {.path = "C:\\Common\\c.tlb", .typeLibrary = true},
+      {.path = "C:\\Common\\d.dll", .permanent = true},
+      {.path = "C:\\Common\\e.dll", .typeLibrary = true, .permanent = true, .selfRegistering = true},
+      {.path = "|C:\\Common\\\xC3\xA9.dll", .wideName = true},
   };
   for (int i = 0; i < 6; ++i) {
     EXPECT_STREQ(entries[i].path.c_str(), expected[i].path);

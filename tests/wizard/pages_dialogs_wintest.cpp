@@ -566,7 +566,7 @@ TEST_F(PageTest, LanguagePageListsTheLanguagesAndAChoiceTakesEffectAtOnce) {
 
 TEST_F(PageTest, ProgressPageShowsStatusAndPercentUntilClosed) {
   OpenProgressPage(Engine().settings.Layouts.Progress);
-  ShowProgressText(L"Installing");
+  ShowProgressText(String::Wide(L"Installing"));
   ShowProgressPercent(42);
   HWND page = Engine().wizardDialog;
   ASSERT_NE(page, nullptr);

@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+#include "lib/system/Owned.h"
+
 namespace {
 
 struct Options {
@@ -80,17 +82,16 @@ std::wstring ClassName(HWND window) {
 }
 
 std::wstring ProcessExeName(DWORD pid) {
-  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  const tv::OwnedProcess process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
   if (!process) return {};
   wchar_t path[MAX_PATH * 2] = {};
   DWORD size = MAX_PATH * 2;
   std::wstring result;
-  if (QueryFullProcessImageNameW(process, 0, path, &size)) {
+  if (QueryFullProcessImageNameW(process.Get(), 0, path, &size)) {
     result = path;
     size_t slash = result.find_last_of(L"\\/");
     if (slash != std::wstring::npos) result = result.substr(slash + 1);
   }
-  CloseHandle(process);
   return result;
 }
 
@@ -222,11 +223,9 @@ bool Press(HWND dialog, int id) {
 
 bool TargetGone(const Options& o) {
   if (!o.pid) return false;
-  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, o.pid);
+  const tv::OwnedProcess process(OpenProcess(SYNCHRONIZE, FALSE, o.pid));
   if (!process) return true;
-  bool gone = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
-  CloseHandle(process);
-  return gone;
+  return WaitForSingleObject(process.Get(), 0) == WAIT_OBJECT_0;
 }
 
 bool ParseArgs(int argc, wchar_t** argv, Options& o) {

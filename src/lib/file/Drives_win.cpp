@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <string>
-
 #include "lib/file/PathEncoding.h"
 #include "lib/system/SystemFunctions.h"
 #include "lib/text/WideText.h"
@@ -11,37 +9,44 @@
 namespace tv {
 namespace {
 
-std::wstring Root(const WChar* path) {
-  std::wstring p = path ? path : L"";
-  if (p.size() >= 2 && p[1] == L':') return p.substr(0, 2) + L"\\";
-  if (p.size() >= 2 && p[0] == L'\\' && p[1] == L'\\') {
-    size_t server = p.find(L'\\', 2);
-    if (server == std::wstring::npos) return p + L"\\";
-    size_t share = p.find(L'\\', server + 1);
-    return (share == std::wstring::npos ? p : p.substr(0, share)) + L"\\";
+// The root of a drive-letter path (C:\) or of a UNC path (\\server\share\);
+// empty for anything else.
+String Root(const WChar* path) {
+  const String p = String::Wide(path ? path : TV_W(""));
+  const int32_t chars = p.Chars();
+  String root;
+  if (chars >= 2 && p.AtW(1) == ':') {
+    root = p.SubstringW(0, 2);
+  } else if (chars >= 2 && p.AtW(0) == '\\' && p.AtW(1) == '\\') {
+    const int32_t server = p.FindCharW('\\', 2);
+    const int32_t share = server < 0 ? -1 : p.FindCharW('\\', server + 1);
+    root = share < 0 ? p : p.SubstringW(0, share);
+  } else {
+    return root;
   }
-  return std::wstring();
+  root.AppendW('\\');
+  return root;
 }
+
+// The system's calls take null for "the current drive".
+const wchar_t* RootOrCurrent(const String& root) { return root.IsEmpty() ? nullptr : WideChars(root); }
 
 }  // namespace
 
-String DriveRootW(const WChar* path) {
-  std::wstring root = Root(path);
-  return Utf16FromWide(root);
-}
+String DriveRootW(const WChar* path) { return Root(path); }
 
 bool DriveSpaceW(const WChar* path, uint64_t& freeBytes, uint64_t& totalBytes) {
-  std::wstring root = Root(path);
+  const String root = Root(path);
   freeBytes = totalBytes = 0;
   ULARGE_INTEGER available, total, free;
   auto freeSpaceEx = SystemFunction<SystemFn::kGetDiskFreeSpaceExW>();
-  if (freeSpaceEx && freeSpaceEx(root.empty() ? nullptr : root.c_str(), &available, &total, &free)) {
+  if (freeSpaceEx && freeSpaceEx(RootOrCurrent(root), &available, &total, &free)) {
     freeBytes = available.QuadPart;
     totalBytes = total.QuadPart;
     return true;
   }
   DWORD sectorsPerCluster, bytesPerSector, freeClusters, clusters;
-  if (!GetDiskFreeSpaceW(root.empty() ? nullptr : root.c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters,
+  if (!GetDiskFreeSpaceW(RootOrCurrent(root), &sectorsPerCluster, &bytesPerSector, &freeClusters,
                          &clusters))
     return false;
   uint64_t cluster = uint64_t(sectorsPerCluster) * bytesPerSector;
@@ -51,22 +56,22 @@ bool DriveSpaceW(const WChar* path, uint64_t& freeBytes, uint64_t& totalBytes) {
 }
 
 uint32_t BytesPerClusterW(const WChar* path) {
-  std::wstring root = Root(path);
+  const String root = Root(path);
   DWORD sectorsPerCluster, bytesPerSector, freeClusters, clusters;
-  if (!GetDiskFreeSpaceW(root.empty() ? nullptr : root.c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters,
+  if (!GetDiskFreeSpaceW(RootOrCurrent(root), &sectorsPerCluster, &bytesPerSector, &freeClusters,
                          &clusters))
     return 0;
   return sectorsPerCluster * bytesPerSector;
 }
 
 bool DriveExistsW(const WChar* path) {
-  std::wstring root = Root(path);
-  return GetDriveTypeW(root.empty() ? nullptr : root.c_str()) != DRIVE_NO_ROOT_DIR;
+  const String root = Root(path);
+  return GetDriveTypeW(RootOrCurrent(root)) != DRIVE_NO_ROOT_DIR;
 }
 
 uint32_t DriveKindW(const WChar* path) {
-  std::wstring root = Root(path);
-  return DriveKindFromSystemType(GetDriveTypeW(root.empty() ? nullptr : root.c_str()));
+  const String root = Root(path);
+  return DriveKindFromSystemType(GetDriveTypeW(RootOrCurrent(root)));
 }
 
 bool DriveIsNetworkW(const WChar* path) { return (DriveKindW(path) & drivekind::kNetwork) != 0; }
@@ -76,10 +81,10 @@ bool DriveIsRemovableW(const WChar* path) {
 }
 
 bool VolumeFactsW(const WChar* path, VolumeFacts& out) {
-  std::wstring root = Root(path);
+  const String root = Root(path);
   wchar_t label[MAX_PATH + 1] = {}, fileSystem[MAX_PATH + 1] = {};
   DWORD serial = 0, maxComponent = 0, flags = 0;
-  if (!GetVolumeInformationW(root.empty() ? nullptr : root.c_str(), label, MAX_PATH + 1, &serial, &maxComponent,
+  if (!GetVolumeInformationW(RootOrCurrent(root), label, MAX_PATH + 1, &serial, &maxComponent,
                              &flags, fileSystem, MAX_PATH + 1))
     return false;
   out.label = String::Wide(label);

@@ -70,6 +70,14 @@ struct GdiObject {
   static Handle Invalid() { return nullptr; }
   static void Close(Handle handle) { DeleteObject(handle); }
 };
+// Memory the system allocated for the caller with LocalAlloc: formatted
+// messages, security descriptors, access lists.
+template <class Pointer>
+struct LocalMemory {
+  using Handle = Pointer;
+  static Handle Invalid() { return nullptr; }
+  static void Close(Handle block) { LocalFree(block); }
+};
 }  // namespace owned
 
 using OwnedProcess = Owned<owned::NullHandle>;  // also threads
@@ -77,6 +85,8 @@ using OwnedToken = Owned<owned::NullHandle>;
 using OwnedModule = Owned<owned::Module>;
 template <class GdiHandle>
 using OwnedGdiObject = Owned<owned::GdiObject<GdiHandle>>;
+template <class Pointer>
+using OwnedLocal = Owned<owned::LocalMemory<Pointer>>;
 
 // An object selected into a device context for a scope; the earlier one is
 // selected back at its end, before the object's own owner deletes it.

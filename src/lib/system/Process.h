@@ -33,5 +33,8 @@ bool IsPrivilegeEnabled(const WChar* name);
 String SystemProgramPath(const WChar* fileName);
 // The system folder, UTF-16, without a trailing backslash.
 String SystemFolder();
+// The full path of the running program's own file, UTF-16; empty when the
+// system does not give it.
+String OwnProgramPath();
 
 }  // namespace tv

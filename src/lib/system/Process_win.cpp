@@ -68,4 +68,20 @@ String SystemProgramPath(const WChar* fileName) {
   return path;
 }
 
+String OwnProgramPath() {
+  // GetModuleFileNameW returns the size itself (cut) when the buffer is too
+  // small, so the buffer grows until there is room to spare.
+  for (DWORD size = MAX_PATH + 1; size <= 65536; size *= 4) {
+    String path;
+    path.SetChars(static_cast<int32_t>(size));
+    const DWORD n = GetModuleFileNameW(nullptr, path.BufferW(), size);
+    if (n == 0) return String();
+    if (n < size) {
+      path.SetChars(static_cast<int32_t>(n));
+      return path;
+    }
+  }
+  return String();
+}
+
 }  // namespace tv
