@@ -55,6 +55,7 @@
 #include "wizard/BackgroundWindow.h"
 #include "wizard/MustUninstallBatch.h"
 #include "wizard/PageRules.h"
+#include "wizard/ProgressPage.h"
 #include "wizard/WizardPages.h"
 
 namespace tv {

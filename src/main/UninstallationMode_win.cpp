@@ -25,6 +25,7 @@
 #include "uninstall/Uninstaller.h"
 #include "wizard/BackgroundStored.h"
 #include "wizard/PageRules.h"
+#include "wizard/ProgressPage.h"
 #include "wizard/WizardPages.h"
 
 namespace tv {

@@ -57,15 +57,6 @@ bool ShowStartMenuPage(const Settings& script, std::wstring& name, bool allUsers
 // Offers to uninstall the earlier version first: true for "Uninstall".
 bool ShowMustUninstallPage(const std::wstring& earlierVersion);
 
-// The progress page, open from the files to the end; it shows what the
-// status texts and the progress value say.
-// layout: the script's page layout (the uninstaller's window takes the
-// banner's).
-void OpenProgressPage(int32_t layout);
-void CloseProgressPage();
-void ShowProgressText(const String& textW);  // UTF-16
-void ShowProgressPercent(int percent);
-
 // The summary page's boxes: which are offered, and which the user left ticked.
 struct SummaryOffer {
   bool launchProgram1 = false;

@@ -12,6 +12,8 @@
 #include "wizard/Dialog.h"
 #include "wizard/PageControls.h"
 #include "wizard/PagePictures.h"
+#include "wizard/PageRules.h"
+#include "wizard/ProgressPage.h"
 #include "wizard/WizardPages.h"
 
 namespace tv {

@@ -17,6 +17,7 @@
 #include "support/Paths.h"
 #include "wizard/Dialog.h"
 #include "wizard/PageControls.h"
+#include "wizard/ProgressPage.h"
 #include "wizard/WizardPages.h"
 
 namespace tv {
