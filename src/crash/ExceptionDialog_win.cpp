@@ -1,6 +1,7 @@
 #include "crash/ExceptionDialog.h"
 
 #include "crash/CrashResources.h"
+#include "lib/system/Owned.h"
 #include "lib/text/CodePage.h"
 #include "lib/text/WideText.h"
 
@@ -25,9 +26,7 @@ String ControlText(HWND dialog, int id) {
 HFONT ReportFont(HWND dialog) {
   static HFONT font = nullptr;
   if (!font) {
-    HDC dc = GetDC(dialog);
-    const int height = -MulDiv(10, GetDeviceCaps(dc, LOGPIXELSY), 72);
-    ReleaseDC(dialog, dc);
+    const int height = -MulDiv(10, GetDeviceCaps(WindowDc(dialog).Get(), LOGPIXELSY), 72);
     font = CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, L"Courier New");
   }

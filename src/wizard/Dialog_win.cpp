@@ -58,14 +58,11 @@ void MoveChild(HWND child, int left, int top, int width, int height) {
 
 // One line of text in the control's own font.
 int TextWidth(HWND control, const std::wstring& text) {
-  HDC dc = GetDC(control);
+  const WindowDc dc(control);
   if (!dc) return 0;
-  HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0));
-  HGDIOBJ previous = font ? SelectObject(dc, font) : nullptr;
+  const SelectedObject font(dc.Get(), reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
   SIZE extent{};
-  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-  if (previous) SelectObject(dc, previous);
-  ReleaseDC(control, dc);
+  GetTextExtentPoint32W(dc.Get(), text.c_str(), static_cast<int>(text.size()), &extent);
   return extent.cx;
 }
 

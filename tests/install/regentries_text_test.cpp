@@ -54,24 +54,25 @@ TEST(RegistryEntryFields, QuotesBlanksAndCommas) {
 }
 
 TEST(RegistryEntryLine, FieldCountsAndFlags) {
+  // Type and flags are read for value lines only.
   struct Case {
     const char* line;
     RegistryEntryLine::Kind kind;
-    uint32_t type;
-    bool skip;
-    bool remove;
+    uint32_t type = 0;
+    bool skip = false;
+    bool remove = false;
   };
   const Case cases[] = {
-      {"\\HKLM\\Software\\Tolvarine Examples\\Hello,Greeting,1,Hello from Tolvarine,0,1", RegistryEntryLine::kValue,
-       1, false, true},
-      {"\\HKCU\\Software\\X,Name,4,-1,0,1", RegistryEntryLine::kValue, 4, false, true},
-      {"\\HKCU\\Software\\X,Name,4,-1, 1 ,0", RegistryEntryLine::kValue, 4, true, false},
-      {"\\HKCU\\Software\\X,Name,4,-1,01,yes", RegistryEntryLine::kValue, 4, false, false},
-      {"\\HKCU\\Software\\X,,11,5,0,0", RegistryEntryLine::kValue, 11, false, false},
-      {"\\HKCU\\Software\\X", RegistryEntryLine::kKey, 0, false, false},
-      {"\\HKCU\\Software\\X,Name,4,-1,0", RegistryEntryLine::kIllegal, 0, false, false},
-      {"\\HKCU\\Software\\X,Name", RegistryEntryLine::kIllegal, 0, false, false},
-      {"\\HKCU\\Software\\X,Name,4,-1,0,1,extra", RegistryEntryLine::kIllegal, 0, false, false},
+      {.line = "\\HKLM\\Software\\Tolvarine Examples\\Hello,Greeting,1,Hello from Tolvarine,0,1",
+       .kind = RegistryEntryLine::kValue, .type = 1, .remove = true},
+      {.line = "\\HKCU\\Software\\X,Name,4,-1,0,1", .kind = RegistryEntryLine::kValue, .type = 4, .remove = true},
+      {.line = "\\HKCU\\Software\\X,Name,4,-1, 1 ,0", .kind = RegistryEntryLine::kValue, .type = 4, .skip = true},
+      {.line = "\\HKCU\\Software\\X,Name,4,-1,01,yes", .kind = RegistryEntryLine::kValue, .type = 4},
+      {.line = "\\HKCU\\Software\\X,,11,5,0,0", .kind = RegistryEntryLine::kValue, .type = 11},
+      {.line = "\\HKCU\\Software\\X", .kind = RegistryEntryLine::kKey},
+      {.line = "\\HKCU\\Software\\X,Name,4,-1,0", .kind = RegistryEntryLine::kIllegal},
+      {.line = "\\HKCU\\Software\\X,Name", .kind = RegistryEntryLine::kIllegal},
+      {.line = "\\HKCU\\Software\\X,Name,4,-1,0,1,extra", .kind = RegistryEntryLine::kIllegal},
   };
   for (const Case& c : cases) {
     const RegistryEntryLine entry = ParseRegistryEntryLine(String(c.line));

@@ -88,6 +88,25 @@ using OwnedGdiObject = Owned<owned::GdiObject<GdiHandle>>;
 template <class Pointer>
 using OwnedLocal = Owned<owned::LocalMemory<Pointer>>;
 
+// A window's device context (GetDC) for a scope; released with the window it
+// came from.
+class WindowDc {
+ public:
+  explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
+  ~WindowDc() {
+    if (dc_) ReleaseDC(window_, dc_);
+  }
+  WindowDc(const WindowDc&) = delete;
+  WindowDc& operator=(const WindowDc&) = delete;
+
+  HDC Get() const { return dc_; }
+  explicit operator bool() const { return dc_ != nullptr; }
+
+ private:
+  HWND window_;
+  HDC dc_;
+};
+
 // An object selected into a device context for a scope; the earlier one is
 // selected back at its end, before the object's own owner deletes it.
 class SelectedObject {
