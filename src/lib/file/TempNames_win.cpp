@@ -2,10 +2,7 @@
 
 #include <windows.h>
 
-#include <string>
-
 #include "lib/file/PathEncoding.h"
-#include "lib/file/PathText.h"
 #include "lib/text/WideText.h"
 
 namespace tv {
@@ -17,24 +14,34 @@ constexpr int kUniqueAttempts = 500;
 constexpr int kPrivateFolderAttempts = 100;
 
 // One new empty file, or empty text.
-std::wstring CreateTempIn(const std::wstring& directory) {
+String CreateTempIn(const String& directoryW) {
   wchar_t buffer[MAX_PATH + 16];
-  if (!GetTempFileNameW(directory.c_str(), kTempPrefix, 0, buffer)) return std::wstring();
-  return buffer;
+  if (!GetTempFileNameW(WideChars(directoryW), kTempPrefix, 0, buffer)) return String();
+  return String::Wide(buffer);
 }
 
-std::wstring TempDir() {
-  wchar_t buffer[MAX_PATH + 2];
-  DWORD n = GetTempPathW(MAX_PATH + 1, buffer);
-  if (n == 0 || n > MAX_PATH + 1) return L"c:\\temp";
-  std::wstring dir(buffer, n);
-  if (dir.size() > 1 && dir.back() == L'\\') dir.pop_back();
-  return dir;
+// The name with its extension (from the last '.' after the last backslash)
+// replaced; a '.' goes before an extension that lacks one, and an empty one
+// only takes the old extension away.
+String WithExtension(const String& nameW, const WChar* extension) {
+  String out = nameW;
+  const int32_t dot = out.FindCharBackwardW('.');
+  if (dot >= 0 && out.FindCharBackwardW('\\') < dot) out.SetChars(dot);
+  if (!extension || !*extension) return out;
+  if (extension[0] != '.') out.AppendW('.');
+  out.AppendW(extension);
+  return out;
 }
 
 }  // namespace
 
-String TempDirectoryW() { return Utf16FromWide(TempDir()); }
+String TempDirectoryW() {
+  wchar_t buffer[MAX_PATH + 2];
+  DWORD n = GetTempPathW(MAX_PATH + 1, buffer);
+  if (n == 0 || n > MAX_PATH + 1) return String::Wide(L"c:\\temp");
+  if (n > 1 && buffer[n - 1] == L'\\') --n;
+  return String::Wide(buffer, static_cast<int32_t>(n));
+}
 String TempDirectory() {
   String wide = TempDirectoryW();
   return EightBitPathOf(wide);
@@ -42,25 +49,25 @@ String TempDirectory() {
 
 String MakeTempFileW(const WChar* directory, const WChar* extension, bool allowFallback) {
   const bool given = directory && *directory;
-  std::wstring dir = given ? std::wstring(directory) : TempDir();
-  std::wstring name = CreateTempIn(dir);
-  if (name.empty() && given) {
+  String dir = given ? String::Wide(directory) : TempDirectoryW();
+  String name = CreateTempIn(dir);
+  if (name.IsEmpty() && given) {
     if (!allowFallback) return String();
-    dir = TempDir();
+    dir = TempDirectoryW();
     name = CreateTempIn(dir);
   }
-  if (name.empty()) return String();
-  if (!extension || !*extension) return Utf16FromWide(name);
+  if (name.IsEmpty()) return String();
+  if (!extension || !*extension) return name;
   for (int attempt = 1;; ++attempt) {
-    std::wstring target = path::ChangeExtension(std::wstring_view(name), std::wstring_view(extension));
-    if (MoveFileW(name.c_str(), target.c_str())) return Utf16FromWide(target);
-    if (attempt >= kExtensionAttempts) return Utf16FromWide(name);
+    const String target = WithExtension(name, extension);
+    if (MoveFileW(WideChars(name), WideChars(target))) return target;
+    if (attempt >= kExtensionAttempts) return name;
     // The failed one would be left behind for good; the last one is the
     // result and stays.
     DWORD error = GetLastError();
-    DeleteFileW(name.c_str());
-    std::wstring next = CreateTempIn(dir);
-    if (next.empty()) {
+    DeleteFileW(WideChars(name));
+    String next = CreateTempIn(dir);
+    if (next.IsEmpty()) {
       SetLastError(error);
       return String();
     }
@@ -76,16 +83,15 @@ String MakeTempFile(const char* directory, const char* extension, bool allowFall
 }
 
 String MakeUniqueTempFileW(const WChar* extension) {
-  std::wstring dir = TempDir();
-  std::wstring ext = extension ? extension : L"";
+  const String dir = TempDirectoryW();
   for (int attempt = 0; attempt < kUniqueAttempts; ++attempt) {
-    std::wstring name = CreateTempIn(dir);
-    if (name.empty()) continue;
-    std::wstring target = path::ChangeExtension(std::wstring_view(name), std::wstring_view(ext));
-    if (target == name) return Utf16FromWide(name);
+    const String name = CreateTempIn(dir);
+    if (name.IsEmpty()) continue;
+    const String target = WithExtension(name, extension);
+    if (target == name) return name;
     // MoveFileW never replaces: an existing target makes it fail.
-    if (MoveFileW(name.c_str(), target.c_str())) return Utf16FromWide(target);
-    DeleteFileW(name.c_str());
+    if (MoveFileW(WideChars(name), WideChars(target))) return target;
+    DeleteFileW(WideChars(name));
   }
   return String();
 }
@@ -105,8 +111,8 @@ String CreatePrivateTempFolderW(const wchar_t* prefix) {
     wsprintfW(name, L"%s%08lX%04lX%02X", prefix, static_cast<unsigned long>(counter.LowPart ^ GetTickCount()),
               static_cast<unsigned long>(GetCurrentProcessId() & 0xFFFF), static_cast<unsigned>(attempt));
     String folder = folderBase;
-    folder.AppendW(reinterpret_cast<const WChar*>(name));
-    if (CreateDirectoryW(reinterpret_cast<const wchar_t*>(folder.w_str()), nullptr)) return folder;
+    folder.AppendW(name);
+    if (CreateDirectoryW(WideChars(folder), nullptr)) return folder;
     if (GetLastError() != ERROR_ALREADY_EXISTS) break;
   }
   return String();
