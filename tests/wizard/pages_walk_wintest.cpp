@@ -27,6 +27,7 @@
 #include "support/Paths.h"
 #include "wizard/Dialog.h"
 #include "wizard/PageControls.h"
+#include "wizard/ProgressPage.h"
 #include "wizard/WizardPages.h"
 
 namespace tv {
@@ -447,7 +448,7 @@ TEST_F(PageWalk, EveryPageOfEveryLookShowsItsControlsWithTheTextsOfEveryLanguage
       });
       Walk(where + " progress", 0, ExpectedPage(K::kProgress, layout), [this, layout] {
         OpenProgressPage(layout);
-        ShowProgressText(kStatus);
+        ShowProgressText(String::Wide(kStatus));
         ShowProgressPercent(40);
         PumpUntilDone();
         CloseProgressPage();
