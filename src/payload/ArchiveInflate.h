@@ -10,7 +10,7 @@
 
 namespace tv {
 
-// A block never inflates to more than this. The builder's pieces are 1 MiB; the
+// A block never inflates to more than this. The builder's pieces are 4 MiB; the
 // bound keeps a forged block (zlib reaches about 1,000 to 1) from taking the
 // process's whole address space, and is reported like any other failure to grow
 // the output.

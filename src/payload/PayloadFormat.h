@@ -59,11 +59,8 @@ inline constexpr int32_t kMaxRecordDataSize = 0x40000000;
 
 // The archive cuts its record stream into pieces of this size before compressing them.
 // The engine holds the block it installs from and the next one, inflated ahead, so
-// this size sets most of its memory: 1 MiB keeps both within a few MiB, and costs
-// about 0.04 % of the archive against 4 MiB pieces (each zlib stream starts with an
-// empty window), since deflate looks back only 32 KiB anyway. The reader takes
-// blocks of any size.
-inline constexpr size_t kArchivePieceSize = 1u * 1024u * 1024u;
+// this size sets most of its memory. The reader takes blocks of any size.
+inline constexpr size_t kArchivePieceSize = 4u * 1024u * 1024u;
 inline constexpr size_t kArchiveBlockHeaderSize = 8;
 
 // Section lookup in the PE file.

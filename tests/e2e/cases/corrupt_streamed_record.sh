@@ -13,9 +13,9 @@ run_case() {
   local forge project=$e2e_dir/out/project
   forge=$(dm_forge)
   mkdir -p "$project"
-  # About 3.5 MiB: four pieces of the record stream; the marker lies in the last.
-  head -c 3600000 < <(yes 'Tolvarine streamed record, line after line.') > "$project/large.bin"
-  printf 'TVDAMAGE' | dd of="$project/large.bin" bs=1 seek=3400000 conv=notrunc status=none
+  # About 14 MiB: four pieces of the record stream; the marker lies in the last.
+  head -c 14400000 < <(yes 'Tolvarine streamed record, line after line.') > "$project/large.bin"
+  printf 'TVDAMAGE' | dd of="$project/large.bin" bs=1 seek=13600000 conv=notrunc status=none
   printf 'after\r\n' > "$project/after.txt"
   cat > "$project/tolvarine.toml" <<TOML
 [product]

@@ -1,5 +1,5 @@
 # One file of 1 GiB, the largest a record holds, beside a small one: its data
-# spans 1,024 blocks and is written piece by piece as they arrive, so the engine
+# spans 256 blocks and is written piece by piece as they arrive, so the engine
 # never holds it whole (the bench prints the peak memory). Highly compressible,
 # so the setup stays small and builds in seconds. TV_E2E_LARGE_MB makes it
 # smaller for a quick run.
