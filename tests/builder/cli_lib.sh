@@ -9,3 +9,9 @@ rm -rf "$work"
 mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# grep -q stops reading at the first match; under pipefail the command that
+# writes a longer text then dies of SIGPIPE and a match counts as a miss.
+match() {
+  grep "$@" >/dev/null
+}

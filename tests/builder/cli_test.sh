@@ -7,19 +7,19 @@ set -euo pipefail
 . "$(dirname "$0")/cli_lib.sh" "$@"
 
 for command in build dump list extract verify lint diff; do
-  "$tolvarine" "$command" --help | grep -q "usage: tolvarine $command" || fail "$command --help"
+  "$tolvarine" "$command" --help | match -s "usage: tolvarine $command" || fail "$command --help"
 done
-"$tolvarine" --help | grep -q "commands:" || fail "--help"
+"$tolvarine" --help | match -s "commands:" || fail "--help"
 if "$tolvarine" frobnicate 2>/dev/null; then fail "an unknown command succeeded"; fi
 
 for project in tolvarine minimal; do
   "$tolvarine" build "$source_dir/examples/hello/$project.toml" --engine "$engine" -o "$work/$project-1.exe" >/dev/null
   "$tolvarine" build "$source_dir/examples/hello/$project.toml" --engine "$engine" -o "$work/$project-2.exe" >/dev/null
   cmp -s "$work/$project-1.exe" "$work/$project-2.exe" || fail "$project: two builds differ"
-  "$tolvarine" dump "$work/$project-1.exe" | grep -q 'name = "Hello"' || fail "$project: dump"
-  "$tolvarine" dump "$work/$project-1.exe" --json | grep -q '"files"' || fail "$project: dump --json"
-  if "$tolvarine" verify --help | grep -q "usage: tolvarine verify" && \
-     ! "$tolvarine" verify --help | grep -q "not available"; then
+  "$tolvarine" dump "$work/$project-1.exe" | match -s 'name = "Hello"' || fail "$project: dump"
+  "$tolvarine" dump "$work/$project-1.exe" --json | match -s '"files"' || fail "$project: dump --json"
+  if "$tolvarine" verify --help | match -s "usage: tolvarine verify" && \
+     ! "$tolvarine" verify --help | match -s "not available"; then
     "$tolvarine" verify "$work/$project-1.exe" >/dev/null || fail "$project: verify"
     # Extracted files beside the dumped project rebuild the same installer.
     "$tolvarine" extract "$work/$project-1.exe" "$work/$project-dump" >/dev/null || fail "$project: extract"
@@ -104,7 +104,7 @@ grep -q "warning: .*unknown.toml:5: files\[0\].destination: %Nope% is not a path
   || fail "no warning: $(cat "$work/error.txt")"
 
 # The version, lint and diff of two releases, and SOURCE_DATE_EPOCH.
-"$tolvarine" --version | grep -q "^tolvarine [0-9.]* (payload version 31.0.1)$" || fail "--version"
+"$tolvarine" --version | match -s "^tolvarine [0-9.]* (payload version 31.0.1)$" || fail "--version"
 hello=$source_dir/examples/hello/tolvarine.toml
 "$tolvarine" lint "$hello" > "$work/lint.txt" || fail "lint of the example: $(cat "$work/lint.txt")"
 "$tolvarine" lint "$work/tolvarine-1.exe" > "$work/lint.txt" || fail "lint of the example's setup: $(cat "$work/lint.txt")"

@@ -10,9 +10,9 @@ mkdir -p "$work/out"
 schemas=$source_dir/tests/data/winget
 validate=$source_dir/tests/builder/validate_winget.py
 
-"$tolvarine" winget --help | grep -q "usage: tolvarine winget" || fail "winget --help"
-"$tolvarine" --help | grep -q '/q ' || fail "--help does not describe /q"
-"$tolvarine" --help | grep -q '/log:' || fail "--help does not describe /log:"
+"$tolvarine" winget --help | match -s "usage: tolvarine winget" || fail "winget --help"
+"$tolvarine" --help | match -s '/q ' || fail "--help does not describe /q"
+"$tolvarine" --help | match -s '/log:' || fail "--help does not describe /log:"
 
 "$tolvarine" build "$source_dir/examples/hello/tolvarine.toml" --engine "$engine" -o "$work/hello.exe" >/dev/null
 "$tolvarine" winget "$work/hello.exe" -o "$work/out" --url https://downloads.example.com/hello.exe >/dev/null 2>&1 \

@@ -214,6 +214,13 @@ e2e_expect_read_only() {
 }
 
 # The text file (CR LF lines) without its CRs, for line checks.
+# grep -q stops reading at the first match; under pipefail the writer of a
+# longer text then dies of SIGPIPE and a match counts as a miss. This reads
+# the whole input and only throws the output away.
+e2e_match() {
+  grep "$@" >/dev/null
+}
+
 e2e_lines() {
   tr -d '\r' < "$(e2e_unix "$1")"
 }
@@ -223,7 +230,7 @@ e2e_expect_crlf() {
   local file
   file=$(e2e_unix "$1")
   if [ ! -f "$file" ]; then e2e_fail "missing $1"; return; fi
-  if grep -q $'[^\r]$' "$file" || grep -qx '' "$file"; then e2e_fail "$1 has a line without CR LF"; fi
+  if grep -q $'[^\r]$' "$file" || e2e_match -sx '' "$file"; then e2e_fail "$1 has a line without CR LF"; fi
 }
 
 # Line N (1-based) of a text file matches the extended regular expression.
@@ -234,11 +241,11 @@ e2e_expect_line() {
 }
 
 e2e_expect_contains() {
-  e2e_lines "$1" | grep -qF -- "$2" || e2e_fail "$1 lacks '$2'"
+  e2e_lines "$1" | e2e_match -sF -- "$2" || e2e_fail "$1 lacks '$2'"
 }
 
 e2e_expect_lacks() {
-  if e2e_lines "$1" | grep -qF -- "$2"; then e2e_fail "$1 holds '$2'"; fi
+  if e2e_lines "$1" | e2e_match -sF -- "$2"; then e2e_fail "$1 holds '$2'"; fi
 }
 
 # Checks the Install.LOG header block of a first run.

@@ -106,7 +106,7 @@ un_run() {
 }
 
 un_expect_dialog_text() {
-  tr -d '\r' < "$e2e_dir/out/dialogs.txt" | grep -qF -- "$1" \
+  tr -d '\r' < "$e2e_dir/out/dialogs.txt" | e2e_match -sF -- "$1" \
     || e2e_fail "no box said '$1' (boxes: $(tr '\n' '|' < "$e2e_dir/out/dialogs.txt"))"
 }
 

@@ -60,7 +60,7 @@ TOML
     || e2e_fail "regsvr32 did not register tvcomp64_register.dll"
   e2e_expect_contains "$log" "Registering control panel applet \"tvcomp64.cpl\"...OK"
   timeout 60 wine "$un_reg" query "$cpls" /v tvcomp64.cpl /reg:64 2>/dev/null | tr -d '\r' \
-    | grep -qF "$folder\\tvcomp64.cpl" || e2e_fail "the applet is not in the 64-bit view"
+    | e2e_match -sF "$folder\\tvcomp64.cpl" || e2e_fail "the applet is not in the 64-bit view"
 
   cp "$(e2e_unix "$log")" "$e2e_dir/out/Install.LOG"
   un_place_uninstaller "$folder" "E2E Components 64"

@@ -140,11 +140,11 @@ TOML
   [[ "$(un_value "$key" SharedFiles)" == "$sharedFiles"?\" ]] || e2e_fail "SharedFiles $(un_value "$key" SharedFiles)"
   local data
   data=$(e2e_unix "$folder\\Uninstall.DAT")
-  tr -d '\r' < "$data" | grep -A1 -xF '[MSI]' | grep -qxF "\"$folder\\installs.msi\",2" || e2e_fail "no [MSI] record"
-  tr -d '\r' < "$data" | grep -A1 -xF '[INF]' | grep -qiE '^C:\\windows\\inf\\[^\\]+\.inf$' || e2e_fail "no [INF] record"
-  tr -d '\r' < "$data" | grep -qxF "\\HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Control Panel\\Cpls\\E2E Applet" \
+  tr -d '\r' < "$data" | grep -A1 -xF '[MSI]' | e2e_match -sxF "\"$folder\\installs.msi\",2" || e2e_fail "no [MSI] record"
+  tr -d '\r' < "$data" | grep -A1 -xF '[INF]' | e2e_match -siE '^C:\\windows\\inf\\[^\\]+\.inf$' || e2e_fail "no [INF] record"
+  tr -d '\r' < "$data" | e2e_match -sxF "\\HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Control Panel\\Cpls\\E2E Applet" \
     || e2e_fail "no [Registry] record of the applet"
-  if tr -d '\r' < "$data" | grep -qF 'refuses.msi",'; then e2e_fail "the failed package was recorded"; fi
+  if tr -d '\r' < "$data" | e2e_match -sF 'refuses.msi",'; then e2e_fail "the failed package was recorded"; fi
 
   # Reinstalled: the earlier installation's SharedFiles already counts all three.
   e2e_install /a "/d:$folder"

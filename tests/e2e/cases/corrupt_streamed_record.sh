@@ -41,7 +41,7 @@ TOML
   e2e_install /a "/d:$folder"
   e2e_expect_exit 1
   wait "$driver_job" || true
-  tr -d '\r' < "$e2e_dir/out/driver.txt" | grep -q 'Error code: 100\b' \
+  tr -d '\r' < "$e2e_dir/out/driver.txt" | e2e_match -s 'Error code: 100\b' \
     || e2e_fail "no report of error 100: $(cat "$e2e_dir/out/driver.txt")"
   e2e_expect_absent "$folder\\large.bin"
   e2e_expect_absent "$folder\\after.txt"

@@ -67,7 +67,7 @@ run_case() {
     run=$e2e_dir/out/run-$n
     local what="byte ${cs_positions[$n]} ^ ${cs_masks[$n]}"
     [ "$(cat "$run/exit" 2>/dev/null)" = 1 ] || e2e_fail "$what: exit code $(cat "$run/exit" 2>/dev/null)"
-    tr -d '\r' < "$run/driver.txt" | grep -q "Error code: ${cs_codes[$n]}\\b" \
+    tr -d '\r' < "$run/driver.txt" | e2e_match -s "Error code: ${cs_codes[$n]}\\b" \
       || e2e_fail "$what: no report of error ${cs_codes[$n]}: $(tr '\n' '|' < "$run/driver.txt")"
     e2e_expect_absent "C:\\Sample-$n"
   done

@@ -22,7 +22,7 @@ run_case() {
   e2e_install /a "/d:$folder"
   e2e_expect_exit 1
   wait "$driver_job" || true
-  tr -d '\r' < "$out/driver.txt" | grep -q 'Error code: 55' \
+  tr -d '\r' < "$out/driver.txt" | e2e_match -s 'Error code: 55' \
     || e2e_fail "no report of error 55: $(cat "$out/driver.txt")"
   e2e_expect_absent "$folder"
   e2e_expect_absent 'C:\Kept\New'

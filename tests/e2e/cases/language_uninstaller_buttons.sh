@@ -23,7 +23,7 @@ run_case() {
   e2e_expect_exit 1
   un_expect_dialog_text "Remove E2E Lingo now?"
   local out=$e2e_dir/out/dialogs.txt
-  tr -d '\r' < "$out" | grep -q '^control: 6 Button &Ja$' || e2e_fail "no Yes button of message 79: $(tr '\n' '|' < "$out")"
-  tr -d '\r' < "$out" | grep -q '^control: 7 Button &Nein$' || e2e_fail "no No button of message 80: $(tr '\n' '|' < "$out")"
+  tr -d '\r' < "$out" | e2e_match -s '^control: 6 Button &Ja$' || e2e_fail "no Yes button of message 79: $(tr '\n' '|' < "$out")"
+  tr -d '\r' < "$out" | e2e_match -s '^control: 7 Button &Nein$' || e2e_fail "no No button of message 80: $(tr '\n' '|' < "$out")"
   e2e_expect_present "$folder\\app.txt"
 }

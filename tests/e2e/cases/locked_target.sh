@@ -23,12 +23,12 @@ run_case() {
   e2e_install /a "/d:$folder"
   e2e_expect_exit 1
   wait "$driver_job" || true
-  tr -d '\r' < "$e2e_dir/out/driver.txt" | grep -q '^text: Windows must be restarted' \
+  tr -d '\r' < "$e2e_dir/out/driver.txt" | e2e_match -s '^text: Windows must be restarted' \
     || e2e_fail "no restart question: $(cat "$e2e_dir/out/driver.txt")"
   [ "$(cat "$unix/busy.txt")" = "$(printf 'held\r')" ] || e2e_fail "the held file was changed"
   local log="$folder\\Install.LOG"
   e2e_expect_contains "$log" "\"$folder\\busy.txt\" was successfully registered for replacement."
   e2e_expect_contains "$log" 'Reboot will be required.'
-  grep -A3 -i 'PendingFileRenameOperations' "$WINEPREFIX/system.reg" | tr -d '\\\n,' | grep -qi 'busy' \
+  grep -A3 -i 'PendingFileRenameOperations' "$WINEPREFIX/system.reg" | tr -d '\\\n,' | e2e_match -si 'busy' \
     || e2e_fail "PendingFileRenameOperations does not name busy.txt"
 }

@@ -10,7 +10,7 @@ run_case() {
   e2e_install /a '/d:C:\Second'
   e2e_expect_exit 1
   wait "$driver_job" || true
-  tr -d '\r' < "$e2e_dir/out/driver.txt" | grep -q '^text: Another installation is in progress' \
+  tr -d '\r' < "$e2e_dir/out/driver.txt" | e2e_match -s '^text: Another installation is in progress' \
     || e2e_fail "no text 91 box: $(cat "$e2e_dir/out/driver.txt")"
   e2e_expect_absent 'C:\Second'
   e2e_expect_mutex_holder_done

@@ -67,5 +67,5 @@ TOML
 # The marker is named after the path the loader opened, in the case the
 # program asked for: the drive is not case-sensitive on Windows.
 planted_marker() {
-  ls "$e2e_dir/out" | grep -qix -- "$1"
+  ls "$e2e_dir/out" | e2e_match -six -- "$1"
 }

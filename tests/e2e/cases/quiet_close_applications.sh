@@ -33,7 +33,7 @@ TOML
   # window an X window named by its title).
   local waited
   for waited in $(seq 1 60); do
-    xwininfo -root -tree 2>/dev/null | grep -q ' - Notepad"' && break
+    xwininfo -root -tree 2>/dev/null | e2e_match -s ' - Notepad"' && break
     sleep 0.5
   done
   [ "$waited" -lt 60 ] || e2e_fail "Notepad's window did not open"

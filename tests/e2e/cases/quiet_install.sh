@@ -34,6 +34,6 @@ run_case() {
     e2e_fail "no default run log under %Temp%"
   else
     [ "$(head -c 3 "$found" | od -An -tx1 | tr -d ' \n')" = efbbbf ] || e2e_fail "the default log has no BOM"
-    tr -d '\r' < "$found" | grep -q 'Outcome: completed, exit code 0$' || e2e_fail "the default log lacks the outcome"
+    tr -d '\r' < "$found" | e2e_match -s 'Outcome: completed, exit code 0$' || e2e_fail "the default log lacks the outcome"
   fi
 }

@@ -13,7 +13,7 @@ run_case() {
   e2e_install /a "/d:$folder"
   e2e_expect_exit 1
   wait "$driver_job" || true
-  tr -d '\r' < "$e2e_dir/out/driver.txt" | grep -q 'Error code: 90' \
+  tr -d '\r' < "$e2e_dir/out/driver.txt" | e2e_match -s 'Error code: 90' \
     || e2e_fail "no report of error 90: $(cat "$e2e_dir/out/driver.txt")"
   # The first line was handled before the bad one.
   e2e_expect_bytes "$folder\\app.txt" registration_bad_firewall/files/app.txt

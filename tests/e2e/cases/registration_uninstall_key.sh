@@ -65,7 +65,7 @@ run_case() {
   [ "$(reg_data "$env" Path)" = "$path_before;$folder" ] \
     || e2e_fail "PATH is '$(reg_data "$env" Path)', expected '$path_before;$folder'"
   local log="$folder\\Install.LOG"
-  if ! e2e_lines "$log" | grep -qE 'Added firewall exception: TCP port 18080|Failed to (open firewall port 18080|connect to the firewall service), code'; then
+  if ! e2e_lines "$log" | e2e_match -sE 'Added firewall exception: TCP port 18080|Failed to (open firewall port 18080|connect to the firewall service), code'; then
     e2e_fail "no firewall line in the log"
   fi
 

@@ -6,7 +6,7 @@ run_case() {
   local earlier='C:\Earlier'
   e2e_install /a "/d:$earlier"
   e2e_expect_exit 1
-  grep -A40 -F '\\Uninstall\\E2E Reinstall]' "$WINEPREFIX/system.reg" | grep -qF '"InstallLocation"="C:\\Earlier"' \
+  grep -A40 -F '\\Uninstall\\E2E Reinstall]' "$WINEPREFIX/system.reg" | e2e_match -sF '"InstallLocation"="C:\\Earlier"' \
     || e2e_fail "the first run did not register InstallLocation under the Uninstall key"
   # The command line's folder does not count over an earlier installation.
   e2e_install /a '/d:C:\Elsewhere'

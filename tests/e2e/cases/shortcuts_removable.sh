@@ -52,9 +52,9 @@ TOML
   e2e_expect_lacks "$log" 'E2E Root Menu Link'
   e2e_expect_lacks "$log" 'Pin to taskbar'
   e2e_expect_lacks "$log" 'FAILURE SUMMARY'
-  e2e_lines 'R:\Portable\Uninstall.DAT' | grep -qxF 'R:\E2E Root Start.lnk' \
+  e2e_lines 'R:\Portable\Uninstall.DAT' | e2e_match -sxF 'R:\E2E Root Start.lnk' \
     || e2e_fail "Uninstall.DAT does not list the root shortcut"
-  if find "$WINEPREFIX/drive_c" -name 'E2E Root Menu Link*' | grep -q .; then
+  if find "$WINEPREFIX/drive_c" -name 'E2E Root Menu Link*' | e2e_match -s .; then
     e2e_fail "a shortcut of the list was made on a removable installation"
   fi
 

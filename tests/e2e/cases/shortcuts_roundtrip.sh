@@ -109,15 +109,15 @@ TOML
   # The desktop folder's icon, and the removal records.
   e2e_expect_present "$folder\\Desktop Icon.ico"
   e2e_expect_present "$folder\\uninstall.ico"
-  tr -d '\r' < "$(e2e_unix "$desk\\Desktop.ini")" | grep -qxF "IconFile=$folder\\Desktop Icon.ico" \
+  tr -d '\r' < "$(e2e_unix "$desk\\Desktop.ini")" | e2e_match -sxF "IconFile=$folder\\Desktop Icon.ico" \
     || e2e_fail "Desktop.ini does not name the folder's icon"
   local data="$folder\\Uninstall.DAT"
   for link in "${links[@]}" "$desk\\Desktop.ini" "$folder\\Desktop Icon.ico" "$folder\\uninstall.ico" \
               "~$desk" "~$menu" "~$folder\\Links"; do
-    e2e_lines "$data" | grep -qxF -- "$link" || e2e_fail "Uninstall.DAT does not list $link"
+    e2e_lines "$data" | e2e_match -sxF -- "$link" || e2e_fail "Uninstall.DAT does not list $link"
   done
   e2e_expect_lacks "$data" "E2E Kept.LNK"
-  e2e_lines "$data" | grep -qxF -- "~$startup" && e2e_fail "Uninstall.DAT lists the Startup folder"
+  e2e_lines "$data" | e2e_match -sxF -- "~$startup" && e2e_fail "Uninstall.DAT lists the Startup folder"
 
   local quiet
   quiet=$(un_value "$un_uninstall_key\\E2E Links" QuietUninstallString)

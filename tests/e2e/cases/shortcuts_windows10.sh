@@ -30,7 +30,7 @@ TOML
   e2e_expect_contains "$log" 'Start Menu Shortcut(E2E Ten Link) >>> '
   e2e_expect_lacks "$log" 'Pin to taskbar'
   e2e_expect_lacks "$log" 'FAILURE SUMMARY'
-  if find "$WINEPREFIX/drive_c/users" -path '*User Pinned*' -name '*.lnk' | grep -q .; then
+  if find "$WINEPREFIX/drive_c/users" -path '*User Pinned*' -name '*.lnk' | e2e_match -s .; then
     e2e_fail "a pinned copy exists"
   fi
 }

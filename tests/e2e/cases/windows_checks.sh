@@ -17,9 +17,9 @@ run_case() {
     e2e_expect_exit 1
     wait "$driver_job" || true
     case $check in
-      minimum*) tr -d '\r' < "$e2e_dir/out/driver.txt" | grep -q '^text: E2E Checks requires 10\.0 or later\.$' \
+      minimum*) tr -d '\r' < "$e2e_dir/out/driver.txt" | e2e_match -s '^text: E2E Checks requires 10\.0 or later\.$' \
                   || e2e_fail "no text 60: $(cat "$e2e_dir/out/driver.txt")" ;;
-      *) tr -d '\r' < "$e2e_dir/out/driver.txt" | grep -q '^text: E2E Checks cannot be installed on Windows 7' \
+      *) tr -d '\r' < "$e2e_dir/out/driver.txt" | e2e_match -s '^text: E2E Checks cannot be installed on Windows 7' \
            || e2e_fail "no text 61: $(cat "$e2e_dir/out/driver.txt")" ;;
     esac
     e2e_expect_absent 'C:\Checked'

@@ -68,7 +68,7 @@ TOML
   record=$(e2e_unix 'C:\WizardDemo\recorder.log')
   for i in $(seq 1 100); do [ -f "$record" ] && break; sleep 0.1; done
   if [ -f "$record" ]; then
-    tr -d '\r' < "$record" | grep -qi '^cwd: C:\\WizardDemo' || e2e_fail "recorder ran in: $(grep cwd "$record")"
+    tr -d '\r' < "$record" | e2e_match -si '^cwd: C:\\WizardDemo' || e2e_fail "recorder ran in: $(grep cwd "$record")"
   else
     e2e_fail "the summary's launch program did not run"
   fi

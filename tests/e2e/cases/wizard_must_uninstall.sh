@@ -52,7 +52,7 @@ TOML
   local record
   record=$(e2e_unix "$earlier\\recorder.log")
   if [ -f "$record" ]; then
-    tr -d '\r' < "$record" | grep -qF "cmdline: $earlier\\uninstall.exe /u:\"Wizard Earlier\"" \
+    tr -d '\r' < "$record" | e2e_match -sF "cmdline: $earlier\\uninstall.exe /u:\"Wizard Earlier\"" \
       || e2e_fail "the uninstall command ran as: $(grep cmdline "$record")"
   else
     e2e_fail "the uninstall command did not run"
@@ -62,5 +62,5 @@ TOML
   local left
   left=$(find "$WINEPREFIX/drive_c" -iname utrri.bat 2>/dev/null | head -1)
   [ -z "$left" ] || e2e_fail "utrri.bat was left at $left"
-  find "$WINEPREFIX/drive_c" -type d -iname 'tvmu*' | grep -q . || e2e_fail "no private batch folder was made"
+  find "$WINEPREFIX/drive_c" -type d -iname 'tvmu*' | e2e_match -s . || e2e_fail "no private batch folder was made"
 }
