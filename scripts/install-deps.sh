@@ -14,6 +14,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   googletest libgtest-dev zlib1g-dev libtomlplusplus-dev libdeflate-dev
   clang libclang-rt-14-dev
+  clang-format  # scripts/format.sh and the layout check in the tests
   mingw-w64 g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   libz-mingw-w64-dev
   python3-jsonschema python3-yaml

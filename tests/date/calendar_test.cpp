@@ -16,6 +16,8 @@ struct DayCase {
 
 // Julian Day Numbers (minus one) and weekdays of dates that pin down the
 // constants of both calendars and the switch between them.
+// One date a line, each note beside the date it names.
+// clang-format off
 constexpr DayCase kDays[] = {
     {1, 1, 2000, 2451544, 7},     // Saturday
     {12, 31, 1999, 2451543, 6},
@@ -34,6 +36,7 @@ constexpr DayCase kDays[] = {
     {1, 1, 1, 1721423, 7},        // 1 January of year 1 (Julian)
     {12, 31, -1, 1721422, 6},     // the day before: no year 0
 };
+// clang-format on
 
 TEST(Calendar, DayNumbersAndWeekdays) {
   for (const DayCase& c : kDays) {

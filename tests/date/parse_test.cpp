@@ -88,6 +88,8 @@ struct CenturyCase {
 
 // Two-digit years (and any year up to 100) go to the nearest century.
 TEST(DateParse, TwoDigitYears) {
+  // Grouped by line, each note beside the cases it explains.
+  // clang-format off
   constexpr CenturyCase kCases[] = {
       {2026, "1/1/26", 2026},  {2026, "1/1/75", 2075},  {2026, "1/1/76", 2076},  // 50 either way: the current century
       {2026, "1/1/77", 1977},  {2026, "1/1/99", 1999},  {2026, "1/1/00", 2000},
@@ -97,6 +99,7 @@ TEST(DateParse, TwoDigitYears) {
       {1999, "1/1/48", 2048},  {1999, "1/1/49", 2049},  // 50 either way: the next century
       {1999, "1/1/50", 1950},
   };
+  // clang-format on
   for (const CenturyCase& c : kCases) {
     DateParseOptions options;
     options.referenceYear = c.referenceYear;

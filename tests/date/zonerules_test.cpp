@@ -55,6 +55,8 @@ struct TransitionCase {
 };
 
 TEST(ZoneRules, TransitionDays) {
+  // One case a line, each note beside its own case.
+  // clang-format off
   const TransitionCase kCases[] = {
       {Recurring(3, 2, 2), 2026, 3, 8},    // 1 March 2026 is a Sunday
       {Recurring(3, 1, 2), 2026, 3, 1},
@@ -64,6 +66,7 @@ TEST(ZoneRules, TransitionDays) {
       {Recurring(3, 2, 2), 2027, 3, 14},
       {Recurring(2, 5, 0), 2028, 2, 27},   // leap February 2028 ends on a Tuesday
   };
+  // clang-format on
   for (const TransitionCase& c : kCases) {
     const DateTime at = TransitionInYear(c.transition, c.year);
     ASSERT_TRUE(at.IsDateValid());

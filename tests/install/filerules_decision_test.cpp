@@ -30,6 +30,8 @@ struct DecisionCase {
   bool existed = false;
 };
 
+// One case in two or three lines; one field a line would spread the table over ten times that.
+// clang-format off
 const DecisionCase kCases[] = {
     {.name = "no condition, missing", .kind = FileKind::kInstallFolder, .recordDate = kNew,
      .recordVersion = "", .existingDate = kNone, .existingVersion = "", .action = FileAction::kWrite, .log = ""},
@@ -143,6 +145,7 @@ const DecisionCase kCases[] = {
      .recordVersion = "1.0", .exists = true, .dateKnown = true, .existingDate = kOld, .existingVersion = "1.0",
      .action = FileAction::kSkip, .log = " was not installed because its version (1.0) is not newer than 1.0\r\n"},
 };
+// clang-format on
 
 class DecisionTest : public ::testing::TestWithParam<DecisionCase> {};
 

@@ -312,6 +312,8 @@ TEST(ParseSharedFiles, MarksInTheirOrder) {
 }
 
 TEST(DecideSharedCount, CountsDownAndFreesAtZero) {
+  // One case a line, each note beside its own case.
+  // clang-format off
   const struct {
     bool hasCount;
     int32_t count;
@@ -325,6 +327,7 @@ TEST(DecideSharedCount, CountsDownAndFreesAtZero) {
       {true, -3, false, 0, true},
       {false, 0, false, 0, false},  // nobody's count: left alone
   };
+  // clang-format on
   for (const auto& c : cases) {
     const SharedCountStep step = DecideSharedCount(c.hasCount, c.count);
     EXPECT_EQ(step.writeBack, c.writeBack) << c.count;

@@ -240,6 +240,8 @@ TEST(Space, LabelBlankAndSize) {
 
 TEST(ProgressPlace, PositionBitsPlaceTheWindowInTheArea) {
   const ScreenRect area{0, 0, 1000, 800};
+  // One case a line, each note beside its own case.
+  // clang-format off
   struct Case {
     int32_t position;
     int left, top;
@@ -250,6 +252,7 @@ TEST(ProgressPlace, PositionBitsPlaceTheWindowInTheArea) {
       {0, 7, 9},  // unchanged
       {3, 400, 9},
   };
+  // clang-format on
   for (const Case& c : cases) {
     int left = 7, top = 9;
     PlaceProgressWindow(c.position, area, 200, 100, left, top);
