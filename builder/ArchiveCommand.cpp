@@ -17,8 +17,7 @@ int OpenSetupArchive(const char* command, const std::string& path, OpenedSetup& 
   }
   const CorruptionCode scriptCode = OpenLoadedSetup(opened);
   if (scriptCode != CorruptionCode::kNone) {
-    std::fprintf(stderr, "tolvarine %s: %s: %s\n", command, path.c_str(),
-                 CorruptionMessage(scriptCode).c_str());
+    std::fprintf(stderr, "tolvarine %s: %s: %s\n", command, path.c_str(), CorruptionMessage(scriptCode).c_str());
     return kCommandCorrupt;
   }
   return kCommandOk;
@@ -72,8 +71,8 @@ WalkResult WalkRecords(const OpenedSetup& opened, const RecordVisitor& visit) {
 std::string ArchiveCorruptionMessage(const ArchiveResult& result) {
   std::string message = CorruptionMessage(result.code);
   if (result.code != CorruptionCode::kBadRecordName || result.recordIndex < 0) return message;
-  message += ": record index " + std::to_string(result.recordIndex) + ", name \"" +
-             PrintableText(result.recordName) + "\"";
+  message +=
+      ": record index " + std::to_string(result.recordIndex) + ", name \"" + PrintableText(result.recordName) + "\"";
   if (const char* fault = RecordNameFault(result.recordName)) message += ": " + std::string(fault);
   return message;
 }
@@ -84,8 +83,7 @@ int ReportWalk(const char* command, const std::string& path, const WalkResult& w
     return kCommandFailed;
   }
   if (walk.archive.readFailed) {
-    std::fprintf(stderr, "tolvarine %s: %s: %s\n", command, path.c_str(),
-                 ArchiveReadFailureText(walk.archive).c_str());
+    std::fprintf(stderr, "tolvarine %s: %s: %s\n", command, path.c_str(), ArchiveReadFailureText(walk.archive).c_str());
     return kCommandCorrupt;
   }
   if (!walk.archive.Ok()) {
@@ -99,8 +97,8 @@ int ReportWalk(const char* command, const std::string& path, const WalkResult& w
 std::string RecordDateText(const FileStamp& date) {
   if (!date.HasDate() || !date.HasTime()) return "-";
   char text[64];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", date.year, date.month, date.day,
-                date.hour, date.minute, date.second);
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", date.year, date.month, date.day, date.hour,
+                date.minute, date.second);
   return text;
 }
 

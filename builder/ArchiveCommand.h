@@ -40,7 +40,7 @@ using RecordVisitor = std::function<bool(const FileRecord& record, int32_t index
 struct WalkResult {
   ArchiveResult archive;  // a corruption code, as the engine would report it
   bool visitorFailed = false;
-  std::string error;      // the visitor's message
+  std::string error;  // the visitor's message
 };
 
 // Checks the whole archive, then reads and parses every record as the engine does,

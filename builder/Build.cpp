@@ -64,7 +64,8 @@ RecordDataReader FileReader(const fs::path& path, uint64_t size, fs::file_time_t
     const bool last = !whole || offset + count >= size;
     if (last) stream->close();
     if (last && !Unchanged(path, size, time)) {
-      *failure = path.string() + " changed while it was packed (its size or date differ after reading); "
+      *failure = path.string() +
+                 " changed while it was packed (its size or date differ after reading); "
                  "build again once nothing writes to it";
       return false;
     }
@@ -85,14 +86,12 @@ struct SetupPieces {
 
 // With a sink, the archive's bytes go there as they are packed instead of
 // into pieces.archive.bytes.
-bool AssembleSetup(const Project& project, const std::vector<uint8_t>& engine,
-                   const BuildOptions& options, SetupPieces& pieces, std::string& error,
-                   ArchiveSink sink = {}) {
+bool AssembleSetup(const Project& project, const std::vector<uint8_t>& engine, const BuildOptions& options,
+                   SetupPieces& pieces, std::string& error, ArchiveSink sink = {}) {
   const Settings& settings = project.settings;
   const uint8_t* key = project.cipherKey ? project.cipherKey->data() : nullptr;
   uint32_t productOptions = settings.ProductOptions;
-  productOptions = key ? (productOptions | ProductOption::kEnciphered)
-                       : (productOptions & ~ProductOption::kEnciphered);
+  productOptions = key ? (productOptions | ProductOption::kEnciphered) : (productOptions & ~ProductOption::kEnciphered);
 
   std::vector<ArchiveRecord> records;
   records.reserve(project.files.size());
@@ -120,8 +119,8 @@ bool AssembleSetup(const Project& project, const std::vector<uint8_t>& engine,
   archiveOptions.cipherKey = key;
   archiveOptions.threads = options.threads != 0 ? options.threads : UsableProcessors();
   archiveOptions.compressor = options.compressor
-                                 ? options.compressor
-                                 : PieceCompressorAt(options.level != 0 ? options.level : kDefaultCompressionLevel);
+                                  ? options.compressor
+                                  : PieceCompressorAt(options.level != 0 ? options.level : kDefaultCompressionLevel);
   archiveOptions.sink = std::move(sink);
   archiveOptions.progress = options.progress;
   ArchiveOutput& archive = pieces.archive;
@@ -142,8 +141,8 @@ bool AssembleSetup(const Project& project, const std::vector<uint8_t>& engine,
     return false;
   }
   if (script.empty() || script.size() > static_cast<size_t>(kMaxScriptPackedSize)) {
-    error = "the installation script block is " + std::to_string(script.size()) +
-            " bytes; the engine accepts 1 to " + std::to_string(kMaxScriptPackedSize);
+    error = "the installation script block is " + std::to_string(script.size()) + " bytes; the engine accepts 1 to " +
+            std::to_string(kMaxScriptPackedSize);
     return false;
   }
 
@@ -183,8 +182,8 @@ bool AssembleSetup(const Project& project, const std::vector<uint8_t>& engine,
 
 }  // namespace
 
-bool BuildSetupBytes(const Project& project, const std::vector<uint8_t>& engine,
-                     const BuildOptions& options, std::vector<uint8_t>& setup, std::string& error) {
+bool BuildSetupBytes(const Project& project, const std::vector<uint8_t>& engine, const BuildOptions& options,
+                     std::vector<uint8_t>& setup, std::string& error) {
   SetupPieces pieces;
   if (!AssembleSetup(project, engine, options, pieces, error)) return false;
   setup = std::move(pieces.engine);
@@ -195,8 +194,8 @@ bool BuildSetupBytes(const Project& project, const std::vector<uint8_t>& engine,
   return true;
 }
 
-bool BuildSetupFile(const Project& project, const fs::path& engine, const fs::path& output,
-                    const BuildOptions& options, std::string& error) {
+bool BuildSetupFile(const Project& project, const fs::path& engine, const fs::path& output, const BuildOptions& options,
+                    std::string& error) {
   std::vector<uint8_t> engineBytes;
   if (!ReadWholeFile(engine, engineBytes, error)) return false;
   AtomicFile file(output);

@@ -26,12 +26,11 @@ struct BuildOptions {
 };
 
 // The complete setup executable for project on engine.
-bool BuildSetupBytes(const Project& project, const std::vector<uint8_t>& engine,
-                     const BuildOptions& options, std::vector<uint8_t>& setup, std::string& error);
+bool BuildSetupBytes(const Project& project, const std::vector<uint8_t>& engine, const BuildOptions& options,
+                     std::vector<uint8_t>& setup, std::string& error);
 
 // Reads the engine, builds, and writes output whole or not at all.
-bool BuildSetupFile(const Project& project, const std::filesystem::path& engine,
-                    const std::filesystem::path& output, const BuildOptions& options,
-                    std::string& error);
+bool BuildSetupFile(const Project& project, const std::filesystem::path& engine, const std::filesystem::path& output,
+                    const BuildOptions& options, std::string& error);
 
 }  // namespace tv

@@ -170,7 +170,8 @@ int RunBuild(int argc, char** argv) {
                  input.c_str());
     return 1;
   }
-  for (const std::string& warning : project.warnings) std::fprintf(stderr, "tolvarine build: warning: %s\n", warning.c_str());
+  for (const std::string& warning : project.warnings)
+    std::fprintf(stderr, "tolvarine build: warning: %s\n", warning.c_str());
 
   BuildOptions options;
   options.level = level;
@@ -180,8 +181,7 @@ int RunBuild(int argc, char** argv) {
       if (total < kProgressThreshold) return;
       progressShown = true;
       std::fprintf(stderr, "\rpacking: %3u%% (%llu of %llu MiB)",
-                   static_cast<unsigned>(total ? done * 100 / total : 100),
-                   static_cast<unsigned long long>(done >> 20),
+                   static_cast<unsigned>(total ? done * 100 / total : 100), static_cast<unsigned long long>(done >> 20),
                    static_cast<unsigned long long>(total >> 20));
       std::fflush(stderr);
     };

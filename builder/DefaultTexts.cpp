@@ -16,8 +16,9 @@ namespace {
 // value, so no text can meet an argument of the wrong type.
 const DefaultText kEnglishTexts[] = {
     {0, "<product> Setup"},
-    {1, "Welcome to the installation of <product>.\r\n\r\nIt is recommended that you close all other "
-        "applications before continuing."},
+    {1,
+     "Welcome to the installation of <product>.\r\n\r\nIt is recommended that you close all other "
+     "applications before continuing."},
     {2, "Installation type"},
     {3, "<product> is already installed in this folder:"},
     {4, "\r\n\r\nDo you want to reinstall it?"},
@@ -25,13 +26,16 @@ const DefaultText kEnglishTexts[] = {
     {6, "\r\n\r\nA newer version is installed. Do you want to replace it with this older version?"},
     {7, "An earlier installation of <product> was found in this folder:\r\n"},
     {8, "Installing files..."},
-    {9, "An earlier version of <product> must be uninstalled first, but its uninstaller cannot be found. "
-        "Uninstall it from the Control Panel, then run this installation again."},
+    {9,
+     "An earlier version of <product> must be uninstalled first, but its uninstaller cannot be found. "
+     "Uninstall it from the Control Panel, then run this installation again."},
     {10, "The uninstallation finished with errors:\r\n\r\n%s"},
-    {11, "Setup will install <product> in the following folder. To install in a different folder, click "
-         "Browse and select another folder."},
-    {12, "<product> is an add-on for %s, which is not installed. Install it first, then run this "
-         "installation again."},
+    {11,
+     "Setup will install <product> in the following folder. To install in a different folder, click "
+     "Browse and select another folder."},
+    {12,
+     "<product> is an add-on for %s, which is not installed. Install it first, then run this "
+     "installation again."},
     {13, ""},  // empty: the engine's own corruption report, which shows the error code
     {14, "The folder name is not valid."},
     {15, "Uninstallation complete"},
@@ -59,8 +63,9 @@ const DefaultText kEnglishTexts[] = {
     {37, "Windows must be restarted to finish the installation of <product>. Restart now?"},
     {38, "%s"},
     {39, "Preparing..."},
-    {40, "The installation of <product> did not finish successfully. Do you want to view the log "
-         "file?\r\n\r\n%s"},
+    {40,
+     "The installation of <product> did not finish successfully. Do you want to view the log "
+     "file?\r\n\r\n%s"},
     {41, "Installation failed"},
     {42, "<product> has been installed successfully."},
     {43, "Installation complete"},
@@ -97,13 +102,15 @@ const DefaultText kEnglishTexts[] = {
     {74, "Windows must be restarted to finish removing <product>. Restart now?"},
     {75, "Password"},
     {76, "This installation is protected by a password. Enter the password to continue."},
-    {77, "You need administrator rights to install <product>. Log on as an administrator and run this "
-         "installation again."},
+    {77,
+     "You need administrator rights to install <product>. Log on as an administrator and run this "
+     "installation again."},
     {78, "You do not have administrator rights. <product> may not install correctly. Continue anyway?"},
     {79, "&Yes"},
     {80, "&No"},
-    {81, "<product> cannot be installed on this version of Windows: it needs a Windows of the other kind "
-         "(32-bit or 64-bit)."},
+    {81,
+     "<product> cannot be installed on this version of Windows: it needs a Windows of the other kind "
+     "(32-bit or 64-bit)."},
     {82, "Select the language of the installation:"},
     {83, "Start <product>"},
     {84, "Open the documentation"},
@@ -113,8 +120,9 @@ const DefaultText kEnglishTexts[] = {
     {88, ""},
     {89, ""},
     {90, "&Install"},
-    {91, "Another installation is in progress. Wait until it has finished, then run this installation "
-         "again."},
+    {91,
+     "Another installation is in progress. Wait until it has finished, then run this installation "
+     "again."},
     {92, "Space required:"},
     {93, "Space available:"},
     {94, "Language"},
@@ -127,7 +135,8 @@ const DefaultText kEnglishTexts[] = {
     {101, "The uninstallation has been cancelled."},
     {102, "The password is not correct."},
     {103, "Welcome"},
-    {104, "An earlier version of <product> (%s) must be uninstalled first. Click Uninstall to remove it; the installation starts again afterwards."},
+    {104,
+     "An earlier version of <product> (%s) must be uninstalled first. Click Uninstall to remove it; the installation starts again afterwards."},
     {105, "For more information visit the <a>product website</a>."},
     {106, "A version of <product> below %s cannot be installed over the installed version."},
 };

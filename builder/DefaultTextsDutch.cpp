@@ -4,8 +4,9 @@ namespace tv {
 
 const DefaultText kDutchTexts[kDefaultTextRows] = {
     {0, "Installatie van <product>"},
-    {1, "Welkom bij de installatie van <product>.\r\n\r\nHet wordt aanbevolen alle andere programma's te sluiten "
-        "voordat u verdergaat."},
+    {1,
+     "Welkom bij de installatie van <product>.\r\n\r\nHet wordt aanbevolen alle andere programma's te sluiten "
+     "voordat u verdergaat."},
     {2, "Type installatie"},
     {3, "<product> is al geïnstalleerd in deze map:"},
     {4, "\r\n\r\nWilt u het opnieuw installeren?"},
@@ -13,12 +14,14 @@ const DefaultText kDutchTexts[kDefaultTextRows] = {
     {6, "\r\n\r\nEr is een nieuwere versie geïnstalleerd. Wilt u die vervangen door deze oudere versie?"},
     {7, "In deze map is een eerdere installatie van <product> gevonden:\r\n"},
     {8, "Bestanden installeren..."},
-    {9, "Een eerdere versie van <product> moet eerst worden verwijderd, maar het verwijderprogramma ervan is niet "
-        "gevonden. Verwijder de versie via het Configuratiescherm en start deze installatie daarna opnieuw."},
+    {9,
+     "Een eerdere versie van <product> moet eerst worden verwijderd, maar het verwijderprogramma ervan is niet "
+     "gevonden. Verwijder de versie via het Configuratiescherm en start deze installatie daarna opnieuw."},
     {10, "Het verwijderen is met fouten beëindigd:\r\n\r\n%s"},
     {11, "<product> wordt in de volgende map geïnstalleerd. Klik op Bladeren om een andere map te kiezen."},
-    {12, "<product> is een uitbreiding voor %s, dat niet is geïnstalleerd. Installeer dat eerst en start deze "
-         "installatie daarna opnieuw."},
+    {12,
+     "<product> is een uitbreiding voor %s, dat niet is geïnstalleerd. Installeer dat eerst en start deze "
+     "installatie daarna opnieuw."},
     {13, ""},
     {14, "De mapnaam is ongeldig."},
     {15, "Verwijderen voltooid"},
@@ -80,17 +83,20 @@ const DefaultText kDutchTexts[kDefaultTextRows] = {
     {71, "Snelkoppelingen verwijderen..."},
     {72, "Er is een eerdere versie van <product> geïnstalleerd. Wilt u deze bijwerken?"},
     {73, "Er kan niet naar de map %s worden geschreven. Kies een andere map."},
-    {74, "Windows moet opnieuw worden opgestart om het verwijderen van <product> te voltooien. Nu opnieuw "
-         "opstarten?"},
+    {74,
+     "Windows moet opnieuw worden opgestart om het verwijderen van <product> te voltooien. Nu opnieuw "
+     "opstarten?"},
     {75, "Wachtwoord"},
     {76, "Deze installatie is met een wachtwoord beveiligd. Voer het wachtwoord in om door te gaan."},
-    {77, "U hebt beheerdersrechten nodig om <product> te installeren. Meld u aan als beheerder en start deze "
-         "installatie opnieuw."},
+    {77,
+     "U hebt beheerdersrechten nodig om <product> te installeren. Meld u aan als beheerder en start deze "
+     "installatie opnieuw."},
     {78, "U hebt geen beheerdersrechten. <product> wordt mogelijk niet goed geïnstalleerd. Toch doorgaan?"},
     {79, "&Ja"},
     {80, "&Nee"},
-    {81, "<product> kan niet op deze versie van Windows worden geïnstalleerd: het vereist een Windows van het andere "
-         "type (32-bits of 64-bits)."},
+    {81,
+     "<product> kan niet op deze versie van Windows worden geïnstalleerd: het vereist een Windows van het andere "
+     "type (32-bits of 64-bits)."},
     {82, "Kies de taal van de installatie:"},
     {83, "<product> starten"},
     {84, "De documentatie openen"},
@@ -100,8 +106,9 @@ const DefaultText kDutchTexts[kDefaultTextRows] = {
     {88, ""},
     {89, ""},
     {90, "&Installeren"},
-    {91, "Er wordt al een andere installatie uitgevoerd. Wacht tot die klaar is en start deze installatie daarna "
-         "opnieuw."},
+    {91,
+     "Er wordt al een andere installatie uitgevoerd. Wacht tot die klaar is en start deze installatie daarna "
+     "opnieuw."},
     {92, "Benodigde ruimte:"},
     {93, "Beschikbare ruimte:"},
     {94, "Taal"},
@@ -114,8 +121,9 @@ const DefaultText kDutchTexts[kDefaultTextRows] = {
     {101, "Het verwijderen is geannuleerd."},
     {102, "Het wachtwoord is onjuist."},
     {103, "Welkom"},
-    {104, "Een eerdere versie van <product> (%s) moet eerst worden verwijderd; daarna begint de installatie "
-          "opnieuw."},
+    {104,
+     "Een eerdere versie van <product> (%s) moet eerst worden verwijderd; daarna begint de installatie "
+     "opnieuw."},
     {105, "Ga voor meer informatie naar de <a>website van het product</a>."},
     {106, "Een versie van <product> lager dan %s kan niet over de geïnstalleerde versie worden geïnstalleerd."},
 };

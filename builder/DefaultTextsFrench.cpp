@@ -4,8 +4,9 @@ namespace tv {
 
 const DefaultText kFrenchTexts[kDefaultTextRows] = {
     {0, "Installation de <product>"},
-    {1, "Bienvenue dans l'installation de <product>.\r\n\r\nIl est recommandé de fermer toutes les autres "
-        "applications avant de continuer."},
+    {1,
+     "Bienvenue dans l'installation de <product>.\r\n\r\nIl est recommandé de fermer toutes les autres "
+     "applications avant de continuer."},
     {2, "Type d'installation"},
     {3, "<product> est déjà installé dans ce dossier :"},
     {4, "\r\n\r\nVoulez-vous le réinstaller ?"},
@@ -13,13 +14,16 @@ const DefaultText kFrenchTexts[kDefaultTextRows] = {
     {6, "\r\n\r\nUne version plus récente est installée. Voulez-vous la remplacer par cette version plus ancienne ?"},
     {7, "Une installation précédente de <product> a été trouvée dans ce dossier :\r\n"},
     {8, "Installation des fichiers..."},
-    {9, "Une version précédente de <product> doit d'abord être désinstallée, mais son programme de désinstallation "
-        "est introuvable. Désinstallez-la depuis le Panneau de configuration, puis relancez cette installation."},
+    {9,
+     "Une version précédente de <product> doit d'abord être désinstallée, mais son programme de désinstallation "
+     "est introuvable. Désinstallez-la depuis le Panneau de configuration, puis relancez cette installation."},
     {10, "La désinstallation s'est terminée avec des erreurs :\r\n\r\n%s"},
-    {11, "Le programme d'installation va installer <product> dans le dossier suivant. Pour choisir un autre "
-         "dossier, cliquez sur Parcourir."},
-    {12, "<product> est un complément de %s, qui n'est pas installé. Installez-le d'abord, puis relancez cette "
-         "installation."},
+    {11,
+     "Le programme d'installation va installer <product> dans le dossier suivant. Pour choisir un autre "
+     "dossier, cliquez sur Parcourir."},
+    {12,
+     "<product> est un complément de %s, qui n'est pas installé. Installez-le d'abord, puis relancez cette "
+     "installation."},
     {13, ""},
     {14, "Le nom du dossier n'est pas valide."},
     {15, "Désinstallation terminée"},
@@ -47,8 +51,9 @@ const DefaultText kFrenchTexts[kDefaultTextRows] = {
     {37, "Windows doit être redémarré pour terminer l'installation de <product>. Redémarrer maintenant ?"},
     {38, "%s"},
     {39, "Préparation..."},
-    {40, "L'installation de <product> ne s'est pas terminée correctement. Voulez-vous afficher le fichier "
-         "journal ?\r\n\r\n%s"},
+    {40,
+     "L'installation de <product> ne s'est pas terminée correctement. Voulez-vous afficher le fichier "
+     "journal ?\r\n\r\n%s"},
     {41, "Échec de l'installation"},
     {42, "<product> a été installé avec succès."},
     {43, "Installation terminée"},
@@ -85,14 +90,17 @@ const DefaultText kFrenchTexts[kDefaultTextRows] = {
     {74, "Windows doit être redémarré pour terminer la suppression de <product>. Redémarrer maintenant ?"},
     {75, "Mot de passe"},
     {76, "Cette installation est protégée par un mot de passe. Saisissez le mot de passe pour continuer."},
-    {77, "Vous devez disposer des droits d'administrateur pour installer <product>. Ouvrez une session en tant "
-         "qu'administrateur et relancez cette installation."},
-    {78, "Vous ne disposez pas des droits d'administrateur. <product> risque de ne pas s'installer correctement. "
-         "Continuer quand même ?"},
+    {77,
+     "Vous devez disposer des droits d'administrateur pour installer <product>. Ouvrez une session en tant "
+     "qu'administrateur et relancez cette installation."},
+    {78,
+     "Vous ne disposez pas des droits d'administrateur. <product> risque de ne pas s'installer correctement. "
+     "Continuer quand même ?"},
     {79, "&Oui"},
     {80, "&Non"},
-    {81, "<product> ne peut pas être installé sur cette version de Windows : il nécessite un Windows de l'autre "
-         "type (32 bits ou 64 bits)."},
+    {81,
+     "<product> ne peut pas être installé sur cette version de Windows : il nécessite un Windows de l'autre "
+     "type (32 bits ou 64 bits)."},
     {82, "Choisissez la langue de l'installation :"},
     {83, "Démarrer <product>"},
     {84, "Ouvrir la documentation"},
@@ -115,8 +123,9 @@ const DefaultText kFrenchTexts[kDefaultTextRows] = {
     {101, "La désinstallation a été annulée."},
     {102, "Le mot de passe est incorrect."},
     {103, "Bienvenue"},
-    {104, "Une version précédente de <product> (%s) doit d'abord être désinstallée ; l'installation recommencera "
-          "ensuite."},
+    {104,
+     "Une version précédente de <product> (%s) doit d'abord être désinstallée ; l'installation recommencera "
+     "ensuite."},
     {105, "Pour en savoir plus, consultez le <a>site web du produit</a>."},
     {106, "Une version de <product> inférieure à %s ne peut pas être installée par-dessus la version installée."},
 };

@@ -4,8 +4,9 @@ namespace tv {
 
 const DefaultText kGermanTexts[kDefaultTextRows] = {
     {0, "Installation von <product>"},
-    {1, "Willkommen bei der Installation von <product>.\r\n\r\nBitte schließen Sie alle anderen Programme, bevor Sie "
-        "fortfahren."},
+    {1,
+     "Willkommen bei der Installation von <product>.\r\n\r\nBitte schließen Sie alle anderen Programme, bevor Sie "
+     "fortfahren."},
     {2, "Art der Installation"},
     {3, "<product> ist bereits in diesem Ordner installiert:"},
     {4, "\r\n\r\nMöchten Sie es neu installieren?"},
@@ -13,14 +14,17 @@ const DefaultText kGermanTexts[kDefaultTextRows] = {
     {6, "\r\n\r\nEine neuere Version ist installiert. Möchten Sie sie durch diese ältere Version ersetzen?"},
     {7, "In diesem Ordner wurde eine frühere Installation von <product> gefunden:\r\n"},
     {8, "Dateien werden installiert..."},
-    {9, "Eine frühere Version von <product> muss zuerst deinstalliert werden, ihr Deinstallationsprogramm wurde "
-        "jedoch nicht gefunden. Deinstallieren Sie sie über die Systemsteuerung und starten Sie diese Installation "
-        "dann erneut."},
+    {9,
+     "Eine frühere Version von <product> muss zuerst deinstalliert werden, ihr Deinstallationsprogramm wurde "
+     "jedoch nicht gefunden. Deinstallieren Sie sie über die Systemsteuerung und starten Sie diese Installation "
+     "dann erneut."},
     {10, "Die Deinstallation wurde mit Fehlern beendet:\r\n\r\n%s"},
-    {11, "<product> wird in den folgenden Ordner installiert. Um einen anderen Ordner zu wählen, klicken Sie auf "
-         "„Durchsuchen“."},
-    {12, "<product> ist eine Erweiterung für %s, das nicht installiert ist. Installieren Sie es zuerst und starten "
-         "Sie diese Installation dann erneut."},
+    {11,
+     "<product> wird in den folgenden Ordner installiert. Um einen anderen Ordner zu wählen, klicken Sie auf "
+     "„Durchsuchen“."},
+    {12,
+     "<product> ist eine Erweiterung für %s, das nicht installiert ist. Installieren Sie es zuerst und starten "
+     "Sie diese Installation dann erneut."},
     {13, ""},
     {14, "Der Ordnername ist ungültig."},
     {15, "Deinstallation abgeschlossen"},
@@ -48,8 +52,9 @@ const DefaultText kGermanTexts[kDefaultTextRows] = {
     {37, "Windows muss neu gestartet werden, um die Installation von <product> abzuschließen. Jetzt neu starten?"},
     {38, "%s"},
     {39, "Vorbereitung..."},
-    {40, "Die Installation von <product> wurde nicht erfolgreich beendet. Möchten Sie die Protokolldatei "
-         "anzeigen?\r\n\r\n%s"},
+    {40,
+     "Die Installation von <product> wurde nicht erfolgreich beendet. Möchten Sie die Protokolldatei "
+     "anzeigen?\r\n\r\n%s"},
     {41, "Installation fehlgeschlagen"},
     {42, "<product> wurde erfolgreich installiert."},
     {43, "Installation abgeschlossen"},
@@ -72,8 +77,9 @@ const DefaultText kGermanTexts[kDefaultTextRows] = {
     {60, "<product> erfordert %s oder höher."},
     {61, "<product> kann nicht unter %s installiert werden."},
     {62, "Die Installationsdaten werden geprüft..."},
-    {63, "Bitte lesen Sie den folgenden Lizenzvertrag. Wenn Sie fortfahren, stimmen Sie seinen Bedingungen "
-         "zu.\r\n\r\n"},
+    {63,
+     "Bitte lesen Sie den folgenden Lizenzvertrag. Wenn Sie fortfahren, stimmen Sie seinen Bedingungen "
+     "zu.\r\n\r\n"},
     {64, ""},
     {65, "Installation von <product>"},
     {66, "<product> kann nicht im Stammordner eines Laufwerks installiert werden. Wählen Sie einen Ordner."},
@@ -87,14 +93,17 @@ const DefaultText kGermanTexts[kDefaultTextRows] = {
     {74, "Windows muss neu gestartet werden, um das Entfernen von <product> abzuschließen. Jetzt neu starten?"},
     {75, "Kennwort"},
     {76, "Diese Installation ist durch ein Kennwort geschützt. Geben Sie das Kennwort ein, um fortzufahren."},
-    {77, "Zur Installation von <product> benötigen Sie Administratorrechte. Melden Sie sich als Administrator an "
-         "und starten Sie diese Installation erneut."},
-    {78, "Sie haben keine Administratorrechte. <product> wird möglicherweise nicht richtig installiert. Trotzdem "
-         "fortfahren?"},
+    {77,
+     "Zur Installation von <product> benötigen Sie Administratorrechte. Melden Sie sich als Administrator an "
+     "und starten Sie diese Installation erneut."},
+    {78,
+     "Sie haben keine Administratorrechte. <product> wird möglicherweise nicht richtig installiert. Trotzdem "
+     "fortfahren?"},
     {79, "&Ja"},
     {80, "&Nein"},
-    {81, "<product> kann unter dieser Windows-Version nicht installiert werden: Es benötigt ein Windows der "
-         "anderen Art (32 Bit oder 64 Bit)."},
+    {81,
+     "<product> kann unter dieser Windows-Version nicht installiert werden: Es benötigt ein Windows der "
+     "anderen Art (32 Bit oder 64 Bit)."},
     {82, "Wählen Sie die Sprache der Installation:"},
     {83, "<product> starten"},
     {84, "Die Dokumentation öffnen"},
@@ -104,8 +113,9 @@ const DefaultText kGermanTexts[kDefaultTextRows] = {
     {88, ""},
     {89, ""},
     {90, "&Installieren"},
-    {91, "Eine andere Installation läuft gerade. Warten Sie, bis sie beendet ist, und starten Sie diese "
-         "Installation dann erneut."},
+    {91,
+     "Eine andere Installation läuft gerade. Warten Sie, bis sie beendet ist, und starten Sie diese "
+     "Installation dann erneut."},
     {92, "Benötigter Speicherplatz:"},
     {93, "Verfügbarer Speicherplatz:"},
     {94, "Sprache"},
@@ -113,14 +123,16 @@ const DefaultText kGermanTexts[kDefaultTextRows] = {
     {96, "<product> kann nicht auf diesem Laufwerk installiert werden. Wählen Sie ein anderes Laufwerk."},
     {97, "Ein Systemwiederherstellungspunkt wird erstellt..."},
     {98, "Die Installation wurde abgebrochen."},
-    {99, "%s wird ausgeführt. Schließen Sie das Programm und klicken Sie dann auf „"
-         "Wiederholen“."},
+    {99,
+     "%s wird ausgeführt. Schließen Sie das Programm und klicken Sie dann auf „"
+     "Wiederholen“."},
     {100, "&Wiederholen"},
     {101, "Die Deinstallation wurde abgebrochen."},
     {102, "Das Kennwort ist nicht richtig."},
     {103, "Willkommen"},
-    {104, "Eine frühere Version von <product> (%s) muss zuerst deinstalliert werden; danach beginnt die "
-          "Installation erneut."},
+    {104,
+     "Eine frühere Version von <product> (%s) muss zuerst deinstalliert werden; danach beginnt die "
+     "Installation erneut."},
     {105, "Weitere Informationen finden Sie auf der <a>Website des Produkts</a>."},
     {106, "Eine Version von <product> unter %s kann nicht über die installierte Version installiert werden."},
 };

@@ -4,8 +4,9 @@ namespace tv {
 
 const DefaultText kItalianTexts[kDefaultTextRows] = {
     {0, "Installazione di <product>"},
-    {1, "Benvenuti nell'installazione di <product>.\r\n\r\nSi consiglia di chiudere tutte le altre applicazioni "
-        "prima di continuare."},
+    {1,
+     "Benvenuti nell'installazione di <product>.\r\n\r\nSi consiglia di chiudere tutte le altre applicazioni "
+     "prima di continuare."},
     {2, "Tipo di installazione"},
     {3, "<product> è già installato in questa cartella:"},
     {4, "\r\n\r\nReinstallarlo?"},
@@ -13,14 +14,17 @@ const DefaultText kItalianTexts[kDefaultTextRows] = {
     {6, "\r\n\r\nÈ installata una versione più recente. Sostituirla con questa versione precedente?"},
     {7, "In questa cartella è stata trovata un'installazione precedente di <product>:\r\n"},
     {8, "Installazione dei file..."},
-    {9, "È necessario disinstallare prima una versione precedente di <product>, ma il suo programma di "
-        "disinstallazione non è stato trovato. Disinstallarla dal Pannello di controllo, quindi eseguire di nuovo "
-        "questa installazione."},
+    {9,
+     "È necessario disinstallare prima una versione precedente di <product>, ma il suo programma di "
+     "disinstallazione non è stato trovato. Disinstallarla dal Pannello di controllo, quindi eseguire di nuovo "
+     "questa installazione."},
     {10, "La disinstallazione è terminata con errori:\r\n\r\n%s"},
-    {11, "<product> verrà installato nella cartella seguente. Per installarlo in un'altra cartella, fare clic su "
-         "Sfoglia e sceglierne un'altra."},
-    {12, "<product> è un componente aggiuntivo di %s, che non è installato. Installarlo prima, quindi eseguire di "
-         "nuovo questa installazione."},
+    {11,
+     "<product> verrà installato nella cartella seguente. Per installarlo in un'altra cartella, fare clic su "
+     "Sfoglia e sceglierne un'altra."},
+    {12,
+     "<product> è un componente aggiuntivo di %s, che non è installato. Installarlo prima, quindi eseguire di "
+     "nuovo questa installazione."},
     {13, ""},
     {14, "Il nome della cartella non è valido."},
     {15, "Disinstallazione completata"},
@@ -48,8 +52,9 @@ const DefaultText kItalianTexts[kDefaultTextRows] = {
     {37, "Per completare l'installazione di <product> è necessario riavviare Windows. Riavviare ora?"},
     {38, "%s"},
     {39, "Preparazione..."},
-    {40, "L'installazione di <product> non è stata completata correttamente. Visualizzare il file di "
-         "registro?\r\n\r\n%s"},
+    {40,
+     "L'installazione di <product> non è stata completata correttamente. Visualizzare il file di "
+     "registro?\r\n\r\n%s"},
     {41, "Installazione non riuscita"},
     {42, "<product> è stato installato correttamente."},
     {43, "Installazione completata"},
@@ -86,14 +91,17 @@ const DefaultText kItalianTexts[kDefaultTextRows] = {
     {74, "Per completare la rimozione di <product> è necessario riavviare Windows. Riavviare ora?"},
     {75, "Password"},
     {76, "Questa installazione è protetta da una password. Immettere la password per continuare."},
-    {77, "Per installare <product> sono necessari i diritti di amministratore. Accedere come amministratore ed "
-         "eseguire di nuovo questa installazione."},
-    {78, "Non si dispone dei diritti di amministratore. <product> potrebbe non essere installato correttamente. "
-         "Continuare comunque?"},
+    {77,
+     "Per installare <product> sono necessari i diritti di amministratore. Accedere come amministratore ed "
+     "eseguire di nuovo questa installazione."},
+    {78,
+     "Non si dispone dei diritti di amministratore. <product> potrebbe non essere installato correttamente. "
+     "Continuare comunque?"},
     {79, "&Sì"},
     {80, "&No"},
-    {81, "<product> non può essere installato su questa versione di Windows: richiede un Windows dell'altro tipo "
-         "(32 bit o 64 bit)."},
+    {81,
+     "<product> non può essere installato su questa versione di Windows: richiede un Windows dell'altro tipo "
+     "(32 bit o 64 bit)."},
     {82, "Selezionare la lingua dell'installazione:"},
     {83, "Avvia <product>"},
     {84, "Apri la documentazione"},
@@ -103,8 +111,9 @@ const DefaultText kItalianTexts[kDefaultTextRows] = {
     {88, ""},
     {89, ""},
     {90, "&Installa"},
-    {91, "È in corso un'altra installazione. Attendere che sia terminata, quindi eseguire di nuovo questa "
-         "installazione."},
+    {91,
+     "È in corso un'altra installazione. Attendere che sia terminata, quindi eseguire di nuovo questa "
+     "installazione."},
     {92, "Spazio richiesto:"},
     {93, "Spazio disponibile:"},
     {94, "Lingua"},
@@ -117,8 +126,9 @@ const DefaultText kItalianTexts[kDefaultTextRows] = {
     {101, "La disinstallazione è stata annullata."},
     {102, "La password non è corretta."},
     {103, "Benvenuti"},
-    {104, "È necessario disinstallare prima una versione precedente di <product> (%s); al termine l'installazione "
-          "ricomincerà."},
+    {104,
+     "È necessario disinstallare prima una versione precedente di <product> (%s); al termine l'installazione "
+     "ricomincerà."},
     {105, "Per ulteriori informazioni, visitare il <a>sito web del prodotto</a>."},
     {106, "Una versione di <product> precedente alla %s non può essere installata sulla versione installata."},
 };

@@ -4,8 +4,9 @@ namespace tv {
 
 const DefaultText kPolishTexts[kDefaultTextRows] = {
     {0, "Instalator programu <product>"},
-    {1, "Witamy w instalatorze programu <product>.\r\n\r\nZaleca się zamknięcie wszystkich innych aplikacji przed "
-        "kontynuowaniem."},
+    {1,
+     "Witamy w instalatorze programu <product>.\r\n\r\nZaleca się zamknięcie wszystkich innych aplikacji przed "
+     "kontynuowaniem."},
     {2, "Typ instalacji"},
     {3, "Program <product> jest już zainstalowany w tym folderze:"},
     {4, "\r\n\r\nCzy chcesz zainstalować go ponownie?"},
@@ -13,12 +14,14 @@ const DefaultText kPolishTexts[kDefaultTextRows] = {
     {6, "\r\n\r\nZainstalowana jest nowsza wersja. Czy chcesz zastąpić ją tą starszą wersją?"},
     {7, "W tym folderze znaleziono wcześniejszą instalację programu <product>:\r\n"},
     {8, "Instalowanie plików..."},
-    {9, "Najpierw trzeba odinstalować wcześniejszą wersję programu <product>, ale nie znaleziono jej dezinstalatora. "
-        "Odinstaluj ją w Panelu sterowania, a następnie uruchom tę instalację ponownie."},
+    {9,
+     "Najpierw trzeba odinstalować wcześniejszą wersję programu <product>, ale nie znaleziono jej dezinstalatora. "
+     "Odinstaluj ją w Panelu sterowania, a następnie uruchom tę instalację ponownie."},
     {10, "Dezinstalacja zakończyła się błędami:\r\n\r\n%s"},
     {11, "Program <product> zostanie zainstalowany w poniższym folderze. Aby wybrać inny folder, kliknij Przeglądaj."},
-    {12, "Program <product> jest dodatkiem do programu %s, który nie jest zainstalowany. Najpierw go zainstaluj, a "
-         "następnie uruchom tę instalację ponownie."},
+    {12,
+     "Program <product> jest dodatkiem do programu %s, który nie jest zainstalowany. Najpierw go zainstaluj, a "
+     "następnie uruchom tę instalację ponownie."},
     {13, ""},
     {14, "Nazwa folderu jest nieprawidłowa."},
     {15, "Dezinstalacja zakończona"},
@@ -43,12 +46,14 @@ const DefaultText kPolishTexts[kDefaultTextRows] = {
     {34, "Program <product> został usunięty z komputera."},
     {35, "Usunąć plik współdzielony?"},
     {36, "Instalacja zakończona."},
-    {37, "Aby zakończyć instalację programu <product>, trzeba ponownie uruchomić system Windows. Uruchomić ponownie "
-         "teraz?"},
+    {37,
+     "Aby zakończyć instalację programu <product>, trzeba ponownie uruchomić system Windows. Uruchomić ponownie "
+     "teraz?"},
     {38, "%s"},
     {39, "Przygotowywanie..."},
-    {40, "Instalacja programu <product> nie zakończyła się pomyślnie. Czy chcesz wyświetlić plik "
-         "dziennika?\r\n\r\n%s"},
+    {40,
+     "Instalacja programu <product> nie zakończyła się pomyślnie. Czy chcesz wyświetlić plik "
+     "dziennika?\r\n\r\n%s"},
     {41, "Instalacja nie powiodła się"},
     {42, "Program <product> został pomyślnie zainstalowany."},
     {43, "Instalacja zakończona"},
@@ -82,18 +87,22 @@ const DefaultText kPolishTexts[kDefaultTextRows] = {
     {71, "Usuwanie skrótów..."},
     {72, "Zainstalowana jest wcześniejsza wersja programu <product>. Czy chcesz ją zaktualizować?"},
     {73, "Nie można zapisywać w folderze %s. Wybierz inny folder."},
-    {74, "Aby zakończyć usuwanie programu <product>, trzeba ponownie uruchomić system Windows. Uruchomić ponownie "
-         "teraz?"},
+    {74,
+     "Aby zakończyć usuwanie programu <product>, trzeba ponownie uruchomić system Windows. Uruchomić ponownie "
+     "teraz?"},
     {75, "Hasło"},
     {76, "Ta instalacja jest chroniona hasłem. Wpisz hasło, aby kontynuować."},
-    {77, "Do zainstalowania programu <product> potrzebne są uprawnienia administratora. Zaloguj się jako "
-         "administrator i uruchom tę instalację ponownie."},
-    {78, "Nie masz uprawnień administratora. Program <product> może nie zostać zainstalowany poprawnie. Czy mimo "
-         "to kontynuować?"},
+    {77,
+     "Do zainstalowania programu <product> potrzebne są uprawnienia administratora. Zaloguj się jako "
+     "administrator i uruchom tę instalację ponownie."},
+    {78,
+     "Nie masz uprawnień administratora. Program <product> może nie zostać zainstalowany poprawnie. Czy mimo "
+     "to kontynuować?"},
     {79, "&Tak"},
     {80, "&Nie"},
-    {81, "Programu <product> nie można zainstalować w tej wersji systemu Windows: wymaga on systemu Windows "
-         "drugiego rodzaju (32-bitowego lub 64-bitowego)."},
+    {81,
+     "Programu <product> nie można zainstalować w tej wersji systemu Windows: wymaga on systemu Windows "
+     "drugiego rodzaju (32-bitowego lub 64-bitowego)."},
     {82, "Wybierz język instalacji:"},
     {83, "Uruchom program <product>"},
     {84, "Otwórz dokumentację"},
@@ -116,8 +125,9 @@ const DefaultText kPolishTexts[kDefaultTextRows] = {
     {101, "Dezinstalacja została anulowana."},
     {102, "Hasło jest nieprawidłowe."},
     {103, "Witamy"},
-    {104, "Najpierw trzeba odinstalować wcześniejszą wersję programu <product> (%s); potem instalacja rozpocznie "
-          "się od nowa."},
+    {104,
+     "Najpierw trzeba odinstalować wcześniejszą wersję programu <product> (%s); potem instalacja rozpocznie "
+     "się od nowa."},
     {105, "Więcej informacji znajdziesz w <a>witrynie produktu</a>."},
     {106, "Wersji programu <product> niższej niż %s nie można zainstalować na zainstalowanej wersji."},
 };

@@ -4,8 +4,9 @@ namespace tv {
 
 const DefaultText kPortugueseBrazilTexts[kDefaultTextRows] = {
     {0, "Instalação do <product>"},
-    {1, "Bem-vindo à instalação do <product>.\r\n\r\nRecomendamos fechar todos os outros aplicativos antes de "
-        "continuar."},
+    {1,
+     "Bem-vindo à instalação do <product>.\r\n\r\nRecomendamos fechar todos os outros aplicativos antes de "
+     "continuar."},
     {2, "Tipo de instalação"},
     {3, "O <product> já está instalado nesta pasta:"},
     {4, "\r\n\r\nDeseja reinstalá-lo?"},
@@ -13,13 +14,16 @@ const DefaultText kPortugueseBrazilTexts[kDefaultTextRows] = {
     {6, "\r\n\r\nUma versão mais recente está instalada. Deseja substituí-la por esta versão mais antiga?"},
     {7, "Foi encontrada uma instalação anterior do <product> nesta pasta:\r\n"},
     {8, "Instalando arquivos..."},
-    {9, "Uma versão anterior do <product> precisa ser desinstalada primeiro, mas o desinstalador dela não foi "
-        "encontrado. Desinstale-a pelo Painel de Controle e execute esta instalação novamente."},
+    {9,
+     "Uma versão anterior do <product> precisa ser desinstalada primeiro, mas o desinstalador dela não foi "
+     "encontrado. Desinstale-a pelo Painel de Controle e execute esta instalação novamente."},
     {10, "A desinstalação terminou com erros:\r\n\r\n%s"},
-    {11, "O <product> será instalado na pasta a seguir. Para instalar em outra pasta, clique em Procurar e "
-         "selecione outra pasta."},
-    {12, "O <product> é um complemento do %s, que não está instalado. Instale-o primeiro e execute esta "
-         "instalação novamente."},
+    {11,
+     "O <product> será instalado na pasta a seguir. Para instalar em outra pasta, clique em Procurar e "
+     "selecione outra pasta."},
+    {12,
+     "O <product> é um complemento do %s, que não está instalado. Instale-o primeiro e execute esta "
+     "instalação novamente."},
     {13, ""},
     {14, "O nome da pasta não é válido."},
     {15, "Desinstalação concluída"},
@@ -84,14 +88,17 @@ const DefaultText kPortugueseBrazilTexts[kDefaultTextRows] = {
     {74, "O Windows precisa ser reiniciado para concluir a remoção do <product>. Reiniciar agora?"},
     {75, "Senha"},
     {76, "Esta instalação está protegida por senha. Digite a senha para continuar."},
-    {77, "Você precisa de direitos de administrador para instalar o <product>. Entre como administrador e execute "
-         "esta instalação novamente."},
-    {78, "Você não tem direitos de administrador. O <product> pode não ser instalado corretamente. Continuar mesmo "
-         "assim?"},
+    {77,
+     "Você precisa de direitos de administrador para instalar o <product>. Entre como administrador e execute "
+     "esta instalação novamente."},
+    {78,
+     "Você não tem direitos de administrador. O <product> pode não ser instalado corretamente. Continuar mesmo "
+     "assim?"},
     {79, "&Sim"},
     {80, "&Não"},
-    {81, "O <product> não pode ser instalado nesta versão do Windows: ele precisa de um Windows do outro tipo "
-         "(32 bits ou 64 bits)."},
+    {81,
+     "O <product> não pode ser instalado nesta versão do Windows: ele precisa de um Windows do outro tipo "
+     "(32 bits ou 64 bits)."},
     {82, "Selecione o idioma da instalação:"},
     {83, "Iniciar o <product>"},
     {84, "Abrir a documentação"},
@@ -114,8 +121,9 @@ const DefaultText kPortugueseBrazilTexts[kDefaultTextRows] = {
     {101, "A desinstalação foi cancelada."},
     {102, "A senha não está correta."},
     {103, "Bem-vindo"},
-    {104, "Uma versão anterior do <product> (%s) precisa ser desinstalada primeiro; depois disso, a instalação "
-          "começa novamente."},
+    {104,
+     "Uma versão anterior do <product> (%s) precisa ser desinstalada primeiro; depois disso, a instalação "
+     "começa novamente."},
     {105, "Para obter mais informações, visite o <a>site do produto</a>."},
     {106, "Uma versão do <product> anterior à %s não pode ser instalada sobre a versão instalada."},
 };

@@ -4,8 +4,9 @@ namespace tv {
 
 const DefaultText kSpanishTexts[kDefaultTextRows] = {
     {0, "Instalación de <product>"},
-    {1, "Bienvenido a la instalación de <product>.\r\n\r\nSe recomienda cerrar todas las demás aplicaciones antes "
-        "de continuar."},
+    {1,
+     "Bienvenido a la instalación de <product>.\r\n\r\nSe recomienda cerrar todas las demás aplicaciones antes "
+     "de continuar."},
     {2, "Tipo de instalación"},
     {3, "<product> ya está instalado en esta carpeta:"},
     {4, "\r\n\r\n¿Desea reinstalarlo?"},
@@ -13,13 +14,16 @@ const DefaultText kSpanishTexts[kDefaultTextRows] = {
     {6, "\r\n\r\nHay una versión más reciente instalada. ¿Desea sustituirla por esta versión anterior?"},
     {7, "Se ha encontrado una instalación anterior de <product> en esta carpeta:\r\n"},
     {8, "Instalando archivos..."},
-    {9, "Primero debe desinstalarse una versión anterior de <product>, pero no se encuentra su programa de "
-        "desinstalación. Desinstálela desde el Panel de control y vuelva a ejecutar esta instalación."},
+    {9,
+     "Primero debe desinstalarse una versión anterior de <product>, pero no se encuentra su programa de "
+     "desinstalación. Desinstálela desde el Panel de control y vuelva a ejecutar esta instalación."},
     {10, "La desinstalación terminó con errores:\r\n\r\n%s"},
-    {11, "El programa de instalación instalará <product> en la siguiente carpeta. Para instalarlo en otra carpeta, "
-         "haga clic en Examinar y elija otra carpeta."},
-    {12, "<product> es un complemento de %s, que no está instalado. Instálelo primero y vuelva a ejecutar esta "
-         "instalación."},
+    {11,
+     "El programa de instalación instalará <product> en la siguiente carpeta. Para instalarlo en otra carpeta, "
+     "haga clic en Examinar y elija otra carpeta."},
+    {12,
+     "<product> es un complemento de %s, que no está instalado. Instálelo primero y vuelva a ejecutar esta "
+     "instalación."},
     {13, ""},
     {14, "El nombre de la carpeta no es válido."},
     {15, "Desinstalación completada"},
@@ -84,14 +88,17 @@ const DefaultText kSpanishTexts[kDefaultTextRows] = {
     {74, "Es necesario reiniciar Windows para terminar de eliminar <product>. ¿Reiniciar ahora?"},
     {75, "Contraseña"},
     {76, "Esta instalación está protegida con una contraseña. Escriba la contraseña para continuar."},
-    {77, "Necesita derechos de administrador para instalar <product>. Inicie sesión como administrador y vuelva a "
-         "ejecutar esta instalación."},
-    {78, "No tiene derechos de administrador. Es posible que <product> no se instale correctamente. ¿Continuar de "
-         "todos modos?"},
+    {77,
+     "Necesita derechos de administrador para instalar <product>. Inicie sesión como administrador y vuelva a "
+     "ejecutar esta instalación."},
+    {78,
+     "No tiene derechos de administrador. Es posible que <product> no se instale correctamente. ¿Continuar de "
+     "todos modos?"},
     {79, "&Sí"},
     {80, "&No"},
-    {81, "<product> no se puede instalar en esta versión de Windows: necesita un Windows del otro tipo (32 bits o "
-         "64 bits)."},
+    {81,
+     "<product> no se puede instalar en esta versión de Windows: necesita un Windows del otro tipo (32 bits o "
+     "64 bits)."},
     {82, "Seleccione el idioma de la instalación:"},
     {83, "Iniciar <product>"},
     {84, "Abrir la documentación"},
@@ -114,8 +121,9 @@ const DefaultText kSpanishTexts[kDefaultTextRows] = {
     {101, "Se ha cancelado la desinstalación."},
     {102, "La contraseña no es correcta."},
     {103, "Bienvenido"},
-    {104, "Primero debe desinstalarse una versión anterior de <product> (%s); después, la instalación comenzará de "
-          "nuevo."},
+    {104,
+     "Primero debe desinstalarse una versión anterior de <product> (%s); después, la instalación comenzará de "
+     "nuevo."},
     {105, "Para obtener más información, visite el <a>sitio web del producto</a>."},
     {106, "Una versión de <product> anterior a %s no se puede instalar sobre la versión instalada."},
 };

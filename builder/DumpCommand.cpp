@@ -45,13 +45,11 @@ toml::table FileEntry(const FileRecord& record, const std::string& filesDir) {
   entry.insert("flags", int64_t{record.flags});
   entry.insert("attributes", int64_t{record.attributes});
   const FileStamp& d = record.date;
-  const bool plain = d.month >= 1 && d.month <= 12 && d.day >= 1 && d.day <= 31 && d.hour >= 0 &&
-                     d.hour < 24 && d.minute >= 0 && d.minute < 60 && d.second >= 0 && d.second < 60 &&
-                     d.year >= 0 && d.year <= 9999;
+  const bool plain = d.month >= 1 && d.month <= 12 && d.day >= 1 && d.day <= 31 && d.hour >= 0 && d.hour < 24 &&
+                     d.minute >= 0 && d.minute < 60 && d.second >= 0 && d.second < 60 && d.year >= 0 && d.year <= 9999;
   if (plain) {
     toml::date date{d.year, static_cast<unsigned>(d.month), static_cast<unsigned>(d.day)};
-    toml::time time{static_cast<unsigned>(d.hour), static_cast<unsigned>(d.minute),
-                    static_cast<unsigned>(d.second)};
+    toml::time time{static_cast<unsigned>(d.hour), static_cast<unsigned>(d.minute), static_cast<unsigned>(d.second)};
     entry.insert("date", toml::date_time{date, time, toml::time_offset{}});
   } else if (IsDefaultDate(d)) {
     entry.insert("date", "none");
@@ -77,9 +75,7 @@ toml::table FileEntry(const FileRecord& record, const std::string& filesDir) {
 
 }  // namespace
 
-
-bool DumpSetup(const SetupFile& setup, const std::string& filesDir, toml::table& root,
-               std::string& error) {
+bool DumpSetup(const SetupFile& setup, const std::string& filesDir, toml::table& root, std::string& error) {
   Settings settings;
   const CorruptionCode scriptCode = LoadSetupSettings(setup, settings);
   if (scriptCode != CorruptionCode::kNone) {

@@ -53,12 +53,11 @@ int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
 // The record's date (UTC) as a file time; false for no date or an impossible one.
 bool RecordFileTime(const FileStamp& date, fs::file_time_type& time) {
   if (!date.HasDate() || !date.HasTime()) return false;
-  if (date.year < 1601 || date.year > 9999 || date.month < 1 || date.month > 12 || date.day < 1 ||
-      date.day > 31 || date.hour > 23 || date.minute < 0 || date.minute > 59 || date.second < 0 ||
-      date.second > 60)
+  if (date.year < 1601 || date.year > 9999 || date.month < 1 || date.month > 12 || date.day < 1 || date.day > 31 ||
+      date.hour > 23 || date.minute < 0 || date.minute > 59 || date.second < 0 || date.second > 60)
     return false;
-  const int64_t seconds = DaysFromCivil(date.year, date.month, date.day) * 86400 + date.hour * 3600 +
-                          date.minute * 60 + date.second;
+  const int64_t seconds =
+      DaysFromCivil(date.year, date.month, date.day) * 86400 + date.hour * 3600 + date.minute * 60 + date.second;
   const std::chrono::sys_seconds utc{std::chrono::seconds{seconds}};
   time = fs::file_time_type::clock::from_sys(utc);
   return true;
@@ -113,18 +112,22 @@ int RunExtract(int argc, char** argv) {
     const std::string shown = Utf8FromCp1252(record.name);
     std::string relative, reason;
     if (!ExtractRelativePath(record.name, relative, reason)) {
-      std::fprintf(stderr, "tolvarine extract: record %d \"%s\" not extracted: %s\n", index + 1,
-                   shown.c_str(), reason.c_str());
+      std::fprintf(stderr, "tolvarine extract: record %d \"%s\" not extracted: %s\n", index + 1, shown.c_str(),
+                   reason.c_str());
       ++refused;
       return true;
     }
     if (!seen.insert(Lower(relative)).second)
-      std::fprintf(stderr, "tolvarine extract: record %d \"%s\": a file of that name was already "
-                   "extracted; this one replaces it\n", index + 1, shown.c_str());
+      std::fprintf(stderr,
+                   "tolvarine extract: record %d \"%s\": a file of that name was already "
+                   "extracted; this one replaces it\n",
+                   index + 1, shown.c_str());
     const fs::path relativePath = Utf8Path(relative);
     if (!PassesNoLink(root, relativePath)) {
-      std::fprintf(stderr, "tolvarine extract: record %d \"%s\" not extracted: the path passes a "
-                   "symbolic link\n", index + 1, shown.c_str());
+      std::fprintf(stderr,
+                   "tolvarine extract: record %d \"%s\" not extracted: the path passes a "
+                   "symbolic link\n",
+                   index + 1, shown.c_str());
       ++refused;
       return true;
     }

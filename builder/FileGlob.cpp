@@ -110,8 +110,8 @@ std::vector<fs::directory_entry> ListFolder(const fs::path& folder) {
   return entries;
 }
 
-void Walk(const fs::path& folder, const std::string& relative, const std::vector<std::string>& parts,
-          size_t index, std::vector<GlobMatch>& out) {
+void Walk(const fs::path& folder, const std::string& relative, const std::vector<std::string>& parts, size_t index,
+          std::vector<GlobMatch>& out) {
   if (index == parts.size()) return;
   const std::string& part = parts[index];
   const bool last = index + 1 == parts.size();
@@ -147,8 +147,7 @@ void Walk(const fs::path& folder, const std::string& relative, const std::vector
 
 }  // namespace
 
-bool ExpandGlob(const fs::path& base, const std::string& pattern, std::vector<GlobMatch>& matches,
-                std::string& error) {
+bool ExpandGlob(const fs::path& base, const std::string& pattern, std::vector<GlobMatch>& matches, std::string& error) {
   matches.clear();
   fs::path root = base;
   std::string rest = pattern;

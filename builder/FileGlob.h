@@ -16,8 +16,8 @@ struct GlobMatch {
 // '*' (any run of characters but '/') and '?' (one character), and a component "**" matches
 // any number of folders. Only regular files match; the result is sorted by relative path
 // so that builds do not depend on the order in which the system lists folders.
-bool ExpandGlob(const std::filesystem::path& base, const std::string& pattern,
-                std::vector<GlobMatch>& matches, std::string& error);
+bool ExpandGlob(const std::filesystem::path& base, const std::string& pattern, std::vector<GlobMatch>& matches,
+                std::string& error);
 
 bool HasWildcard(const std::string& text);
 

@@ -21,19 +21,31 @@ std::string Quoted(const std::string& text) {
   std::string out = "\"";
   for (char c : text) {
     switch (c) {
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      default: out += c;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      default:
+        out += c;
     }
   }
   return out + "\"";
 }
 
 std::string Cut(std::string text) {
-  if (text.size() > kMostShown) text = text.substr(0, kMostShown) + "... (" + std::to_string(text.size()) + " characters)";
+  if (text.size() > kMostShown)
+    text = text.substr(0, kMostShown) + "... (" + std::to_string(text.size()) + " characters)";
   return text;
 }
 
@@ -63,7 +75,8 @@ std::string ValueText(const toml::node& node) {
 // "shortcuts[0].target", "languages[0].texts.37".
 void Flatten(const toml::node& node, const std::string& key, std::map<std::string, std::string>& out) {
   if (const toml::table* t = node.as_table()) {
-    for (auto&& [name, value] : *t) Flatten(value, key.empty() ? std::string(name.str()) : key + "." + std::string(name.str()), out);
+    for (auto&& [name, value] : *t)
+      Flatten(value, key.empty() ? std::string(name.str()) : key + "." + std::string(name.str()), out);
     return;
   }
   if (const toml::array* a = node.as_array(); a && a->is_array_of_tables()) {
@@ -101,7 +114,8 @@ std::string RecordChanges(const InstalledRecord& a, const InstalledRecord& b) {
   if (a.size != b.size) changes.push_back("size " + std::to_string(a.size) + " -> " + std::to_string(b.size));
   if (a.checksum != b.checksum) changes.push_back("data");
   auto text = [&](const char* what, const std::string& p, const std::string& q) {
-    if (p != q) changes.push_back(std::string(what) + " \"" + Utf8FromCp1252(p) + "\" -> \"" + Utf8FromCp1252(q) + "\"");
+    if (p != q)
+      changes.push_back(std::string(what) + " \"" + Utf8FromCp1252(p) + "\" -> \"" + Utf8FromCp1252(q) + "\"");
   };
   auto number = [&](const char* what, int64_t p, int64_t q) {
     if (p != q) changes.push_back(std::string(what) + " " + std::to_string(p) + " -> " + std::to_string(q));
@@ -139,7 +153,8 @@ std::vector<std::string> DiffInstallers(const InstallerFacts& a, const Installer
 
   // Records pair up by where they install, which is what the user sees.
   std::map<std::string, size_t> inB;
-  for (size_t i = 0; i < b.records.size(); ++i) inB.emplace(Lowered(RecordTarget(b.records[i].fields) + "|" + b.records[i].fields.name), i);
+  for (size_t i = 0; i < b.records.size(); ++i)
+    inB.emplace(Lowered(RecordTarget(b.records[i].fields) + "|" + b.records[i].fields.name), i);
   std::vector<bool> matched(b.records.size(), false);
   for (const InstalledRecord& r : a.records) {
     const std::string name = Utf8FromCp1252(r.fields.name);
@@ -154,8 +169,8 @@ std::vector<std::string> DiffInstallers(const InstallerFacts& a, const Installer
   }
   for (size_t i = 0; i < b.records.size(); ++i) {
     if (!matched[i]) {
-      lines.push_back("record + " + Utf8FromCp1252(b.records[i].fields.name) + " (" + std::to_string(b.records[i].size) +
-                      " bytes)");
+      lines.push_back("record + " + Utf8FromCp1252(b.records[i].fields.name) + " (" +
+                      std::to_string(b.records[i].size) + " bytes)");
     }
   }
   return lines;

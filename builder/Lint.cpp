@@ -15,7 +15,8 @@ const LintRule kLintRules[7] = {
      "a restart may be needed, and in automatic mode the engine restarts the machine without asking "
      "(options.ask_restart_in_automatic_mode is off)"},
     {"TV103", "rights-for-everyone", "everyone is granted full access to the installation or shared folder"},
-    {"TV104", "shortcut-to-missing-file", "a shortcut points into the installation folder at a file no record installs"},
+    {"TV104", "shortcut-to-missing-file",
+     "a shortcut points into the installation folder at a file no record installs"},
     {"TV105", "uninstall-key-without-uninstaller",
      "the Uninstall key is written, but there is no uninstaller file to run"},
     {"TV106", "no-version", "the product has no version: upgrades and the Uninstall key's version are blank"},
@@ -51,15 +52,17 @@ std::vector<LintFinding> LintInstaller(const InstallerFacts& facts) {
                                         "installs anything"));
   }
   if (RestartMayBeNeeded(s) && !s.HasScriptOption(ScriptOption::kAskRestartInAutomaticMode)) {
-    findings.push_back(Finding(1, "files may be replaced or deleted at the next restart, and in automatic mode the "
-                                  "engine restarts the machine without asking (set "
-                                  "options.ask_restart_in_automatic_mode)"));
+    findings.push_back(Finding(1,
+                               "files may be replaced or deleted at the next restart, and in automatic mode the "
+                               "engine restarts the machine without asking (set "
+                               "options.ask_restart_in_automatic_mode)"));
   }
   if (s.HasScriptOption(ScriptOption::kGrantFolderRights)) {
     findings.push_back(Finding(2, "options.grant_folder_rights gives everyone full access to the installation folder"));
   }
   if (s.HasScriptOption(ScriptOption::kGrantSharedFolderRights)) {
-    findings.push_back(Finding(2, "options.grant_shared_folder_rights gives everyone full access to the shared folder"));
+    findings.push_back(Finding(2,
+                               "options.grant_shared_folder_rights gives everyone full access to the shared folder"));
   }
 
   std::vector<std::string> installed;
@@ -80,7 +83,8 @@ std::vector<LintFinding> LintInstaller(const InstallerFacts& facts) {
     const String& target = s.Shortcuts[i].Target;
     check("shortcuts[" + std::to_string(i) + "].target", std::string(target.c_str(), size_t(target.Length())));
   }
-  check("install.root_shortcut_target", std::string(s.RootShortcutTarget.c_str(), size_t(s.RootShortcutTarget.Length())));
+  check("install.root_shortcut_target",
+        std::string(s.RootShortcutTarget.c_str(), size_t(s.RootShortcutTarget.Length())));
   {
     String target;
     if (!s.TaskbarPinTarget.IsEmpty() && CodePage1252FromUtf8(Utf8FromWide(s.TaskbarPinTarget), target)) {
@@ -91,19 +95,22 @@ std::vector<LintFinding> LintInstaller(const InstallerFacts& facts) {
   if (s.HasScriptOption(ScriptOption::kUninstallSupport)) {
     const String& file = s.UninstallerFileName;
     if (file.IsEmpty() || file.At(file.Length() - 1) == '\\') {
-      findings.push_back(Finding(4, "options.uninstall_support writes the Uninstall key, but uninstall.file_name is "
-                                    "empty: the registered uninstall command has no program to run"));
+      findings.push_back(Finding(4,
+                                 "options.uninstall_support writes the Uninstall key, but uninstall.file_name is "
+                                 "empty: the registered uninstall command has no program to run"));
     }
   }
   if (s.DisplayVersion.IsEmpty()) {
-    findings.push_back(Finding(5, "product.version is empty: the Uninstall key shows no version and the version "
-                                  "rules (upgrade question, no_downgrade_below) have nothing to compare"));
+    findings.push_back(Finding(5,
+                               "product.version is empty: the Uninstall key shows no version and the version "
+                               "rules (upgrade question, no_downgrade_below) have nothing to compare"));
   }
   if (facts.signing && s.HasScriptOption(ScriptOption::kUninstallSupport) &&
       (s.ProductOptions & ProductOption::kKeepAfterSection) != 0) {
-    findings.push_back(Finding(6, "the setup is signed and product_options keep-after-section (0x20) is set: the "
-                                  "uninstaller is the engine without its payload and carries a signature that no "
-                                  "longer matches; clear 0x20 to install a copy of the signed setup instead"));
+    findings.push_back(Finding(6,
+                               "the setup is signed and product_options keep-after-section (0x20) is set: the "
+                               "uninstaller is the engine without its payload and carries a signature that no "
+                               "longer matches; clear 0x20 to install a copy of the signed setup instead"));
   }
   return findings;
 }

@@ -40,9 +40,9 @@ int RunList(int argc, char** argv) {
   std::printf("name\tkind\tflags\tsize\tdate\tdestination\n");
   const WalkResult walk = WalkRecords(opened, [](const FileRecord& record, int32_t, std::string&) {
     const std::string flags = FileFlagsText(record.flags);
-    std::printf("%s\t%s\t%s\t%d\t%s\t%s\n", Utf8FromCp1252(record.name).c_str(),
-                KindText(record.kind).c_str(), flags.empty() ? "-" : flags.c_str(), record.dataSize,
-                RecordDateText(record.date).c_str(), RecordDestinationText(record).c_str());
+    std::printf("%s\t%s\t%s\t%d\t%s\t%s\n", Utf8FromCp1252(record.name).c_str(), KindText(record.kind).c_str(),
+                flags.empty() ? "-" : flags.c_str(), record.dataSize, RecordDateText(record.date).c_str(),
+                RecordDestinationText(record).c_str());
     return true;
   });
   std::fflush(stdout);

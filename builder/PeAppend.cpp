@@ -14,9 +14,7 @@ namespace {
 constexpr uint16_t kPe32Magic = 0x10B;
 constexpr uint32_t kSectionFlagsInitialisedReadable = 0x40000040u;  // initialised data, readable
 
-uint64_t AlignUp(uint64_t value, uint32_t alignment) {
-  return (value + alignment - 1) / alignment * alignment;
-}
+uint64_t AlignUp(uint64_t value, uint32_t alignment) { return (value + alignment - 1) / alignment * alignment; }
 
 bool IsPowerOfTwo(uint32_t value) { return value && !(value & (value - 1)); }
 
@@ -27,8 +25,8 @@ bool Fail(std::string& error, const std::string& text) {
 
 }  // namespace
 
-bool PlanSetupSection(const std::vector<uint8_t>& engine, uint64_t payloadSize, bool exactRawSize,
-                      SectionPlan& plan, std::string& error) {
+bool PlanSetupSection(const std::vector<uint8_t>& engine, uint64_t payloadSize, bool exactRawSize, SectionPlan& plan,
+                      std::string& error) {
   plan = SectionPlan{};
   const uint8_t* b = engine.data();
   const size_t size = engine.size();
@@ -52,8 +50,7 @@ bool PlanSetupSection(const std::vector<uint8_t>& engine, uint64_t payloadSize, 
   const uint32_t sectionAlignment = LoadU32(b + pe + kPeSectionAlignmentOffset);
   const uint32_t fileAlignment = LoadU32(b + pe + kPeFileAlignmentOffset);
   const uint32_t headersSize = LoadU32(b + pe + kPeHeadersSizeOffset);
-  if (!IsPowerOfTwo(sectionAlignment) || !IsPowerOfTwo(fileAlignment) ||
-      fileAlignment > sectionAlignment) {
+  if (!IsPowerOfTwo(sectionAlignment) || !IsPowerOfTwo(fileAlignment) || fileAlignment > sectionAlignment) {
     return Fail(error, "bad section or file alignment");
   }
   const uint64_t table = uint64_t{pe} + kPeSectionTableBase + optionalSize;
@@ -75,8 +72,7 @@ bool PlanSetupSection(const std::vector<uint8_t>& engine, uint64_t payloadSize, 
     const uint32_t rawSize = LoadU32(e + kSectionRawSizeOffset);
     const uint32_t rawOffset = LoadU32(e + kSectionRawDataOffset);
     if (rawSize && rawOffset) headersEnd = std::min<uint64_t>(headersEnd, rawOffset);
-    virtualEnd = std::max<uint64_t>(virtualEnd, AlignUp(uint64_t{va} + std::max(vsize, rawSize),
-                                                         sectionAlignment));
+    virtualEnd = std::max<uint64_t>(virtualEnd, AlignUp(uint64_t{va} + std::max(vsize, rawSize), sectionAlignment));
   }
   const uint64_t newEntry = table + uint64_t{count} * kSectionEntrySize;
   const uint64_t roomNeeded = newEntry + 2 * kSectionEntrySize;
@@ -114,10 +110,8 @@ std::vector<uint8_t> EngineWithSection(const std::vector<uint8_t>& engine, const
   out.resize(plan.rawDataOffset, 0);
   uint8_t* b = out.data();
   const uint32_t pe = plan.peHeaderOffset;
-  StoreU16(b + pe + kPeSectionCountOffset,
-           static_cast<uint16_t>(LoadU16(b + pe + kPeSectionCountOffset) + 1));
-  StoreU32(b + pe + kPeInitializedDataOffset,
-           LoadU32(b + pe + kPeInitializedDataOffset) + plan.rawSize);
+  StoreU16(b + pe + kPeSectionCountOffset, static_cast<uint16_t>(LoadU16(b + pe + kPeSectionCountOffset) + 1));
+  StoreU32(b + pe + kPeInitializedDataOffset, LoadU32(b + pe + kPeInitializedDataOffset) + plan.rawSize);
   StoreU32(b + pe + kPeImageSizeOffset, LoadU32(b + pe + kPeImageSizeOffset) + plan.imageSizeAdded);
   uint8_t* e = b + plan.entryOffset;
   std::memset(e, 0, kSectionEntrySize);

@@ -11,9 +11,9 @@ namespace tv {
 // Where the new section goes and how big it is.
 struct SectionPlan {
   uint32_t peHeaderOffset = 0;
-  uint32_t entryOffset = 0;     // file offset of the new section table entry
-  uint32_t rawDataOffset = 0;   // the engine's bytes, padded to the file alignment, end here
-  uint32_t rawSize = 0;         // bytes of raw data in the file
+  uint32_t entryOffset = 0;    // file offset of the new section table entry
+  uint32_t rawDataOffset = 0;  // the engine's bytes, padded to the file alignment, end here
+  uint32_t rawSize = 0;        // bytes of raw data in the file
   uint32_t virtualAddress = 0;
   uint32_t virtualSize = 0;
   uint32_t imageSizeAdded = 0;  // added to the size of image
@@ -26,8 +26,8 @@ struct SectionPlan {
 // payload, so that the file ends with it (the archive kept in the file runs to the end);
 // otherwise the raw size is padded to the section alignment, which keeps the uninstaller
 // made from the file without the section identical to the engine.
-bool PlanSetupSection(const std::vector<uint8_t>& engine, uint64_t payloadSize, bool exactRawSize,
-                      SectionPlan& plan, std::string& error);
+bool PlanSetupSection(const std::vector<uint8_t>& engine, uint64_t payloadSize, bool exactRawSize, SectionPlan& plan,
+                      std::string& error);
 
 // The engine's bytes up to plan.rawDataOffset with its headers fixed up for the section:
 // section count, size of initialised data, size of image and the new entry.

@@ -109,19 +109,29 @@ uint8_t Drawable(uint8_t c) {
   if (c >= 32 && c <= 126) return c;
   if (c >= 0xC0) return static_cast<uint8_t>(kBaseLetters[c - 0xC0]);
   switch (c) {
-    case 0x8A: return 'S';
-    case 0x8E: return 'Z';
-    case 0x9A: return 's';
-    case 0x9E: return 'z';
-    case 0x9F: return 'Y';
+    case 0x8A:
+      return 'S';
+    case 0x8E:
+      return 'Z';
+    case 0x9A:
+      return 's';
+    case 0x9E:
+      return 'z';
+    case 0x9F:
+      return 'Y';
     case 0x96:
-    case 0x97: return '-';
+    case 0x97:
+      return '-';
     case 0x91:
-    case 0x92: return '\'';
+    case 0x92:
+      return '\'';
     case 0x93:
-    case 0x94: return '"';
-    case 0xA0: return ' ';
-    default: return '?';
+    case 0x94:
+      return '"';
+    case 0xA0:
+      return ' ';
+    default:
+      return '?';
   }
 }
 

@@ -103,8 +103,8 @@ bool TextValue(const toml::node& node, const Where& where, std::string& out, std
 }
 
 // A number, a name, or a list of names and numbers ORed together.
-bool BitsValue(const toml::node& node, std::span<const FileRecordName> names, const Where& where,
-               int32_t& out, std::string& error) {
+bool BitsValue(const toml::node& node, std::span<const FileRecordName> names, const Where& where, int32_t& out,
+               std::string& error) {
   int64_t value = 0;
   if (NamedValue(node, names, value)) {
     out = static_cast<int32_t>(value);
@@ -126,8 +126,7 @@ bool BitsValue(const toml::node& node, std::span<const FileRecordName> names, co
   return false;
 }
 
-bool DateValue(const toml::node& node, const Where& where, FileStamp& stamp, bool& fromSource,
-               std::string& error) {
+bool DateValue(const toml::node& node, const Where& where, FileStamp& stamp, bool& fromSource, std::string& error) {
   fromSource = false;
   if (auto s = node.value<std::string>()) {
     if (*s == "source") {
@@ -145,8 +144,7 @@ bool DateValue(const toml::node& node, const Where& where, FileStamp& stamp, boo
     int64_t offsetMinutes = v.offset ? v.offset->minutes : 0;
     using namespace std::chrono;
     const sys_days day = year{v.date.year} / month{v.date.month} / std::chrono::day{v.date.day};
-    sys_seconds t = day + hours{v.time.hour} + minutes{v.time.minute} + seconds{v.time.second} -
-                    minutes{offsetMinutes};
+    sys_seconds t = day + hours{v.time.hour} + minutes{v.time.minute} + seconds{v.time.second} - minutes{offsetMinutes};
     stamp = StampOf(t);
     return true;
   }
@@ -159,15 +157,15 @@ bool DateValue(const toml::node& node, const Where& where, FileStamp& stamp, boo
     }
     return true;
   }
-  error = where.At(node, "expected a date and time (1979-05-27T07:32:00Z), \"source\", \"none\" "
-                         "or six numbers");
+  error = where.At(node,
+                   "expected a date and time (1979-05-27T07:32:00Z), \"source\", \"none\" "
+                   "or six numbers");
   return false;
 }
 
-constexpr const char* kFileKeys[] = {"source",     "name",      "kind",        "flags",
-                                     "condition",  "attributes", "destination", "date",
-                                     "label",      "icon",       "arguments",   "working_folder",
-                                     "package_option", "exclude"};
+constexpr const char* kFileKeys[] = {"source",     "name",           "kind",           "flags",  "condition",
+                                     "attributes", "destination",    "date",           "label",  "icon",
+                                     "arguments",  "working_folder", "package_option", "exclude"};
 
 // A glob or a list of them.
 bool PatternList(const toml::node& node, const Where& where, std::vector<std::string>& out, std::string& error) {
@@ -287,7 +285,8 @@ bool LoadFileEntry(const toml::table& entry, const Where& where, const fs::path&
     if (!DateValue(*n, sub("date"), fields.date, dateFromSource, error)) return false;
     const FileStamp& d = fields.date;
     if (d.HasDate()) {
-      if (const std::string problem = DateProblem(d.year, d.month, d.day, d.hour, d.minute, d.second); !problem.empty()) {
+      if (const std::string problem = DateProblem(d.year, d.month, d.day, d.hour, d.minute, d.second);
+          !problem.empty()) {
         warnings.push_back(sub("date").At(*n, problem + "; no file can carry that date"));
       }
     }
@@ -296,15 +295,15 @@ bool LoadFileEntry(const toml::table& entry, const Where& where, const fs::path&
     const char* key;
     std::string* out;
   };
-  for (TextKey t : {TextKey{"destination", &fields.destination}, TextKey{"label", &fields.label},
-                    TextKey{"icon", &fields.icon}, TextKey{"arguments", &fields.arguments},
-                    TextKey{"working_folder", &fields.workingFolder}}) {
+  for (TextKey t :
+       {TextKey{"destination", &fields.destination}, TextKey{"label", &fields.label}, TextKey{"icon", &fields.icon},
+        TextKey{"arguments", &fields.arguments}, TextKey{"working_folder", &fields.workingFolder}}) {
     if (const toml::node* n = entry.get(t.key)) {
       if (!TextValue(*n, sub(t.key), *t.out, error)) return false;
       if (std::string_view(t.key) == "label") continue;
       for (const std::string& name : UnknownVariables(*t.out)) {
         warnings.push_back(sub(t.key).At(*n, name + " is not a path variable; the installing machine's "
-                                                     "environment must supply it, or it stays as it is"));
+                                                    "environment must supply it, or it stays as it is"));
       }
     }
   }
@@ -358,8 +357,8 @@ bool LoadFileEntry(const toml::table& entry, const Where& where, const fs::path&
   // a tree would install flat and equal names in it would overwrite each other.
   const bool treeIntoFolder = HasWildcard(pattern) && !fields.destination.empty() && fields.destination.back() == '\\';
   if (!name.empty() && matches.size() != 1) {
-    error = sub("name").At(*entry.get("name"), "a name needs a source that matches one file, not " +
-                                                  std::to_string(matches.size()));
+    error = sub("name").At(*entry.get("name"),
+                           "a name needs a source that matches one file, not " + std::to_string(matches.size()));
     return false;
   }
   for (const GlobMatch& match : matches) {
@@ -406,8 +405,7 @@ bool LoadFileEntry(const toml::table& entry, const Where& where, const fs::path&
 
 constexpr const char* kBuildKeys[] = {"engine", "output", "cipher_key", "exclude", "sign"};
 
-bool LoadBuildTable(const toml::table& build, const std::string& fileName, Project& project,
-                    std::string& error) {
+bool LoadBuildTable(const toml::table& build, const std::string& fileName, Project& project, std::string& error) {
   for (auto&& [key, value] : build) {
     bool known = false;
     for (const char* name : kBuildKeys) known = known || key.str() == name;
@@ -541,8 +539,8 @@ void ClampRecordDates(std::vector<ProjectFile>& files, const FileStamp& latest) 
 
 }  // namespace
 
-bool LoadProjectText(const std::string& text, const fs::path& file, Project& project,
-                     std::string& error, bool checkTexts) {
+bool LoadProjectText(const std::string& text, const fs::path& file, Project& project, std::string& error,
+                     bool checkTexts) {
   project = Project{};
   project.file = file;
   project.dir = file.parent_path().empty() ? fs::path(".") : file.parent_path();
@@ -585,8 +583,8 @@ bool LoadProjectText(const std::string& text, const fs::path& file, Project& pro
     }
     for (size_t i = 0; i < list->size(); ++i) {
       const Where where{fileName, "files[" + std::to_string(i) + "]"};
-      if (!LoadFileEntry(*list->get(i)->as_table(), where, project.dir, project.excludes, project.files, project.warnings,
-                         error)) {
+      if (!LoadFileEntry(*list->get(i)->as_table(), where, project.dir, project.excludes, project.files,
+                         project.warnings, error)) {
         return false;
       }
     }

@@ -48,8 +48,8 @@ bool LoadProject(const std::filesystem::path& file, Project& project, std::strin
 
 // The same from text already in memory (file names the text in messages and gives the
 // folder that relative paths are taken from).
-bool LoadProjectText(const std::string& text, const std::filesystem::path& file, Project& project,
-                     std::string& error, bool checkTexts = true);
+bool LoadProjectText(const std::string& text, const std::filesystem::path& file, Project& project, std::string& error,
+                     bool checkTexts = true);
 
 // The keys a [[files]] entry and the [build] table take, for the reference's test.
 std::span<const char* const> FilesEntryKeys();

@@ -41,8 +41,7 @@ String BuiltInPicture(const ScriptField& field, const Settings& settings);
 // Applies every table of a project file but [[files]] and [build] to
 // settings. Errors name the file, the line and the key, and the path of a
 // blob file that cannot be read.
-bool LoadScriptSettings(const toml::table& root, const std::string& fileName, Settings& settings,
-                        std::string& error);
+bool LoadScriptSettings(const toml::table& root, const std::string& fileName, Settings& settings, std::string& error);
 
 // Formatter flags under which a dumped project reads back exactly. toml++ 3.3
 // drops the leading newline of a text in a multi-line string and writes line

@@ -84,8 +84,7 @@ class Loader {
   std::string& error_;
 };
 
-bool Loader::LoadInteger(const toml::node& node, const std::string& key, int64_t min, int64_t max,
-                         int64_t& value) {
+bool Loader::LoadInteger(const toml::node& node, const std::string& key, int64_t min, int64_t max, int64_t& value) {
   if (const toml::value<bool>* b = node.as_boolean()) {
     if (min <= 0 && max >= 1) {
       value = b->get() ? 1 : 0;
@@ -96,8 +95,9 @@ bool Loader::LoadInteger(const toml::node& node, const std::string& key, int64_t
   if (i == nullptr) return Fail(node, key, "expected an integer");
   value = i->get();
   if (value < min || value > max) {
-    return Fail(node, key, "the value " + std::to_string(value) + " is outside " + std::to_string(min) + " to " +
-                               std::to_string(max));
+    return Fail(node, key,
+                "the value " + std::to_string(value) + " is outside " + std::to_string(min) + " to " +
+                    std::to_string(max));
   }
   return true;
 }
@@ -291,8 +291,7 @@ bool Loader::LoadValue(const ScriptField& f, void* owner, const toml::node& node
       break;
     }
     case FieldKind::kRecord: {
-      if (std::strcmp(f.entries->typeName, "ScriptDate") == 0 &&
-          LoadDate(node, key, f.Member<ScriptDate>(owner))) {
+      if (std::strcmp(f.entries->typeName, "ScriptDate") == 0 && LoadDate(node, key, f.Member<ScriptDate>(owner))) {
         break;
       }
       const toml::table* t = node.as_table();
@@ -444,9 +443,8 @@ bool Loader::LoadLanguages(const toml::table& root) {
         if (t == nullptr) return Fail(node, path + "texts", "expected a table of text numbers");
         for (auto&& [number, text] : *t) {
           const std::string n(number.str());
-          const int bit = n.size() <= 5 && n.find_first_not_of("0123456789") == std::string::npos && !n.empty()
-                              ? std::stoi(n)
-                              : -1;
+          const int bit =
+              n.size() <= 5 && n.find_first_not_of("0123456789") == std::string::npos && !n.empty() ? std::stoi(n) : -1;
           if (bit < 0 || bit >= kMaxLanguageTexts) {
             return Fail(text, path + "texts." + n, "a text number must be 0 to 9999");
           }
@@ -548,13 +546,13 @@ String BuiltInPicture(const ScriptField& field, const Settings& settings) {
                                                         : DrawSidePicture(settings.ProductName);
 }
 
-bool LoadScriptSettings(const toml::table& root, const std::string& fileName, Settings& settings,
-                        std::string& error) {
+bool LoadScriptSettings(const toml::table& root, const std::string& fileName, Settings& settings, std::string& error) {
   Loader loader(fileName, settings, error);
   if (!loader.Load(root)) return false;
   // The builder's own pictures show the product's name, known only now.
   for (const ScriptField& f : ScriptFieldTable()) {
-    if (f.tail && f.Member<String>(&settings).Equal(kBuiltInPicture)) f.Member<String>(&settings) = BuiltInPicture(f, settings);
+    if (f.tail && f.Member<String>(&settings).Equal(kBuiltInPicture))
+      f.Member<String>(&settings) = BuiltInPicture(f, settings);
   }
   return true;
 }

@@ -44,8 +44,7 @@ toml::table BlobToToml(const String& blob) {
   return t;
 }
 
-void FieldsToToml(std::span<const ScriptField> table, const std::string& section, const void* owner,
-                  toml::table& into);
+void FieldsToToml(std::span<const ScriptField> table, const std::string& section, const void* owner, toml::table& into);
 
 void ValueToToml(const ScriptField& f, const void* owner, toml::table& into) {
   void* slot = f.slot(const_cast<void*>(owner));

@@ -14,8 +14,10 @@ std::string RecordTarget(const FileRecordFields& fields) {
     const char* variable;
     const char* placeholder;
   };
-  static constexpr Folder kFolders[] = {{"%InstallDir%", "C:\\InstallDir"}, {"%SharedDir%", "C:\\SharedDir"},
-                                        {"%UninstallDir%", "C:\\UninstallDir"}, {"%FontDir%", "C:\\FontDir"},
+  static constexpr Folder kFolders[] = {{"%InstallDir%", "C:\\InstallDir"},
+                                        {"%SharedDir%", "C:\\SharedDir"},
+                                        {"%UninstallDir%", "C:\\UninstallDir"},
+                                        {"%FontDir%", "C:\\FontDir"},
                                         {"%SystemDir%", "C:\\SystemDir"}};
   static const RecordFolders kPlaceholders{kFolders[0].placeholder, kFolders[1].placeholder, kFolders[2].placeholder,
                                            kFolders[3].placeholder, kFolders[4].placeholder};
@@ -35,7 +37,8 @@ std::string RecordTarget(const FileRecordFields& fields) {
   if (RecordTargetPath(record, kPlaceholders, target) != CorruptionCode::kNone) return std::string();
   for (const Folder& folder : kFolders) {
     const std::string placeholder(folder.placeholder);
-    if (target.compare(0, placeholder.size(), placeholder) == 0) return folder.variable + target.substr(placeholder.size());
+    if (target.compare(0, placeholder.size(), placeholder) == 0)
+      return folder.variable + target.substr(placeholder.size());
   }
   return target;
 }

@@ -37,13 +37,34 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
 // What the Windows environment expansion finds on every system; whatever else
 // stays as typed on a machine that lacks it.
 constexpr std::string_view kEnvironmentNames[] = {
-    "%AllUsersProfile%",     "%AppData%",        "%CommonProgramFiles%", "%CommonProgramFiles(x86)%",
-    "%CommonProgramW6432%",  "%ComputerName%",   "%ComSpec%",            "%HomeDrive%",
-    "%HomePath%",            "%LocalAppData%",   "%NUMBER_OF_PROCESSORS%", "%OS%",
-    "%Path%",                "%PathExt%",        "%PROCESSOR_ARCHITECTURE%", "%ProgramData%",
-    "%ProgramFiles%",        "%ProgramFiles(x86)%", "%ProgramW6432%",     "%Public%",
-    "%SystemDrive%",         "%SystemRoot%",     "%Temp%",               "%Tmp%",
-    "%UserDomain%",          "%UserName%",       "%UserProfile%",        "%WinDir%",
+    "%AllUsersProfile%",
+    "%AppData%",
+    "%CommonProgramFiles%",
+    "%CommonProgramFiles(x86)%",
+    "%CommonProgramW6432%",
+    "%ComputerName%",
+    "%ComSpec%",
+    "%HomeDrive%",
+    "%HomePath%",
+    "%LocalAppData%",
+    "%NUMBER_OF_PROCESSORS%",
+    "%OS%",
+    "%Path%",
+    "%PathExt%",
+    "%PROCESSOR_ARCHITECTURE%",
+    "%ProgramData%",
+    "%ProgramFiles%",
+    "%ProgramFiles(x86)%",
+    "%ProgramW6432%",
+    "%Public%",
+    "%SystemDrive%",
+    "%SystemRoot%",
+    "%Temp%",
+    "%Tmp%",
+    "%UserDomain%",
+    "%UserName%",
+    "%UserProfile%",
+    "%WinDir%",
 };
 
 bool KnownVariable(std::string_view name) {
@@ -79,8 +100,7 @@ int64_t EntryLineOf(const toml::table& root, std::string_view list, size_t index
 
 class Checker {
  public:
-  Checker(const toml::table& root, const std::string& fileName, std::vector<std::string>& warnings,
-          std::string& error)
+  Checker(const toml::table& root, const std::string& fileName, std::vector<std::string>& warnings, std::string& error)
       : root_(root), fileName_(fileName), warnings_(warnings), error_(error) {}
 
   bool Fail(int64_t line, const std::string& key, const std::string& message) {
@@ -94,8 +114,10 @@ class Checker {
   // Unknown %Variables% of one 8-bit text (code page 1252; UTF-8 when utf8).
   void Variables(int64_t line, const std::string& key, const String& text, bool utf8 = false) {
     for (const std::string& name : UnknownVariables(utf8 ? Std(text) : Utf8FromCodePage1252(text))) {
-      Warn(line, key, name + " is not a path variable; the installing machine's environment must supply it, "
-                             "or it stays as it is");
+      Warn(line, key,
+           name +
+               " is not a path variable; the installing machine's environment must supply it, "
+               "or it stays as it is");
     }
   }
   void VariablesW(int64_t line, const std::string& key, const String& textW) {
@@ -127,21 +149,24 @@ class Checker {
       const std::string which = "line " + std::to_string(i + 1) + " \"" + Shown(lines[i]) + "\"";
       const RegistryEntryLine entry = ParseRegistryEntryLine(lines[i]);
       if (entry.kind == RegistryEntryLine::kIllegal) {
-        return Fail(line, key, which + " has " + std::to_string(SplitRegistryEntryFields(lines[i]).Count()) +
-                                   " fields; a line names a key (one field) or a value (six: key, name, type, "
-                                   "data, skip at install, remove at uninstall)");
+        return Fail(line, key,
+                    which + " has " + std::to_string(SplitRegistryEntryFields(lines[i]).Count()) +
+                        " fields; a line names a key (one field) or a value (six: key, name, type, "
+                        "data, skip at install, remove at uninstall)");
       }
       RegistryPath path;
       if (!ParseRegistryPath(entry.keyPath, path)) {
-        return Fail(line, key, which + ": the key \"" + Std(entry.keyPath) +
-                                   "\" has no registry root (\\HKLM\\, HKCU\\, HKEY_CLASSES_ROOT\\, \\HKAU\\ ...)");
+        return Fail(line, key,
+                    which + ": the key \"" + Std(entry.keyPath) +
+                        "\" has no registry root (\\HKLM\\, HKCU\\, HKEY_CLASSES_ROOT\\, \\HKAU\\ ...)");
       }
       if (entry.kind != RegistryEntryLine::kValue) continue;
       const uint32_t type = entry.type;
       if (type != kEntryString && type != kEntryExpandString && type != kEntryBinary && type != kEntryDword &&
           type != kEntryQword) {
-        Warn(line, key, which + ": the engine writes no data for the value type " + std::to_string(type) +
-                            " (it reads 1 string, 2 expandable string, 3 binary, 4 double word, 11 quad word)");
+        Warn(line, key,
+             which + ": the engine writes no data for the value type " + std::to_string(type) +
+                 " (it reads 1 string, 2 expandable string, 3 binary, 4 double word, 11 quad word)");
       }
       const String skip = SplitRegistryEntryFields(lines[i])[4];
       const String remove = SplitRegistryEntryFields(lines[i])[5];
@@ -165,7 +190,8 @@ class Checker {
         return Fail(EntryLineOf(root_, "conditional_deletions", size_t(i), "argument"), key + ".argument",
                     "\"" + Utf8FromCodePage1252(d.Argument) +
                         "\" is not a date the engine reads (such as 3/10/2024 or 3/10/2024 14:30): it would stop "
-                        "with code " + std::to_string(kBadDeletionDateCode));
+                        "with code " +
+                        std::to_string(kBadDeletionDateCode));
       }
       Variables(EntryLineOf(root_, "conditional_deletions", size_t(i), "file"), key + ".file", d.FileSpec);
     }
@@ -182,8 +208,9 @@ class Checker {
       }
       if (a.Mode < 0 || a.Mode > 2) {
         Warn(EntryLineOf(root_, "associations", size_t(i), "mode"), key + ".mode",
-             "mode " + std::to_string(a.Mode) + " is read as mode 0 (0 take over, 1 also the default verb, "
-                                               "2 only listed under OpenWithProgids)");
+             "mode " + std::to_string(a.Mode) +
+                 " is read as mode 0 (0 take over, 1 also the default verb, "
+                 "2 only listed under OpenWithProgids)");
       }
       Variables(EntryLineOf(root_, "associations", size_t(i), "command"), key + ".command", a.Command);
       Variables(EntryLineOf(root_, "associations", size_t(i), "icon"), key + ".icon", a.Icon);
@@ -339,9 +366,9 @@ bool CheckScriptTexts(const Settings& s, const toml::table& root, const std::str
     check.Variables(LineOf(root, "install", name), std::string("install.") + name, *text);
   }
   check.VariablesW(LineOf(root, "install", "taskbar_pin_target"), "install.taskbar_pin_target", s.TaskbarPinTarget);
-  const std::pair<const char*, const String*> summaryTexts[] = {
-      {"launch_program_1", &s.LaunchProgram1}, {"launch_program_2", &s.LaunchProgram2},
-      {"launch_program_3", &s.LaunchProgram3}};
+  const std::pair<const char*, const String*> summaryTexts[] = {{"launch_program_1", &s.LaunchProgram1},
+                                                                {"launch_program_2", &s.LaunchProgram2},
+                                                                {"launch_program_3", &s.LaunchProgram3}};
   for (const auto& [name, text] : summaryTexts) {
     check.Variables(LineOf(root, "summary", name), std::string("summary.") + name, *text);
   }

@@ -33,8 +33,7 @@ SetupLoadResult ParseSetupBytes(std::vector<uint8_t> bytes, SetupFile& setup) {
   MemoryByteSource source(setup.bytes.data(), setup.bytes.size());
   const SectionLookupResult lookup = LocatePayloadSection(source, setup.section);
   if (lookup.status == SectionLookup::kNoInstallationData) {
-    return {SetupLoad::kNoInstallationData, CorruptionCode::kNone,
-            "no installation data (no .setup section)"};
+    return {SetupLoad::kNoInstallationData, CorruptionCode::kNone, "no installation data (no .setup section)"};
   }
   if (lookup.status == SectionLookup::kCorrupt) {
     return {SetupLoad::kCorrupt, lookup.code, CorruptionMessage(lookup.code)};
@@ -45,8 +44,7 @@ SetupLoadResult ParseSetupBytes(std::vector<uint8_t> bytes, SetupFile& setup) {
   const HeaderResult header = DecodePayloadHeader(setup.payload.data(), setup.payload.size(), setup.header);
   if (header.status == HeaderStatus::kVersionMismatch) {
     return {SetupLoad::kVersionMismatch, CorruptionCode::kNone,
-            "built for engine version " +
-                std::string(setup.header.engineVersion, setup.header.engineVersionLength) +
+            "built for engine version " + std::string(setup.header.engineVersion, setup.header.engineVersionLength) +
                 ", not " + kEngineVersion};
   }
   if (header.status == HeaderStatus::kCorrupt) {
@@ -56,8 +54,7 @@ SetupLoadResult ParseSetupBytes(std::vector<uint8_t> bytes, SetupFile& setup) {
 }
 
 std::span<const uint8_t> ScriptBlock(const SetupFile& setup) {
-  return setup.payload.subspan(setup.header.scriptOffset,
-                               static_cast<size_t>(setup.header.scriptPackedSize));
+  return setup.payload.subspan(setup.header.scriptOffset, static_cast<size_t>(setup.header.scriptPackedSize));
 }
 
 std::span<const uint8_t> ArchiveBytes(const SetupFile& setup, bool archiveInFile) {
@@ -66,8 +63,9 @@ std::span<const uint8_t> ArchiveBytes(const SetupFile& setup, bool archiveInFile
     const size_t position = setup.section.rawDataOffset + offset;
     if (position > setup.bytes.size()) return {};
     const MemoryByteSource file(setup.bytes.data(), setup.bytes.size());
-    const size_t end = static_cast<size_t>(ArchiveFileEnd(
-        file, setup.section.peHeaderOffset, uint64_t{position} + static_cast<uint64_t>(setup.header.archiveSize)));
+    const size_t end =
+        static_cast<size_t>(ArchiveFileEnd(file, setup.section.peHeaderOffset,
+                                           uint64_t{position} + static_cast<uint64_t>(setup.header.archiveSize)));
     return std::span<const uint8_t>(setup.bytes.data() + position, end - position);
   }
   const size_t end = std::min<size_t>(static_cast<size_t>(setup.header.payloadSize), setup.payload.size());
@@ -79,8 +77,7 @@ CorruptionCode LoadSetupSettings(const SetupFile& setup, Settings& settings) {
   const std::span<const uint8_t> block = ScriptBlock(setup);
   CorruptionCode code = ReadScriptBlock(block.data(), block.size(), setup.header.scriptChecksum,
                                         setup.header.productOptions,
-                                        setup.header.enciphered ? setup.header.cipherKey : nullptr,
-                                        settings);
+                                        setup.header.enciphered ? setup.header.cipherKey : nullptr, settings);
   settings.ProductOptions = setup.header.productOptions;
   return code;
 }

@@ -21,10 +21,10 @@ struct SetupFile {
   SetupFile(const SetupFile&) = delete;
   SetupFile& operator=(const SetupFile&) = delete;
 
-  std::vector<uint8_t> bytes;      // the whole file
+  std::vector<uint8_t> bytes;  // the whole file
   PayloadSection section;
   std::span<const uint8_t> payload;  // the section's raw data as present in the file
-  PayloadHeader header;            // points into bytes
+  PayloadHeader header;              // points into bytes
 };
 
 enum class SetupLoad { kOk, kCannotRead, kNoInstallationData, kVersionMismatch, kCorrupt };

@@ -39,13 +39,15 @@ VerifyOutcome VerifySetupBytes(std::vector<uint8_t> bytes) {
   OpenedSetup opened;
   const SetupLoadResult loaded = ParseSetupBytes(std::move(bytes), opened.setup);
   switch (loaded.status) {
-    case SetupLoad::kOk: break;
-    case SetupLoad::kCorrupt: return Corrupt(loaded.code);
+    case SetupLoad::kOk:
+      break;
+    case SetupLoad::kCorrupt:
+      return Corrupt(loaded.code);
     case SetupLoad::kNoInstallationData:
     case SetupLoad::kVersionMismatch:
     case SetupLoad::kCannotRead: {
       VerifyOutcome outcome;
-      outcome.status = loaded.status == SetupLoad::kVersionMismatch     ? VerifyOutcome::Status::kVersionMismatch
+      outcome.status = loaded.status == SetupLoad::kVersionMismatch      ? VerifyOutcome::Status::kVersionMismatch
                        : loaded.status == SetupLoad::kNoInstallationData ? VerifyOutcome::Status::kNoInstallationData
                                                                          : VerifyOutcome::Status::kReadFailed;
       outcome.message = loaded.message;

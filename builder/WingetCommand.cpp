@@ -120,8 +120,7 @@ int RunWinget(int argc, char** argv) {
   facts.name = Utf8(settings.ProductName);
   facts.version = Utf8(settings.DisplayVersion);
   if (facts.version.empty()) {
-    std::fprintf(stderr, "tolvarine winget: %s: the setup has no product version ([product] version)\n",
-                 path.c_str());
+    std::fprintf(stderr, "tolvarine winget: %s: the setup has no product version ([product] version)\n", path.c_str());
     return kCommandFailed;
   }
   if (facts.publisher.empty()) facts.publisher = facts.name;

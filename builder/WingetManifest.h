@@ -12,8 +12,8 @@ inline constexpr char kWingetManifestVersion[] = "1.6.0";
 inline constexpr char kWingetDefaultLocale[] = "en-US";
 
 struct WingetFacts {
-  std::string identifier;   // Publisher.Product
-  std::string version;      // the product version
+  std::string identifier;  // Publisher.Product
+  std::string version;     // the product version
   std::string publisher;
   std::string name;
   std::string license;

@@ -43,9 +43,8 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"build", tv::RunBuild},     {"dump", tv::RunDump},     {"list", tv::RunList},
-    {"extract", tv::RunExtract}, {"verify", tv::RunVerify}, {"lint", tv::RunLint},
-    {"diff", tv::RunDiff},       {"winget", tv::RunWinget},
+    {"build", tv::RunBuild},   {"dump", tv::RunDump}, {"list", tv::RunList}, {"extract", tv::RunExtract},
+    {"verify", tv::RunVerify}, {"lint", tv::RunLint}, {"diff", tv::RunDiff}, {"winget", tv::RunWinget},
 };
 
 }  // namespace

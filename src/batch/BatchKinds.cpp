@@ -5,7 +5,8 @@
 namespace tv {
 
 const BatchKindRow kBatchKindRows[kBatchKindCount] = {
-    {BatchKind::kPreInstallation, kHidePreInstallationBatchBit, ProductOption::kNamePreInstallationBatch, "Pre-Installation Batch", 0},
+    {BatchKind::kPreInstallation, kHidePreInstallationBatchBit, ProductOption::kNamePreInstallationBatch,
+     "Pre-Installation Batch", 0},
     {BatchKind::kUpgrade, kHideUpgradeBatchBit, ProductOption::kNameUpgradeBatch, "Upgrade Batch", -1},
     {BatchKind::kReinstall, kHideReinstallBatchBit, ProductOption::kNameReinstallBatch, "Reinstall Batch", -1},
     {BatchKind::kPostInstallation, ScriptOption::kPostInstallationBatchOption,

@@ -6,17 +6,21 @@
 
 namespace tv {
 
-#define TV_VAR(id) {PathVariable::k##id, #id}
+#define TV_VAR(id) \
+  { PathVariable::k##id, #id }
 const BatchVariable kBatchVariables[kBatchVariableCount] = {
-    TV_VAR(InstallDir),       TV_VAR(InstallDrive),      TV_VAR(Bits),             TV_VAR(UninstallDir),
-    TV_VAR(SharedDir),        TV_VAR(InstallerFilepath), TV_VAR(InstallerDir),     TV_VAR(InstallerFilename),
-    TV_VAR(InstallerDrive),   TV_VAR(SystemDir),         TV_VAR(DeviceDir),        TV_VAR(MediaDir),
-    TV_VAR(FavoritesDir),     TV_VAR(FavoritesAllDir),   TV_VAR(FontDir),          TV_VAR(DesktopDir),
-    TV_VAR(DesktopAllDir),    TV_VAR(DocumentDir),       TV_VAR(DocumentAllDir),   TV_VAR(ProductName),
-    TV_VAR(ProgramsDir),      TV_VAR(StartMenuAllDir),   TV_VAR(StartMenuChosen),  TV_VAR(StartMenuDir),
-    TV_VAR(SMProgramsDir),    TV_VAR(SMProgramsAllDir),  TV_VAR(StartupDir),       TV_VAR(StartupAllDir),
-    TV_VAR(BootDrive),        TV_VAR(CommonDir),         TV_VAR(Inetpub),          TV_VAR(AppDataDir),
-    TV_VAR(AppDataAllDir),    TV_VAR(Version),           TV_VAR(OldVersion),       TV_VAR(OldVersionMajor),
+    TV_VAR(InstallDir),      TV_VAR(InstallDrive),      TV_VAR(Bits),
+    TV_VAR(UninstallDir),    TV_VAR(SharedDir),         TV_VAR(InstallerFilepath),
+    TV_VAR(InstallerDir),    TV_VAR(InstallerFilename), TV_VAR(InstallerDrive),
+    TV_VAR(SystemDir),       TV_VAR(DeviceDir),         TV_VAR(MediaDir),
+    TV_VAR(FavoritesDir),    TV_VAR(FavoritesAllDir),   TV_VAR(FontDir),
+    TV_VAR(DesktopDir),      TV_VAR(DesktopAllDir),     TV_VAR(DocumentDir),
+    TV_VAR(DocumentAllDir),  TV_VAR(ProductName),       TV_VAR(ProgramsDir),
+    TV_VAR(StartMenuAllDir), TV_VAR(StartMenuChosen),   TV_VAR(StartMenuDir),
+    TV_VAR(SMProgramsDir),   TV_VAR(SMProgramsAllDir),  TV_VAR(StartupDir),
+    TV_VAR(StartupAllDir),   TV_VAR(BootDrive),         TV_VAR(CommonDir),
+    TV_VAR(Inetpub),         TV_VAR(AppDataDir),        TV_VAR(AppDataAllDir),
+    TV_VAR(Version),         TV_VAR(OldVersion),        TV_VAR(OldVersionMajor),
     TV_VAR(OldVersionMinor),
 };
 #undef TV_VAR
@@ -24,8 +28,7 @@ const BatchVariable kBatchVariables[kBatchVariableCount] = {
 namespace {
 
 bool IsDriveVariable(PathVariable row) {
-  return row == PathVariable::kInstallDrive || row == PathVariable::kInstallerDrive ||
-         row == PathVariable::kBootDrive;
+  return row == PathVariable::kInstallDrive || row == PathVariable::kInstallerDrive || row == PathVariable::kBootDrive;
 }
 
 bool IsPauseLine(const String& line) {

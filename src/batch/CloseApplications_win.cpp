@@ -15,8 +15,7 @@ String LanguageText(const ApplicationClosingHooks& hooks, int number) {
 
 bool AskRetryCancel(const ApplicationClosingHooks& hooks, const String& textW, const String& captionW) {
   if (hooks.askRetryCancel) return hooks.askRetryCancel(textW, captionW);
-  return MessageBoxW(nullptr, Win(textW), Win(captionW), MB_RETRYCANCEL | MB_ICONWARNING | MB_SETFOREGROUND) ==
-         IDRETRY;
+  return MessageBoxW(nullptr, Win(textW), Win(captionW), MB_RETRYCANCEL | MB_ICONWARNING | MB_SETFOREGROUND) == IDRETRY;
 }
 
 void ShowWarning(const ApplicationClosingHooks& hooks, const String& textW, const String& captionW) {
@@ -63,8 +62,7 @@ void BringForward(HWND window) {
   // A hung application must not stop the installation: the notice is given
   // with a time limit.
   DWORD_PTR ignored = 0;
-  SendMessageTimeoutW(window, WM_SHOWWINDOW, TRUE, 0, SMTO_ABORTIFHUNG | SMTO_NORMAL, kShowWindowTimeoutMs,
-                      &ignored);
+  SendMessageTimeoutW(window, WM_SHOWWINDOW, TRUE, 0, SMTO_ABORTIFHUNG | SMTO_NORMAL, kShowWindowTimeoutMs, &ignored);
   SetForegroundWindow(window);
 }
 
@@ -138,8 +136,8 @@ bool CloseApplications(const Vector<AutoCloseEntry>& entries, uint8_t phaseBit, 
   String captionW = LanguageText(mode.hooks, mode.uninstalling ? langtext::kUninstallTitle : langtext::kPageCaption);
   if (!mode.automaticMode) {
     ShowWarning(mode.hooks,
-                LanguageText(mode.hooks, mode.uninstalling ? langtext::kUninstallationCancelled
-                                                           : langtext::kInstallationCancelled),
+                LanguageText(mode.hooks,
+                             mode.uninstalling ? langtext::kUninstallationCancelled : langtext::kInstallationCancelled),
                 captionW);
   }
   ExitRun(mode.hooks, 1);

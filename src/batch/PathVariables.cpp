@@ -8,7 +8,6 @@
 
 namespace tv {
 
-
 namespace {
 
 // A text under expansion is a run of pieces: the script's own text, which

@@ -214,13 +214,11 @@ String PathResolver::FolderW(PathVariable row) {
     case P::kDeviceDir:
       return FirstNonEmpty(DevicePath(), windows("INF"));
     case P::kDocumentAllDir:
-      return FirstNonEmpty(special(kCsidlCommonDocuments), shell(kAll, "Common Documents"),
-                           folder(P::kDocumentDir));
+      return FirstNonEmpty(special(kCsidlCommonDocuments), shell(kAll, "Common Documents"), folder(P::kDocumentDir));
     case P::kDocumentDir:
       return FirstNonEmpty(special(kCsidlPersonal), shell(kUser, "Personal"), text(TV_W("c:\\My Documents")));
     case P::kFavoritesAllDir:
-      return FirstNonEmpty(special(kCsidlCommonFavorites), shell(kAll, "Common Favorites"),
-                           folder(P::kFavoritesDir));
+      return FirstNonEmpty(special(kCsidlCommonFavorites), shell(kAll, "Common Favorites"), folder(P::kFavoritesDir));
     case P::kFavoritesDir:
       return FirstNonEmpty(special(kCsidlFavorites), shell(kUser, "Favorites"), windows("Favorites"));
     case P::kFontDir:
@@ -230,17 +228,20 @@ String PathResolver::FolderW(PathVariable row) {
     case P::kMediaDir:
       return FirstNonEmpty(CurrentVersionValue("MediaPath"), windows("Media"));
     case P::kProgramsDir:
-      return FirstNonEmpty(special(kCsidlProgramFiles), [&] { return CurrentVersionValue("ProgramFilesDir"); },
-                           text(TV_W("c:\\Program Files")));
+      return FirstNonEmpty(
+          special(kCsidlProgramFiles), [&] { return CurrentVersionValue("ProgramFilesDir"); },
+          text(TV_W("c:\\Program Files")));
     case P::kSMProgramsAllDir:
-      return FirstNonEmpty(special(kCsidlCommonPrograms), shell(kAll, "Common Programs"),
-                           [&] { return CommonStartupParent(1); }, folder(P::kSMProgramsDir));
+      return FirstNonEmpty(
+          special(kCsidlCommonPrograms), shell(kAll, "Common Programs"), [&] { return CommonStartupParent(1); },
+          folder(P::kSMProgramsDir));
     case P::kSMProgramsDir:
       return FirstNonEmpty(special(kCsidlPrograms), shell(kUser, "Programs"),
                            [&] { return JoinFolderW(FolderW(P::kStartMenuDir), "Programs"); });
     case P::kStartMenuAllDir:
-      return FirstNonEmpty(special(kCsidlCommonStartMenu), shell(kAll, "Common Start Menu"),
-                           [&] { return CommonStartupParent(2); }, folder(P::kStartMenuDir));
+      return FirstNonEmpty(
+          special(kCsidlCommonStartMenu), shell(kAll, "Common Start Menu"), [&] { return CommonStartupParent(2); },
+          folder(P::kStartMenuDir));
     case P::kStartMenuDir:
       return FirstNonEmpty(special(kCsidlStartMenu), shell(kUser, "Start Menu"), windows("Start Menu"));
     case P::kStartupAllDir:

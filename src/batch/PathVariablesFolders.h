@@ -39,7 +39,8 @@ enum Csidl : int {
 enum class RegistryHive { kCurrentUser, kLocalMachine };
 
 // Keys and values the resolvers read.
-inline constexpr const char* kShellFoldersKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders\\";
+inline constexpr const char* kShellFoldersKey =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders\\";
 inline constexpr const char* kCurrentVersionKey = "Software\\Microsoft\\Windows\\CurrentVersion";
 inline constexpr const char* kSetupKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Setup";
 inline constexpr const char* kBootDirValue = "BootDir";
@@ -76,9 +77,7 @@ class PathResolver final : public PathValueSource {
   String Value(PathVariable row) override;
   String ValueW(PathVariable row) override;
   bool ExpandEnvironment(const String& text, String& out) override { return facts_.ExpandEnvironment(text, out); }
-  bool ExpandEnvironmentW(const String& textW, String& out) override {
-    return facts_.ExpandEnvironmentW(textW, out);
-  }
+  bool ExpandEnvironmentW(const String& textW, String& out) override { return facts_.ExpandEnvironmentW(textW, out); }
 
   // The folder of one folder row as UTF-16 text (empty for rows that are not
   // folders of the resolver table).

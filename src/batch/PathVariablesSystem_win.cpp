@@ -49,9 +49,7 @@ struct CurrentValues {
   }
 };
 
-std::string ExpandRecordDestinationText(std::string_view destination) {
-  return ExpandPathVariablesText(destination);
-}
+std::string ExpandRecordDestinationText(std::string_view destination) { return ExpandPathVariablesText(destination); }
 
 }  // namespace
 

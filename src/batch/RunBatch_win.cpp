@@ -18,7 +18,6 @@
 namespace tv {
 namespace {
 
-
 String JoinW(const String& folderW, const char* name) {
   String joined = folderW;
   if (!joined.IsEmpty() && joined.LastCharW() != WChar('\\')) joined.AppendW(WChar('\\'));

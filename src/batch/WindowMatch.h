@@ -18,10 +18,10 @@ inline constexpr uint8_t kCloseAfterUninstallQuestion = 4;
 
 // Actions of an entry.
 enum CloseAction : uint8_t {
-  kClosePostClose = 0,  // post WM_CLOSE
-  kClosePostQuit = 1,   // post WM_QUIT
-  kCloseAskUser = 2,    // ask the user to close it, retry or cancel
-  kCloseEndProcess = 3, // end the window's process
+  kClosePostClose = 0,   // post WM_CLOSE
+  kClosePostQuit = 1,    // post WM_QUIT
+  kCloseAskUser = 2,     // ask the user to close it, retry or cancel
+  kCloseEndProcess = 3,  // end the window's process
 };
 
 // What the caller read of one window (UTF-16).

@@ -95,9 +95,7 @@ String Registry8(HKEY root, const char* subkey, const char* name, bool& found) {
   return found ? key.ReadText(name) : String();
 }
 
-int64_t FileTimeValue(const FILETIME& t) {
-  return (static_cast<int64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
-}
+int64_t FileTimeValue(const FILETIME& t) { return (static_cast<int64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime; }
 
 }  // namespace
 

@@ -7,8 +7,10 @@ FilterAnswer FilterDecision(uint32_t code, bool workerThread, bool handlerInstal
     case kExceptionBreakpoint:
     case kExceptionSingleStep:
     case kExceptionNoncontinuable:
-    case kExceptionThrownObject: return FilterAnswer::kContinueSearch;
-    default: break;
+    case kExceptionThrownObject:
+      return FilterAnswer::kContinueSearch;
+    default:
+      break;
   }
   if (workerThread) return FilterAnswer::kHandled;
   if (!handlerInstalled || handlerRunning) return FilterAnswer::kContinueSearch;

@@ -46,9 +46,7 @@ const char* Plural(int64_t n) { return n == 1 ? "" : "s"; }
 
 String Hex(uint32_t value) { return StringPrintf("%08X", static_cast<unsigned>(value)); }
 
-void AppendRegister(String& out, const char* label, uint32_t value) {
-  out.Append(label).Append(Hex(value));
-}
+void AppendRegister(String& out, const char* label, uint32_t value) { out.Append(label).Append(Hex(value)); }
 
 }  // namespace
 
@@ -66,23 +64,34 @@ String MillisecondSpanText(int64_t milliseconds) {
   const long long s = ms / 1000;
   if (s < 3600) return StringPrintf("%lld minute%s, %lld seconds", s / 60, Plural(s / 60), s % 60);
   const long long minutes = s / 60;
-  if (minutes < 1440) return StringPrintf("%lld hour%s, %lld minutes", minutes / 60, Plural(minutes / 60), minutes % 60);
+  if (minutes < 1440)
+    return StringPrintf("%lld hour%s, %lld minutes", minutes / 60, Plural(minutes / 60), minutes % 60);
   const long long hours = s / 3600;
   return StringPrintf("%lld day%s, %lld hours", hours / 24, Plural(hours / 24), hours % 24);
 }
 
 const char* OfficeReleaseName(int number) {
   switch (number) {
-    case 7: return "97";
-    case 8: return "98";
-    case 9: return "2000";
-    case 10: return "XP";
-    case 11: return "2003";
-    case 12: return "2007";
-    case 14: return "2010";
-    case 15: return "2013";
-    case 16: return "2016";
-    default: return "";
+    case 7:
+      return "97";
+    case 8:
+      return "98";
+    case 9:
+      return "2000";
+    case 10:
+      return "XP";
+    case 11:
+      return "2003";
+    case 12:
+      return "2007";
+    case 14:
+      return "2010";
+    case 15:
+      return "2013";
+    case 16:
+      return "2016";
+    default:
+      return "";
   }
 }
 

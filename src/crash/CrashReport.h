@@ -23,10 +23,10 @@ struct ExceptionInfo {
   uint32_t code = 0;
   uint32_t address = 0;
   bool continuable = false;
-  bool writeAccess = false;     // access violations: the faulting access wrote
-  uint32_t memoryAddress = 0;   // access violations: the address accessed
+  bool writeAccess = false;    // access violations: the faulting access wrote
+  uint32_t memoryAddress = 0;  // access violations: the address accessed
   CpuRegisters registers;
-  uint32_t threadId = 0;        // the faulting thread (the report may be built on another)
+  uint32_t threadId = 0;  // the faulting thread (the report may be built on another)
   // The system's record of the thread's context at the fault (a CONTEXT on
   // Windows), for the stack walk; null in reports built from facts alone.
   const void* context = nullptr;

@@ -19,8 +19,8 @@ struct CrashReportSettings {
   String recipientName = kCrashRecipientName;  // shown in the dialog's text
   String senderAddress = kCrashSenderAddress;  // the form's "from"; empty disables "Inform Us"
   String extraMailHeader = kCrashExtraMailHeader;
-  String reportUrl = kCrashReportUrl;          // empty: nothing is posted
-  String productVersion;                       // the installer never sets it
+  String reportUrl = kCrashReportUrl;  // empty: nothing is posted
+  String productVersion;               // the installer never sets it
   String edition = kCrashEdition;
 };
 

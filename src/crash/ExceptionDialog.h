@@ -17,9 +17,9 @@ inline constexpr char kExceptionDialogText[] =
 inline constexpr wchar_t kExceptionDialogTitle[] = L"Illegal Operation";
 
 struct ExceptionDialogInput {
-  String report;         // 8-bit, code page 1252
-  String recipientName;  // 8-bit
-  bool canInform = true; // a sender address is set
+  String report;          // 8-bit, code page 1252
+  String recipientName;   // 8-bit
+  bool canInform = true;  // a sender address is set
 };
 
 enum class ExceptionChoice { kInformUs, kExit };

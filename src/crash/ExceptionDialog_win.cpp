@@ -91,12 +91,18 @@ INT_PTR CALLBACK ExceptionDialogProc(HWND dialog, UINT message, WPARAM wParam, L
           if (run) CopyTextToClipboard(dialog, run->input->report);
           return TRUE;
         case IDC_EXCEPTION_EXIT:
-        case IDCANCEL: EndDialog(dialog, IDC_EXCEPTION_EXIT); return TRUE;
-        default: return FALSE;
+        case IDCANCEL:
+          EndDialog(dialog, IDC_EXCEPTION_EXIT);
+          return TRUE;
+        default:
+          return FALSE;
       }
     }
-    case WM_CLOSE: EndDialog(dialog, IDC_EXCEPTION_EXIT); return TRUE;
-    default: return FALSE;
+    case WM_CLOSE:
+      EndDialog(dialog, IDC_EXCEPTION_EXIT);
+      return TRUE;
+    default:
+      return FALSE;
   }
 }
 

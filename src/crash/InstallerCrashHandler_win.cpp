@@ -59,8 +59,7 @@ void LogTheCrash(const String& report) {
     const CrashedInstallation& noted = NotedInstallation();
     const FinishFacts none;
     const FinishHooks noHooks;
-    FinishInstallation(noted.facts ? *noted.facts : none, noted.hooks ? *noted.hooks : noHooks, record, false,
-                       false);
+    FinishInstallation(noted.facts ? *noted.facts : none, noted.hooks ? *noted.hooks : noHooks, record, false, false);
   });
 }
 

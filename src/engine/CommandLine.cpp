@@ -4,9 +4,7 @@ namespace tv {
 
 namespace {
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -108,8 +106,7 @@ AtomResult ApplyCommandLineAtom(std::string_view atom, CommandLineValues& values
     if (rest.size() > 1 && rest[1] == ':') values.uninstallProductName = WithoutEnclosingQuotes(rest.substr(2));
   } else if (StartsWithNoCase(rest, "R:\"")) {
     values.runAfterProgram = QuotedCommandValue(rest.substr(3));
-  } else if (StartsWithNoCase(rest, "B1:\"") || StartsWithNoCase(rest, "B2:\"") ||
-             StartsWithNoCase(rest, "B3:\"")) {
+  } else if (StartsWithNoCase(rest, "B1:\"") || StartsWithNoCase(rest, "B2:\"") || StartsWithNoCase(rest, "B3:\"")) {
     const int index = rest[1] - '1';
     values.batchAdditions[index] = WithTildeLineBreaks(QuotedCommandValue(rest.substr(4)));
   } else if (EqualsNoCase(rest, "MIN")) {

@@ -30,8 +30,8 @@ struct CommandLineValues {
   std::string batchAdditions[3];     // /b1:, /b2:, /b3:
   // Beyond the usage text: no window waits, and the exit code tells the
   // outcome (see payload/QuietExitCodes.h). Implies automatic mode.
-  bool quietMode = false;            // /q
-  std::string logPath;               // /log:"path"
+  bool quietMode = false;  // /q
+  std::string logPath;     // /log:"path"
 };
 
 enum class AtomResult {

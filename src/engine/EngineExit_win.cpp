@@ -63,8 +63,8 @@ void EngineExit(int exitCode) {
   }
   bool notificationStillRunning = false;
   if (parts.notificationThread) {
-    notificationStillRunning =
-        WaitForSingleObject(parts.notificationThread.Get(), kNotificationWaitMs) != WAIT_OBJECT_0;
+    notificationStillRunning = WaitForSingleObject(parts.notificationThread.Get(), kNotificationWaitMs) !=
+                               WAIT_OBJECT_0;
     parts.notificationThread.Reset();
   }
   if (auto remove = parts.removeNotificationException) {

@@ -11,7 +11,15 @@ constexpr char kContinuationIndent[] = "             ";  // under the text after
 bool CannotBeInFileName(unsigned char c) {
   if (c < 0x20 || c == 0x7F) return true;
   switch (c) {
-    case '\\': case '/': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
+    case '\\':
+    case '/':
+    case ':':
+    case '*':
+    case '?':
+    case '"':
+    case '<':
+    case '>':
+    case '|':
       return true;
     default:
       return false;
@@ -22,8 +30,7 @@ bool CannotBeInFileName(unsigned char c) {
 
 std::string RunLogEntry(const LogStamp& time, std::string_view utf8Text) {
   char prefix[32];
-  std::snprintf(prefix, sizeof prefix, "%02d:%02d:%02d.%03d ", time.hour, time.minute, time.second,
-                time.millisecond);
+  std::snprintf(prefix, sizeof prefix, "%02d:%02d:%02d.%03d ", time.hour, time.minute, time.second, time.millisecond);
   std::string entry = prefix;
   // Trailing line breaks of the text would leave empty entries.
   while (!utf8Text.empty() && (utf8Text.back() == '\n' || utf8Text.back() == '\r')) utf8Text.remove_suffix(1);

@@ -21,7 +21,7 @@ namespace {
 
 struct RunLogState {
   bool active = false;
-  bool defaultFile = false;   // no /log: (or it could not be written): a private temporary folder
+  bool defaultFile = false;  // no /log: (or it could not be written): a private temporary folder
   bool productKnown = false;
   std::string productName;
   FileHandle file;
@@ -94,7 +94,8 @@ void OpenDefaultLogFile() {
   if (folder.IsEmpty()) return;
   String pathW = folder;
   pathW.AppendW(TV_W('\\'));
-  pathW.Append(Utf16FromUtf8(String(DefaultRunLogName(state.productKnown ? state.productName : "Tolvarine", Now()).c_str())));
+  pathW.Append(
+      Utf16FromUtf8(String(DefaultRunLogName(state.productKnown ? state.productName : "Tolvarine", Now()).c_str())));
   OpenLogFile(pathW);
 }
 
@@ -109,10 +110,14 @@ void Append(const std::string& entry) {
 
 const char* ChangeName(RegistryChange change) {
   switch (change) {
-    case RegistryChange::kKeyCreated: return "key created";
-    case RegistryChange::kValueWritten: return "value written";
-    case RegistryChange::kValueDeleted: return "value deleted";
-    case RegistryChange::kKeyDeleted: return "key deleted";
+    case RegistryChange::kKeyCreated:
+      return "key created";
+    case RegistryChange::kValueWritten:
+      return "value written";
+    case RegistryChange::kValueDeleted:
+      return "value deleted";
+    case RegistryChange::kKeyDeleted:
+      return "key deleted";
   }
   return "changed";
 }

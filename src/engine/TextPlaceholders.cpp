@@ -8,8 +8,9 @@ std::wstring ReplaceTextPlaceholders(std::wstring_view text, const TextPlacehold
     const std::wstring* value;
   };
   const std::wstring& description = values.description.empty() ? values.product : values.description;
-  const Placeholder placeholders[] = {
-      {L"<product>", &values.product}, {L"<description>", &description}, {L"<os>", &values.os}};
+  const Placeholder placeholders[] = {{L"<product>", &values.product},
+                                      {L"<description>", &description},
+                                      {L"<os>", &values.os}};
   std::wstring out;
   out.reserve(text.size());
   size_t pos = 0;

@@ -45,7 +45,8 @@ void RegisterInProcess(const String& pathW, OwnedModule& module) {
   }
   module.Reset(loaded);
   using Register = HRESULT(STDAPICALLTYPE*)();
-  auto registerServer = reinterpret_cast<Register>(reinterpret_cast<void*>(GetProcAddress(module.Get(), "DllRegisterServer")));
+  auto registerServer =
+      reinterpret_cast<Register>(reinterpret_cast<void*>(GetProcAddress(module.Get(), "DllRegisterServer")));
   if (!registerServer) {
     LogText("GetProcAddress(\"DllRegisterServer\") Failed\r\n");
     return;

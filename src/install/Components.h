@@ -17,8 +17,8 @@ namespace tv {
 
 // What the steps after the last file read and change.
 struct ComponentFacts {
-  uint64_t scriptOptions = 0;  // bit 2 (uninstall support) asks for the counts
-  bool product64 = false;      // Bitness 1
+  uint64_t scriptOptions = 0;     // bit 2 (uninstall support) asks for the counts
+  bool product64 = false;         // Bitness 1
   String* sharedFiles = nullptr;  // the SharedFiles text, extended here
   UninstallData* uninstall = nullptr;
 };

@@ -22,7 +22,8 @@ void InstallDrivers(const Array& paths, UninstallData& uninstall) {
     return;
   }
   using CopyOemInf = SystemFnType<SystemFn::kSetupCopyOEMInfW>::Type;
-  auto copyOemInf = reinterpret_cast<CopyOemInf>(reinterpret_cast<void*>(GetProcAddress(setupApi.Get(), "SetupCopyOEMInfW")));
+  auto copyOemInf =
+      reinterpret_cast<CopyOemInf>(reinterpret_cast<void*>(GetProcAddress(setupApi.Get(), "SetupCopyOEMInfW")));
   if (!copyOemInf) {
     LogText(kCopyOemInfMissingText);
     return;

@@ -25,8 +25,8 @@ FileDecision Skip(const String& target, const char* why, bool recordRemoval, con
 }
 
 FileDecision DecideDateRule(const RecordFacts& record, const ExistingFileFacts& existing, const String& target) {
-  const bool replace =
-      !RecordHasDate(record.date) || !existing.dateKnown || CompareFileStamps(existing.date, record.date) < 0;
+  const bool replace = !RecordHasDate(record.date) || !existing.dateKnown ||
+                       CompareFileStamps(existing.date, record.date) < 0;
   if (!replace) return Skip(target, " is up to date.\r\n", false, FileDecision::kRuleDateUpToDate);
   FileDecision decision;
   decision.existed = true;
@@ -104,8 +104,9 @@ FileDecision DecideFileInstall(const RecordFacts& record, const ExistingFileFact
     case FileFlag::kNeverWrite:
       return Skip(target, nullptr, false, FileDecision::kRuleNeverWrite);
     case FileFlag::kOnlyIfExists:
-      if (!existing.exists) return Skip(target, " was not installed because it does not already exist.\r\n", false,
-                                        FileDecision::kRuleOnlyIfExists);
+      if (!existing.exists)
+        return Skip(target, " was not installed because it does not already exist.\r\n", false,
+                    FileDecision::kRuleOnlyIfExists);
       break;
     case FileFlag::kOnlyIfMissing:
       if (existing.exists)

@@ -13,8 +13,8 @@ namespace tv {
 struct RecordFacts {
   int32_t kind = 0;
   int32_t flags = 0;
-  FileStamp date;   // month 0 or a negative hour: the record has no date
-  String version;   // kinds 6 to 9: dotted text, empty when unknown
+  FileStamp date;  // month 0 or a negative hour: the record has no date
+  String version;  // kinds 6 to 9: dotted text, empty when unknown
 };
 
 struct ExistingFileFacts {
@@ -79,9 +79,9 @@ enum class RebootReplacement {
   kAllowed,       // write a temporary file and move it over at the restart
 };
 struct RebootReplacementFacts {
-  bool existed = false;                  // FileDecision::existed
-  bool replaceAtRestartOption = false;   // script option bit 11
-  uint32_t lastError = 0;                // the system error of the last attempt
+  bool existed = false;                 // FileDecision::existed
+  bool replaceAtRestartOption = false;  // script option bit 11
+  uint32_t lastError = 0;               // the system error of the last attempt
   bool drivePresent = true;
 };
 RebootReplacement DecideRebootReplacement(const RebootReplacementFacts& facts);

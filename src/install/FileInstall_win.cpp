@@ -154,14 +154,15 @@ WriteOutcome WriteContent(HANDLE file, const FileWrite& write, ChecksumAccumulat
 // same handle (a second opening would cost the system another round), close.
 // Failed with the system error set; a partly written file is removed. opened
 // tells whether the file was opened (a stream is then partly taken).
-WriteOutcome WriteOnce(const String& pathW, const FileWrite& write, uint32_t knownAttributes,
-                       ChecksumAccumulator* sum, bool& opened) {
+WriteOutcome WriteOnce(const String& pathW, const FileWrite& write, uint32_t knownAttributes, ChecksumAccumulator* sum,
+                       bool& opened) {
   opened = false;
   if (RefusedByAttributes(knownAttributes)) {
     SetLastError(ERROR_ACCESS_DENIED);
     return WriteOutcome::kFailed;
   }
-  FileHandle file(CreateFileW(WideChars(pathW), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  FileHandle file(CreateFileW(WideChars(pathW), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                              nullptr));
   if (!file) return WriteOutcome::kFailed;
   opened = true;
   const WriteOutcome outcome = WriteContent(file.Get(), write, sum);
@@ -204,8 +205,8 @@ bool DrivePresent(const String& targetW) {
   return GetDriveTypeW(root) != DRIVE_NO_ROOT_DIR;
 }
 
-bool ReplaceAtRestart(const FileWrite& write, const FileInstallContext& context, const String& targetW,
-                      DWORD lastError, bool& replacedAtRestart) {
+bool ReplaceAtRestart(const FileWrite& write, const FileInstallContext& context, const String& targetW, DWORD lastError,
+                      bool& replacedAtRestart) {
   String text;
   text.AppendAll("\r\n", Text(context, langtext::kUnableToWrite).c_str(), " ", write.target.c_str(), "\r\n");
   RebootReplacementFacts facts;
@@ -228,8 +229,9 @@ bool ReplaceAtRestart(const FileWrite& write, const FileInstallContext& context,
   String folderW = WidePath(PathDirectoryPart(write.target));
   String temporaryW = MakeTempFileW(folderW.w_str(), nullptr, false);
   bool opened = false;
-  const WriteOutcome outcome = temporaryW.IsEmpty() ? WriteOutcome::kFailed
-                                                    : WriteOnce(temporaryW, write, INVALID_FILE_ATTRIBUTES, nullptr, opened);
+  const WriteOutcome outcome = temporaryW.IsEmpty()
+                                   ? WriteOutcome::kFailed
+                                   : WriteOnce(temporaryW, write, INVALID_FILE_ATTRIBUTES, nullptr, opened);
   if (outcome == WriteOutcome::kArchiveFailed) {
     DeleteFileW(WideChars(temporaryW));
     return false;
@@ -237,8 +239,9 @@ bool ReplaceAtRestart(const FileWrite& write, const FileInstallContext& context,
   if (outcome != WriteOutcome::kWritten) {
     const String why = FileSystemErrorText(GetLastError());
     if (!temporaryW.IsEmpty()) DeleteFileW(WideChars(temporaryW));
-    text.AppendFormat("Failed to register '%s' for replacement because no temporary file could be created.\r\n%s\r\n\r\n",
-                      write.target.c_str(), why.c_str());
+    text.AppendFormat(
+        "Failed to register '%s' for replacement because no temporary file could be created.\r\n%s\r\n\r\n",
+        write.target.c_str(), why.c_str());
     AddFailureText(text);
     return false;
   }
@@ -257,9 +260,10 @@ bool ReplaceAtRestart(const FileWrite& write, const FileInstallContext& context,
     return false;
   }
   if (context.scriptOptions) *context.scriptOptions |= ScriptOptionMask(ScriptOption::kRebootNeeded);
-  text.AppendFormat("\"%s\" was successfully registered for replacement.\r\nTemporary file is \"%s\"\r\n"
-                    "Reboot will be required.\r\n\r\n",
-                    write.target.c_str(), temporary.c_str());
+  text.AppendFormat(
+      "\"%s\" was successfully registered for replacement.\r\nTemporary file is \"%s\"\r\n"
+      "Reboot will be required.\r\n\r\n",
+      write.target.c_str(), temporary.c_str());
   LogText(text);
   replacedAtRestart = true;
   return false;

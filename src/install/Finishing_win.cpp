@@ -72,8 +72,7 @@ void RunAfterProgram(const EngineState& engine, const InstallState& state) {
   const String command(program.c_str());
   const String folderW = CommandLineFolderW(WideFromEngineText(command));
   const bool ownFolder = !folderW.IsEmpty() && DirectoryExistsW(folderW.w_str());
-  if (RunProgramW(WideFromEngineText(command), ownFolder ? uint32_t{kRunFolderOfProgram} : uint32_t{0}) ==
-      kRunFailed) {
+  if (RunProgramW(WideFromEngineText(command), ownFolder ? uint32_t{kRunFolderOfProgram} : uint32_t{0}) == kRunFailed) {
     AppendLaunchFailure(state, "Failed to launch command: ", command);
   }
 }
@@ -118,8 +117,7 @@ void RefreshProgramsFolder(const Settings& script) {
   if (getFolder(nullptr, path, folder, FALSE)) changeNotify(SHCNE_UPDATEDIR, SHCNF_PATHW, path, nullptr);
 }
 
-void EndInstallation(const EngineState& engine, const InstallState& state, bool restart,
-                     const FinishChoices& choices) {
+void EndInstallation(const EngineState& engine, const InstallState& state, bool restart, const FinishChoices& choices) {
   if (restart) {
     Shutdown(kShutdownRestart, 0, kInstallationRestartReason);
     return;

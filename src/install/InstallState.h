@@ -21,10 +21,10 @@ namespace tv {
 // What the product's Uninstall key (or the script's previous location value)
 // says about an earlier installation.
 struct EarlierInstallation {
-  bool present = false;  // the earlier folder exists
-  String folder;         // InstallLocation, or the previous location value
-  String version;        // DisplayVersion
-  String sharedFiles;    // SharedFiles
+  bool present = false;    // the earlier folder exists
+  String folder;           // InstallLocation, or the previous location value
+  String version;          // DisplayVersion
+  String sharedFiles;      // SharedFiles
   String startMenuFolder;  // ProductStartMenu
 };
 

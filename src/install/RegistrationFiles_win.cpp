@@ -42,11 +42,14 @@ void KeepFilesForUninstaller(const Settings& script, InstallState& state) {
   }
   // The product icon, which the Uninstall key names as DisplayIcon.
   if (!script.ProductIcon.IsEmpty()) {
-    KeepFile(state.uninstall, PathJoin(String(state.uninstallDataFolder.c_str()), kProductIconFileName), script.ProductIcon);
+    KeepFile(state.uninstall, PathJoin(String(state.uninstallDataFolder.c_str()), kProductIconFileName),
+             script.ProductIcon);
   }
   const String folder(state.installFolder.c_str());
-  if (script.HasScriptOption(ScriptOption::kReadmeFiles)) KeepTexts(state.uninstall, folder, script.ReadmeTexts, "readme");
-  if (script.HasScriptOption(ScriptOption::kLicenceFiles)) KeepTexts(state.uninstall, folder, script.LicenceTexts, "eula");
+  if (script.HasScriptOption(ScriptOption::kReadmeFiles))
+    KeepTexts(state.uninstall, folder, script.ReadmeTexts, "readme");
+  if (script.HasScriptOption(ScriptOption::kLicenceFiles))
+    KeepTexts(state.uninstall, folder, script.LicenceTexts, "eula");
 }
 
 }  // namespace tv

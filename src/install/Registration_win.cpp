@@ -52,10 +52,14 @@ bool WriteOne(RegistryKey& key, const UninstallKeyValue& value) {
   switch (value.type) {
     // The script's 8-bit texts are in code page 1252 whatever the system's
     // ANSI code page: they go to the registry as UTF-16.
-    case KeyValueType::kText: return key.WriteTextW(Utf16FromAnsi(value.name), Utf16FromCp1252(value.text), options);
-    case KeyValueType::kTextW: return key.WriteTextW(Utf16FromAnsi(value.name), value.text, options);
-    case KeyValueType::kNumber: return key.WriteInteger(value.name, value.number, options);
-    case KeyValueType::kExtraValues: return true;
+    case KeyValueType::kText:
+      return key.WriteTextW(Utf16FromAnsi(value.name), Utf16FromCp1252(value.text), options);
+    case KeyValueType::kTextW:
+      return key.WriteTextW(Utf16FromAnsi(value.name), value.text, options);
+    case KeyValueType::kNumber:
+      return key.WriteInteger(value.name, value.number, options);
+    case KeyValueType::kExtraValues:
+      return true;
   }
   return true;
 }
@@ -73,12 +77,14 @@ bool WriteExtraValue(RegistryKey& productKey, const RegistrationValue& entry) {
   }
   const String nameW = Utf16FromCp1252(valueName);
   switch (entry.Type) {
-    case kExtraExpandable: return key->WriteTextW(nameW, Utf16FromCp1252(text), kRegDeleteIfEmpty | kRegAsExpandable);
+    case kExtraExpandable:
+      return key->WriteTextW(nameW, Utf16FromCp1252(text), kRegDeleteIfEmpty | kRegAsExpandable);
     case kExtraNumber:
       // An empty text has no number (parsing it gives 0x80000000): the value goes.
       if (text.IsEmpty()) return key->DeleteValueW(nameW) != kRegDeleteFailed;
       return key->WriteIntegerW(nameW, static_cast<uint32_t>(text.ParseInt()), kRegDeleteIfEmpty);
-    default: return key->WriteTextW(nameW, Utf16FromCp1252(text), kRegDeleteIfEmpty);
+    default:
+      return key->WriteTextW(nameW, Utf16FromCp1252(text), kRegDeleteIfEmpty);
   }
 }
 
@@ -164,7 +170,8 @@ bool WriteRegistration(const Settings& script, const InstallState& state, int64_
   }
   if (!saved) {
     if (!errorText.IsEmpty()) AddFailureText("System error: ", errorText, "\r\n\r\n");
-    AddFailureText("Unable to save the uninstall information to the registry.  Uninstall will not work properly.\r\n\r\n");
+    AddFailureText(
+        "Unable to save the uninstall information to the registry.  Uninstall will not work properly.\r\n\r\n");
   }
   return saved;
 }

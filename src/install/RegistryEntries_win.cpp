@@ -21,8 +21,7 @@ String FromUtf8(const String& text) { return ToUtf16(text, kCodePageUtf8); }
 // The value under the path in the hive of every user whose profile is
 // loaded; failures there are not reported, the machine's keys are what the
 // author checks.
-void WriteForEveryUser(const String& subpathW, const String& nameW, uint32_t type, const String& bytes,
-                       uint32_t view) {
+void WriteForEveryUser(const String& subpathW, const String& nameW, uint32_t type, const String& bytes, uint32_t view) {
   Array hives;
   ListUserHivesW(hives);
   for (const String& sid : hives) {
@@ -69,16 +68,22 @@ void WriteRegistryEntries(const Settings& settings) {
   for (const String& line : lines) {
     const RegistryEntryLine entry = ParseRegistryEntryLine(line);
     switch (entry.kind) {
-      case RegistryEntryLine::kKey: CreateEntryKey(entry, view); break;
-      case RegistryEntryLine::kValue: WriteEntryValue(entry, view); break;
-      case RegistryEntryLine::kIllegal: AddFailureText(IllegalEntryText(line)); break;
+      case RegistryEntryLine::kKey:
+        CreateEntryKey(entry, view);
+        break;
+      case RegistryEntryLine::kValue:
+        WriteEntryValue(entry, view);
+        break;
+      case RegistryEntryLine::kIllegal:
+        AddFailureText(IllegalEntryText(line));
+        break;
     }
   }
 }
 
 void WriteRegistryEntriesAndAssociations(const Settings& settings, InstallState& state) {
-  const bool leaveRegistry =
-      state.removableInstallation && (settings.ProductOptions & ProductOption::kNoRegistryWhenRemovable) != 0;
+  const bool leaveRegistry = state.removableInstallation &&
+                             (settings.ProductOptions & ProductOption::kNoRegistryWhenRemovable) != 0;
   if (!leaveRegistry) {
     CreateProductKey(settings);
     WriteRegistryEntries(settings);

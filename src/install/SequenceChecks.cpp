@@ -21,20 +21,29 @@ int WindowsKindOf(const VersionFacts& v) {
   if (v.major == 4) return kNt4;
   if (v.major == 5) {
     switch (v.minor) {
-      case 0: return k2000;
-      case 1: return kXp;
+      case 0:
+        return k2000;
+      case 1:
+        return kXp;
       // XP Professional x64 carries version 5.2 as well.
-      case 2: return Workstation(v) && v.native64 ? kXp : kServer2003;
-      default: return -1;
+      case 2:
+        return Workstation(v) && v.native64 ? kXp : kServer2003;
+      default:
+        return -1;
     }
   }
   if (v.major == 6) {
     switch (v.minor) {
-      case 0: return Workstation(v) ? kVista : kServer2008;
-      case 1: return Workstation(v) ? k7 : kServer2008R2;
-      case 2: return Workstation(v) ? k8 : kServer2012;
-      case 3: return Workstation(v) ? k81 : kServer2012R2;
-      default: return -1;
+      case 0:
+        return Workstation(v) ? kVista : kServer2008;
+      case 1:
+        return Workstation(v) ? k7 : kServer2008R2;
+      case 2:
+        return Workstation(v) ? k8 : kServer2012;
+      case 3:
+        return Workstation(v) ? k81 : kServer2012R2;
+      default:
+        return -1;
     }
   }
   if (v.major >= 10) return Workstation(v) ? k10 : kServer2016;

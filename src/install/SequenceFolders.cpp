@@ -8,7 +8,7 @@ std::string SharedFolderPath(const SharedFolderFacts& facts) {
   if (!facts.insideName.IsEmpty() && facts.installFolderIsNew) {
     return path::Join(std::string_view(facts.installFolder), std::string_view(facts.insideName.c_str()));
   }
-  const String& name = !facts.sharedPath.IsEmpty() ? facts.sharedPath
+  const String& name = !facts.sharedPath.IsEmpty()  ? facts.sharedPath
                        : !facts.publisher.IsEmpty() ? facts.publisher
                                                     : facts.productName;
   const std::string& base = facts.base == 1   ? facts.appDataAllUsers

@@ -10,11 +10,11 @@
 namespace tv {
 
 struct SharedFolderFacts {
-  uint8_t base = 0;        // script field 14: 1 all users' application data, 2 the 32-bit Common Files, else Common Files
-  String sharedPath;       // SharedPath: the folder's name under its base
-  String publisher;        // the name when SharedPath is empty
-  String productName;      // the name when the publisher is empty too
-  String insideName;       // the folder inside a new installation folder instead
+  uint8_t base = 0;    // script field 14: 1 all users' application data, 2 the 32-bit Common Files, else Common Files
+  String sharedPath;   // SharedPath: the folder's name under its base
+  String publisher;    // the name when SharedPath is empty
+  String productName;  // the name when the publisher is empty too
+  String insideName;   // the folder inside a new installation folder instead
   bool installFolderIsNew = false;
   std::string installFolder;
   std::string appDataAllUsers;

@@ -33,10 +33,11 @@ namespace tv {
 
 namespace {
 
-
 String LanguageTextW(int number) { return Utf16FromWide(EngineText(number)); }
 
-bool AskYesNoHook(const String& textW, const String& captionW) { return AskYesNo(WideFromUtf16(textW), WideFromUtf16(captionW)); }
+bool AskYesNoHook(const String& textW, const String& captionW) {
+  return AskYesNo(WideFromUtf16(textW), WideFromUtf16(captionW));
+}
 
 void ShowInformationHook(const String& textW, const String& captionW) {
   ShowMessageBox(WideFromUtf16(textW), MB_OK | MB_ICONINFORMATION, WideFromUtf16(captionW));
@@ -144,8 +145,8 @@ void RunInstallationDeletions(Settings& script, const InstallState& state) {
   DeletionHooks hooks;
   hooks.corrupt = &CorruptPayload;
   hooks.expand = &ExpandedPathVariables;
-  RunConditionalDeletions(kDeletionPhaseInstallation, String(state.installFolder.c_str()),
-                          script.ConditionalDeletions, script.ScriptOptions, hooks);
+  RunConditionalDeletions(kDeletionPhaseInstallation, String(state.installFolder.c_str()), script.ConditionalDeletions,
+                          script.ScriptOptions, hooks);
 }
 
 void CleanPendingRenamesOfThisRun(const InstallState& state) { CleanPendingRenames(state.lists.installedSet, true); }

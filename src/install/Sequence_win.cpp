@@ -96,7 +96,8 @@ void SettleLanguage(EngineState& engine) {
   AdoptProductTitle(engine);
   // With one language (or in automatic mode) the script reader's choice
   // stands. The title is the language's text 0 from here on.
-  if (ShowsLanguagePage(engine.settings.Languages.Names.Count(), AutomaticMode()) && !ShowLanguagePage(engine.settings)) {
+  if (ShowsLanguagePage(engine.settings.Languages.Names.Count(), AutomaticMode()) &&
+      !ShowLanguagePage(engine.settings)) {
     ExitInstallation();
   }
   AdoptProductTitle(engine);
@@ -129,7 +130,8 @@ void CheckWindowsVersion(EngineState& engine) {
   SetCursor(previous);
   if (IsBelowMinimumWindows(facts, script.MinimumWindowsVersion)) {
     NoteRunEnding(RunEnding::kUnsupportedSystem);
-    ExitWithMessage(WithValue(EngineText(langtext::kWindowsTooOld), WideFromAnsi(MinimumWindowsText(script.MinimumWindowsVersion))));
+    ExitWithMessage(WithValue(EngineText(langtext::kWindowsTooOld),
+                              WideFromAnsi(MinimumWindowsText(script.MinimumWindowsVersion))));
   }
   if (IsExcludedWindows(facts, script.ExcludedWindowsKinds)) {
     NoteRunEnding(RunEnding::kUnsupportedSystem);
@@ -140,8 +142,8 @@ void CheckWindowsVersion(EngineState& engine) {
 bool HasAdministratorRights() {
   SID_IDENTIFIER_AUTHORITY ntAuthority = SECURITY_NT_AUTHORITY;
   PSID administrators = nullptr;
-  if (!AllocateAndInitializeSid(&ntAuthority, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0,
-                                0, &administrators)) {
+  if (!AllocateAndInitializeSid(&ntAuthority, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
+                                &administrators)) {
     return false;
   }
   BOOL member = FALSE;
@@ -154,7 +156,8 @@ void CheckAdministratorRights(EngineState& engine) {
   const uint8_t requirement = engine.settings.AdministratorRequirement;
   if (requirement < 1 || requirement > 3 || HasAdministratorRights()) return;
   if (requirement == 1) ExitWithMessage(EngineText(langtext::kAdministratorRequired));
-  if (!AskOkCancel(EngineText(langtext::kAdministratorAdvised), EngineText(langtext::kQuestionCaption))) ExitInstallation();
+  if (!AskOkCancel(EngineText(langtext::kAdministratorAdvised), EngineText(langtext::kQuestionCaption)))
+    ExitInstallation();
 }
 
 void FindMasterProduct(EngineState& engine) {
@@ -202,7 +205,8 @@ void TakeInstallationMutex(EngineState& engine) {
 }
 
 void ShowGreetingPage(EngineState& engine) {
-  if (ShowsGreeting(AutomaticMode(), engine.settings.ScriptOptions) && !ShowGreeting(engine.settings)) ExitInstallation();
+  if (ShowsGreeting(AutomaticMode(), engine.settings.ScriptOptions) && !ShowGreeting(engine.settings))
+    ExitInstallation();
 }
 
 // A product with a password is never installed without it: in automatic mode
@@ -311,7 +315,8 @@ void NoteCreatedFolders(InstallState& state, const Array& foldersW) {
 void ChooseFolderInteractively(EngineState& engine, InstallState& state, const std::vector<int32_t>& recordSizes) {
   FolderPageFacts facts;
   facts.folder = WideFromUtf16(WidePath(String(state.installFolder.c_str())));
-  facts.startMenuPageFollows = ShowsStartMenuPage(AutomaticMode(), engine.settings.ScriptOptions) && !state.earlier.present;
+  facts.startMenuPageFollows = ShowsStartMenuPage(AutomaticMode(), engine.settings.ScriptOptions) &&
+                               !state.earlier.present;
   facts.earlierInstallationPresent = state.earlier.present;
   facts.programFiles = WideFromUtf16(WidePath(ProgramFilesFolder(engine)));
   facts.requiredSpace = [&engine, &recordSizes](const std::wstring& folder) {
@@ -379,8 +384,8 @@ void DecideOverEarlierInstallation(EngineState& engine, InstallState& state) {
   }
   // The type decides the batches and the notification, so it is worked out in
   // every mode; only the question is left to interactive runs.
-  state.installType = DecideInstallType(script.HasScriptOption(ScriptOption::kCompareVersions),
-                                        state.earlier.version, newVersion, CompareVersionTexts);
+  state.installType = DecideInstallType(script.HasScriptOption(ScriptOption::kCompareVersions), state.earlier.version,
+                                        newVersion, CompareVersionTexts);
   if (AutomaticMode()) return;
   if (!script.HasScriptOption(ScriptOption::kNoInstallTypeQuestion)) {
     std::wstring question = EngineText(langtext::kEarlierFolderFound);
@@ -390,7 +395,8 @@ void DecideOverEarlierInstallation(EngineState& engine, InstallState& state) {
   }
   if (script.HasScriptOption(ScriptOption::kAskBeforeUpgrading) &&
       AsksUpgradeQuestion(state.earlier.version, script.UpgradeQuestionVersion, CompareVersionTexts)) {
-    if (!AskOkCancel(EngineText(langtext::kUpgradeQuestion), EngineText(langtext::kQuestionCaption))) ExitInstallation();
+    if (!AskOkCancel(EngineText(langtext::kUpgradeQuestion), EngineText(langtext::kQuestionCaption)))
+      ExitInstallation();
   }
 }
 
@@ -404,9 +410,9 @@ void ChooseStartMenuFolder(EngineState& engine, InstallState& state) {
   const Settings& script = engine.settings;
   const TextPlaceholders values = ScriptPlaceholders(script);
   const String& folder = script.ProductStartMenu;
-  std::wstring name =
-      NewStartMenuFolder(WideFromUtf16(folder), values);
-  if (ShowsStartMenuPage(AutomaticMode(), script.ScriptOptions) && !ShowStartMenuPage(script, name, script.ShortcutMode == 1)) {
+  std::wstring name = NewStartMenuFolder(WideFromUtf16(folder), values);
+  if (ShowsStartMenuPage(AutomaticMode(), script.ScriptOptions) &&
+      !ShowStartMenuPage(script, name, script.ShortcutMode == 1)) {
     ExitInstallation();
   }
   state.startMenuFolder = Utf16FromWide(name);
@@ -460,8 +466,7 @@ void ShowSummary(void* summaryPageRun) {
   choices.launchProgram3 = ticked.launchProgram3;
 }
 
-void ShowLogAndSummary(EngineState& engine, InstallState& state, InstallationEnd& end,
-                       FinishChoices& choices) {
+void ShowLogAndSummary(EngineState& engine, InstallState& state, InstallationEnd& end, FinishChoices& choices) {
   // The readme box offers the log this run has just written.
   choices.readmePath = InstallLogPath(String(state.uninstallDataFolder.c_str()));
   SummaryPageRun run{engine.settings, choices};
@@ -615,9 +620,12 @@ void SaveUninstallData(EngineState& engine, InstallState& state) {
 const String& NotificationAddress(EngineState& engine, const InstallState& state) {
   const Settings& script = engine.settings;
   switch (state.installType) {
-    case InstallType::kUpgrade: return script.NotifyUrlUpgrade;
-    case InstallType::kDowngrade: return script.NotifyUrlDowngrade;
-    default: break;
+    case InstallType::kUpgrade:
+      return script.NotifyUrlUpgrade;
+    case InstallType::kDowngrade:
+      return script.NotifyUrlDowngrade;
+    default:
+      break;
   }
   return state.earlier.present ? script.NotifyUrlReinstall : script.NotifyUrlNew;
 }

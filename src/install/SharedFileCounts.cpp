@@ -25,8 +25,8 @@ void AppendSharedEntry(String& sharedFiles, const String& quoted) {
 
 String SharedCountFailureLine(const String& path, const String& errorText) {
   String line;
-  line.AppendAll("Failed to increment reference count of shared file \"", path.c_str(), "\" : ",
-                 errorText.c_str(), "\r\n");
+  line.AppendAll("Failed to increment reference count of shared file \"", path.c_str(), "\" : ", errorText.c_str(),
+                 "\r\n");
   return line;
 }
 

@@ -30,8 +30,10 @@ void CountSharedFiles(const Array& entries, String& sharedFiles) {
     const String nameW = entry.wideName ? WidePath(entry.path) : String();
     RegistryValue value;
     const bool read = entry.wideName ? counts.ReadW(nameW, value) : counts.Read(entry.path, value);
-    const uint32_t count = read && (value.IsInteger() || value.IsText()) ? static_cast<uint32_t>(value.ToInteger(0)) : 0;
-    const bool written = entry.wideName ? counts.WriteIntegerW(nameW, count + 1) : counts.WriteInteger(entry.path, count + 1);
+    const uint32_t count = read && (value.IsInteger() || value.IsText()) ? static_cast<uint32_t>(value.ToInteger(0))
+                                                                         : 0;
+    const bool written = entry.wideName ? counts.WriteIntegerW(nameW, count + 1)
+                                        : counts.WriteInteger(entry.path, count + 1);
     if (!written) LogText(SharedCountFailureLine(entry.path, LastErrorText()));
     AppendSharedEntry(sharedFiles, entry.quoted);
   }

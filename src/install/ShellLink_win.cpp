@@ -47,8 +47,8 @@ bool CreateLinkFolderW(const String& pathW) {
 
 bool SaveWideLink(const String& pathW, const LinkContents& link) {
   ComRef<IShellLinkW> shellLink;
-  if (!Succeeded(
-          CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER, kShellLinkWInterface, shellLink.OutVoid()))) {
+  if (!Succeeded(CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER, kShellLinkWInterface,
+                                  shellLink.OutVoid()))) {
     return false;
   }
   if (!Succeeded(shellLink->SetPath(Chars(link.targetW)))) return false;
@@ -67,8 +67,8 @@ bool SaveWideLink(const String& pathW, const LinkContents& link) {
 
 bool SaveAnsiLink(const String& path, const String& target) {
   ComRef<IShellLinkA> shellLink;
-  if (!Succeeded(
-          CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER, kShellLinkAInterface, shellLink.OutVoid()))) {
+  if (!Succeeded(CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER, kShellLinkAInterface,
+                                  shellLink.OutVoid()))) {
     return false;
   }
   const String targetAnsi = FromUtf16(WidePath(target), kCodePageAnsi);
@@ -145,8 +145,8 @@ bool CreateStartMenuShortcutW(const String& relativePathW, const LinkContents& l
 bool ReadShellLinkW(const String& pathW, ShellLinkFacts& out) {
   out = ShellLinkFacts();
   ComRef<IShellLinkW> shellLink;
-  if (!Succeeded(
-          CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER, kShellLinkWInterface, shellLink.OutVoid()))) {
+  if (!Succeeded(CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER, kShellLinkWInterface,
+                                  shellLink.OutVoid()))) {
     return false;
   }
   ComRef<IPersistFile> file;

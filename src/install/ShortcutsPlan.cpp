@@ -111,7 +111,8 @@ Vector<ShortcutJob> BuildShortcutList(const Vector<ShortcutEntry>& scriptEntries
 bool SplitQuotedProgram(const String& text, String& program, String& rest) {
   if (text.IsEmpty() || text.At(0) != '"') return false;
   std::string quoted;
-  const int32_t end = QuotedEnd<char>(text.Length(), [&](int32_t i) { return text.At(i); }, quoted);
+  const int32_t end = QuotedEnd<char>(
+      text.Length(), [&](int32_t i) { return text.At(i); }, quoted);
   program = String(quoted.data(), static_cast<int32_t>(quoted.size()));
   rest = text.Substring(end);
   rest.StripLeading(kBlanks);
@@ -121,7 +122,8 @@ bool SplitQuotedProgram(const String& text, String& program, String& rest) {
 bool SplitQuotedProgramW(const String& textW, String& programW, String& restW) {
   if (textW.Chars() == 0 || textW.AtW(0) != WChar('"')) return false;
   std::basic_string<WChar> quoted;
-  const int32_t end = QuotedEnd<WChar>(textW.Chars(), [&](int32_t i) { return textW.AtW(i); }, quoted);
+  const int32_t end = QuotedEnd<WChar>(
+      textW.Chars(), [&](int32_t i) { return textW.AtW(i); }, quoted);
   programW.AssignW(quoted.data(), static_cast<int32_t>(quoted.size()));
   restW = textW.SubstringW(end);
   restW.StripLeadingW(kBlanksW);
@@ -212,7 +214,8 @@ ResolvedShortcut ResolveShortcut(const ShortcutJob& job, const ShortcutResolveFa
   link.options = LinkOptions(facts.shortcutMode, entry.ShowMode);
   resolved.nameW = ToUtf16(entry.Name, kCodePageUtf8);
   if (resolved.nameW.Chars() == 0) {
-    resolved.nameW = Utf16FromWide(WithValue(WideFromUtf16(facts.defaultNameW), WideFromUtf16(FileNamePartW(link.targetW))));
+    resolved.nameW =
+        Utf16FromWide(WithValue(WideFromUtf16(facts.defaultNameW), WideFromUtf16(FileNamePartW(link.targetW))));
   }
   resolved.name8 = FromUtf16(resolved.nameW, kCodePageAnsi, "?");
   return resolved;

@@ -76,10 +76,10 @@ struct ShortcutListFacts {
   String uninstallDataFolder;
   String uninstallerPath;  // the uninstall data folder joined with the uninstaller's file name
   String uninstallKeyName;
-  String uninstallerNameW;     // text 33
-  String uninstallerIcon;      // "uninstall.ico" in the data folder, or empty when none was written
+  String uninstallerNameW;  // text 33
+  String uninstallerIcon;   // "uninstall.ico" in the data folder, or empty when none was written
   String installLogPath;
-  String installLogNameW;      // text 86
+  String installLogNameW;  // text 86
 };
 
 // The run's list: the script's entries (targets with %Variables%), the file
@@ -109,7 +109,7 @@ struct LinkContents {
   String targetW;
   String argumentsW;
   String workingFolderW;
-  String iconW;  // empty: the target's own icon
+  String iconW;          // empty: the target's own icon
   uint32_t options = 0;  // linkoption bits
 };
 

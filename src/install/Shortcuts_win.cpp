@@ -58,8 +58,8 @@ struct DesktopFolder {
 String WriteUninstallerIcon(const Settings& script, InstallState& state) {
   if (!script.HasScriptOption(ScriptOption::kUninstallSupport) || script.UninstallerIcon.IsEmpty()) return String();
   const String path = PathJoin(String(state.uninstallDataFolder.c_str()), kUninstallIconFileName);
-  const int code = WriteWholeFileW(WidePath(path).w_str(), script.UninstallerIcon.RawData(),
-                                   script.UninstallerIcon.Length());
+  const int code =
+      WriteWholeFileW(WidePath(path).w_str(), script.UninstallerIcon.RawData(), script.UninstallerIcon.Length());
   if (code != kFileOk) {
     LogFormat(kUninstallerIconFailure, path.c_str(), FileErrorText(code));
     return String();
@@ -68,8 +68,7 @@ String WriteUninstallerIcon(const Settings& script, InstallState& state) {
   return path;
 }
 
-Vector<ShortcutJob> RunShortcutList(const Settings& script, const InstallState& state,
-                                    const String& uninstallerIcon) {
+Vector<ShortcutJob> RunShortcutList(const Settings& script, const InstallState& state, const String& uninstallerIcon) {
   ShortcutListFacts facts;
   facts.scriptOptions = script.ScriptOptions;
   facts.uninstallDataFolder = String(state.uninstallDataFolder.c_str());
@@ -143,8 +142,9 @@ void PrepareDesktopFolder(const Settings& script, InstallState& state, DesktopFo
 
 // What follows a link's attempt: the failure block, or the log line and the
 // removal records.
-void Finish(const Settings& script, UninstallData& uninstall, bool written, const ShortcutJob& job, const ResolvedShortcut& resolved, const char* logLine,
-            ShortcutPlace place, const String& pathW, const String& secondPathW = String()) {
+void Finish(const Settings& script, UninstallData& uninstall, bool written, const ShortcutJob& job,
+            const ResolvedShortcut& resolved, const char* logLine, ShortcutPlace place, const String& pathW,
+            const String& secondPathW = String()) {
   if (!written) {
     if (!job.quiet) ReportShortcutFailure(pathW);
     return;
@@ -181,27 +181,30 @@ void CreateEntryShortcuts(const Settings& script, InstallState& state, const Sho
     } else {
       const String pathW = LinkFilePathW(Joined(desktop.folderW, resolved.nameW));
       ShowShortcutPath(script, display, pathW);
-      Finish(script, state.uninstall, CreateShellLinkW(pathW, link), job, resolved, kDesktopFolderShortcutLine, ShortcutPlace::kDesktopFolder,
-             pathW);
+      Finish(script, state.uninstall, CreateShellLinkW(pathW, link), job, resolved, kDesktopFolderShortcutLine,
+             ShortcutPlace::kDesktopFolder, pathW);
     }
   }
   if (entry.StartMenu) {
     StartMenuShortcutPaths paths;
     const bool written = CreateStartMenuShortcutW(Joined(state.startMenuFolder, resolved.nameW), link, paths);
     if (written) ShowShortcutPath(script, display, paths.firstW);
-    Finish(script, state.uninstall, written, job, resolved, kStartMenuShortcutLine, ShortcutPlace::kStartMenu, paths.firstW, paths.secondW);
+    Finish(script, state.uninstall, written, job, resolved, kStartMenuShortcutLine, ShortcutPlace::kStartMenu,
+           paths.firstW, paths.secondW);
   }
   if (entry.Startup) {
     const String pathW = LinkFilePathW(Joined(StartupFolderW(allUsers), resolved.nameW));
     ShowShortcutPath(script, display, pathW);
-    Finish(script, state.uninstall, CreateShellLinkW(pathW, link), job, resolved, kStartupShortcutLine, ShortcutPlace::kStartup, pathW);
+    Finish(script, state.uninstall, CreateShellLinkW(pathW, link), job, resolved, kStartupShortcutLine,
+           ShortcutPlace::kStartup, pathW);
   }
   if (!entry.Folder.IsEmpty()) {
     String folderW = WidePath(entry.Folder);
     ExpandPathVariablesW(folderW);
     const String pathW = LinkFilePathW(Joined(folderW, resolved.nameW));
     ShowShortcutPath(script, display, pathW);
-    Finish(script, state.uninstall, CreateShellLinkW(pathW, link), job, resolved, kFolderShortcutLine, ShortcutPlace::kFolder, pathW);
+    Finish(script, state.uninstall, CreateShellLinkW(pathW, link), job, resolved, kFolderShortcutLine,
+           ShortcutPlace::kFolder, pathW);
   }
 }
 
@@ -219,8 +222,8 @@ void ShowShortcutStatus(const ShortcutDisplay& display, const String& textW) {
 
 void ReportShortcutFailure(const String& pathW) {
   const String error = LastErrorText();
-  AddFailure(kShortcutFailureBlock, ShortcutText8(langtext::kUnableToWrite).c_str(),
-             EightBitPathOf(pathW).c_str(), error.c_str());
+  AddFailure(kShortcutFailureBlock, ShortcutText8(langtext::kUnableToWrite).c_str(), EightBitPathOf(pathW).c_str(),
+             error.c_str());
 }
 
 String ShortcutTextW(int number) { return Utf16FromWide(EngineText(number)); }
@@ -236,8 +239,8 @@ String WithProductPlaceholders(const Settings& script, const String& textW) {
 void CreateShortcuts(const Settings& script, InstallState& state, const ShortcutDisplay& display) {
   const String uninstallerIcon = WriteUninstallerIcon(script, state);
   const Vector<ShortcutJob> list = RunShortcutList(script, state, uninstallerIcon);
-  const bool suppressed =
-      state.removableInstallation && (script.ProductOptions & ProductOption::kNoShortcutsWhenRemovable);
+  const bool suppressed = state.removableInstallation &&
+                          (script.ProductOptions & ProductOption::kNoShortcutsWhenRemovable);
   if (!list.IsEmpty() && !suppressed) {
     if (script.HasScriptOption(ScriptOption::kLogShortcuts)) LogText("\r\n");
     DesktopFolder desktop;

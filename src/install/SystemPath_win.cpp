@@ -17,8 +17,8 @@ inline constexpr UINT kSettingChangeTimeoutMs = 5000;
 
 void AnnounceEnvironmentChange() {
   DWORD_PTR answer = 0;
-  SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"Environment"),
-                      SMTO_ABORTIFHUNG, kSettingChangeTimeoutMs, &answer);
+  SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"Environment"), SMTO_ABORTIFHUNG,
+                      kSettingChangeTimeoutMs, &answer);
 }
 
 }  // namespace

@@ -47,7 +47,9 @@ void Pin(const Settings& script, UninstallData& uninstall, const ShortcutDisplay
   DeleteFileW(reinterpret_cast<const wchar_t*>(temporaryW.w_str()));
   // Only a pin this run made is the uninstaller's to undo: a pinned copy of
   // the same name that the user made stays.
-  if (pinned) RecordUninstallItem(uninstall, EightBitPathOf(PinnedCopyPathW(UserAppDataFolderW(), nameW)), UninstallItemKind::kFile);
+  if (pinned)
+    RecordUninstallItem(uninstall, EightBitPathOf(PinnedCopyPathW(UserAppDataFolderW(), nameW)),
+                        UninstallItemKind::kFile);
 }
 
 }  // namespace

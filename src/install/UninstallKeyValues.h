@@ -13,9 +13,9 @@
 namespace tv {
 
 enum class KeyValueType {
-  kText,      // 8-bit, ANSI code page
-  kTextW,     // UTF-16
-  kNumber,    // double word
+  kText,         // 8-bit, ANSI code page
+  kTextW,        // UTF-16
+  kNumber,       // double word
   kExtraValues,  // the place of the script's extra registration values
 };
 
@@ -36,14 +36,14 @@ struct UninstallKeyValue {
 // What the registration needs to know besides the settings. Paths are in the
 // 8-bit path form unless marked UTF-16.
 struct RegistrationFacts {
-  String keyName;          // the uninstall key name (also what /u: is given)
-  String uninstallerPath;  // the uninstall data folder joined with the uninstaller's file name
-  String setupPath;        // the running setup program
-  String productIconPath;  // "product.ico" in the uninstall data folder; empty when not written there
+  String keyName;           // the uninstall key name (also what /u: is given)
+  String uninstallerPath;   // the uninstall data folder joined with the uninstaller's file name
+  String setupPath;         // the running setup program
+  String productIconPath;   // "product.ico" in the uninstall data folder; empty when not written there
   String startMenuFolderW;  // UTF-16
   String sharedFolder;
   String fontList;
-  String sharedFiles;  // each in double quotes, joined by ";"
+  String sharedFiles;         // each in double quotes, joined by ";"
   int64_t requiredSpace = 0;  // bytes
   String installFolderW;      // UTF-16
   String installDate;         // "m/d/y h:ii:ssap" of now

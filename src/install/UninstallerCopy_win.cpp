@@ -59,9 +59,10 @@ void CopyAtRestart(Settings& script, const String& programW, const String& targe
   }
   script.SetScriptOption(ScriptOption::kRebootNeeded, true);
   String text;
-  text.AppendFormat("\"%s\" was successfully registered for replacement.\r\nTemporary file is \"%s\"\r\n"
-                    "Reboot will be required.\r\n\r\n",
-                    target.c_str(), temporary.c_str());
+  text.AppendFormat(
+      "\"%s\" was successfully registered for replacement.\r\nTemporary file is \"%s\"\r\n"
+      "Reboot will be required.\r\n\r\n",
+      target.c_str(), temporary.c_str());
   LogText(text);
 }
 

@@ -36,9 +36,7 @@ std::wstring CurrentLanguageText(int number) {
 // never reads a script), texts come from the uninstaller's message table: it
 // is empty until Uninstall.DAT is read, so the callers' built-in texts stand
 // until then.
-std::wstring UninstallerText(int number) {
-  return WideFromUtf16(UninstallerMessageW(number));
-}
+std::wstring UninstallerText(int number) { return WideFromUtf16(UninstallerMessageW(number)); }
 
 const bool kUninstallerTextsInstalled = [] {
   if (!Engine().languageText) Engine().languageText = UninstallerText;
@@ -97,8 +95,8 @@ void EngineScriptHooks::BuildImage(const Settings& settings) {
   request.engineChecksum = header_.engineChecksum;
   PayloadSection section = section_;
   if (settings.ArchiveInFile != 0) {
-    section.payloadEnd = uint64_t{section.rawDataOffset} + header_.archiveOffset +
-                         static_cast<uint64_t>(header_.archiveSize);
+    section.payloadEnd =
+        uint64_t{section.rawDataOffset} + header_.archiveOffset + static_cast<uint64_t>(header_.archiveSize);
   }
   const uint64_t needed = EngineImageBufferSize(source, section, header_.productOptions);
   // A 32-bit engine cannot hold a buffer beyond its address space; such a size

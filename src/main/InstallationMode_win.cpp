@@ -65,8 +65,7 @@ MappedSection FindMappedSection() {
 // file named on the command line can be another program than the running
 // one; reading "module base + virtual address" from its table could then
 // reach outside the mapped image.
-bool FileMatchesModule(const SectionLookupResult& lookup, const PayloadSection& section,
-                       const MappedSection& mapped) {
+bool FileMatchesModule(const SectionLookupResult& lookup, const PayloadSection& section, const MappedSection& mapped) {
   switch (lookup.status) {
     case SectionLookup::kFound:
       return mapped.present && mapped.virtualAddress == section.virtualAddress;

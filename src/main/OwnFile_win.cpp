@@ -15,8 +15,8 @@ namespace {
 // Shared for reading and writing: another process (an antivirus scanner, a
 // second copy of the installer) may hold the file open while it runs.
 FileHandle OpenForReading(const std::wstring& path) {
-  return FileHandle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  return FileHandle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 }  // namespace
@@ -37,9 +37,9 @@ std::wstring ModuleFileName() {
 
 std::string SystemErrorText(unsigned long error) {
   OwnedLocal<wchar_t*> buffer;
-  const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                     FORMAT_MESSAGE_IGNORE_INSERTS,
-                                 nullptr, error, 0, reinterpret_cast<wchar_t*>(buffer.Put()), 0, nullptr);
+  const DWORD n =
+      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, error, 0, reinterpret_cast<wchar_t*>(buffer.Put()), 0, nullptr);
   std::wstring text = (n && buffer) ? std::wstring(buffer.Get(), n) : std::wstring();
   while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
   return Cp1252FromWide(text).c_str();

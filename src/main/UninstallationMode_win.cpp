@@ -80,8 +80,8 @@ void RemoveFromPath(const String& folder) { EditSystemPath(folder, PathEdit::kRe
 
 // A deletion left for the restart asked for one: a planned restart for an
 // application's (un)installation.
-constexpr uint32_t kUninstallRestartReason =
-    SHTDN_REASON_FLAG_PLANNED | SHTDN_REASON_MAJOR_APPLICATION | SHTDN_REASON_MINOR_INSTALLATION;
+constexpr uint32_t kUninstallRestartReason = SHTDN_REASON_FLAG_PLANNED | SHTDN_REASON_MAJOR_APPLICATION |
+                                             SHTDN_REASON_MINOR_INSTALLATION;
 void RestartWindows() {
   // A quiet run never restarts Windows by itself: its exit code says that a
   // restart is needed, and the deployment tool chooses the moment.
@@ -100,11 +100,11 @@ void LoadUninstallerIcons(const String& dataFolder) {
   if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) return;
   EngineState& state = Engine();
   if (auto big = static_cast<HICON>(LoadImageW(nullptr, path, IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                                                 GetSystemMetrics(SM_CYICON), LR_LOADFROMFILE))) {
+                                               GetSystemMetrics(SM_CYICON), LR_LOADFROMFILE))) {
     state.largeIcon = big;
   }
   if (auto little = static_cast<HICON>(LoadImageW(nullptr, path, IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                                 GetSystemMetrics(SM_CYSMICON), LR_LOADFROMFILE))) {
+                                                  GetSystemMetrics(SM_CYSMICON), LR_LOADFROMFILE))) {
     state.smallIcon = little;
   }
 }

@@ -3,6 +3,4 @@
 
 #include "main/EngineStart.h"
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-  tv::RunEngine(instance);
-}
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) { tv::RunEngine(instance); }

@@ -68,7 +68,8 @@ bool RequestThroughInternetFunctions(const String& address) {
   InternetHandle session(open(L"Tolvarine Setup", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
   if (!session.Get()) return false;
   DWORD timeout = kNotificationTimeoutMs;
-  for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT}) {
+  for (DWORD option :
+       {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT}) {
     setOption(session.Get(), option, &timeout, sizeof(timeout));
   }
   const String addressW = ToUtf16(address, kCodePageAnsi);
@@ -104,8 +105,7 @@ DWORD WINAPI NotificationThread(void* parameter) {
 void StartNotification(const std::string& address) {
   AddNotificationException();
   auto job = std::make_unique<NotificationJob>();
-  job->address =
-      NotificationRequestAddress(String(address.c_str()), PathVariableValue(PathVariable::kVersion));
+  job->address = NotificationRequestAddress(String(address.c_str()), PathVariableValue(PathVariable::kVersion));
   EngineExitParts& parts = ExitParts();
   // One request at a time: an earlier one is let finish first, for as long
   // as the exit would wait for it.

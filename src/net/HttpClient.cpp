@@ -28,8 +28,7 @@ class Deadline {
 // The answer of one connection, read through a small buffer.
 class AnswerReader {
  public:
-  AnswerReader(HttpConnection& connection, const Deadline& deadline)
-      : connection_(connection), deadline_(deadline) {}
+  AnswerReader(HttpConnection& connection, const Deadline& deadline) : connection_(connection), deadline_(deadline) {}
 
   // One line without its CR LF, of at most maxBytes before it. 0, or a
   // result number; at the end of the stream `closed` is set and the line
@@ -97,8 +96,10 @@ class AnswerReader {
           if (waited > kHttpDataTimeoutMs || deadline_.Passed()) return httpresult::kTimedOut;
           connection_.Pause(kHttpRetryPauseMs);
           break;
-        case ReceiveOutcome::kReset: return httpresult::kConnectionReset;
-        case ReceiveOutcome::kError: return httpresult::kSocketError;
+        case ReceiveOutcome::kReset:
+          return httpresult::kConnectionReset;
+        case ReceiveOutcome::kError:
+          return httpresult::kSocketError;
       }
     }
   }

@@ -77,11 +77,15 @@ bool IsUtf8TextType(const String& contentType) {
 RedirectKind RedirectKindOfStatus(int status) {
   switch (status) {
     case 301:
-    case 308: return RedirectKind::kPermanent;
+    case 308:
+      return RedirectKind::kPermanent;
     case 302:
-    case 307: return RedirectKind::kTemporary;
-    case 303: return RedirectKind::kSeeOther;
-    default: return RedirectKind::kNone;
+    case 307:
+      return RedirectKind::kTemporary;
+    case 303:
+      return RedirectKind::kSeeOther;
+    default:
+      return RedirectKind::kNone;
   }
 }
 

@@ -8,10 +8,10 @@
 namespace tv {
 
 struct HttpUrl {
-  String host;         // without the port
+  String host;  // without the port
   uint16_t port = 80;
-  String path = "/";   // always starts with '/'
-  bool secure = false; // "https:": port 443 and the socket layer's secure mode
+  String path = "/";    // always starts with '/'
+  bool secure = false;  // "https:": port 443 and the socket layer's secure mode
 };
 
 // Blanks around the address are removed, then a leading "http:" or "https:"

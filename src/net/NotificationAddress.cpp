@@ -7,8 +7,8 @@ String PercentEncoded(const String& text) {
   String out;
   for (int32_t i = 0; i < text.Length(); ++i) {
     const unsigned char c = static_cast<unsigned char>(text.At(i));
-    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                            c == '-' || c == '.' || c == '_' || c == '~';
+    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                            c == '.' || c == '_' || c == '~';
     if (unreserved) {
       out.Append(static_cast<char>(c));
     } else {

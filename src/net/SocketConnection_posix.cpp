@@ -76,10 +76,13 @@ class SocketConnection : public HttpConnection {
     switch (errno) {
       case EAGAIN:
       case EINTR:
-      case ETIMEDOUT: return ReceiveOutcome::kWait;
+      case ETIMEDOUT:
+        return ReceiveOutcome::kWait;
       case ECONNRESET:
-      case ECONNABORTED: return ReceiveOutcome::kReset;
-      default: return ReceiveOutcome::kError;
+      case ECONNABORTED:
+        return ReceiveOutcome::kReset;
+      default:
+        return ReceiveOutcome::kError;
     }
   }
 

@@ -78,10 +78,13 @@ class SocketConnection : public HttpConnection {
     if (n == 0) return ReceiveOutcome::kClosed;
     switch (WSAGetLastError()) {
       case WSAEWOULDBLOCK:
-      case WSAETIMEDOUT: return ReceiveOutcome::kWait;
+      case WSAETIMEDOUT:
+        return ReceiveOutcome::kWait;
       case WSAECONNRESET:
-      case WSAECONNABORTED: return ReceiveOutcome::kReset;
-      default: return ReceiveOutcome::kError;
+      case WSAECONNABORTED:
+        return ReceiveOutcome::kReset;
+      default:
+        return ReceiveOutcome::kError;
     }
   }
 

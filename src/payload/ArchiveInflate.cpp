@@ -14,8 +14,7 @@ constexpr size_t kInflatePiece = 16384;
 
 }  // namespace
 
-bool InflateArchiveBlock(const uint8_t* data, size_t size, WorkBuffer& out, size_t sizeHint,
-                         size_t limit) {
+bool InflateArchiveBlock(const uint8_t* data, size_t size, WorkBuffer& out, size_t sizeHint, size_t limit) {
   out.Clear();
   if (data == nullptr || size == 0) return false;
   z_stream stream{};

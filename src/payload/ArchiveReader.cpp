@@ -53,11 +53,10 @@ ArchiveLocation ArchiveInFile(int64_t fileSize, int64_t rawDataOffset, int64_t a
   return ArchiveLocation{start, fileSize - start};
 }
 
-ArchiveResult CheckArchive(ArchiveSource& source, const ArchiveLocation& location,
-                           const ArchiveFacts& facts, ArchiveEvents* events) {
+ArchiveResult CheckArchive(ArchiveSource& source, const ArchiveLocation& location, const ArchiveFacts& facts,
+                           ArchiveEvents* events) {
   const int64_t size = facts.archiveSize;
-  if (location.available != size || size < 0 || location.start < 0 ||
-      location.start > source.Size() - size)
+  if (location.available != size || size < 0 || location.start < 0 || location.start > source.Size() - size)
     return ArchiveResult::Corrupt(CorruptionCode::kArchiveLength);
   if (events != nullptr) {
     events->ShowStatus(langtext::kCheckingArchive);
@@ -72,8 +71,7 @@ ArchiveResult CheckArchive(ArchiveSource& source, const ArchiveLocation& locatio
     sum.Add(bytes, chunk);
     done += static_cast<int64_t>(chunk);
   }
-  if (sum.Value() != facts.archiveChecksum)
-    return ArchiveResult::Corrupt(CorruptionCode::kArchiveChecksum);
+  if (sum.Value() != facts.archiveChecksum) return ArchiveResult::Corrupt(CorruptionCode::kArchiveChecksum);
   if (events != nullptr) {
     events->ShowStatus(langtext::kFinishing);
     events->SetProgress(kProgressArchiveChecked);
@@ -146,8 +144,7 @@ ArchiveResult ArchiveReader::Next(FileRecord& record) {
     size_t dataOffset = 0;
     code = ParseFileRecordFields(body, dataSize, record, dataOffset);
     // A body shorter than its data and checksum: the data cannot be checked.
-    if (code == CorruptionCode::kNone && extraLeft_ < 0)
-      code = CorruptionCode::kRecordChecksum;
+    if (code == CorruptionCode::kNone && extraLeft_ < 0) code = CorruptionCode::kRecordChecksum;
     if (code == CorruptionCode::kNone) BeginStream(record, dataOffset);
   } else {
     code = ParseFileRecord(body, dataSize, record);
@@ -360,10 +357,8 @@ void ArchiveReader::LoadNextBlock() {
     plainSize = deciphered.size();
   }
   bool inflated = true;
-  if (options_.compressed)
-    inflated = InflateArchiveBlock(plain, plainSize, n.piece, n.sizeHint);
-  else
-    n.piece.Assign(plain, plainSize);
+  if (options_.compressed) inflated = InflateArchiveBlock(plain, plainSize, n.piece, n.sizeHint);
+  else n.piece.Assign(plain, plainSize);
   deciphered = std::vector<uint8_t>();
   memory_.Release(decipheredCapacity);
   n.scratch.Release();
@@ -427,8 +422,7 @@ ArchiveResult ArchiveReader::Finish() {
   if (!DrainStream()) return failure_;
   ReleaseFinishedRecord();
   ArchiveResult result;
-  if (remaining_ != 0)
-    result = ArchiveResult::Corrupt(CorruptionCode::kArchiveBytesLeft);
+  if (remaining_ != 0) result = ArchiveResult::Corrupt(CorruptionCode::kArchiveBytesLeft);
   else if (blockPos_ < block_.Size() || gatherLength_ >= 0 || stuck_ || !AtEnd())
     result = ArchiveResult::Corrupt(CorruptionCode::kRecordBytesLeft);
   block_.Release();

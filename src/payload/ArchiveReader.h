@@ -46,7 +46,7 @@ struct ArchiveFacts {
 
 // What the script and the product options say about the blocks.
 struct ArchiveOptions {
-  bool compressed = true;            // script option bit 5
+  bool compressed = true;              // script option bit 5
   const uint8_t* cipherKey = nullptr;  // kCipherKeySize bytes when the payload is enciphered
   // The next block is read ahead on the worker once a block of at least this
   // many bytes was read: a small block inflates faster than a thread takes it.
@@ -105,13 +105,13 @@ ArchiveLocation ArchiveInFile(int64_t fileSize, int64_t rawDataOffset, int64_t a
 // (kArchiveChecksum), in one streaming pass over the source. An archive that
 // would reach past the source's end is kArchiveLength as well: the bytes the
 // header claims are not there.
-ArchiveResult CheckArchive(ArchiveSource& source, const ArchiveLocation& location,
-                           const ArchiveFacts& facts, ArchiveEvents* events = nullptr);
+ArchiveResult CheckArchive(ArchiveSource& source, const ArchiveLocation& location, const ArchiveFacts& facts,
+                           ArchiveEvents* events = nullptr);
 
 class ArchiveReader final : private RecordDataStream {
  public:
-  ArchiveReader(ArchiveSource& source, int64_t start, const ArchiveFacts& facts,
-                const ArchiveOptions& options, ArchiveEvents* events = nullptr);
+  ArchiveReader(ArchiveSource& source, int64_t start, const ArchiveFacts& facts, const ArchiveOptions& options,
+                ArchiveEvents* events = nullptr);
   ~ArchiveReader() override;
   ArchiveReader(const ArchiveReader&) = delete;
   ArchiveReader& operator=(const ArchiveReader&) = delete;
@@ -160,14 +160,14 @@ class ArchiveReader final : private RecordDataStream {
   ArchiveResult failure_;
 
   WorkingMemory memory_;
-  WorkBuffer block_{&memory_};    // the current decompressed block
+  WorkBuffer block_{&memory_};  // the current decompressed block
   size_t blockPos_ = 0;
   size_t lastBlockSize_ = 0;
-  WorkBuffer held_{&memory_};     // a finished block the last record still points into
-  WorkBuffer gather_{&memory_};   // a record's fields (or a body) spanning blocks, gathered
-  int64_t gatherLength_ = -1;  // its length while it is being gathered
-  bool gatherFields_ = false;  // gathering fields only: the data then streams
-  size_t gatherPos_ = 0;       // bytes of gather_ already taken as body bytes
+  WorkBuffer held_{&memory_};    // a finished block the last record still points into
+  WorkBuffer gather_{&memory_};  // a record's fields (or a body) spanning blocks, gathered
+  int64_t gatherLength_ = -1;    // its length while it is being gathered
+  bool gatherFields_ = false;    // gathering fields only: the data then streams
+  size_t gatherPos_ = 0;         // bytes of gather_ already taken as body bytes
 
   // The record whose data is streaming.
   bool streaming_ = false;
@@ -195,7 +195,7 @@ class ArchiveReader final : private RecordDataStream {
   std::condition_variable changed_;
   bool jobPending_ = false;  // the worker is to load next_
   bool jobDone_ = false;
-  bool inFlight_ = false;    // next_ is the worker's until jobDone_
+  bool inFlight_ = false;  // next_ is the worker's until jobDone_
   bool quit_ = false;
   void WorkerLoop();
 

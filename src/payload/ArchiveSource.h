@@ -35,8 +35,7 @@ class MemoryArchiveSource final : public ArchiveSource {
 
   const uint8_t* Read(int64_t offset, size_t length, WorkBuffer&) override {
     static const uint8_t kNothing = 0;
-    if (offset < 0 || static_cast<uint64_t>(offset) > size_ ||
-        length > size_ - static_cast<size_t>(offset))
+    if (offset < 0 || static_cast<uint64_t>(offset) > size_ || length > size_ - static_cast<size_t>(offset))
       return nullptr;
     return data_ != nullptr ? data_ + offset : &kNothing;
   }

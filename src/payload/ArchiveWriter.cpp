@@ -42,8 +42,7 @@ bool CheckFields(const ArchiveRecord& record, size_t index, std::string& error) 
     error = "file record " + std::to_string(index + 1) + " has an empty name";
     return false;
   }
-  for (const std::string* text : {&f.name, &f.label, &f.icon, &f.arguments, &f.destination,
-                                  &f.workingFolder}) {
+  for (const std::string* text : {&f.name, &f.label, &f.icon, &f.arguments, &f.destination, &f.workingFolder}) {
     if (!StorableText(*text)) {
       error = which + ": a text holds a NUL character";
       return false;
@@ -153,8 +152,8 @@ class StreamCutter {
 };
 
 // Turns one piece into the stored bytes of its block.
-bool PackPiece(const std::vector<uint8_t>& piece, const std::vector<size_t>& cuts,
-               const ArchiveWriteOptions& options, std::vector<uint8_t>& stored) {
+bool PackPiece(const std::vector<uint8_t>& piece, const std::vector<size_t>& cuts, const ArchiveWriteOptions& options,
+               std::vector<uint8_t>& stored) {
   if (options.compress) {
     const bool packed = options.compressor
                             ? options.compressor(piece.data(), piece.size(), cuts, stored)
@@ -170,8 +169,8 @@ bool PackPiece(const std::vector<uint8_t>& piece, const std::vector<size_t>& cut
 
 }  // namespace
 
-bool WriteArchive(const std::vector<ArchiveRecord>& records, const ArchiveWriteOptions& options,
-                  ArchiveOutput& output, std::string& error) {
+bool WriteArchive(const std::vector<ArchiveRecord>& records, const ArchiveWriteOptions& options, ArchiveOutput& output,
+                  std::string& error) {
   output = ArchiveOutput{};
   error.clear();
   constexpr uint64_t kInt32Max = static_cast<uint64_t>(std::numeric_limits<int32_t>::max());

@@ -48,8 +48,8 @@ struct ArchiveWriteOptions {
   const uint8_t* cipherKey = nullptr;  // kCipherKeySize bytes: encipher each block after compressing
   unsigned threads = 0;                // compressing threads; 0: every core
   size_t pieceSize = kArchivePieceSize;
-  int level = 9;                       // zlib level, when no compressor is given
-  PieceCompressor compressor;          // empty: zlib at `level`
+  int level = 9;               // zlib level, when no compressor is given
+  PieceCompressor compressor;  // empty: zlib at `level`
   // Empty: the bytes are kept in the output.
   ArchiveSink sink;
   // Called as pieces are written: record stream bytes packed, and in all.
@@ -66,7 +66,7 @@ struct ArchiveOutput {
 // False with a message naming the record when a field cannot be stored (an
 // empty name, a text holding a NUL, a data size out of range), a file cannot be
 // read, or the archive would outgrow the header's 32-bit sizes.
-bool WriteArchive(const std::vector<ArchiveRecord>& records, const ArchiveWriteOptions& options,
-                  ArchiveOutput& output, std::string& error);
+bool WriteArchive(const std::vector<ArchiveRecord>& records, const ArchiveWriteOptions& options, ArchiveOutput& output,
+                  std::string& error);
 
 }  // namespace tv

@@ -22,8 +22,7 @@ constexpr size_t kTrailerSize = 4;
 
 }  // namespace
 
-Blowfish::Blowfish(std::span<const uint8_t> key)
-  : p_(blowfish_tables::kInitialP), s_(blowfish_tables::kInitialS) {
+Blowfish::Blowfish(std::span<const uint8_t> key) : p_(blowfish_tables::kInitialP), s_(blowfish_tables::kInitialS) {
   if (key.size() > kBlowfishMaxKeySize) {
     key = key.first(kBlowfishMaxKeySize);
   }
@@ -149,7 +148,7 @@ bool DecipherPayloadBlock(std::vector<uint8_t>& block, const Blowfish& cipher) {
   cipher.DecryptEcb(block);
   const uint8_t* trailer = block.data() + size - kTrailerSize;
   const uint32_t raw = uint32_t{trailer[0]} | (uint32_t{trailer[1]} << 8) | (uint32_t{trailer[2]} << 16) |
-             (uint32_t{trailer[3]} << 24);
+                       (uint32_t{trailer[3]} << 24);
   const int64_t length = static_cast<int32_t>(raw);
   const int64_t whole = static_cast<int64_t>(size);
   // A single 8-byte block admits trailers down to -4; a negative length is

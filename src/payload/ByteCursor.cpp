@@ -33,8 +33,7 @@ bool ByteCursor::ReadI32(int32_t& value) {
 
 bool ByteCursor::ReadU64(uint64_t& value) {
   if (Remaining() < 8) return false;
-  value = static_cast<uint64_t>(LoadU32(begin_ + pos_)) |
-          (static_cast<uint64_t>(LoadU32(begin_ + pos_ + 4)) << 32);
+  value = static_cast<uint64_t>(LoadU32(begin_ + pos_)) | (static_cast<uint64_t>(LoadU32(begin_ + pos_ + 4)) << 32);
   pos_ += 8;
   return true;
 }

@@ -71,8 +71,7 @@ bool ReadSecurityDirectory(const ByteSource& file, uint32_t peHeaderOffset, Secu
   }
   SecurityDirectory read;
   read.entryOffset = optional + entryAt;
-  if (!ReadU32(file, read.entryOffset, read.tableOffset) ||
-      !ReadU32(file, read.entryOffset + 4, read.tableSize)) {
+  if (!ReadU32(file, read.entryOffset, read.tableOffset) || !ReadU32(file, read.entryOffset + 4, read.tableSize)) {
     return false;
   }
   directory = read;

@@ -10,11 +10,9 @@ struct CodeText {
 };
 
 constexpr CodeText kDescriptions[] = {
-    {CorruptionCode::kNegativeReplacementSize,
-     "a file to be replaced at restart has a negative size"},
+    {CorruptionCode::kNegativeReplacementSize, "a file to be replaced at restart has a negative size"},
     {CorruptionCode::kNoRawData, "the .setup section has no raw data in the file"},
-    {CorruptionCode::kCannotPositionRawData,
-     "the file cannot be positioned at the section's raw data"},
+    {CorruptionCode::kCannotPositionRawData, "the file cannot be positioned at the section's raw data"},
     {CorruptionCode::kStatusTimeTooLong, "the minimum status display time is above 9,999"},
     {CorruptionCode::kBadMagic, "the payload magic is wrong"},
     {CorruptionCode::kBadScriptPackedSize, "the script packed size is out of range"},
@@ -29,18 +27,13 @@ constexpr CodeText kDescriptions[] = {
     {CorruptionCode::kNoEndMarker, "the script does not end with its end marker"},
     {CorruptionCode::kCannotReadEngine, "the engine file cannot be read for the engine image"},
     {CorruptionCode::kBadAssociationCount, "the file association count is outside 0 to 1,000"},
-    {CorruptionCode::kBadRegistrationValueCount,
-     "the registration value count is outside 0 to 1,000"},
-    {CorruptionCode::kTooManyConditionalDeletions,
-     "the conditional deletion list has more than 1,000 entries"},
+    {CorruptionCode::kBadRegistrationValueCount, "the registration value count is outside 0 to 1,000"},
+    {CorruptionCode::kTooManyConditionalDeletions, "the conditional deletion list has more than 1,000 entries"},
     {CorruptionCode::kBadPercentage, "a script percentage is outside 0 to 100"},
     {CorruptionCode::kEngineChecksum, "the engine checksum differs"},
-    {CorruptionCode::kTooManyCloseApplications,
-     "the close-application list has more than 1,000 entries"},
-    {CorruptionCode::kCannotReadAfterSection,
-     "the bytes after the section cannot be read for the engine image"},
-    {CorruptionCode::kBadPeHeaderOffset,
-     "the PE header offset cannot be read or is outside 64 to 4,096"},
+    {CorruptionCode::kTooManyCloseApplications, "the close-application list has more than 1,000 entries"},
+    {CorruptionCode::kCannotReadAfterSection, "the bytes after the section cannot be read for the engine image"},
+    {CorruptionCode::kBadPeHeaderOffset, "the PE header offset cannot be read or is outside 64 to 4,096"},
     {CorruptionCode::kBadSectionCount, "the section count cannot be read or is outside 4 to 99"},
     {CorruptionCode::kNegativePayloadSize, "the payload size is negative"},
     {CorruptionCode::kArchiveLength, "the archive's available length differs from its size"},
@@ -59,8 +52,7 @@ constexpr CodeText kDescriptions[] = {
     {CorruptionCode::kRecordBytesLeft, "record stream bytes remain after the last record"},
     {CorruptionCode::kBadFirewallEntry, "a firewall entry does not have four fields"},
     {CorruptionCode::kRecordChecksum, "a file's data checksum differs"},
-    {CorruptionCode::kNoDefaultFolder,
-     "a file record without a destination has a kind without a default folder"},
+    {CorruptionCode::kNoDefaultFolder, "a file record without a destination has a kind without a default folder"},
 };
 
 static_assert(sizeof(kDescriptions) / sizeof(kDescriptions[0]) ==

@@ -27,8 +27,6 @@ inline constexpr char kVersionMismatchFormat[] =
 
 // A one-line description of a code for the builder's messages; nullptr for numbers not used.
 const char* CorruptionDescription(int code);
-inline const char* CorruptionDescription(CorruptionCode code) {
-  return CorruptionDescription(ToInt(code));
-}
+inline const char* CorruptionDescription(CorruptionCode code) { return CorruptionDescription(ToInt(code)); }
 
 }  // namespace tv

@@ -69,9 +69,8 @@ CorruptionCode ReadFields(ByteCursor& cursor, int32_t dataSize, FileRecord& reco
   // The name is joined to a folder to make the target: one that could lead
   // anywhere else makes the record corrupt before any of it is used.
   if (RecordNameFault(record.name) != nullptr) return CorruptionCode::kBadRecordName;
-  if (!cursor.ReadI32(record.kind) || !cursor.ReadI32(record.flags) ||
-      !cursor.ReadI32(record.attributes) || !ReadDate(cursor, record.date) ||
-      !ReadTextField(cursor, record.label))
+  if (!cursor.ReadI32(record.kind) || !cursor.ReadI32(record.flags) || !cursor.ReadI32(record.attributes) ||
+      !ReadDate(cursor, record.date) || !ReadTextField(cursor, record.label))
     return kCutShort;
   if (RecordHasIcon(record.flags) && !ReadTextField(cursor, record.icon)) return kCutShort;
   if (!ReadTextField(cursor, record.arguments) || !ReadTextField(cursor, record.destination) ||
@@ -100,9 +99,7 @@ CorruptionCode ParseFileRecord(std::span<const uint8_t> body, int32_t dataSize, 
   const CorruptionCode code = ReadFields(cursor, dataSize, record);
   if (code != CorruptionCode::kNone) return code;
   const uint8_t* data = nullptr;
-  if (!cursor.ReadBytes(static_cast<size_t>(dataSize), data) ||
-      !cursor.ReadU32(record.dataChecksum))
-    return kCutShort;
+  if (!cursor.ReadBytes(static_cast<size_t>(dataSize), data) || !cursor.ReadU32(record.dataChecksum)) return kCutShort;
   record.data = data;
   if (PayloadChecksum(data, dataSize) != record.dataChecksum) return CorruptionCode::kRecordChecksum;
   return CorruptionCode::kNone;

@@ -24,19 +24,19 @@ namespace tv {
 
 // What a file is and where it goes when the record has no destination text.
 namespace FileKind {
-inline constexpr int32_t kInstallFolder = 0;   // may also get a shortcut (flags 0x1, 0x2)
-inline constexpr int32_t kShared = 1;          // shared folder, replaced only when older
-inline constexpr int32_t kExplicit = 2;        // needs a destination text or kUninstallDataFolder
-inline constexpr int32_t kExplicitOther = 3;   // as kExplicit
-inline constexpr int32_t kFont = 4;            // Windows Fonts folder, registered as a font
-inline constexpr int32_t kShortcut = 5;        // installation folder, always a shortcut
-inline constexpr int32_t kSystemShared = 6;    // system folder, version and date rule, shared
-inline constexpr int32_t kComServer = 7;       // as kSystemShared, then self-registration
-inline constexpr int32_t kTypeLibrary = 8;     // as kSystemShared, then type library registration
-inline constexpr int32_t kVersioned = 9;       // installation folder, version and date rule
-inline constexpr int32_t kDriver = 10;         // installation folder, driver from an INF file
-inline constexpr int32_t kMsiPackage = 11;     // installation folder, MSI package installation
-inline constexpr int32_t kControlPanel = 12;   // installation folder, control panel applet
+inline constexpr int32_t kInstallFolder = 0;  // may also get a shortcut (flags 0x1, 0x2)
+inline constexpr int32_t kShared = 1;         // shared folder, replaced only when older
+inline constexpr int32_t kExplicit = 2;       // needs a destination text or kUninstallDataFolder
+inline constexpr int32_t kExplicitOther = 3;  // as kExplicit
+inline constexpr int32_t kFont = 4;           // Windows Fonts folder, registered as a font
+inline constexpr int32_t kShortcut = 5;       // installation folder, always a shortcut
+inline constexpr int32_t kSystemShared = 6;   // system folder, version and date rule, shared
+inline constexpr int32_t kComServer = 7;      // as kSystemShared, then self-registration
+inline constexpr int32_t kTypeLibrary = 8;    // as kSystemShared, then type library registration
+inline constexpr int32_t kVersioned = 9;      // installation folder, version and date rule
+inline constexpr int32_t kDriver = 10;        // installation folder, driver from an INF file
+inline constexpr int32_t kMsiPackage = 11;    // installation folder, MSI package installation
+inline constexpr int32_t kControlPanel = 12;  // installation folder, control panel applet
 inline constexpr int32_t kLast = kControlPanel;
 }  // namespace FileKind
 
@@ -61,12 +61,18 @@ struct FileRecordName {
   int32_t value;
 };
 inline constexpr FileRecordName kFileKindNames[] = {
-    {"file", FileKind::kInstallFolder},    {"shared", FileKind::kShared},
-    {"explicit", FileKind::kExplicit},     {"explicit-other", FileKind::kExplicitOther},
-    {"font", FileKind::kFont},             {"shortcut", FileKind::kShortcut},
-    {"system", FileKind::kSystemShared},   {"com-server", FileKind::kComServer},
-    {"type-library", FileKind::kTypeLibrary}, {"versioned", FileKind::kVersioned},
-    {"driver", FileKind::kDriver},         {"msi-package", FileKind::kMsiPackage},
+    {"file", FileKind::kInstallFolder},
+    {"shared", FileKind::kShared},
+    {"explicit", FileKind::kExplicit},
+    {"explicit-other", FileKind::kExplicitOther},
+    {"font", FileKind::kFont},
+    {"shortcut", FileKind::kShortcut},
+    {"system", FileKind::kSystemShared},
+    {"com-server", FileKind::kComServer},
+    {"type-library", FileKind::kTypeLibrary},
+    {"versioned", FileKind::kVersioned},
+    {"driver", FileKind::kDriver},
+    {"msi-package", FileKind::kMsiPackage},
     {"control-panel", FileKind::kControlPanel},
 };
 // Single bits; the existence conditions are values of kConditionMask instead.

@@ -57,12 +57,9 @@ std::string Join(std::string_view directory, std::string_view name) {
 
 }  // namespace
 
-std::string RecordFileName(std::string_view name) {
-  return FromString(PathFileNamePart(ToString(name)));
-}
+std::string RecordFileName(std::string_view name) { return FromString(PathFileNamePart(ToString(name))); }
 
-CorruptionCode RecordTargetPath(const FileRecord& record, const RecordFolders& folders,
-                                std::string& target) {
+CorruptionCode RecordTargetPath(const FileRecord& record, const RecordFolders& folders, std::string& target) {
   target.clear();
   if (record.destination.empty()) {
     const std::string* folder = (record.flags & FileFlag::kUninstallDataFolder) != 0
@@ -76,8 +73,7 @@ CorruptionCode RecordTargetPath(const FileRecord& record, const RecordFolders& f
   if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\\\\") == 0) text.pop_back();
   const std::string_view bare = IsMarkedPath(text.c_str()) ? std::string_view(text).substr(1) : text;
   if (!path::IsAbsolute<char>(bare)) {
-    const std::string& base =
-        record.kind == FileKind::kShared ? folders.shared : folders.installation;
+    const std::string& base = record.kind == FileKind::kShared ? folders.shared : folders.installation;
     std::string resolved;
     // A text the path rules refuse to resolve is used as it stands.
     if (ResolveAgainst(text, base, resolved)) text = std::move(resolved);

@@ -36,8 +36,7 @@ const std::string* KindDefaultFolder(int32_t kind, const RecordFolders& folders)
 //     trailing backslash loses one; if relative it is resolved against the
 //     shared folder (kind 1) or the installation folder; ending in a backslash
 //     it gets the name's final component, otherwise it is the full target.
-CorruptionCode RecordTargetPath(const FileRecord& record, const RecordFolders& folders,
-                                std::string& target);
+CorruptionCode RecordTargetPath(const FileRecord& record, const RecordFolders& folders, std::string& target);
 
 // The name's final component (after the last backslash, or else the last ':').
 std::string RecordFileName(std::string_view name);

@@ -13,7 +13,6 @@ namespace tv {
 inline constexpr uint32_t kFirewallTcpBit = 0x1;
 inline constexpr uint32_t kFirewallUdpBit = 0x2;
 
-
 // The lines of the entries, each up to and including its line break (CR, LF,
 // CR LF or LF CR); the last one runs to the end of the text. Nothing after a
 // final line break makes no line.

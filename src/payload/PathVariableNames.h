@@ -54,13 +54,14 @@ inline constexpr int kPathVariableCount = 39;
 
 struct PathVariableRow {
   PathVariable id;
-  const char* name;      // with its percent signs, in its canonical case
+  const char* name;  // with its percent signs, in its canonical case
   const WChar* nameW;
-  bool matchCase;        // matched only in exactly this case
+  bool matchCase;  // matched only in exactly this case
 };
 
 // The table in replacement order; row i has id PathVariable(i).
-#define TV_ROW(id, name, matchCase) {PathVariable::id, name, TV_W(name), matchCase}
+#define TV_ROW(id, name, matchCase) \
+  { PathVariable::id, name, TV_W(name), matchCase }
 inline constexpr PathVariableRow kPathVariableRows[kPathVariableCount] = {
     TV_ROW(kAppDataAllDir, "%AppDataAllDir%", false),
     TV_ROW(kAppDataDir, "%AppDataDir%", false),

@@ -68,8 +68,7 @@ HeaderResult DecodePayloadHeader(const uint8_t* data, size_t size, PayloadHeader
   return {HeaderStatus::kOk, CorruptionCode::kNone};
 }
 
-void EncodePayloadHeader(const PayloadHeaderFields& fields, std::span<const int32_t> sizeList,
-                         ByteSink& sink) {
+void EncodePayloadHeader(const PayloadHeaderFields& fields, std::span<const int32_t> sizeList, ByteSink& sink) {
   sink.U32(kPayloadMagic);
   sink.Text(kEngineVersion);
   sink.U32(fields.productOptions);

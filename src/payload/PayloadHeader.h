@@ -25,7 +25,7 @@ struct PayloadHeader {
   uint32_t archiveChecksum = 0;
   const uint8_t* sizeList = nullptr;  // recordCount little-endian int32, in place
   uint8_t cipherKey[kCipherKeySize] = {};
-  bool enciphered = false;            // productOptions has kEnciphered; cipherKey is valid
+  bool enciphered = false;  // productOptions has kEnciphered; cipherKey is valid
   // Offsets from the first byte of the payload.
   size_t scriptOffset = 0;   // field 13
   size_t archiveOffset = 0;  // field 14: scriptOffset + scriptPackedSize
@@ -65,8 +65,7 @@ struct PayloadHeaderFields {
 };
 
 // Writes fields 1 to 12; the record count is the size list's length.
-void EncodePayloadHeader(const PayloadHeaderFields& fields, std::span<const int32_t> sizeList,
-                         ByteSink& sink);
+void EncodePayloadHeader(const PayloadHeaderFields& fields, std::span<const int32_t> sizeList, ByteSink& sink);
 
 // Bytes fields 1 to 12 take for this many records.
 size_t PayloadHeaderSize(size_t recordCount, bool enciphered);

@@ -79,23 +79,21 @@ uint64_t BytesAfterSection(const ByteSource& file, const PayloadSection& section
 
 }  // namespace
 
-uint64_t EngineImageBufferSize(const ByteSource& file, const PayloadSection& section,
-                               uint32_t productOptions) {
+uint64_t EngineImageBufferSize(const ByteSource& file, const PayloadSection& section, uint32_t productOptions) {
   uint64_t size = section.rawDataOffset;
   if (productOptions & ProductOption::kKeepAfterSection) size += BytesAfterSection(file, section);
   return size;
 }
 
 CorruptionCode BuildEngineImage(const ByteSource& file, const PayloadSection& section,
-                                const EngineImageRequest& request, uint8_t* buffer,
-                                size_t capacity, EngineImage& image) {
+                                const EngineImageRequest& request, uint8_t* buffer, size_t capacity,
+                                EngineImage& image) {
   image = EngineImage{};
   const size_t prefix = section.rawDataOffset;
   if (capacity < prefix || (prefix && !buffer) || !file.Read(0, buffer, prefix)) {
     return CorruptionCode::kCannotReadEngine;
   }
-  if (request.checkEngine &&
-      EngineImageChecksum(buffer, prefix, section.peHeaderOffset) != request.engineChecksum) {
+  if (request.checkEngine && EngineImageChecksum(buffer, prefix, section.peHeaderOffset) != request.engineChecksum) {
     return CorruptionCode::kEngineChecksum;
   }
   if (!(request.productOptions & ProductOption::kKeepAfterSection)) {
@@ -105,8 +103,7 @@ CorruptionCode BuildEngineImage(const ByteSource& file, const PayloadSection& se
   }
   const uint64_t extra = BytesAfterSection(file, section);
   if (extra > 0) {
-    if (capacity - prefix < extra ||
-        !file.Read(PayloadFileEnd(section), buffer + prefix, extra)) {
+    if (capacity - prefix < extra || !file.Read(PayloadFileEnd(section), buffer + prefix, extra)) {
       return CorruptionCode::kCannotReadAfterSection;
     }
   }
@@ -126,10 +123,8 @@ bool PatchEngineImage(uint8_t* image, size_t size, const PayloadSection& section
   if (pe + kPeImageSizeOffset + 4 > size || table + count * kSectionEntrySize > size) return false;
 
   StoreU16(image + pe + kPeSectionCountOffset, static_cast<uint16_t>(count - 1));
-  StoreU32(image + pe + kPeInitializedDataOffset,
-           LoadU32(image + pe + kPeInitializedDataOffset) - section.rawSize);
-  StoreU32(image + pe + kPeImageSizeOffset,
-           LoadU32(image + pe + kPeImageSizeOffset) - section.rawSize);
+  StoreU32(image + pe + kPeInitializedDataOffset, LoadU32(image + pe + kPeInitializedDataOffset) - section.rawSize);
+  StoreU32(image + pe + kPeImageSizeOffset, LoadU32(image + pe + kPeImageSizeOffset) - section.rawSize);
 
   // Each entry from ".setup" on takes the one after it; the last slot takes the 40 bytes
   // that followed the table (zeros in a well-formed engine), or zeros where the image ends.

@@ -13,9 +13,9 @@ namespace tv {
 // Where the ".setup" section lies, as its section table entry gives it.
 struct PayloadSection {
   uint32_t peHeaderOffset = 0;
-  uint16_t sectionCount = 0;       // as read, before any patching
+  uint16_t sectionCount = 0;  // as read, before any patching
   uint32_t sectionTableOffset = 0;
-  uint32_t entryIndex = 0;         // index of the ".setup" entry in the table
+  uint32_t entryIndex = 0;  // index of the ".setup" entry in the table
   uint32_t virtualAddress = 0;
   uint32_t rawSize = 0;
   uint32_t rawDataOffset = 0;
@@ -47,8 +47,7 @@ struct EngineImageRequest {
 
 // Bytes that BuildEngineImage needs in its buffer for this file and these options: the
 // bytes before the section, plus, with kKeepAfterSection, those after it.
-uint64_t EngineImageBufferSize(const ByteSource& file, const PayloadSection& section,
-                               uint32_t productOptions);
+uint64_t EngineImageBufferSize(const ByteSource& file, const PayloadSection& section, uint32_t productOptions);
 
 struct EngineImage {
   size_t length = 0;  // bytes of the buffer that hold the image (0 when it is not kept)
@@ -59,8 +58,8 @@ struct EngineImage {
 // hold EngineImageBufferSize bytes. Returns kNone, or 35, 40 or 42. Without
 // kKeepAfterSection the buffer is only used for the engine check and the image is the file.
 CorruptionCode BuildEngineImage(const ByteSource& file, const PayloadSection& section,
-                                const EngineImageRequest& request, uint8_t* buffer,
-                                size_t capacity, EngineImage& image);
+                                const EngineImageRequest& request, uint8_t* buffer, size_t capacity,
+                                EngineImage& image);
 
 // Removes the section's entry from the headers of an image that holds the file without the
 // section's raw data: section count, initialised-data and image sizes, the table itself and

@@ -39,7 +39,7 @@ struct RegistryEntryLine {
   String keyPath;    // UTF-8, as written
   String valueName;  // UTF-8; empty for the key's default value
   uint32_t type = 0;
-  String data;       // the data field as written
+  String data;          // the data field as written
   bool skip = false;    // not written at installation
   bool remove = false;  // deleted by the uninstaller
 };

@@ -16,8 +16,6 @@ void UnscrambleBlock(std::span<uint8_t> block, uint32_t key) {
   }
 }
 
-void ScrambleBlock(std::span<uint8_t> block, uint32_t key) {
-  UnscrambleBlock(block, key);
-}
+void ScrambleBlock(std::span<uint8_t> block, uint32_t key) { UnscrambleBlock(block, key); }
 
 }  // namespace tv

@@ -146,12 +146,9 @@ bool HasUninstallSupport(const Settings& s) { return s.HasScriptOption(ScriptOpt
 // ---- Records -----------------------------------------------------------------
 
 constexpr ScriptField kDateFields[] = {
-    F<K::kInt32, &ScriptDate::Year>(0, "", "year"),
-    F<K::kInt32, &ScriptDate::Month>(0, "", "month"),
-    F<K::kInt32, &ScriptDate::Day>(0, "", "day"),
-    F<K::kInt32, &ScriptDate::Hour>(0, "", "hour"),
-    F<K::kInt32, &ScriptDate::Minute>(0, "", "minute"),
-    F<K::kInt32, &ScriptDate::Second>(0, "", "second"),
+    F<K::kInt32, &ScriptDate::Year>(0, "", "year"),     F<K::kInt32, &ScriptDate::Month>(0, "", "month"),
+    F<K::kInt32, &ScriptDate::Day>(0, "", "day"),       F<K::kInt32, &ScriptDate::Hour>(0, "", "hour"),
+    F<K::kInt32, &ScriptDate::Minute>(0, "", "minute"), F<K::kInt32, &ScriptDate::Second>(0, "", "second"),
 };
 constexpr FieldTable kDateTable = {"ScriptDate", kDateFields};
 
@@ -237,8 +234,7 @@ constexpr ScriptField kScriptFields[] = {
     F<K::kText, &S::TaskbarText>(3, "background", "taskbar_text"),
     F<K::kWideText, &S::DisplayTitle>(4, "background", "title"),
     F<K::kDouble, &S::TitleSize>(5, "background", "title_size"),
-    F<K::kInt32, &S::ProgressWindowPosition>(6, "wizard", "progress_position")
-        .Then(E::kProgressPositionRead),
+    F<K::kInt32, &S::ProgressWindowPosition>(6, "wizard", "progress_position").Then(E::kProgressPositionRead),
     // The checksum is checked once the background window stands, so that
     // even a damaged script is reported over it.
     Marker(K::kChecksum, 0, "checksum").Limit(0, 0, C::kScriptChecksum),
@@ -261,8 +257,7 @@ constexpr ScriptField kScriptFields[] = {
     F<K::kInt32, &S::BitmapSize>(22, "background", "picture_size").Limit(0, 100, C::kBadPercentage),
     F<K::kInt32, &S::StretchMode>(23, "background", "stretch_mode"),
     F<K::kMediumText, &S::LinkAddress>(24, "wizard", "link_address"),
-    F<K::kBlobList, &S::LicenceTexts>(25, "wizard", "licences")
-        .Limit(0, kMaxLicenceTexts, C::kBadLicenceCount),
+    F<K::kBlobList, &S::LicenceTexts>(25, "wizard", "licences").Limit(0, kMaxLicenceTexts, C::kBadLicenceCount),
     F<K::kBlobList, &S::ReadmeTexts>(26, "wizard", "readmes").Limit(0, kMaxLicenceTexts, C::kBadReadmeCount),
     F<K::kText, &S::UninstallSubdir>(27, "uninstall", "subfolder"),
     F<K::kText, &S::UninstallerFileName>(28, "uninstall", "file_name"),
@@ -294,8 +289,7 @@ constexpr ScriptField kScriptFields[] = {
     F<K::kText, &S::UninstallBatch2>(53, "batch", "uninstall_after"),
     F<K::kText, &S::UpgradeBatch>(54, "batch", "upgrade"),
     F<K::kText, &S::ReinstallBatch>(55, "batch", "reinstall"),
-    F<K::kRecord, &S::MinimumWindowsVersion>(56, "install", "minimum_windows")
-        .Entries(&kWindowsVersionTable),
+    F<K::kRecord, &S::MinimumWindowsVersion>(56, "install", "minimum_windows").Entries(&kWindowsVersionTable),
     F<K::kInt32, &S::ExcludedWindowsKinds>(57, "install", "excluded_windows"),
     F<K::kByte, &S::ArchiveInFile>(58, "payload", "archive_in_file"),
     F<K::kByte, &S::AdministratorRequirement>(59, "install", "administrator"),
@@ -341,7 +335,8 @@ constexpr ScriptField kScriptFields[] = {
         .Limit(1, kMaxLanguages, C::kBadLanguageCount)
         .Limit2(1, kMaxLanguageTexts, C::kBadTextCount)
         .Then(E::kLanguagesRead),
-    Marker(K::kEndMarker, 89, "end_marker").Limit(kScriptEndMarker, kScriptEndMarker, C::kNoEndMarker)
+    Marker(K::kEndMarker, 89, "end_marker")
+        .Limit(kScriptEndMarker, kScriptEndMarker, C::kNoEndMarker)
         .Then(E::kEndRead),
     F<K::kBlob, &S::SidePicture>(90, "wizard", "side_picture").InTail(),
     F<K::kBlob, &S::BannerPicture>(91, "wizard", "banner_picture").InTail(),

@@ -20,19 +20,19 @@
 namespace tv {
 
 enum class FieldKind : uint8_t {
-  kByte,        // 1 byte
-  kUInt16,      // unsigned 16-bit
-  kInt32,       // 4 bytes
-  kInt64,       // 8 bytes
-  kDouble,      // 8-byte IEEE value
-  kText,        // 8-bit characters up to and including a NUL
-  kTextAsUtf8,  // a kText in code page 1252, kept as UTF-8
-  kWideText,    // UTF-16 code units up to and including a 0 unit
-  kShortText,   // a byte n, then n characters
-  kMediumText,  // an unsigned int16 n, then n characters
-  kBlob,        // an int32 n, then n bytes (n <= 0: empty)
-  kBlobList,    // an int32 count, then count blobs
-  kRecord,      // the fields of a sub-table, inline
+  kByte,         // 1 byte
+  kUInt16,       // unsigned 16-bit
+  kInt32,        // 4 bytes
+  kInt64,        // 8 bytes
+  kDouble,       // 8-byte IEEE value
+  kText,         // 8-bit characters up to and including a NUL
+  kTextAsUtf8,   // a kText in code page 1252, kept as UTF-8
+  kWideText,     // UTF-16 code units up to and including a 0 unit
+  kShortText,    // a byte n, then n characters
+  kMediumText,   // an unsigned int16 n, then n characters
+  kBlob,         // an int32 n, then n bytes (n <= 0: empty)
+  kBlobList,     // an int32 count, then count blobs
+  kRecord,       // the fields of a sub-table, inline
   kCountedList,  // an int32 count, then count entries of a sub-table
   kMarkedList,   // entries of a sub-table until the first text of one equals the end marker
   kLanguages,    // byte language count, int32 text count, names, then the texts
@@ -78,18 +78,18 @@ struct ListAccess {
 };
 
 struct ScriptField {
-  int number = 0;             // the field's row in the documented order (1 to 91)
-  const char* section = "";   // project-file table
-  const char* name = "";      // project-file key and dump label
+  int number = 0;            // the field's row in the documented order (1 to 91)
+  const char* section = "";  // project-file table
+  const char* name = "";     // project-file key and dump label
   FieldKind kind = FieldKind::kByte;
-  bool isSigned = false;  // integer kinds: the member is a signed type
-  void* (*slot)(void* owner) = nullptr;  // the member inside Settings or the entry
+  bool isSigned = false;                       // integer kinds: the member is a signed type
+  void* (*slot)(void* owner) = nullptr;        // the member inside Settings or the entry
   bool (*present)(const Settings&) = nullptr;  // null: always present
-  FieldLimit limit;   // value range; list count; most entries of a marked list; language count
-  FieldLimit limit2;  // kLanguages: the text count
-  const FieldTable* entries = nullptr;  // kRecord, kCountedList, kMarkedList
-  const ListAccess* list = nullptr;     // kCountedList, kMarkedList
-  const char* endMarker = nullptr;      // kMarkedList
+  FieldLimit limit;                            // value range; list count; most entries of a marked list; language count
+  FieldLimit limit2;                           // kLanguages: the text count
+  const FieldTable* entries = nullptr;         // kRecord, kCountedList, kMarkedList
+  const ListAccess* list = nullptr;            // kCountedList, kMarkedList
+  const char* endMarker = nullptr;             // kMarkedList
   ScriptEvent event = ScriptEvent::kNone;
   // A field of the tail after the end marker: the writer ends the script
   // after the tail's last field that holds something, so a script without

@@ -94,7 +94,9 @@ struct ReadContext {
 
 CorruptionCode ReadFields(std::span<const ScriptField> table, void* owner, ReadContext& ctx, size_t first = 0);
 
-CorruptionCode Check(const FieldLimit& limit, int64_t value) { return limit.Allows(value) ? CorruptionCode::kNone : limit.code; }
+CorruptionCode Check(const FieldLimit& limit, int64_t value) {
+  return limit.Allows(value) ? CorruptionCode::kNone : limit.code;
+}
 
 String Utf8FromCodePage1252(const String& text) {
   String wide;
@@ -196,7 +198,8 @@ CorruptionCode ReadField(const ScriptField& f, void* owner, ReadContext& ctx) {
       f.list->setCount(list, count);
       for (int32_t i = 0; i < count; ++i) {
         const bool atEnd = in.AtEnd();
-        if (CorruptionCode c = ReadFields(f.entries->fields, f.list->element(list, i), ctx); c != CorruptionCode::kNone) {
+        if (CorruptionCode c = ReadFields(f.entries->fields, f.list->element(list, i), ctx);
+            c != CorruptionCode::kNone) {
           return c;
         }
         // Past the end every entry reads the same zeros as this one did, so

@@ -36,8 +36,7 @@ inline constexpr size_t kMaxDecodedScriptSize = size_t{256} << 20;
 // capacity starts at 3 x input + 1,024 bytes and doubles while the output
 // does not fit. False for a damaged or truncated stream, or one that would
 // exceed maxSize.
-bool InflateWhole(std::span<const uint8_t> packed, std::vector<uint8_t>& out,
-                  size_t maxSize = kMaxDecodedScriptSize);
+bool InflateWhole(std::span<const uint8_t> packed, std::vector<uint8_t>& out, size_t maxSize = kMaxDecodedScriptSize);
 
 // Copies the stored block, unscrambles it with the checksum (or, with
 // ProductOption::kEnciphered, deciphers it with the kCipherKeySize-byte key),

@@ -49,7 +49,8 @@ bool WriteText(WriteContext& ctx, const String& text) {
 bool WriteWideText(WriteContext& ctx, const String& text) {
   if (text.Length() % 2 != 0) return Fail(ctx, CorruptionCode::kNone, "a UTF-16 text has an odd number of bytes");
   for (int32_t i = 0; i < text.Chars(); ++i) {
-    if (text.AtW(i) == 0) return Fail(ctx, CorruptionCode::kNone, "the text holds a NUL character, which would end it early");
+    if (text.AtW(i) == 0)
+      return Fail(ctx, CorruptionCode::kNone, "the text holds a NUL character, which would end it early");
   }
   ctx.out.Bytes(text.c_str(), static_cast<size_t>(text.Length()));
   ctx.out.U16(0);
@@ -185,7 +186,8 @@ bool WriteField(const ScriptField& f, const void* owner, WriteContext& ctx, cons
       for (int32_t n = 0; n < texts; ++n) {
         const Array& row = table.Texts[n];
         if (row.Count() > languages) {
-          return Fail(ctx, CorruptionCode::kNone, "text " + std::to_string(n) + " has more entries than there are languages");
+          return Fail(ctx, CorruptionCode::kNone,
+                      "text " + std::to_string(n) + " has more entries than there are languages");
         }
         for (int32_t i = 0; i < languages; ++i) {
           ctx.path = prefix + f.name + ".text " + std::to_string(n);

@@ -202,7 +202,7 @@ struct Settings {
   String DisplayVersion;
   String DefaultInstallationFolder;
   String ProductRegistry;
-  String Registry2;  // the author's registry entries of the second kind
+  String Registry2;          // the author's registry entries of the second kind
   int32_t BitmapSize = 100;  // percent, 0 to 100
   int32_t StretchMode = 0;
   String LinkAddress;

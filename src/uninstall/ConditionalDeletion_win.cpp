@@ -53,7 +53,8 @@ MatchOutcome DeleteMatch(const FileDeletion& record, const String& path, bool in
                 onlyAtRestart ? "." : errorText.c_str());
     }
     if (DeleteAtRestart(path)) {
-      scriptOptions |= ScriptOptionMask(installing ? ScriptOption::kRebootNeeded : ScriptOption::kRestartAfterUninstall);
+      scriptOptions |=
+          ScriptOptionMask(installing ? ScriptOption::kRebootNeeded : ScriptOption::kRestartAfterUninstall);
       outcome.completed = true;
     } else if (installing) {
       AddFailure("Failed to register \"%s\" for deletion: %s\r\n", path.c_str(),

@@ -25,7 +25,8 @@ Array SplitMultiString(const std::vector<wchar_t>& data) {
     start = i + 1;
   }
   if (start < chars)
-    texts.Append(String::Wide(reinterpret_cast<const WChar*>(data.data() + start), static_cast<int32_t>(chars - start)));
+    texts.Append(String::Wide(reinterpret_cast<const WChar*>(data.data() + start),
+                              static_cast<int32_t>(chars - start)));
   return texts;
 }
 

@@ -21,8 +21,8 @@ FinishPlan PlanFinish(const FinishConditions& c) {
   // The summary dialog offers its check box only for a run that keeps a log.
   if (!logging) plan.scriptOptions &= ~ScriptOptionMask(ScriptOption::kReadmeCheckBox);
   if (plan.scriptOptions & ScriptOptionMask(ScriptOption::kNoCompletionNotice)) return plan;
-  const bool summaryHasWork =
-      c.summaryOffersActions || (plan.scriptOptions & ScriptOptionMask(ScriptOption::kReadmeCheckBox)) != 0;
+  const bool summaryHasWork = c.summaryOffersActions ||
+                              (plan.scriptOptions & ScriptOptionMask(ScriptOption::kReadmeCheckBox)) != 0;
   const bool rebootNeeded = (plan.scriptOptions & ScriptOptionMask(ScriptOption::kRebootNeeded)) != 0;
   plan.notice = summaryHasWork && !rebootNeeded ? CompletionNotice::kSummaryDialog : CompletionNotice::kMessageBox;
   return plan;
@@ -32,13 +32,13 @@ String InstallLogDate(const DateTime& localTime) { return localTime.Format(kInst
 
 String InstallLogHeader(const LogHeaderFacts& facts) {
   String header;
-  AppendPieces(header, {"Installation log for: ", facts.productName, "\r\n", "Install date: ", facts.installDate,
-                        "\r\n"});
+  AppendPieces(header,
+               {"Installation log for: ", facts.productName, "\r\n", "Install date: ", facts.installDate, "\r\n"});
   if (facts.uninstallSupport) {
     AppendPieces(header, {"Install type: ", facts.reinstall ? "Reinstall" : "New", "\r\n"});
   }
-  AppendPieces(header, {"Install location: ", facts.installFolder, "\r\n", "Installer version: ", kEngineVersion,
-                        "\r\n"});
+  AppendPieces(header,
+               {"Install location: ", facts.installFolder, "\r\n", "Installer version: ", kEngineVersion, "\r\n"});
   if (!facts.productVersion.IsEmpty()) AppendPieces(header, {"Product version: ", facts.productVersion, "\r\n"});
   if (!facts.previousVersion.IsEmpty()) {
     AppendPieces(header, {"Overwriting version: ", facts.previousVersion, "\r\n"});

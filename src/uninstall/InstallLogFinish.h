@@ -25,7 +25,6 @@ inline constexpr const char kInstallLogSeparator[] = "\r\n\r\n******************
 inline constexpr const char kFailureSummaryHeading[] = "*** FAILURE SUMMARY ***\r\n";
 inline constexpr const char kInstallerCrashedEntry[] = "\r\n\r\nINSTALLER CRASHED!\r\n";
 
-
 // What FinishInstallation knows of the run besides its two flags. The
 // installation sequence owns it and fills it as soon as the folders are
 // known; the crash handler finishes with whatever it holds then.

@@ -22,8 +22,7 @@ String HookText(const FinishHooks& hooks, int number) { return hooks.text ? hook
 String EightBitText(const String& textW) { return FromUtf16(textW, kCodePageWindows1252); }
 
 bool SummaryOffersActions(const Settings& settings) {
-  return !settings.LaunchProgram1.IsEmpty() || !settings.LaunchProgram2.IsEmpty() ||
-         !settings.LaunchProgram3.IsEmpty();
+  return !settings.LaunchProgram1.IsEmpty() || !settings.LaunchProgram2.IsEmpty() || !settings.LaunchProgram3.IsEmpty();
 }
 
 // Appends the block; false when the file could not be opened or written.
@@ -31,8 +30,7 @@ bool AppendInstallLog(const String& logPath, const LogHeaderFacts& header, const
                       const String& completionText) {
   DiskFile file;
   if (file.Open(logPath, open::kOpenOrCreate | open::kWriteOnly | open::kSeekToEnd) != kFileOk) return false;
-  const String block =
-      InstallLogBlock(header, file.Size() > 0, record.log.Text(), record.failures, completionText);
+  const String block = InstallLogBlock(header, file.Size() > 0, record.log.Text(), record.failures, completionText);
   const bool written = file.Write(block);
   return file.Close() && written;
 }
@@ -87,8 +85,7 @@ void FinishInstallation(const FinishFacts& facts, const FinishHooks& hooks, Acti
     header.productVersion = settings.DisplayVersion;
     header.previousVersion = facts.previousVersion;
     header.osName = OsName(CurrentVersionFacts());
-    written = AppendInstallLog(logPath, header, record,
-                               EightBitText(HookText(hooks, langtext::kCompletedCaption)));
+    written = AppendInstallLog(logPath, header, record, EightBitText(HookText(hooks, langtext::kCompletedCaption)));
   }
   if (showLog && written) ViewInstallLog(logPath);
   record.log.Close();

@@ -11,7 +11,7 @@ namespace tv {
 
 struct TextPiece {
   TextPiece(const char* text) : data(text ? text : ""), length(static_cast<int32_t>(std::strlen(data))) {}  // NOLINT
-  TextPiece(const String& text) : data(text.c_str()), length(text.Length()) {}  // NOLINT
+  TextPiece(const String& text) : data(text.c_str()), length(text.Length()) {}                              // NOLINT
   const char* data;
   int32_t length;
 };

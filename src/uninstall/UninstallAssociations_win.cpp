@@ -55,8 +55,8 @@ bool SameText(const String& textW, const String& name) { return textW.CompareNoC
 // The key holds its default value and nothing else.
 bool HoldsOnlyDefaultValue(RegistryKey& key) {
   DWORD subkeys = 0, values = 0;
-  if (RegQueryInfoKeyW(key.Handle(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr,
-                       nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+  if (RegQueryInfoKeyW(key.Handle(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr, nullptr,
+                       nullptr, nullptr) != ERROR_SUCCESS) {
     return false;
   }
   return subkeys == 0 && values == 1 && key.ValueExistsW(String());

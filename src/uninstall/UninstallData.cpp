@@ -90,8 +90,7 @@ UninstallData UninstallDataForRewrite(const UninstallData& read) {
   return kept;
 }
 
-void AddAssociationRecord(UninstallData& data, const String& extension, const String& fileType,
-                          const String& verb) {
+void AddAssociationRecord(UninstallData& data, const String& extension, const String& fileType, const String& verb) {
   FileAssociation& record = data.associations.Append();
   record.Extension = extension;
   record.Class = fileType;

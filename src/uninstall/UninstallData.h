@@ -33,7 +33,7 @@ inline constexpr int32_t kShortestRecordedPath = 4;
 
 // The message numbers that Uninstall.DAT carries for the uninstaller, in the
 // order they are written; the wizard text follows as message 999.
-inline constexpr int kUninstallMessageNumbers[] = {10, 15, 20, 30, 34, 35, 49, 53, 55, 56, 57, 58, 59,
+inline constexpr int kUninstallMessageNumbers[] = {10, 15, 20, 30, 34, 35, 49, 53, 55, 56, 57,  58, 59,
                                                    65, 67, 68, 69, 70, 71, 74, 79, 80, 99, 100, 101};
 inline constexpr int kWizardTextMessage = 999;
 inline constexpr int kHighestMessageNumber = 1000;
@@ -66,10 +66,10 @@ struct UninstallData {
   Vector<AutoCloseEntry> autoClose;
   // Extension, file type (Class) and verb are what the file keeps.
   Vector<FileAssociation> associations;
-  Array firewall;  // the script's firewall lines of the exceptions added
-  Array drivers;   // final paths of installed driver information files
-  Array msi;       // "\"path\",level"
-  Array registry;  // "\\root\\key\\value name"
+  Array firewall;    // the script's firewall lines of the exceptions added
+  Array drivers;     // final paths of installed driver information files
+  Array msi;         // "\"path\",level"
+  Array registry;    // "\\root\\key\\value name"
   String registry2;  // the script's second registry text, unchanged
   Vector<FileDeletion> conditionalDeletions;
 
@@ -107,8 +107,7 @@ void TakeScriptRecords(UninstallData& data, const Settings& settings);
 UninstallData UninstallDataForRewrite(const UninstallData& read);
 
 // Records in the form their sections keep.
-void AddAssociationRecord(UninstallData& data, const String& extension, const String& fileType,
-                          const String& verb);
+void AddAssociationRecord(UninstallData& data, const String& extension, const String& fileType, const String& verb);
 void AddFirewallRecord(UninstallData& data, const String& scriptLine);
 void AddDriverRecord(UninstallData& data, const String& finalPath);
 void AddMsiRecord(UninstallData& data, const String& packagePath, int32_t uiLevel);

@@ -78,8 +78,7 @@ void RemoveRegistry2Records(UninstallContext& context) {
     if (removal.kind == Registry2Removal::kEmptyKey && !Registry2KeyIsRemovable(removal.keyPath)) continue;
     // An all-users line was written below every user's hive without its
     // pseudo root, exactly as the installation takes it off.
-    const String keyW =
-        Utf16FromUtf8(removal.allUsers ? AllUsersEntrySubpath(removal.keyPath) : removal.keyPath);
+    const String keyW = Utf16FromUtf8(removal.allUsers ? AllUsersEntrySubpath(removal.keyPath) : removal.keyPath);
     if (removal.kind == Registry2Removal::kEmptyKey) {
       if (removal.allUsers) {
         DeleteEmptyKeyForEveryUser(keyW, context.view);

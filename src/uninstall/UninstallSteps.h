@@ -15,12 +15,12 @@ namespace tv {
 
 // The uninstall list sorted by what each item removes, in list order.
 struct UninstallListPlan {
-  Array files;           // 8-bit paths
+  Array files;                    // 8-bit paths
   Vector<int32_t> filePositions;  // each file's position in the list (0-based)
   int32_t itemCount = 0;          // the list's items, blank ones included
-  Array folders;         // without the "~", longest path first
-  Array registryValues;  // without the "!": root\key\value name
-  Array pinned;          // file items inside a "\User Pinned\" folder
+  Array folders;                  // without the "~", longest path first
+  Array registryValues;           // without the "!": root\key\value name
+  Array pinned;                   // file items inside a "\User Pinned\" folder
 };
 UninstallListPlan PlanUninstallList(const Array& items);
 

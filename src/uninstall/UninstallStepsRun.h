@@ -19,15 +19,15 @@ namespace tv {
 struct UninstallContext {
   const UninstallerHooks* hooks = nullptr;
   UninstallRegistration registration;
-  String productName;     // as given on the command line (the key's name)
-  String installFolder;   // 8-bit path form
-  String dataFolder;      // 8-bit path form
+  String productName;    // as given on the command line (the key's name)
+  String installFolder;  // 8-bit path form
+  String dataFolder;     // 8-bit path form
   bool automatic = false;
   uint32_t view = kRegView32;  // registry view of the product's keys
-  UninstallData read;     // what Uninstall.DAT held
-  UninstallData rewrite;  // what is written back
-  PathSet deletedFiles;   // lower-case paths of the files removed
-  ActionLog record;       // the failures to report (the log stays closed)
+  UninstallData read;          // what Uninstall.DAT held
+  UninstallData rewrite;       // what is written back
+  PathSet deletedFiles;        // lower-case paths of the files removed
+  ActionLog record;            // the failures to report (the log stays closed)
 
   bool Option(int bit) const { return registration.HasScriptOption(bit); }
   // Message n of the table (UTF-16).

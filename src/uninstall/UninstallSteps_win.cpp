@@ -41,16 +41,46 @@ bool FileExistsW(const String& pathW) {
 // (8-bit path forms).
 Array SystemShellFolders() {
   static const int kFolders[] = {
-      CSIDL_DESKTOPDIRECTORY,    CSIDL_COMMON_DESKTOPDIRECTORY, CSIDL_PROGRAMS,         CSIDL_COMMON_PROGRAMS,
-      CSIDL_STARTMENU,           CSIDL_COMMON_STARTMENU,        CSIDL_STARTUP,          CSIDL_COMMON_STARTUP,
-      CSIDL_PERSONAL,            CSIDL_COMMON_DOCUMENTS,        CSIDL_APPDATA,          CSIDL_COMMON_APPDATA,
-      CSIDL_LOCAL_APPDATA,       CSIDL_PROGRAM_FILES,           CSIDL_PROGRAM_FILESX86, CSIDL_PROGRAM_FILES_COMMON,
-      CSIDL_PROGRAM_FILES_COMMONX86, CSIDL_WINDOWS,             CSIDL_SYSTEM,           CSIDL_SYSTEMX86,
-      CSIDL_FONTS,               CSIDL_PROFILE,                 CSIDL_FAVORITES,        CSIDL_COMMON_FAVORITES,
-      CSIDL_SENDTO,              CSIDL_TEMPLATES,               CSIDL_COMMON_TEMPLATES, CSIDL_MYMUSIC,
-      CSIDL_MYPICTURES,          CSIDL_MYVIDEO,                 CSIDL_COMMON_MUSIC,     CSIDL_COMMON_PICTURES,
-      CSIDL_COMMON_VIDEO,        CSIDL_ADMINTOOLS,              CSIDL_COMMON_ADMINTOOLS, CSIDL_NETHOOD,
-      CSIDL_PRINTHOOD,           CSIDL_RECENT,                  CSIDL_INTERNET_CACHE,   CSIDL_COOKIES,
+      CSIDL_DESKTOPDIRECTORY,
+      CSIDL_COMMON_DESKTOPDIRECTORY,
+      CSIDL_PROGRAMS,
+      CSIDL_COMMON_PROGRAMS,
+      CSIDL_STARTMENU,
+      CSIDL_COMMON_STARTMENU,
+      CSIDL_STARTUP,
+      CSIDL_COMMON_STARTUP,
+      CSIDL_PERSONAL,
+      CSIDL_COMMON_DOCUMENTS,
+      CSIDL_APPDATA,
+      CSIDL_COMMON_APPDATA,
+      CSIDL_LOCAL_APPDATA,
+      CSIDL_PROGRAM_FILES,
+      CSIDL_PROGRAM_FILESX86,
+      CSIDL_PROGRAM_FILES_COMMON,
+      CSIDL_PROGRAM_FILES_COMMONX86,
+      CSIDL_WINDOWS,
+      CSIDL_SYSTEM,
+      CSIDL_SYSTEMX86,
+      CSIDL_FONTS,
+      CSIDL_PROFILE,
+      CSIDL_FAVORITES,
+      CSIDL_COMMON_FAVORITES,
+      CSIDL_SENDTO,
+      CSIDL_TEMPLATES,
+      CSIDL_COMMON_TEMPLATES,
+      CSIDL_MYMUSIC,
+      CSIDL_MYPICTURES,
+      CSIDL_MYVIDEO,
+      CSIDL_COMMON_MUSIC,
+      CSIDL_COMMON_PICTURES,
+      CSIDL_COMMON_VIDEO,
+      CSIDL_ADMINTOOLS,
+      CSIDL_COMMON_ADMINTOOLS,
+      CSIDL_NETHOOD,
+      CSIDL_PRINTHOOD,
+      CSIDL_RECENT,
+      CSIDL_INTERNET_CACHE,
+      CSIDL_COOKIES,
       CSIDL_HISTORY,
   };
   Array folders;
@@ -106,7 +136,7 @@ void RemoveFonts(UninstallContext& context, RegistryKey& registration) {
   const Vector<FontToRemove> fonts = ParseFontList(context.registration.productFonts);
   if (fonts.IsEmpty()) return;
   const String fontKey = Is9xFamily(CurrentVersionFacts()) ? "Software\\Microsoft\\Windows\\CurrentVersion\\Fonts"
-                                                            : "Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts";
+                                                           : "Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts";
   const String fontFolderW = ShellFolderW(CSIDL_FONTS);
   bool removed = false;
   for (int32_t i = 0; i < fonts.Count(); ++i) {

@@ -86,7 +86,7 @@ inline constexpr char kSharedCountsFailureText[] =
 
 // Message numbers of the table that Uninstall.DAT carries.
 namespace uninstallmessage {
-inline constexpr int kFailures = 10;         // with the failure summary
+inline constexpr int kFailures = 10;  // with the failure summary
 inline constexpr int kDoneTitle = 15;
 inline constexpr int kWarningTitle = 20;
 inline constexpr int kErrorTitle = 21;
@@ -94,10 +94,10 @@ inline constexpr int kDone = 34;
 inline constexpr int kSharedFileTitle = 35;
 inline constexpr int kConfirm = 53;
 inline constexpr int kConfirmTitle = 55;
-inline constexpr int kRemoveFont = 56;       // with the face name
+inline constexpr int kRemoveFont = 56;  // with the face name
 inline constexpr int kRemoveFontTitle = 57;
-inline constexpr int kNotRemoved = 58;       // heads a failed file's entry
-inline constexpr int kRemoveSharedFile = 59; // with the path
+inline constexpr int kNotRemoved = 58;        // heads a failed file's entry
+inline constexpr int kRemoveSharedFile = 59;  // with the path
 inline constexpr int kStatusFiles = 67;
 inline constexpr int kStatusShared = 68;
 inline constexpr int kStatusRegistry = 69;

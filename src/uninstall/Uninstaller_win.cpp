@@ -78,8 +78,7 @@ void ReadRegistration(RegistryKey& key, const String& productName, UninstallRegi
   out.uninstallBatch2 = key.ReadText(v::kUninstallBatch2);
   out.sharedFiles = key.ReadText(v::kSharedFiles);
   out.productRegistry = key.ReadText(v::kProductRegistry);
-  out.uninstallerProgram =
-      EightBitPathOf(CommandLineProgramW(key.ReadTextW(Utf16FromAnsi(v::kUninstallString))));
+  out.uninstallerProgram = EightBitPathOf(CommandLineProgramW(key.ReadTextW(Utf16FromAnsi(v::kUninstallString))));
 }
 
 void RunBatchValue(UninstallContext& context, RegistryKey& registration, const char* valueName, const String& commands,
@@ -106,7 +105,8 @@ void DeleteRegistration(const String& productName) {
 // its registration to the end of the removal, whichever way the run ends.
 class RedirectionOffFor64Bit {
  public:
-  explicit RedirectionOffFor64Bit(bool is64Bit) : off_(is64Bit), token_(is64Bit ? RequireFsRedirectionOff() : nullptr) {}
+  explicit RedirectionOffFor64Bit(bool is64Bit)
+      : off_(is64Bit), token_(is64Bit ? RequireFsRedirectionOff() : nullptr) {}
   ~RedirectionOffFor64Bit() { Revert(); }
   RedirectionOffFor64Bit(const RedirectionOffFor64Bit&) = delete;
   RedirectionOffFor64Bit& operator=(const RedirectionOffFor64Bit&) = delete;
@@ -123,8 +123,7 @@ class RedirectionOffFor64Bit {
 // The registration, opened with the access that its deletion needs.
 bool OpenRegistration(const UninstallContext& context, RegistryKey& registration) {
   const String keyPath = RegistrationKeyPath(context.productName);
-  if (registration.Open(HKEY_LOCAL_MACHINE, keyPath, kRegOpenExisting, kRegAccessFull | kRegView32) ==
-      kRegOpenFailed) {
+  if (registration.Open(HKEY_LOCAL_MACHINE, keyPath, kRegOpenExisting, kRegAccessFull | kRegView32) == kRegOpenFailed) {
     const DWORD error = GetLastError();
     ShowError(context,
               error == ERROR_ACCESS_DENIED ? String(kPermissionDeniedText)
@@ -153,7 +152,8 @@ bool ReadRegistrationFacts(UninstallContext& context, RegistryKey& registration)
   context.installFolder = facts.installLocation;
   context.dataFolder = UninstallDataFolder(facts.installLocation, facts.uninstallSubdir);
   context.view = facts.Is64Bit() ? kRegView64 : kRegView32;
-  if (context.hooks->registrationRead) context.hooks->registrationRead(context.hooks->registrationContext, facts, context.dataFolder);
+  if (context.hooks->registrationRead)
+    context.hooks->registrationRead(context.hooks->registrationContext, facts, context.dataFolder);
   return true;
 }
 
@@ -275,7 +275,8 @@ bool ShowFinalMessage(const UninstallContext& context, bool failed) {
   const UninstallerHooks& hooks = *context.hooks;
   if (failed) {
     if (!context.automatic && hooks.messageBox) {
-      hooks.messageBox(FillMessageW(context.Message(uninstallmessage::kFailures), Utf16FromAnsi(context.record.failures)),
+      hooks.messageBox(FillMessageW(context.Message(uninstallmessage::kFailures),
+                                    Utf16FromAnsi(context.record.failures)),
                        context.Message(uninstallmessage::kWarningTitle), MB_OK | MB_ICONWARNING);
     }
     return false;
@@ -296,9 +297,7 @@ bool ShowFinalMessage(const UninstallContext& context, bool failed) {
 
 }  // namespace
 
-String UninstallerMessageW(int number) {
-  return runningData ? UninstallMessage(*runningData, number) : String();
-}
+String UninstallerMessageW(int number) { return runningData ? UninstallMessage(*runningData, number) : String(); }
 
 bool UninstallProduct(const String& productName, bool automaticRequested, const UninstallerHooks& hooks,
                       UninstallOutcome& outcome) {

@@ -96,8 +96,7 @@ TileCounts TilesToCover(int32_t width, int32_t height, int32_t pictureWidth, int
 
 TextMargins MarginsFor(int32_t width, int32_t height) { return {width / 200, height / 400}; }
 
-String ChooseFontName(const String& fontList, bool (*installed)(const String& name, void* context),
-                      void* context) {
+String ChooseFontName(const String& fontList, bool (*installed)(const String& name, void* context), void* context) {
   Array names;
   names.Split(fontList, ",");
   for (int32_t i = 0; i < names.Count(); ++i) {

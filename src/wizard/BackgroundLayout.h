@@ -62,8 +62,7 @@ TextMargins MarginsFor(int32_t width, int32_t height);
 
 // The first name of a comma-separated list that is installed (names trimmed),
 // else "Arial".
-String ChooseFontName(const String& fontList, bool (*installed)(const String& name, void* context),
-                      void* context);
+String ChooseFontName(const String& fontList, bool (*installed)(const String& name, void* context), void* context);
 
 // The largest size the loop starts from. A size factor of the script can be
 // any double: from 1e300 one point at a time would never end, and no title

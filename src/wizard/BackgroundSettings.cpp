@@ -34,8 +34,7 @@ BackgroundSettings BackgroundFromScript(const Settings& script) {
     b.copyrightSize = script.CopyrightSize;
     b.copyrightColour = static_cast<uint32_t>(script.CopyrightColor);
   }
-  const bool picture =
-      script.HasScriptOption(ScriptOption::kBackgroundPicture) && !script.BackgroundPicture.IsEmpty();
+  const bool picture = script.HasScriptOption(ScriptOption::kBackgroundPicture) && !script.BackgroundPicture.IsEmpty();
   b.bitmapSize = picture && script.BitmapSize > 0 ? static_cast<uint32_t>(script.BitmapSize) : 0;
   b.bitmapTpi = picture ? script.BitmapTPI : -1;
   b.stretchMode = script.StretchMode;

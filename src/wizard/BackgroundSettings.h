@@ -32,14 +32,14 @@ enum class TextPosition : uint8_t {
 
 // How the picture is placed (StretchMode).
 enum class PicturePlacement : int32_t {
-  kStretch = 0,       // over the picture area
-  kFit = 1,           // inside it, keeping the aspect ratio, centred
-  kWholeFactor = 2,   // by the largest whole factor that fits, centred
-  kTile = 3,          // the whole window at natural size
+  kStretch = 0,      // over the picture area
+  kFit = 1,          // inside it, keeping the aspect ratio, centred
+  kWholeFactor = 2,  // by the largest whole factor that fits, centred
+  kTile = 3,         // the whole window at natural size
 };
 
 struct BackgroundSettings {
-  String displayTitleW;  // UTF-16, may hold several lines
+  String displayTitleW;    // UTF-16, may hold several lines
   double titleSize = 1.0;  // 1.0 is 26 points
   uint32_t titleColour = kDefaultTitleColour;
   uint32_t titleShadow = 1;  // offset in pixels; 0 = none

@@ -194,8 +194,8 @@ struct TextLook {
   const String* fontList;
   double points;
   uint32_t colour;
-  int32_t shadow;     // offset s
-  bool shadowPass;    // TitleShadow is not 0
+  int32_t shadow;   // offset s
+  bool shadowPass;  // TitleShadow is not 0
 };
 
 void PaintText(HDC dc, const RECT& client, const TextLook& look) {
@@ -225,8 +225,8 @@ void PaintText(HDC dc, const RECT& client, const TextLook& look) {
   const SelectedObject selected(dc, font.Get());
   TEXTMETRICW metrics = {};
   GetTextMetricsW(dc, &metrics);
-  const TextPlacement place = PlaceText(look.position, width, height, LineWidths(dc, lines), metrics.tmHeight,
-                                        look.shadow);
+  const TextPlacement place =
+      PlaceText(look.position, width, height, LineWidths(dc, lines), metrics.tmHeight, look.shadow);
   SetBkMode(dc, TRANSPARENT);
   auto draw = [&](int32_t dx, uint32_t colour) {
     SetTextColor(dc, colour);
@@ -260,8 +260,8 @@ void PaintTexts(HDC dc, const RECT& client) {
             {&titleSize, &title, s.titlePosition, &s.titleFont, s.titleSize * kTitlePoints, s.titleColour,
              static_cast<int32_t>(s.titleShadow), shadowPass});
   PaintText(dc, client,
-            {&copyrightSize, &s.copyrightTextW, s.copyrightPosition, &s.copyrightFont, s.copyrightSize * kCopyrightPoints,
-             s.copyrightColour, 0, shadowPass});
+            {&copyrightSize, &s.copyrightTextW, s.copyrightPosition, &s.copyrightFont,
+             s.copyrightSize * kCopyrightPoints, s.copyrightColour, 0, shadowPass});
 }
 
 LRESULT CALLBACK BackgroundProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -301,9 +301,10 @@ LRESULT CALLBACK BackgroundProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 [[noreturn]] void WindowFailed() {
   const DWORD error = GetLastError();
-  FatalExit("Failed to create the installer's window.  Please reboot your machine and try again.\r\n\r\n"
-            "Error code %d: %s",
-            static_cast<int>(error), SystemErrorText(error).c_str());
+  FatalExit(
+      "Failed to create the installer's window.  Please reboot your machine and try again.\r\n\r\n"
+      "Error code %d: %s",
+      static_cast<int>(error), SystemErrorText(error).c_str());
 }
 
 constexpr char kBackgroundWindowClassA[] = "SEA Window Class";

@@ -77,7 +77,8 @@ void FitButtonRow(HWND dialog) {
     if (!button) continue;
     const RECT r = ChildRect(dialog, button);
     windows.push_back(button);
-    row.push_back({r.left, r.top, r.right - r.left, r.bottom - r.top, ButtonCaptionWidth(button, WindowTextOf(button))});
+    row.push_back({r.left, r.top, r.right - r.left, r.bottom - r.top,
+                   ButtonCaptionWidth(button, WindowTextOf(button))});
   }
   WidenButtonRowLeftwards(row);
   for (size_t i = 0; i < row.size(); ++i) MoveChild(windows[i], row[i].left, row[i].top, row[i].width, row[i].height);

@@ -14,8 +14,7 @@ inline constexpr WChar kMustUninstallBatchName[] = TV_W("utrri.bat");
 // and the command line may name a folder the user typed: both are written so
 // that the interpreter runs them as written (BatchLiteralW), "%" doubled,
 // command characters outside quotes escaped, line breaks as blanks.
-String MustUninstallBatchText(const String& uninstallCommandW, const String& ownCommandLineW,
-                              const String& batchPathW);
+String MustUninstallBatchText(const String& uninstallCommandW, const String& ownCommandLineW, const String& batchPathW);
 
 // The interpreter's command line for the batch: "\"<interpreter>\" /c" and the
 // batch's path between two pairs of quotes. The interpreter strips the outer

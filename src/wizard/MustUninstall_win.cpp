@@ -34,8 +34,8 @@ bool StartMustUninstallBatch(const String& uninstallCommandW) {
   // The batch runs from the temporary folder, outside the folder the
   // uninstaller is about to empty.
   const String temp = TempDirectoryW();
-  if (!CreateProcessW(comspec, command.BufferW(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr,
-                      WideChars(temp), &startup, &process)) {
+  if (!CreateProcessW(comspec, command.BufferW(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr, WideChars(temp),
+                      &startup, &process)) {
     return false;
   }
   // The batch runs on by itself; its handles are not ours to keep.

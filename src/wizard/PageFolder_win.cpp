@@ -20,7 +20,6 @@ namespace tv {
 
 namespace {
 
-
 std::wstring DriveText(std::wstring_view folder) {
   const wchar_t letter = DriveLetterOf(folder);
   return letter ? std::wstring(1, letter) : std::wstring(folder);
@@ -68,8 +67,10 @@ class FolderPage final : public PageDialog {
     const uint64_t required = facts_.requiredSpace ? facts_.requiredSpace(folder) : 0;
     SetItemText(IDC_SPACE_REQUIRED, SpaceText(EngineText(langtext::kSpaceRequired), required));
     uint64_t freeBytes = 0, totalBytes = 0;
-    const bool known = !folder.empty() && DriveExistsW(folder.c_str()) && DriveSpaceW(folder.c_str(), freeBytes, totalBytes);
-    SetItemText(IDC_SPACE_AVAILABLE, known ? SpaceText(EngineText(langtext::kSpaceAvailable), freeBytes) : std::wstring());
+    const bool known = !folder.empty() && DriveExistsW(folder.c_str()) &&
+                       DriveSpaceW(folder.c_str(), freeBytes, totalBytes);
+    SetItemText(IDC_SPACE_AVAILABLE,
+                known ? SpaceText(EngineText(langtext::kSpaceAvailable), freeBytes) : std::wstring());
   }
 
   void Browse() {
@@ -138,9 +139,8 @@ bool FolderPasses(const Settings& script, const FolderPageFacts& facts, const st
     const uint64_t required = facts.requiredSpace(folder);
     uint64_t freeBytes = 0, totalBytes = 0;
     if (DriveSpaceW(folder.c_str(), freeBytes, totalBytes) && freeBytes < required) {
-      const std::wstring question = FillTextValues(
-          EngineText(langtext::kNotEnoughSpace),
-          {SizeText(required), SizeText(freeBytes)});
+      const std::wstring question =
+          FillTextValues(EngineText(langtext::kNotEnoughSpace), {SizeText(required), SizeText(freeBytes)});
       if (!AskYesNo(question, EngineText(langtext::kQuestionCaption))) return false;
     }
   }

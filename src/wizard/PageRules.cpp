@@ -63,31 +63,53 @@ int32_t NormalLayout(int32_t layout) {
 std::wstring PageTemplateName(PageKind page, int32_t layout) {
   const wchar_t* base = L"";
   switch (page) {
-    case PageKind::kGreeting: base = L"GreetingDlg"; break;
-    case PageKind::kLanguage: base = L"LanguageDlg"; break;
-    case PageKind::kLicence: base = L"LicenseDlg"; break;
-    case PageKind::kReadme: base = L"ReadmeDlg"; break;
-    case PageKind::kInstallationFolder: base = L"ChooseDirDlg"; break;
-    case PageKind::kStartMenuFolder: base = L"StartMenuDlg"; break;
-    case PageKind::kProgress: base = L"ProgressDlg"; break;
-    case PageKind::kSummary: base = L"SummaryDlg"; break;
+    case PageKind::kGreeting:
+      base = L"GreetingDlg";
+      break;
+    case PageKind::kLanguage:
+      base = L"LanguageDlg";
+      break;
+    case PageKind::kLicence:
+      base = L"LicenseDlg";
+      break;
+    case PageKind::kReadme:
+      base = L"ReadmeDlg";
+      break;
+    case PageKind::kInstallationFolder:
+      base = L"ChooseDirDlg";
+      break;
+    case PageKind::kStartMenuFolder:
+      base = L"StartMenuDlg";
+      break;
+    case PageKind::kProgress:
+      base = L"ProgressDlg";
+      break;
+    case PageKind::kSummary:
+      base = L"SummaryDlg";
+      break;
   }
   std::wstring name = base;
   switch (NormalLayout(layout)) {
-    case kLayoutSidePicture: return name;
-    case kLayoutBanner: return name + L"3";
-    default: return page == PageKind::kGreeting ? std::wstring() : name + L"2";
+    case kLayoutSidePicture:
+      return name;
+    case kLayoutBanner:
+      return name + L"3";
+    default:
+      return page == PageKind::kGreeting ? std::wstring() : name + L"2";
   }
 }
 
 int PageHeadingText(PageKind page, int32_t layout) {
   switch (page) {
-    case PageKind::kInstallationFolder: return langtext::kFolderHeading;
-    case PageKind::kLanguage: return langtext::kLanguageCaption;
+    case PageKind::kInstallationFolder:
+      return langtext::kFolderHeading;
+    case PageKind::kLanguage:
+      return langtext::kLanguageCaption;
     case PageKind::kGreeting:
       if (NormalLayout(layout) == kLayoutBanner) return langtext::kGreetingHeading;
       break;
-    default: break;
+    default:
+      break;
   }
   return langtext::kPageCaption;
 }
@@ -257,10 +279,16 @@ FolderRefusal FirstFolderRefusal(std::wstring_view folder, const FolderDriveFact
   FolderRefusal refusal;
   refusal.textProblem = CheckFolderText(folder);
   switch (refusal.textProblem) {
-    case FolderTextProblem::kNone: break;
-    case FolderTextProblem::kEmpty: return refusal;
-    case FolderTextProblem::kUnparsable: refusal.textNumber = langtext::kFolderUnparsable; return refusal;
-    case FolderTextProblem::kInvalidName: refusal.textNumber = langtext::kFolderNameInvalid; return refusal;
+    case FolderTextProblem::kNone:
+      break;
+    case FolderTextProblem::kEmpty:
+      return refusal;
+    case FolderTextProblem::kUnparsable:
+      refusal.textNumber = langtext::kFolderUnparsable;
+      return refusal;
+    case FolderTextProblem::kInvalidName:
+      refusal.textNumber = langtext::kFolderNameInvalid;
+      return refusal;
   }
   if (drive.removableOrNetwork && !drive.ready) {
     refusal.textNumber = langtext::kDriveNotReady;
@@ -283,12 +311,21 @@ bool StartMenuNameAllowed(std::wstring_view name) {
   if (!name.empty() && name.front() == L'\\') return false;
   for (size_t i = 0; i < name.size(); ++i) {
     switch (name[i]) {
-      case L'/': case L'"': case L'<': case L'>': case L'|': case L'*': case L'?': case L':': case L';':
+      case L'/':
+      case L'"':
+      case L'<':
+      case L'>':
+      case L'|':
+      case L'*':
+      case L'?':
+      case L':':
+      case L';':
         return false;
       case L'\\':
         if (i + 1 < name.size() && name[i + 1] == L'\\') return false;
         break;
-      default: break;
+      default:
+        break;
     }
   }
   return true;
@@ -314,16 +351,30 @@ std::vector<int> StackedTops(int count, int bandTop, int bandHeight, int boxHeig
 
 void PlaceProgressWindow(int32_t position, const ScreenRect& area, int width, int height, int& left, int& top) {
   switch (position & 0x3) {
-    case 1: left = area.left; break;
-    case 2: left = area.right - width; break;
-    case 3: left = area.left + (area.right - area.left - width) / 2; break;
-    default: break;
+    case 1:
+      left = area.left;
+      break;
+    case 2:
+      left = area.right - width;
+      break;
+    case 3:
+      left = area.left + (area.right - area.left - width) / 2;
+      break;
+    default:
+      break;
   }
   switch (position & 0x18) {
-    case 0x08: top = area.top; break;
-    case 0x10: top = area.bottom - height; break;
-    case 0x18: top = area.top + (area.bottom - area.top - height) / 2; break;
-    default: break;
+    case 0x08:
+      top = area.top;
+      break;
+    case 0x10:
+      top = area.bottom - height;
+      break;
+    case 0x18:
+      top = area.top + (area.bottom - area.top - height) / 2;
+      break;
+    default:
+      break;
   }
 }
 

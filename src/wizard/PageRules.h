@@ -121,9 +121,9 @@ struct FolderRefusal {
   bool withFolder = false;
 };
 struct FolderRules {
-  bool noDriveRoot = false;      // script option bit 37
-  bool localDriveOnly = false;   // product options 0x10000
-  std::wstring programFiles;     // the Program Files folder itself is refused
+  bool noDriveRoot = false;     // script option bit 37
+  bool localDriveOnly = false;  // product options 0x10000
+  std::wstring programFiles;    // the Program Files folder itself is refused
 };
 FolderRefusal FirstFolderRefusal(std::wstring_view folder, const FolderDriveFacts& drive, const FolderRules& rules);
 

@@ -25,7 +25,6 @@ namespace {
 // The answer to a wrong password waits this long, so guessing is slow.
 inline constexpr DWORD kWrongPasswordPauseMs = 500;
 
-
 // An edit control shows line breaks only as CR LF.
 std::wstring WithCrLf(const std::wstring& text) {
   std::wstring out;
@@ -45,9 +44,7 @@ RECT ChildRectOf(HWND dialog, HWND child) {
   return rect;
 }
 
-void OpenAddress(const std::wstring& address) {
-  ShellOpenW(Utf16FromWide(address), {}, {}, {}, SW_SHOWNORMAL);
-}
+void OpenAddress(const std::wstring& address) { ShellOpenW(Utf16FromWide(address), {}, {}, {}, SW_SHOWNORMAL); }
 
 // ---- Greeting ---------------------------------------------------------------
 
@@ -76,10 +73,10 @@ class GreetingPage final : public PageDialog {
     auto initCommonControls = SystemFunction<SystemFn::kInitCommonControlsEx>();
     HWND linkControl = nullptr;
     if (initCommonControls && initCommonControls(&classes)) {
-      linkControl = CreateWindowExW(0, WC_LINK, markup.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP, rect.left,
-                                    rect.top, rect.right - rect.left, rect.bottom - rect.top, Window(),
-                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_LINK)),
-                                    GetModuleHandleW(nullptr), nullptr);
+      linkControl = CreateWindowExW(0, WC_LINK, markup.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP, rect.left, rect.top,
+                                    rect.right - rect.left, rect.bottom - rect.top, Window(),
+                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_LINK)), GetModuleHandleW(nullptr),
+                                    nullptr);
     }
     if (linkControl) {
       SendMessageW(linkControl, WM_SETFONT, SendMessageW(Window(), WM_GETFONT, 0, 0), TRUE);
@@ -280,9 +277,7 @@ class MustUninstallPage final : public PageDialog {
   explicit MustUninstallPage(const std::wstring& version) : version_(version) {}
 
  protected:
-  void OnInit() override {
-    SetItemText(IDC_MESSAGE, FillTextValues(EngineText(langtext::kMustUninstall), {version_}));
-  }
+  void OnInit() override { SetItemText(IDC_MESSAGE, FillTextValues(EngineText(langtext::kMustUninstall), {version_})); }
 
  private:
   std::wstring version_;
@@ -313,8 +308,8 @@ class SummaryPage final : public PageDialog {
     const int step = units.bottom;
     const RECT first = ChildRect(IDC_LAUNCH_1);
     const int boxHeight = first.bottom - first.top;
-    const std::vector<int> tops = StackedTops(static_cast<int>(boxes.size()), message.bottom,
-                                              line.top - message.bottom, boxHeight, step);
+    const std::vector<int> tops =
+        StackedTops(static_cast<int>(boxes.size()), message.bottom, line.top - message.bottom, boxHeight, step);
     for (size_t i = 0; i < boxes.size(); ++i) {
       HWND box = GetDlgItem(Window(), boxes[i].controlId);
       SetWindowTextW(box, EngineText(boxes[i].textNumber).c_str());
@@ -325,9 +320,7 @@ class SummaryPage final : public PageDialog {
   }
 
   bool OnOk() override {
-    auto on = [&](int id, bool offered) {
-      return offered && IsDlgButtonChecked(Window(), id) == BST_CHECKED;
-    };
+    auto on = [&](int id, bool offered) { return offered && IsDlgButtonChecked(Window(), id) == BST_CHECKED; };
     ticked.launchProgram1 = on(IDC_LAUNCH_1, offer_.launchProgram1);
     ticked.launchProgram2 = on(IDC_LAUNCH_2, offer_.launchProgram2);
     ticked.readme = on(IDC_VIEW_README, offer_.readme);
@@ -388,8 +381,8 @@ bool ShowDocumentPage(const Settings& script, PageKind kind, const std::wstring&
 bool ShowStartMenuPage(const Settings& script, std::wstring& name, bool allUsers) {
   const int32_t layout = NormalLayout(script.Layouts.StartMenuFolder);
   StartMenuPage page(name, allUsers);
-  return page.Run(PageTemplateName(PageKind::kStartMenuFolder, layout),
-                  LookOf(PageKind::kStartMenuFolder, layout)) == kPageOk;
+  return page.Run(PageTemplateName(PageKind::kStartMenuFolder, layout), LookOf(PageKind::kStartMenuFolder, layout)) ==
+         kPageOk;
 }
 
 bool ShowMustUninstallPage(const std::wstring& earlierVersion) {

@@ -95,7 +95,7 @@ class TableSource final : public tv::PathValueSource {
 // System facts chosen by a test; everything absent unless set.
 class FakeFacts final : public tv::FolderFacts {
  public:
-  std::map<int, std::string> special;  // CSIDL -> UTF-8 folder
+  std::map<int, std::string> special;           // CSIDL -> UTF-8 folder
   std::map<std::string, std::string> registry;  // "HKCU|key|name" -> UTF-8 text
   std::string windows, system, temp, installer;
   std::map<std::string, std::string> env;

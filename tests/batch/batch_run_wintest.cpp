@@ -119,8 +119,9 @@ class RunBatchTest : public ::testing::Test {
 };
 
 TEST_F(RunBatchTest, NamedBatchSeesThePrologueAndItsOutputGoesToTheLog) {
-  BatchRequest request = Named("copy /y SETUPBAT.BAT seen.bat >nul\r\necho [%InstallDir%] [%ProductName%] "
-                               "[%Version%] [%OldVersionMajor%] [%InstallDrive%]\r\nexit /b 7");
+  BatchRequest request = Named(
+      "copy /y SETUPBAT.BAT seen.bat >nul\r\necho [%InstallDir%] [%ProductName%] "
+      "[%Version%] [%OldVersionMajor%] [%InstallDrive%]\r\nexit /b 7");
   EXPECT_TRUE(RunBatch(request, Place()));  // the exit code does not matter
   std::string log = LogText();
   EXPECT_EQ(log.find("\r\nRunning Pre-Installation Batch...\r\n"), 0u) << log;
@@ -129,7 +130,8 @@ TEST_F(RunBatchTest, NamedBatchSeesThePrologueAndItsOutputGoesToTheLog) {
 
   std::string seen = ReadWholeFile(folder_ + "\\seen.bat");
   EXPECT_EQ(seen.rfind("@chcp 1252 >nul\r\n@echo off\r\n@setlocal EnableExtensions DisableDelayedExpansion\r\n"
-                       "SET InstallDir=" + folder_ + "\r\nSET InstallDrive=" + drive + "\r\nSET Bits=",
+                       "SET InstallDir=" +
+                           folder_ + "\r\nSET InstallDrive=" + drive + "\r\nSET Bits=",
                        0),
             0u)
       << seen;
@@ -185,9 +187,10 @@ TEST_F(RunBatchTest, PauseLinesGoWhenHiddenOrAutomaticAndStayOtherwise) {
     SCOPED_TRACE(std::to_string(c.hidden) + "/" + std::to_string(c.automatic));
     InstallationLog().Open();
     // The jump keeps a kept pause from ever waiting.
-    BatchRequest request = Named("copy /y SETUPBAT.BAT seen.bat >nul\r\ngoto end\r\n @ PaUsE \r\npause > nul\r\n:end\r\n"
-                                 "echo after",
-                                 c.hidden);
+    BatchRequest request = Named(
+        "copy /y SETUPBAT.BAT seen.bat >nul\r\ngoto end\r\n @ PaUsE \r\npause > nul\r\n:end\r\n"
+        "echo after",
+        c.hidden);
     EXPECT_TRUE(RunBatch(request, Place(c.automatic)));
     EXPECT_NE(LogText().find("after\r\n"), std::string::npos) << LogText();  // hidden runs are captured too
     std::string seen = ReadWholeFile(folder_ + "\\seen.bat");
@@ -244,7 +247,8 @@ TEST_F(RunBatchTest, NonAsciiFolderGivesAUtf8BatchAsciiACodePage1252One) {
   std::string seen = ReadWholeFile(copy);
   // Wine reports Windows 7 or later by default.
   EXPECT_EQ(seen.rfind("@chcp 65001 >nul\r\n@echo off\r\n@setlocal EnableExtensions DisableDelayedExpansion\r\n"
-                       "SET InstallDir=" + folder_ + "\r\n",
+                       "SET InstallDir=" +
+                           folder_ + "\r\n",
                        0),
             0u)
       << seen;

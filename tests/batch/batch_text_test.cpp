@@ -37,14 +37,19 @@ class NamedValues final : public tv::PathValueSource {
 
 TEST(BatchPrologue, SetsEveryVariableInOrderWithItsValue) {
   static const char* const kOrder[] = {
-      "InstallDir",      "InstallDrive",     "Bits",          "UninstallDir",     "SharedDir",
-      "InstallerFilepath", "InstallerDir",   "InstallerFilename", "InstallerDrive", "SystemDir",
-      "DeviceDir",       "MediaDir",         "FavoritesDir",  "FavoritesAllDir",  "FontDir",
-      "DesktopDir",      "DesktopAllDir",    "DocumentDir",   "DocumentAllDir",   "ProductName",
-      "ProgramsDir",     "StartMenuAllDir",  "StartMenuChosen", "StartMenuDir",   "SMProgramsDir",
-      "SMProgramsAllDir", "StartupDir",      "StartupAllDir", "BootDrive",        "CommonDir",
-      "Inetpub",         "AppDataDir",       "AppDataAllDir", "Version",          "OldVersion",
-      "OldVersionMajor", "OldVersionMinor",
+      "InstallDir",      "InstallDrive",      "Bits",
+      "UninstallDir",    "SharedDir",         "InstallerFilepath",
+      "InstallerDir",    "InstallerFilename", "InstallerDrive",
+      "SystemDir",       "DeviceDir",         "MediaDir",
+      "FavoritesDir",    "FavoritesAllDir",   "FontDir",
+      "DesktopDir",      "DesktopAllDir",     "DocumentDir",
+      "DocumentAllDir",  "ProductName",       "ProgramsDir",
+      "StartMenuAllDir", "StartMenuChosen",   "StartMenuDir",
+      "SMProgramsDir",   "SMProgramsAllDir",  "StartupDir",
+      "StartupAllDir",   "BootDrive",         "CommonDir",
+      "Inetpub",         "AppDataDir",        "AppDataAllDir",
+      "Version",         "OldVersion",        "OldVersionMajor",
+      "OldVersionMinor",
   };
   static_assert(sizeof(kOrder) / sizeof(kOrder[0]) == tv::kBatchVariableCount);
   NamedValues values;
@@ -73,7 +78,9 @@ TEST(BatchPrologue, ValuesAreEscapedSoTheInterpreterSetsThemWhole) {
       {"C:\\Hi!there!", "C:\\Hi!there!"},
       {"C:\\ends in^", "C:\\ends in^^"},
       {"C:\\a;b,c=d", "C:\\a;b,c=d"},
-      {"1.0\x1A" "calc", "1.0 calc"},
+      {"1.0\x1A"
+       "calc",
+       "1.0 calc"},
       {"tab\tkept", "tab\tkept"},
       // An odd quote from a registry value: what follows it is escaped, as
       // the interpreter reads it unquoted again after the second quote.
@@ -135,8 +142,7 @@ TEST(BatchPauseLines, OnlyPauseLinesAreDropped) {
 TEST(BatchText, EchoOffPrologueThenCommandsFromCodePage1252) {
   tv::String prologue = W("SET A=1\r\n");
   const std::string head = "@echo off\r\n@setlocal EnableExtensions DisableDelayedExpansion\r\nSET A=1\r\n";
-  EXPECT_EQ(U8(tv::BatchTextW(prologue, S("echo \xE9\r\npause\r\n"), false)),
-            head + "echo \xC3\xA9\r\npause\r\n");
+  EXPECT_EQ(U8(tv::BatchTextW(prologue, S("echo \xE9\r\npause\r\n"), false)), head + "echo \xC3\xA9\r\npause\r\n");
   EXPECT_EQ(U8(tv::BatchTextW(prologue, S("echo \xE9\r\npause\r\n"), true)), head + "echo \xC3\xA9\r\n");
   // A list holding only a pause gives the prologue alone.
   EXPECT_EQ(U8(tv::BatchTextW(prologue, S("pause"), true)), head);

@@ -177,10 +177,10 @@ TEST_F(CloseApplicationsTest, OtherPhasesCasesAndTitlesLeaveItRunning) {
   ASSERT_TRUE(recorder.Window());
   Vector<AutoCloseEntry> entries = List({
       Entry("RecorderWindow", "", kCloseEndProcess, kCloseBeforeUninstallQuestion),
-      Entry("*window", "", kCloseEndProcess),           // another case
+      Entry("*window", "", kCloseEndProcess),                 // another case
       Entry("RecorderWindow", "Recorder", kCloseEndProcess),  // the title differs
-      Entry("", "", kCloseEndProcess),                  // matches nothing
-      Entry("RecorderWindow", "", 7),                   // no such action
+      Entry("", "", kCloseEndProcess),                        // matches nothing
+      Entry("RecorderWindow", "", 7),                         // no such action
   });
   EXPECT_TRUE(CloseApplications(entries, kCloseAtInstallation, Mode()));
   EXPECT_TRUE(recorder.Running());
@@ -205,8 +205,8 @@ TEST_F(CloseApplicationsTest, TheProgramsOwnWindowsNeverMatch) {
   ASSERT_TRUE(own);
   Recorder recorder(folder_);
   ASSERT_TRUE(recorder.Window());
-  EXPECT_TRUE(
-      CloseApplications(List({Entry("*Window", "Recorder Window", kClosePostClose)}), kCloseAtInstallation, Mode()));
+  EXPECT_TRUE(CloseApplications(List({Entry("*Window", "Recorder Window", kClosePostClose)}), kCloseAtInstallation,
+                                Mode()));
   EXPECT_EQ(recorder.Ended(), 5);
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
@@ -219,8 +219,7 @@ TEST_F(CloseApplicationsTest, ClosingBeforeRetryEndsTheQuestion) {
   Recorder recorder(folder_);
   ASSERT_TRUE(recorder.Window());
   g_seen.closeOnQuestion = recorder.Window();
-  EXPECT_TRUE(
-      CloseApplications(List({Entry("RecorderWindow", "", kCloseAskUser)}), kCloseAtInstallation, Mode()));
+  EXPECT_TRUE(CloseApplications(List({Entry("RecorderWindow", "", kCloseAskUser)}), kCloseAtInstallation, Mode()));
   ASSERT_EQ(g_seen.questions.size(), 1u);
   EXPECT_EQ(g_seen.questions[0], "Recorder App is running. Close it, then click Retry to continue.");
   EXPECT_EQ(g_seen.questionCaptions[0], "Demo Setup");

@@ -118,12 +118,11 @@ const OutsideValueCase kOutsideValueCases[] = {
     {"a later row's name", PathVariable::kProductName, "P %Version%", "%ProductName% %Version%", "P %Version% 2.5"},
     {"an earlier row's name", PathVariable::kVersion, "V %ProductName%", "%Version%", "V %ProductName%"},
     {"its own name", PathVariable::kInstallDir, "C:\\%InstallDir%", "%InstallDir%\\a", "C:\\%InstallDir%\\a"},
-    {"value and text do not join into a name", PathVariable::kInstallDir, "C:\\%PATH", "%InstallDir%%",
-     "C:\\%PATH%"},
+    {"value and text do not join into a name", PathVariable::kInstallDir, "C:\\%PATH", "%InstallDir%%", "C:\\%PATH%"},
     {"text and value do not join into a name", PathVariable::kOldVersion, "PATH%", "%%OldVersion%", "%PATH%"},
     {"a registry text", PathVariable::kOldVersion, "1.0 %TEMP%", "v%OldVersion%", "v1.0 %TEMP%"},
-    {"the script's own text around it still expands", PathVariable::kInstallDir, "C:\\%OS%",
-     "%PATH%;%InstallDir%;%OS%", "C:\\bin;C:\\%OS%;Windows_NT"},
+    {"the script's own text around it still expands", PathVariable::kInstallDir, "C:\\%OS%", "%PATH%;%InstallDir%;%OS%",
+     "C:\\bin;C:\\%OS%;Windows_NT"},
 };
 
 class OutsideValues : public ::testing::TestWithParam<OutsideValueCase> {
@@ -219,8 +218,7 @@ TEST(ExpandPathVariablesMarked, MarkedValueInsideATextMarksTheWholeText) {
   // "Caf\xE9" is ANSI (code page 1252) before the value comes in.
   tv::String text("Caf\xE9 in \"%DesktopDir%\" and %DesktopDir%");
   tv::ExpandPathVariables(text, source);
-  EXPECT_EQ(Bytes(text),
-            "|Caf\xC3\xA9 in \"C:\\Users\\J\xC3\xB6rg\\Desktop\" and C:\\Users\\J\xC3\xB6rg\\Desktop");
+  EXPECT_EQ(Bytes(text), "|Caf\xC3\xA9 in \"C:\\Users\\J\xC3\xB6rg\\Desktop\" and C:\\Users\\J\xC3\xB6rg\\Desktop");
 }
 
 TEST(ExpandPathVariablesMarked, AnsiValueGoesIntoAMarkedTextAsUtf8) {

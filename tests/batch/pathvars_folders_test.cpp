@@ -140,8 +140,7 @@ const FolderCase kFolderCases[] = {
      },
      "D:\\inetpub"},
     {"inetpub root on a drive", PathVariable::kInetpub,
-     [](FakeFacts& f) { f.registry[FakeFacts::Key(kAll, tv::kWebServerKey, tv::kWebRootValue)] = "E:\\www"; },
-     "E:\\"},
+     [](FakeFacts& f) { f.registry[FakeFacts::Key(kAll, tv::kWebServerKey, tv::kWebRootValue)] = "E:\\www"; }, "E:\\"},
 };
 
 class FolderChains : public ::testing::TestWithParam<FolderCase> {};
@@ -171,14 +170,14 @@ TEST(FolderResolvers, EveryFolderResolvesWithoutSpecialFoldersOrRegistry) {
   tv::PathVariableState state;
   tv::PathResolver resolver(facts, state);
   const PathVariable folders[] = {
-      PathVariable::kAppDataAllDir, PathVariable::kAppDataDir, PathVariable::kCommonDir,
-      PathVariable::kDesktopAllDir, PathVariable::kDesktopDir, PathVariable::kDeviceDir,
-      PathVariable::kDocumentAllDir, PathVariable::kDocumentDir, PathVariable::kFavoritesAllDir,
-      PathVariable::kFavoritesDir, PathVariable::kFontDir, PathVariable::kInetpub,
-      PathVariable::kMediaDir, PathVariable::kProgramsDir, PathVariable::kSMProgramsAllDir,
-      PathVariable::kSMProgramsDir, PathVariable::kStartMenuAllDir, PathVariable::kStartMenuDir,
-      PathVariable::kStartupAllDir, PathVariable::kStartupDir, PathVariable::kSystemDir,
-      PathVariable::kTemp, PathVariable::kWinDir};
+      PathVariable::kAppDataAllDir,  PathVariable::kAppDataDir,      PathVariable::kCommonDir,
+      PathVariable::kDesktopAllDir,  PathVariable::kDesktopDir,      PathVariable::kDeviceDir,
+      PathVariable::kDocumentAllDir, PathVariable::kDocumentDir,     PathVariable::kFavoritesAllDir,
+      PathVariable::kFavoritesDir,   PathVariable::kFontDir,         PathVariable::kInetpub,
+      PathVariable::kMediaDir,       PathVariable::kProgramsDir,     PathVariable::kSMProgramsAllDir,
+      PathVariable::kSMProgramsDir,  PathVariable::kStartMenuAllDir, PathVariable::kStartMenuDir,
+      PathVariable::kStartupAllDir,  PathVariable::kStartupDir,      PathVariable::kSystemDir,
+      PathVariable::kTemp,           PathVariable::kWinDir};
   for (PathVariable row : folders) {
     std::string folder = U8(resolver.FolderW(row));
     EXPECT_FALSE(folder.empty()) << tv::kPathVariableRows[int(row)].name;
@@ -244,8 +243,8 @@ const StateCase kStateCases[] = {
        f.registry[FakeFacts::Key(kAll, tv::kSetupKey, tv::kBootDirValue)] = "1:\\";
      },
      "C:"},
-    {"bits on 64-bit Windows", PathVariable::kBits,
-     [](tv::PathVariableState&, FakeFacts& f) { f.native64 = true; }, "64"},
+    {"bits on 64-bit Windows", PathVariable::kBits, [](tv::PathVariableState&, FakeFacts& f) { f.native64 = true; },
+     "64"},
     {"bits on 32-bit Windows", PathVariable::kBits, [](tv::PathVariableState&, FakeFacts&) {}, "32"},
     {"start menu chosen for all users", PathVariable::kStartMenuChosen,
      [](tv::PathVariableState& s, FakeFacts& f) {
@@ -266,8 +265,7 @@ const StateCase kStateCases[] = {
     {"shared folder", PathVariable::kSharedDir,
      [](tv::PathVariableState& s, FakeFacts&) { s.sharedFolder = "C:\\Shared"; }, "C:\\Shared"},
     {"uninstall folder", PathVariable::kUninstallDir,
-     [](tv::PathVariableState& s, FakeFacts&) { s.uninstallFolder = "C:\\Demo\\Uninstall"; },
-     "C:\\Demo\\Uninstall"},
+     [](tv::PathVariableState& s, FakeFacts&) { s.uninstallFolder = "C:\\Demo\\Uninstall"; }, "C:\\Demo\\Uninstall"},
 };
 
 class StateRows : public ::testing::TestWithParam<StateCase> {};
@@ -306,8 +304,8 @@ TEST(FolderResolvers8Bit, WideFoldersTakeTheMarkedFormUnlessAscii) {
 
 TEST(FolderResolvers8Bit, SystemCallFoldersAreAnsiWhereTheCodePageHoldsThem) {
   FakeFacts facts = BareSystem();
-  facts.temp = "C:\\Users\\Jos\xC3\xA9\\Temp\\";                     // é fits code page 1252
-  facts.installer = "C:\\\xD0\x96\\setup.exe";                          // Ж does not
+  facts.temp = "C:\\Users\\Jos\xC3\xA9\\Temp\\";  // é fits code page 1252
+  facts.installer = "C:\\\xD0\x96\\setup.exe";    // Ж does not
   facts.system = "C:\\WINDOWS\\system32";
   tv::PathVariableState state;
   tv::PathResolver resolver(facts, state);
@@ -332,7 +330,7 @@ TEST(FolderResolvers8Bit, InstallDriveSkipsTheMarker) {
 
 TEST(PathVariableStateForms, CompleteTextFormsFillsOnlyMissingForms) {
   tv::PathVariableState state;
-  state.productName = "Caf\xE9";                 // code page 1252
+  state.productName = "Caf\xE9";                  // code page 1252
   state.productVersionW = W("2.0 \xE2\x82\xAC");  // "2.0 €"
   state.installFolder = "C:\\A";
   state.installFolderW = W("C:\\B");  // both given: both kept

@@ -85,11 +85,16 @@ TEST(SystemPathVariables, ShellFoldersAreThePrefixsRealFolders) {
     int csidl;
   };
   const Row rows[] = {
-      {L"%DesktopDir%", CSIDL_DESKTOPDIRECTORY}, {L"%AppDataDir%", CSIDL_APPDATA},
-      {L"%AppDataAllDir%", CSIDL_COMMON_APPDATA}, {L"%DocumentDir%", CSIDL_PERSONAL},
-      {L"%FontDir%", CSIDL_FONTS}, {L"%StartMenuDir%", CSIDL_STARTMENU},
-      {L"%SMProgramsDir%", CSIDL_PROGRAMS}, {L"%StartupDir%", CSIDL_STARTUP},
-      {L"%SMProgramsAllDir%", CSIDL_COMMON_PROGRAMS}, {L"%DesktopAllDir%", CSIDL_COMMON_DESKTOPDIRECTORY},
+      {L"%DesktopDir%", CSIDL_DESKTOPDIRECTORY},
+      {L"%AppDataDir%", CSIDL_APPDATA},
+      {L"%AppDataAllDir%", CSIDL_COMMON_APPDATA},
+      {L"%DocumentDir%", CSIDL_PERSONAL},
+      {L"%FontDir%", CSIDL_FONTS},
+      {L"%StartMenuDir%", CSIDL_STARTMENU},
+      {L"%SMProgramsDir%", CSIDL_PROGRAMS},
+      {L"%StartupDir%", CSIDL_STARTUP},
+      {L"%SMProgramsAllDir%", CSIDL_COMMON_PROGRAMS},
+      {L"%DesktopAllDir%", CSIDL_COMMON_DESKTOPDIRECTORY},
   };
   for (const Row& row : rows) {
     std::wstring expected = ShellFolder(row.csidl);
@@ -150,8 +155,7 @@ TEST(SystemPathVariables, TooLongAnEnvironmentExpansionKeepsTheTableResult) {
   ASSERT_TRUE(SetEnvironmentVariableW(L"TV_PATHVARS_BIG", big.c_str()));
   EXPECT_EQ(ExpandedW(L"%TV_PATHVARS_BIG%"), big);
   // Two copies exceed the 31,999 characters of the expansion.
-  EXPECT_EQ(ExpandedW(L"%Bits%%TV_PATHVARS_BIG%%TV_PATHVARS_BIG%").substr(2),
-            L"%TV_PATHVARS_BIG%%TV_PATHVARS_BIG%");
+  EXPECT_EQ(ExpandedW(L"%Bits%%TV_PATHVARS_BIG%%TV_PATHVARS_BIG%").substr(2), L"%TV_PATHVARS_BIG%%TV_PATHVARS_BIG%");
   tv::String eightBit("%TV_PATHVARS_BIG%%TV_PATHVARS_BIG%");
   tv::ExpandPathVariables(eightBit);
   EXPECT_EQ(Bytes(eightBit), "%TV_PATHVARS_BIG%%TV_PATHVARS_BIG%");
@@ -262,8 +266,7 @@ TEST(SystemFolderFacts, ReadsTextValuesUnexpandedAndNothingElse) {
   EXPECT_TRUE(facts.RegistryTextW(tv::RegistryHive::kCurrentUser, key, "Missing").IsEmpty());
   EXPECT_TRUE(facts.RegistryTextW(tv::RegistryHive::kLocalMachine, key, "Plain").IsEmpty());
   tv::RegistryKey cleanup;
-  ASSERT_NE(cleanup.Open(HKEY_CURRENT_USER, "Software", tv::kRegOpenExisting, tv::kRegAccessFull),
-            tv::kRegOpenFailed);
+  ASSERT_NE(cleanup.Open(HKEY_CURRENT_USER, "Software", tv::kRegOpenExisting, tv::kRegAccessFull), tv::kRegOpenFailed);
   EXPECT_EQ(cleanup.DeleteKey("Tolvarine Tests"), tv::kRegDeleted);
 }
 

@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 
 class ArchiveCommands : public ::testing::Test {
  protected:
-  ArchiveCommands() : scratch_(std::string("archive_") + ::testing::UnitTest::GetInstance()->current_test_info()->name()) {}
+  ArchiveCommands()
+      : scratch_(std::string("archive_") + ::testing::UnitTest::GetInstance()->current_test_info()->name()) {}
 
   ProjectFile File(const std::string& name, const std::string& text, const FileStamp& date) {
     const fs::path source = scratch_.Path() / "src" / ("f" + std::to_string(++sources_));
@@ -106,8 +107,7 @@ TEST_F(ArchiveCommands, ListShowsEveryRecord) {
 }
 
 TEST_F(ArchiveCommands, VerifyPassesABuiltSetupAndExtractWritesItsFiles) {
-  BuildSetup(MakeProject({File("readme.txt", "Hello, world.", kDate),
-                          File("bin\\tools\\app.cfg", "x=1", kDate)}));
+  BuildSetup(MakeProject({File("readme.txt", "Hello, world.", kDate), File("bin\\tools\\app.cfg", "x=1", kDate)}));
   const Run verify = Command(RunVerify, {"verify", SetupPath()});
   EXPECT_EQ(verify.code, 0) << verify.err;
   EXPECT_EQ(verify.out, "OK: 2 files, 16 bytes\n");
@@ -121,8 +121,8 @@ TEST_F(ArchiveCommands, VerifyPassesABuiltSetupAndExtractWritesItsFiles) {
   EXPECT_EQ(std::string(cfg.begin(), cfg.end()), "x=1");
   // The record's date is UTC: 2024-03-31 01:30:15 is 1711848615 seconds after 1970.
   const auto written = fs::last_write_time(out / "readme.txt");
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-      fs::file_time_type::clock::to_sys(written).time_since_epoch());
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(fs::file_time_type::clock::to_sys(written).time_since_epoch());
   EXPECT_EQ(seconds.count(), 1711848615);
 }
 
@@ -141,8 +141,8 @@ TEST_F(ArchiveCommands, CorruptionPrintsTheEngineCode) {
   const size_t start = ArchiveStart(built);
   struct Case {
     const char* what;
-    size_t at;            // byte changed, from the archive's start
-    bool fixChecksum;     // the header's archive checksum made to match
+    size_t at;         // byte changed, from the archive's start
+    bool fixChecksum;  // the header's archive checksum made to match
     const char* code;
   };
   const Case cases[] = {
@@ -154,10 +154,8 @@ TEST_F(ArchiveCommands, CorruptionPrintsTheEngineCode) {
     std::vector<uint8_t> bytes = built;
     // The block size grows by one (past the archive, whatever the encoder
     // made of the file); any other byte has a bit flipped.
-    if (c.at == 0)
-      StoreU32(bytes.data() + start, LoadU32(bytes.data() + start) + 1);
-    else
-      bytes[start + c.at] ^= 0x01;
+    if (c.at == 0) StoreU32(bytes.data() + start, LoadU32(bytes.data() + start) + 1);
+    else bytes[start + c.at] ^= 0x01;
     if (c.fixChecksum)
       StoreU32(bytes.data() + checksumAt_, PayloadChecksum(bytes.data() + start, static_cast<int64_t>(archiveSize_)));
     Save(bytes);
@@ -224,7 +222,9 @@ TEST_F(ArchiveCommands, NamesThatLeaveTheFolderAreCorruptRecords) {
       {"..\\evil.txt", "\"..\\\\evil.txt\"", "the name climbs out of the folder"},
       {"C:\\evil.txt", "\"C:\\\\evil.txt\"", "the name holds a drive or stream colon"},
       {"..\\..\\Windows\\evil.dll", "\"..\\\\..\\\\Windows\\\\evil.dll\"", "the name climbs out of the folder"},
-      {"a\x01" "b\x1B[2J.txt", "\"a\\x01b\\x1B[2J.txt\"", "the name holds a control character"},
+      {"a\x01"
+       "b\x1B[2J.txt",
+       "\"a\\x01b\\x1B[2J.txt\"", "the name holds a control character"},
   };
   for (const Case& c : cases) {
     const char* name = c.name;
@@ -245,7 +245,8 @@ TEST_F(ArchiveCommands, NamesThatLeaveTheFolderAreCorruptRecords) {
     EXPECT_FALSE(fs::exists(out.parent_path() / "evil.txt"));
     EXPECT_FALSE(fs::exists(out / "after.txt"));
     std::vector<fs::path> written;
-    for (const auto& entry : fs::recursive_directory_iterator(scratch_.Path() / "deep")) written.push_back(entry.path());
+    for (const auto& entry : fs::recursive_directory_iterator(scratch_.Path() / "deep"))
+      written.push_back(entry.path());
     EXPECT_EQ(written, (std::vector<fs::path>{out, out / "good.txt"})) << name;
   }
 }

@@ -143,12 +143,12 @@ TEST_F(BuildFixture, AnArchiveKeptInTheFileRunsToItsEnd) {
   // ... and the uninstaller's image, cut from what follows the payload, leaves it out.
   MemoryByteSource file(bytes.data(), bytes.size());
   PayloadSection section = setup.section;
-  section.payloadEnd = section.rawDataOffset + setup.header.archiveOffset +
-                       static_cast<uint64_t>(setup.header.archiveSize);
+  section.payloadEnd =
+      section.rawDataOffset + setup.header.archiveOffset + static_cast<uint64_t>(setup.header.archiveSize);
   std::vector<uint8_t> buffer(EngineImageBufferSize(file, section, ProductOption::kKeepAfterSection));
   EngineImage image;
-  ASSERT_EQ(BuildEngineImage(file, section, {ProductOption::kKeepAfterSection, false, 0}, buffer.data(),
-                             buffer.size(), image),
+  ASSERT_EQ(BuildEngineImage(file, section, {ProductOption::kKeepAfterSection, false, 0}, buffer.data(), buffer.size(),
+                             image),
             CorruptionCode::kNone);
   EXPECT_EQ(image.length, setup.section.rawDataOffset);
   // One byte appended after the build: the archive's available length no longer matches (46).
@@ -260,8 +260,8 @@ TEST_F(BuildFixture, AFailingBuildLeavesNoFile) {
   tvtest::WriteBytes(engine, full);
   EXPECT_FALSE(BuildSetupFile(p, engine, out, {}, error));
   EXPECT_NE(error.find("no room in its PE headers"), std::string::npos) << error;
-  EXPECT_EQ(tvtest::ReadBytes(out), std::vector<uint8_t>({'e', 'a', 'r', 'l', 'i', 'e', 'r', ' ', 'b', 'u',
-                                                           'i', 'l', 'd'}));
+  EXPECT_EQ(tvtest::ReadBytes(out),
+            std::vector<uint8_t>({'e', 'a', 'r', 'l', 'i', 'e', 'r', ' ', 'b', 'u', 'i', 'l', 'd'}));
   EXPECT_FALSE(std::filesystem::exists(out.string() + ".partial"));
 
   // And a good build replaces it whole.

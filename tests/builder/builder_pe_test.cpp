@@ -20,8 +20,8 @@ std::vector<uint8_t> Payload(size_t size) {
 }
 
 // The engine with a payload section, as the build command lays it out.
-std::vector<uint8_t> WithSection(const std::vector<uint8_t>& engine, const std::vector<uint8_t>& payload,
-                                 bool exact, SectionPlan& plan) {
+std::vector<uint8_t> WithSection(const std::vector<uint8_t>& engine, const std::vector<uint8_t>& payload, bool exact,
+                                 SectionPlan& plan) {
   std::string error;
   EXPECT_TRUE(PlanSetupSection(engine, payload.size(), exact, plan, error)) << error;
   std::vector<uint8_t> file = EngineWithSection(engine, plan);
@@ -53,8 +53,7 @@ TEST(PeAppend, TheEngineImageCutFromTheSetupIsTheEngineItself) {
     const EngineImageRequest request{ProductOption::kKeepAfterSection, true, checksum};
     std::vector<uint8_t> buffer(EngineImageBufferSize(source, section, request.productOptions));
     EngineImage image;
-    ASSERT_EQ(BuildEngineImage(source, section, request, buffer.data(), buffer.size(), image),
-              CorruptionCode::kNone);
+    ASSERT_EQ(BuildEngineImage(source, section, request, buffer.data(), buffer.size(), image), CorruptionCode::kNone);
     buffer.resize(image.length);
     EXPECT_EQ(buffer, engine) << "payload of " << payloadSize << " bytes";
 
@@ -95,8 +94,8 @@ TEST(PeAppend, AnArchiveKeptInTheFileEndsTheFile) {
   ASSERT_EQ(LocatePayloadSection(source, section).status, SectionLookup::kFound);
   std::vector<uint8_t> image(EngineImageBufferSize(source, section, ProductOption::kKeepAfterSection));
   EngineImage built;
-  ASSERT_EQ(BuildEngineImage(source, section, {ProductOption::kKeepAfterSection, false, 0}, image.data(),
-                             image.size(), built),
+  ASSERT_EQ(BuildEngineImage(source, section, {ProductOption::kKeepAfterSection, false, 0}, image.data(), image.size(),
+                             built),
             CorruptionCode::kNone);
   image.resize(built.length);
   EXPECT_EQ(image, engine);
@@ -115,8 +114,7 @@ TEST(PeAppend, EnginesThatCannotTakeTheSectionAreRefusedWithAReason) {
   const Refusal refusals[] = {
       {"not MZ", [](std::vector<uint8_t>& b, uint32_t, uint32_t) { b[0] = 'X'; }, "not an MZ"},
       {"PE32+", [](std::vector<uint8_t>& b, uint32_t p, uint32_t) { StoreU16(&b[p + 24], 0x20B); }, "PE32"},
-      {"headers full",
-       [](std::vector<uint8_t>& b, uint32_t p, uint32_t end) { StoreU32(&b[p + 84], end + 40); },
+      {"headers full", [](std::vector<uint8_t>& b, uint32_t p, uint32_t end) { StoreU32(&b[p + 84], end + 40); },
        "no room in its PE headers"},
       {"slot used", [](std::vector<uint8_t>& b, uint32_t, uint32_t end) { b[end + 3] = 1; },
        "no room in its PE headers"},
@@ -125,10 +123,8 @@ TEST(PeAppend, EnginesThatCannotTakeTheSectionAreRefusedWithAReason) {
       {"has .setup",
        [](std::vector<uint8_t>& b, uint32_t, uint32_t end) { std::memcpy(&b[end - 40], ".setup\0\0", 8); },
        "already has a .setup section"},
-      {"99 sections",
-       [](std::vector<uint8_t>& b, uint32_t p, uint32_t) { StoreU16(&b[p + 6], 99); }, "4 to 99"},
-      {"header offset", [](std::vector<uint8_t>& b, uint32_t, uint32_t) { StoreU32(&b[60], 4100); },
-       "64 to 4,096"},
+      {"99 sections", [](std::vector<uint8_t>& b, uint32_t p, uint32_t) { StoreU16(&b[p + 6], 99); }, "4 to 99"},
+      {"header offset", [](std::vector<uint8_t>& b, uint32_t, uint32_t) { StoreU32(&b[60], 4100); }, "64 to 4,096"},
   };
   for (const Refusal& r : refusals) {
     std::vector<uint8_t> spoilt = engine;

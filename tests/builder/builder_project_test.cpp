@@ -21,10 +21,10 @@ TEST(FileGlob, ComponentPatterns) {
     const char* name;
     bool match;
   };
-  for (Case c : {Case{"*", "a.txt", true}, Case{"*.txt", "a.txt", true}, Case{"*.txt", "a.txt.bak", false},
-                 Case{"a?c", "abc", true}, Case{"a?c", "ac", false}, Case{"*a*b*", "xxaYYbZ", true},
-                 Case{"*a*b", "ab.b", true}, Case{"*.TXT", "a.txt", false}, Case{"", "", true},
-                 Case{"**", "anything", true}, Case{"a*", "", false}}) {
+  for (Case c :
+       {Case{"*", "a.txt", true}, Case{"*.txt", "a.txt", true}, Case{"*.txt", "a.txt.bak", false},
+        Case{"a?c", "abc", true}, Case{"a?c", "ac", false}, Case{"*a*b*", "xxaYYbZ", true}, Case{"*a*b", "ab.b", true},
+        Case{"*.TXT", "a.txt", false}, Case{"", "", true}, Case{"**", "anything", true}, Case{"a*", "", false}}) {
     EXPECT_EQ(MatchComponent(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
   }
 }
@@ -165,9 +165,10 @@ TEST_F(ProjectFixture, RecordTextsAreStoredInCodePage1252AndShortcutNamesInUtf8)
   tvtest::WriteText(scratch_.Path() / fs::path(u8"cjk/\u4e2d.txt"), "x");
   Project p;
   std::string error;
-  ASSERT_TRUE(Load("[product]\nname = \"H\"\n[[files]]\nsource = \"intl/*\"\ndestination = \"%InstallDir%\\\\\u20ac\\\\\"\n"
-                   "label = \"Caf\u00e9 \u4e2d\"\n",
-                   p, error))
+  ASSERT_TRUE(
+      Load("[product]\nname = \"H\"\n[[files]]\nsource = \"intl/*\"\ndestination = \"%InstallDir%\\\\\u20ac\\\\\"\n"
+           "label = \"Caf\u00e9 \u4e2d\"\n",
+           p, error))
       << error;
   ASSERT_EQ(p.files.size(), 1u);
   EXPECT_EQ(p.files[0].fields.name, "caf\xE9.txt");
@@ -176,8 +177,7 @@ TEST_F(ProjectFixture, RecordTextsAreStoredInCodePage1252AndShortcutNamesInUtf8)
   EXPECT_FALSE(Load("[[files]]\nsource = \"cjk/*\"\n", p, error));
   EXPECT_NE(error.find("files[0].source: the file name"), std::string::npos) << error;
   EXPECT_FALSE(Load("[[files]]\nsource = \"intl/*\"\nkind = \"font\"\nlabel = \"\u4e2d\"\n", p, error));
-  EXPECT_NE(error.find("files[0].label: the text has characters outside code page 1252"), std::string::npos)
-      << error;
+  EXPECT_NE(error.find("files[0].label: the text has characters outside code page 1252"), std::string::npos) << error;
 }
 
 TEST_F(ProjectFixture, ErrorsNameTheFileTheLineAndTheKey) {
@@ -193,9 +193,11 @@ TEST_F(ProjectFixture, ErrorsNameTheFileTheLineAndTheKey) {
        "6: files[1].kind: expected a number or one of file, shared"},
       {"[[files]]\nsource = \"bin/*\"\nflags = [\"desktop\"]\n", "3: files[0].flags: unknown name"},
       {"[[files]]\nsource = \"bin/*\"\ncolour = 1\n", "3: files[0].colour: unknown key"},
-      {"[[files]]\nsource = \"bin/*\"\nname = \"one\"\n", "3: files[0].name: a name needs a source that matches one file"},
+      {"[[files]]\nsource = \"bin/*\"\nname = \"one\"\n",
+       "3: files[0].name: a name needs a source that matches one file"},
       {"[[files]]\nsource = \"bin/*\"\ndate = \"yesterday\"\n", "3: files[0].date: expected a date and time"},
-      {"[[files]]\nsource = \"bin/*\"\npackage_option = \"x\"\n", "3: files[0].package_option: expected a 32-bit number"},
+      {"[[files]]\nsource = \"bin/*\"\npackage_option = \"x\"\n",
+       "3: files[0].package_option: expected a 32-bit number"},
       {"[[files]]\nname = \"x\"\n", "1: files[0]: a [[files]] entry needs a source"},
       {"[build]\ncipher_key = \"0011\"\n", "2: build.cipher_key: expected 16 hexadecimal digits"},
       {"[build]\nengin = \"x\"\n", "2: build.engin: unknown key"},
@@ -211,14 +213,16 @@ TEST_F(ProjectFixture, ErrorsNameTheFileTheLineAndTheKey) {
 }
 
 TEST_F(ProjectFixture, AWildcardIntoADestinationFolderKeepsItsTreeAndEqualNamesApart) {
-  for (const char* file : {"tree/index.html", "tree/api/index.html", "tree/api/v2/index.html", "tree/guide/index.html"}) {
+  for (const char* file :
+       {"tree/index.html", "tree/api/index.html", "tree/api/v2/index.html", "tree/guide/index.html"}) {
     tvtest::WriteText(scratch_.Path() / file, file);
   }
   Project p;
   std::string error;
-  ASSERT_TRUE(Load("[product]\nname = \"H\"\n[[files]]\nsource = \"tree/**\"\ndestination = \"%InstallDir%\\\\doc\\\\\"\n"
-                   "[[files]]\nsource = \"bin/lib/*.dll\"\ndestination = \"%InstallDir%\\\\bin\\\\\"\n",
-                   p, error))
+  ASSERT_TRUE(
+      Load("[product]\nname = \"H\"\n[[files]]\nsource = \"tree/**\"\ndestination = \"%InstallDir%\\\\doc\\\\\"\n"
+           "[[files]]\nsource = \"bin/lib/*.dll\"\ndestination = \"%InstallDir%\\\\bin\\\\\"\n",
+           p, error))
       << error;
   std::vector<std::pair<std::string, std::string>> records;
   for (const ProjectFile& f : p.files) records.emplace_back(f.fields.name, f.fields.destination);
@@ -267,32 +271,38 @@ TEST_F(ProjectFixture, RecordsThatWouldFailOrOverwriteEachOtherAtInstallAreRefus
     const char* expected;  // after "tolvarine.toml:"
   };
   const Case cases[] = {
-      {"[[files]]\nsource = \"bin/app.exe\"\n[[files]]\nsource = \"other/app.exe\"\n",
-       "4: files[1]: "},
+      {"[[files]]\nsource = \"bin/app.exe\"\n[[files]]\nsource = \"other/app.exe\"\n", "4: files[1]: "},
       {"[[files]]\nsource = \"bin/*\"\ndestination = \"%InstallDir%\\\\x\\\\\"\n"
        "[[files]]\nsource = \"other/app.exe\"\ndestination = \"%INSTALLDIR%\\\\X\\\\APP.EXE\"\n",
        "5: files[1]: "},
       {"[[files]]\nsource = \"bin/*\"\ndestination = \"%InstallDir%\\\\one.txt\"\n", "2: files[0]: "},
-      {"[[files]]\nsource = \"bin/app.exe\"\nname = \"a<b.exe\"\n", "3: files[0].name: the record name \"a<b.exe\" holds '<'"},
-      {"[[files]]\nsource = \"bin/app.exe\"\nname = \"a|b.exe\"\n", "3: files[0].name: the record name \"a|b.exe\" holds '|'"},
+      {"[[files]]\nsource = \"bin/app.exe\"\nname = \"a<b.exe\"\n",
+       "3: files[0].name: the record name \"a<b.exe\" holds '<'"},
+      {"[[files]]\nsource = \"bin/app.exe\"\nname = \"a|b.exe\"\n",
+       "3: files[0].name: the record name \"a|b.exe\" holds '|'"},
       {"[[files]]\nsource = \"bin/app.exe\"\nname = \"a\\tb.exe\"\n", "3: files[0].name: the record name"},
       {"[[files]]\nsource = \"bin/app.exe\"\nkind = \"explicit\"\n", "2: files[0]: "},
-      {"[[files]]\nsource = \"bin/*\"\nexclude = [\"*.exe\", \"*.txt\"]\n", "2: files[0].source: all 2 matching files are excluded"},
+      {"[[files]]\nsource = \"bin/*\"\nexclude = [\"*.exe\", \"*.txt\"]\n",
+       "2: files[0].source: all 2 matching files are excluded"},
       {"[[files]]\nsource = \"folder\"\n", "2: files[0].source: "},
   };
   for (const Case& c : cases) {
     Project p;
     std::string error;
     EXPECT_FALSE(Load(std::string("[product]\nname = \"H\"\n") + c.text, p, error)) << c.text;
-    const std::string expected = (scratch_.Path() / "tolvarine.toml").string() + ":" + std::to_string(std::stoi(c.expected) + 2) +
+    const std::string expected = (scratch_.Path() / "tolvarine.toml").string() + ":" +
+                                 std::to_string(std::stoi(c.expected) + 2) +
                                  std::string(c.expected).substr(std::string(c.expected).find(':'));
     EXPECT_EQ(error.substr(0, expected.size()), expected) << error;
   }
   Project p;
   std::string error;
   // Both sources and the one target are named.
-  EXPECT_FALSE(Load("[product]\nname = \"H\"\n[[files]]\nsource = \"bin/app.exe\"\n[[files]]\nsource = \"other/app.exe\"\n", p, error));
-  for (const char* part : {"other/app.exe and ", "bin/app.exe (", "tolvarine.toml:4: files[0]) are both installed as %InstallDir%\\app.exe"}) {
+  EXPECT_FALSE(
+      Load("[product]\nname = \"H\"\n[[files]]\nsource = \"bin/app.exe\"\n[[files]]\nsource = \"other/app.exe\"\n", p,
+           error));
+  for (const char* part : {"other/app.exe and ", "bin/app.exe (",
+                           "tolvarine.toml:4: files[0]) are both installed as %InstallDir%\\app.exe"}) {
     EXPECT_NE(error.find(part), std::string::npos) << part << " in " << error;
   }
   EXPECT_FALSE(Load("[product]\nname = \"H\"\n[[files]]\nsource = \"bin/app.exe\"\nkind = \"explicit\"\n", p, error));
@@ -301,9 +311,12 @@ TEST_F(ProjectFixture, RecordsThatWouldFailOrOverwriteEachOtherAtInstallAreRefus
   EXPECT_NE(error.find("folder is a folder; give a pattern such as \"folder/**\""), std::string::npos) << error;
 #ifndef _WIN32
   // Names Windows itself cannot create: a file found on the build machine.
-  tvtest::WriteText(scratch_.Path() / fs::path("odd/a\x01" "b.txt"), "x");
+  tvtest::WriteText(scratch_.Path() / fs::path("odd/a\x01"
+                                               "b.txt"),
+                    "x");
   EXPECT_FALSE(Load("[product]\nname = \"H\"\n[[files]]\nsource = \"odd/*\"\n", p, error));
-  EXPECT_NE(error.find("files[0].source: the record name \"a\x01" "b.txt\" holds the control character 0x01"),
+  EXPECT_NE(error.find("files[0].source: the record name \"a\x01"
+                       "b.txt\" holds the control character 0x01"),
             std::string::npos)
       << error;
   ASSERT_EQ(mkfifo((scratch_.Path() / "pipe").c_str(), 0600), 0);
@@ -322,8 +335,9 @@ TEST_F(ProjectFixture, RecordsThatWouldFailOrOverwriteEachOtherAtInstallAreRefus
 // A record name is joined to a folder by the engine: the builder refuses any
 // that is not a relative path of plain names, naming the file, line and key.
 TEST_F(ProjectFixture, RecordNamesThatLeaveTheFolderAreRefused) {
-  for (const char* name : {"..\\\\..\\\\Windows\\\\evil.dll", "..\\\\..\\\\x.txt", "C:\\\\x.txt",
-                           "\\\\\\\\server\\\\share\\\\x", "\\\\x.txt", "sub\\\\NUL.txt", "com1", "x.txt:s", "x.", "a\\tb"}) {
+  for (const char* name :
+       {"..\\\\..\\\\Windows\\\\evil.dll", "..\\\\..\\\\x.txt", "C:\\\\x.txt", "\\\\\\\\server\\\\share\\\\x",
+        "\\\\x.txt", "sub\\\\NUL.txt", "com1", "x.txt:s", "x.", "a\\tb"}) {
     Project p;
     std::string error;
     const std::string text =
@@ -335,7 +349,8 @@ TEST_F(ProjectFixture, RecordNamesThatLeaveTheFolderAreRefused) {
   // Subfolders in a name are legitimate.
   Project p;
   std::string error;
-  EXPECT_TRUE(Load("[product]\nname = \"H\"\n[[files]]\nsource = \"bin/app.exe\"\nname = \"bin\\\\tools\\\\app.exe\"\n", p, error))
+  EXPECT_TRUE(Load("[product]\nname = \"H\"\n[[files]]\nsource = \"bin/app.exe\"\nname = \"bin\\\\tools\\\\app.exe\"\n",
+                   p, error))
       << error;
 }
 

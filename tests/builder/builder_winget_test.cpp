@@ -47,9 +47,9 @@ TEST(WingetIdentifier, Validity) {
     bool valid;
   };
   const Case cases[] = {
-      {"Pub.App", true},        {"a.b.c.d.e.f.g.h", true}, {"a.b.c.d.e.f.g.h.i", false}, {"App", false},
-      {"Pub..App", false},      {".Pub.App", false},       {"Pub.App.", false},          {"Pub.My App", false},
-      {"Pub.A/B", false},       {"Pub.A\"B", false},
+      {"Pub.App", true},   {"a.b.c.d.e.f.g.h", true}, {"a.b.c.d.e.f.g.h.i", false}, {"App", false},
+      {"Pub..App", false}, {".Pub.App", false},       {"Pub.App.", false},          {"Pub.My App", false},
+      {"Pub.A/B", false},  {"Pub.A\"B", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsPackageIdentifier(c.id), c.valid) << c.id;
 }
@@ -86,9 +86,14 @@ TEST(WingetManifests, InstallerListsTheQuietModeCodes) {
 
 TEST(QuietExitCodes, EveryEndingHasItsOwnCode) {
   const std::vector<std::pair<RunEnding, int>> expected = {
-      {RunEnding::kCompleted, 0},         {RunEnding::kRestartNeeded, 3010},    {RunEnding::kCancelled, 1602},
-      {RunEnding::kAnotherInstallation, 1618}, {RunEnding::kUnsupportedSystem, 1633},
-      {RunEnding::kNewerInstalled, 1638}, {RunEnding::kCorruptPayload, 1620}, {RunEnding::kUsageError, 1639},
+      {RunEnding::kCompleted, 0},
+      {RunEnding::kRestartNeeded, 3010},
+      {RunEnding::kCancelled, 1602},
+      {RunEnding::kAnotherInstallation, 1618},
+      {RunEnding::kUnsupportedSystem, 1633},
+      {RunEnding::kNewerInstalled, 1638},
+      {RunEnding::kCorruptPayload, 1620},
+      {RunEnding::kUsageError, 1639},
       {RunEnding::kFailed, 1603},
   };
   for (const auto& [ending, code] : expected) EXPECT_EQ(QuietExitCode(ending), code);

@@ -114,9 +114,10 @@ TEST(CorruptionSweep, EveryFlippedByteOfScriptAndArchiveIsFound) {
   }
   std::string byCode;
   for (const auto& [code, count] : codes) byCode += " " + std::to_string(code) + ":" + std::to_string(count);
-  std::printf("sweep: %zu script block bytes, %zu archive bytes; %d runs, %d found, %d decode to the same "
-              "script; codes%s\n",
-              regions[0].size, regions[1].size, runs, found, sameScript, byCode.c_str());
+  std::printf(
+      "sweep: %zu script block bytes, %zu archive bytes; %d runs, %d found, %d decode to the same "
+      "script; codes%s\n",
+      regions[0].size, regions[1].size, runs, found, sameScript, byCode.c_str());
   EXPECT_EQ(found + sameScript, runs);
 }
 

@@ -57,9 +57,17 @@ TEST(DefaultTexts, LanguagesAreFoundByCodeAndName) {
     const char* given;
     const char* code;  // null: none
   };
-  const Case cases[] = {{"English", "en"},      {"deutsch", "de"}, {"German", "de"},      {"Français", "fr"},
-                        {"FRENCH", "fr"},       {"pt-br", "pt-BR"}, {"Português (Brasil)", "pt-BR"},
-                        {"日本語", "ja"},       {"Polski", "pl"},  {"Klingon", nullptr}, {"", nullptr}};
+  const Case cases[] = {{"English", "en"},
+                        {"deutsch", "de"},
+                        {"German", "de"},
+                        {"Français", "fr"},
+                        {"FRENCH", "fr"},
+                        {"pt-br", "pt-BR"},
+                        {"Português (Brasil)", "pt-BR"},
+                        {"日本語", "ja"},
+                        {"Polski", "pl"},
+                        {"Klingon", nullptr},
+                        {"", nullptr}};
   for (const Case& c : cases) {
     const DefaultLanguage* found = DefaultLanguageNamed(c.given);
     if (c.code == nullptr) {

@@ -18,8 +18,12 @@ namespace tv {
 namespace {
 
 // "Provided “AS IS”: café, naïve." in UTF-8, and the same in code page 1252.
-const std::string kLatinUtf8 = "Provided \xE2\x80\x9C" "AS IS\xE2\x80\x9D: caf\xC3\xA9, na\xC3\xAFve.";
-const std::string kLatin1252 = "Provided \x93" "AS IS\x94: caf\xE9, na\xEFve.";
+const std::string kLatinUtf8 =
+    "Provided \xE2\x80\x9C"
+    "AS IS\xE2\x80\x9D: caf\xC3\xA9, na\xC3\xAFve.";
+const std::string kLatin1252 =
+    "Provided \x93"
+    "AS IS\x94: caf\xE9, na\xEFve.";
 // A Japanese line besides: no code page 1252 form.
 const std::string kJapaneseUtf8 = kLatinUtf8 + "\r\n\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";
 
@@ -68,18 +72,20 @@ TEST(DocumentText, EveryFileEncodingIsStoredInTheFormTheEngineShows) {
 
 TEST(DocumentText, StrictUtf8DecidesBetweenUtf8AndCodePage1252) {
   EXPECT_TRUE(IsValidUtf8("plain"));
-  EXPECT_TRUE(IsValidUtf8("\xF0\x9F\x98\x80"));    // U+1F600
-  EXPECT_FALSE(IsValidUtf8("caf\xE9"));             // code page 1252
-  EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));            // overlong
-  EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));        // a surrogate
-  EXPECT_FALSE(IsValidUtf8("\xE2\x80"));            // cut short
-  EXPECT_FALSE(IsValidUtf8("\xF4\x90\x80\x80"));    // above U+10FFFF
+  EXPECT_TRUE(IsValidUtf8("\xF0\x9F\x98\x80"));   // U+1F600
+  EXPECT_FALSE(IsValidUtf8("caf\xE9"));           // code page 1252
+  EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));          // overlong
+  EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));      // a surrogate
+  EXPECT_FALSE(IsValidUtf8("\xE2\x80"));          // cut short
+  EXPECT_FALSE(IsValidUtf8("\xF4\x90\x80\x80"));  // above U+10FFFF
 }
 
 // A code page 1252 text that happens to begin with the mark's three
 // characters is stored marked, so the engine does not lose them.
 TEST(DocumentText, ATextThatLooksMarkedIsMarked) {
-  const String textW = WideFromUtf8("\xC3\xAF\xC2\xBB\xC2\xBF" "abc");  // "ï»¿abc"
+  const String textW = WideFromUtf8(
+      "\xC3\xAF\xC2\xBB\xC2\xBF"
+      "abc");  // "ï»¿abc"
   const String stored = StoredDocumentText(textW);
   EXPECT_EQ(Bytes(stored).substr(0, 3), kUtf8DocumentMark);
   EXPECT_TRUE(DocumentTextUtf16(stored).Equal(textW));
@@ -101,7 +107,9 @@ TEST(DocumentText, ProjectLicencesFromFilesAndTextsAreConverted) {
   ASSERT_EQ(s.LicenceTexts.Count(), 3);
   EXPECT_EQ(Bytes(s.LicenceTexts[0]), kLatin1252);
   EXPECT_EQ(Bytes(s.LicenceTexts[1]), kLatin1252.substr(0, 25));
-  EXPECT_EQ(Bytes(s.LicenceTexts[2]), "\x93" "AS IS\x94");  // base64 bytes stay as given
+  EXPECT_EQ(Bytes(s.LicenceTexts[2]),
+            "\x93"
+            "AS IS\x94");  // base64 bytes stay as given
   ASSERT_EQ(s.ReadmeTexts.Count(), 1);
   EXPECT_EQ(Bytes(s.ReadmeTexts[0]), std::string(kUtf8DocumentMark) + kJapaneseUtf8);
 }

@@ -92,8 +92,8 @@ TEST_F(LintFixture, DiffNamesTheSettingsTextsAndRecordsThatChanged) {
   const InstallerFacts a = Facts(Project("[install]\nfirewall = \"80;Web;1;0\"\n"), "a.toml");
   tvtest::WriteText(scratch_.Path() / "files/doc/new.txt", "new");
   tvtest::WriteText(scratch_.Path() / "files/app.exe", "app, longer");
-  const InstallerFacts b = Facts(Project("[[languages]]\nname = \"English\"\ntexts = { 37 = \"Restart now?\" }\n", "1.1"),
-                                 "b.toml");
+  const InstallerFacts b =
+      Facts(Project("[[languages]]\nname = \"English\"\ntexts = { 37 = \"Restart now?\" }\n", "1.1"), "b.toml");
   const std::vector<std::string> lines = DiffInstallers(a, b);
   const std::vector<std::string> expected = {
       "setting install.firewall: \"80;Web;1;0\" -> (none)",

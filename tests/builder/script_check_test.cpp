@@ -22,7 +22,9 @@ class ScriptCheckFixture : public ::testing::Test {
     return LoadProject(file, project, error, checkTexts);
   }
 
-  std::string Where(int line) const { return (scratch_.Path() / "p.toml").string() + ":" + std::to_string(line) + ": "; }
+  std::string Where(int line) const {
+    return (scratch_.Path() / "p.toml").string() + ":" + std::to_string(line) + ": ";
+  }
 
   tvtest::ScratchFolder scratch_;
 };
@@ -64,7 +66,7 @@ TEST_F(ScriptCheckFixture, TextsTheEngineWouldRefuseStopTheBuildWithLineAndKey) 
 TEST_F(ScriptCheckFixture, TextsTheEngineTakesLoadWithTheirWarnings) {
   tvtest::WriteText(scratch_.Path() / "app.exe", "x");
   struct Case {
-    const char* body;  // from line 4 on
+    const char* body;                   // from line 4 on
     std::vector<std::string> warnings;  // in any order
   };
   const Case cases[] = {
@@ -132,9 +134,10 @@ TEST_F(ScriptCheckFixture, DatesNoCalendarHoldsAreWarnings) {
   tvtest::WriteText(scratch_.Path() / "app.exe", "x");
   Project p;
   std::string error;
-  ASSERT_TRUE(Load("[uninstall]\nuninstaller_date = { year = 2024, month = 2, day = 30 }\n"
-                   "[[files]]\nsource = \"app.exe\"\ndate = [2024, 13, 1, 0, 0, 0]\n",
-                   p, error))
+  ASSERT_TRUE(
+      Load("[uninstall]\nuninstaller_date = { year = 2024, month = 2, day = 30 }\n"
+           "[[files]]\nsource = \"app.exe\"\ndate = [2024, 13, 1, 0, 0, 0]\n",
+           p, error))
       << error;
   ASSERT_EQ(p.warnings.size(), 2u) << ::testing::PrintToString(p.warnings);
   const std::string dateOfFile = Where(8) + "files[0].date: the month of 2024-13-1 0:0:0 is outside 1 to 12";
@@ -145,9 +148,11 @@ TEST_F(ScriptCheckFixture, DatesNoCalendarHoldsAreWarnings) {
     int32_t y, mo, d, h, mi, s;
     bool ok;
   };
-  for (const Case c : {Case{2024, 2, 29, 23, 59, 59, true}, Case{2023, 2, 29, 0, 0, 0, false}, Case{2024, 1, 1, -1, 0, 0, true},
-                       Case{1600, 1, 1, 0, 0, 0, false}, Case{2024, 1, 1, 24, 0, 0, false}, Case{2024, 1, 1, 0, 60, 0, false}}) {
-    EXPECT_EQ(DateProblem(c.y, c.mo, c.d, c.h, c.mi, c.s).empty(), c.ok) << c.y << "-" << c.mo << "-" << c.d << " " << c.h;
+  for (const Case c :
+       {Case{2024, 2, 29, 23, 59, 59, true}, Case{2023, 2, 29, 0, 0, 0, false}, Case{2024, 1, 1, -1, 0, 0, true},
+        Case{1600, 1, 1, 0, 0, 0, false}, Case{2024, 1, 1, 24, 0, 0, false}, Case{2024, 1, 1, 0, 60, 0, false}}) {
+    EXPECT_EQ(DateProblem(c.y, c.mo, c.d, c.h, c.mi, c.s).empty(), c.ok)
+        << c.y << "-" << c.mo << "-" << c.d << " " << c.h;
   }
 }
 

@@ -65,11 +65,11 @@ TEST(ScriptProject, MinimalProjectGivesAWorkingScript) {
   }
   // Every text number the engine shows has a text; 13 stays empty so that
   // the built-in corruption report (with its code) is shown.
-  const int used[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 14, 15, 16, 17, 18, 19, 20, 21,
-                      22, 23, 24, 25, 26, 27, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 40, 41, 42, 43, 48,
-                      49, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 65, 66, 67, 68, 69, 70, 71, 72, 73,
-                      74, 75, 76, 77, 78, 79, 80, 81, 82, 83, 84, 85, 86, 87, 90, 91, 92, 93, 94, 95, 96,
-                      97, 98, 99, 100, 101, 102, 103, 105, 106};
+  const int used[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,  12,  14,  15,  16,  17, 18, 19,
+                      20, 21, 22, 23, 24, 25, 26, 27, 29, 30, 31, 32,  33,  34,  35,  36,  37, 38, 40,
+                      41, 42, 43, 48, 49, 52, 53, 54, 55, 56, 57, 58,  59,  60,  61,  62,  65, 66, 67,
+                      68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79,  80,  81,  82,  83,  84, 85, 86,
+                      87, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 100, 101, 102, 103, 105, 106};
   for (int n : used) EXPECT_FALSE(LanguageText(s.Languages, n, 0).IsEmpty()) << "text " << n;
   EXPECT_TRUE(LanguageText(s.Languages, 13, 0).IsEmpty());
 
@@ -254,8 +254,11 @@ TEST(ScriptProject, DumpLoadsBackToTheSameSettings) {
   std::string all;
   for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
   bytes.Publisher = all.c_str();
-  bytes.NoDowngradeBelow = String("1\0" "2", 3);  // a length-prefixed text may hold a NUL
-  bytes.TaskbarText = "\nleading line break";       // multi-line TOML strings would drop it
+  bytes.NoDowngradeBelow = String(
+      "1\0"
+      "2",
+      3);                                      // a length-prefixed text may hold a NUL
+  bytes.TaskbarText = "\nleading line break";  // multi-line TOML strings would drop it
   bytes.WizardText = W(u"\r\n\r\nlike text 4");
   toml::table dumped;
   ScriptSettingsToToml(bytes, dumped);
@@ -292,11 +295,14 @@ TEST(ScriptProject, ErrorsNameFileLineAndKey) {
       {"[[languages]]\ntexts = { 0 = \"a\" }\n", "languages[0].name: every language needs a name"},
       {"[[languages]]\nname = \"x\"\ntexts = { 10000 = \"a\" }\n", "a text number must be 0 to 9999"},
       {"[unknown]\nx = 1\n", "p.toml:1: unknown: unknown table or key"},
-      {"[wizard]\nminimum_status_time = 10000\n", "p.toml:2: wizard.minimum_status_time: the value 10000 is outside 0 to 9999"},
+      {"[wizard]\nminimum_status_time = 10000\n",
+       "p.toml:2: wizard.minimum_status_time: the value 10000 is outside 0 to 9999"},
       {"[background]\n\npicture_size = 101\n", "p.toml:3: background.picture_size: the value 101 is outside 0 to 100"},
-      {"[product]\nno_downgrade_below = \"" + std::string(256, '1') + "\"\n", "product.no_downgrade_below: at most 255"},
+      {"[product]\nno_downgrade_below = \"" + std::string(256, '1') + "\"\n",
+       "product.no_downgrade_below: at most 255"},
       {"[product]\npublisher = \"a\\u0000b\"\n", "p.toml:2: product.publisher: a text cannot hold a NUL"},
-      {"[[conditional_deletions]]\nkind = 200\n", "conditional_deletions[0].kind: the value 200 is outside -128 to 127"},
+      {"[[conditional_deletions]]\nkind = 200\n",
+       "conditional_deletions[0].kind: the value 200 is outside -128 to 127"},
   };
   for (const Case& c : cases) {
     const Loaded p = Load(c.text, "p.toml");
@@ -338,11 +344,13 @@ TEST(ScriptProject, ReferenceDocumentsFilesBuildVariablesTextsAndLintCodes) {
   ASSERT_FALSE(text.empty());
   auto documented = [&](const std::string& what) { return text.find(what) != std::string::npos; };
   for (const char* key : FilesEntryKeys()) EXPECT_TRUE(documented("`" + std::string(key))) << "[[files]] " << key;
-  for (const char* key : BuildTableKeys()) EXPECT_TRUE(documented("| `" + std::string(key) + "` |")) << "[build] " << key;
+  for (const char* key : BuildTableKeys())
+    EXPECT_TRUE(documented("| `" + std::string(key) + "` |")) << "[build] " << key;
   for (const FileRecordName& kind : kFileKindNames) {
     EXPECT_TRUE(documented("| " + std::to_string(kind.value) + " | `" + kind.name + "` |")) << kind.name;
   }
-  for (const auto& names : {std::span<const FileRecordName>(kFileFlagNames), std::span<const FileRecordName>(kFileConditionNames)}) {
+  for (const auto& names :
+       {std::span<const FileRecordName>(kFileFlagNames), std::span<const FileRecordName>(kFileConditionNames)}) {
     for (const FileRecordName& name : names) EXPECT_TRUE(documented("`" + std::string(name.name) + "`")) << name.name;
   }
   for (const PathVariableRow& row : kPathVariableRows) {
@@ -358,17 +366,20 @@ TEST(ScriptProject, ReferenceDocumentsFilesBuildVariablesTextsAndLintCodes) {
       else if (*c == '|') shown += "\\|";
       else shown += *c;
     }
-    const std::string row = "| " + std::to_string(t.number) + " | " + (shown.empty() ? "(empty)" : "`" + shown + "`") + " |";
+    const std::string row =
+        "| " + std::to_string(t.number) + " | " + (shown.empty() ? "(empty)" : "`" + shown + "`") + " |";
     EXPECT_TRUE(documented(row)) << row;
   }
   for (uint32_t type : {kEntryString, kEntryExpandString, kEntryBinary, kEntryDword, kEntryQword}) {
     EXPECT_TRUE(documented("| " + std::to_string(type) + " | ")) << "registry value type " << type;
   }
-  for (const char* section : {"## [[files]]", "## [build]", "## Path variables", "## Registry lines and value types",
-                              "## Association modes", "## Firewall entries", "## Conditional deletions", "## lint codes"}) {
+  for (const char* section :
+       {"## [[files]]", "## [build]", "## Path variables", "## Registry lines and value types", "## Association modes",
+        "## Firewall entries", "## Conditional deletions", "## lint codes"}) {
     EXPECT_TRUE(documented(section)) << section;
   }
-  for (const char* mode : {"0 takes the extension over", "1 also", "2 only lists"}) EXPECT_TRUE(documented(mode)) << mode;
+  for (const char* mode : {"0 takes the extension over", "1 also", "2 only lists"})
+    EXPECT_TRUE(documented(mode)) << mode;
   for (const LintRule& rule : kLintRules) {
     EXPECT_TRUE(documented("| `" + std::string(rule.code) + "` | `" + rule.name + "` |")) << rule.code;
   }

@@ -52,8 +52,8 @@ TEST(WizardPictures, AreBitmapsOfTheirControlsThatTheEngineReads) {
     ASSERT_GT(file.Length(), 54);
     EXPECT_EQ(std::string(file.c_str(), 2), "BM");
     EXPECT_EQ(U32(file, 2), static_cast<uint32_t>(file.Length()));  // the file size
-    EXPECT_EQ(U32(file, 10), 54u);                                   // the pixels' offset
-    EXPECT_EQ(U32(file, 14), 40u);                                   // the info header
+    EXPECT_EQ(U32(file, 10), 54u);                                  // the pixels' offset
+    EXPECT_EQ(U32(file, 14), 40u);                                  // the info header
     EXPECT_EQ(file.Length(), 54 + ((c.width * 3 + 3) & ~3) * c.height);
     BackgroundPicture read;
     ASSERT_TRUE(ReadBitmapFile(file, read));
@@ -154,7 +154,8 @@ TEST(WizardPictures, ProjectKeysChooseTheBuiltInTheirOwnOrNone) {
     toml::table root;
     ScriptSettingsToToml(s, root);
     const toml::table* wizard = root["wizard"].as_table();
-    const bool builtIn = s.SidePicture.Equal(DrawSidePicture("Demo")) && s.BannerPicture.Equal(DrawBannerPicture("Demo"));
+    const bool builtIn = s.SidePicture.Equal(DrawSidePicture("Demo")) &&
+                         s.BannerPicture.Equal(DrawBannerPicture("Demo"));
     EXPECT_EQ(wizard == nullptr, builtIn);
     std::ostringstream text;
     text << toml::toml_formatter{root, kDumpFormatFlags};

@@ -17,9 +17,9 @@ TEST(EngineCrashDialogTest, ExceptionDlgIsInTheEngine) {
   ASSERT_NE(words, nullptr);
   EXPECT_EQ(words[0], 1);
   EXPECT_EQ(words[1], 0xFFFF);
-  EXPECT_EQ(words[8], 10);   // controls
-  EXPECT_EQ(words[11], 279); // width
-  EXPECT_EQ(words[12], 242); // height
+  EXPECT_EQ(words[8], 10);    // controls
+  EXPECT_EQ(words[11], 279);  // width
+  EXPECT_EQ(words[12], 242);  // height
   FreeLibrary(engine);
 }
 

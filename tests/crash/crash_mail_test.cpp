@@ -20,8 +20,9 @@ TEST(CrashMailTest, HeadersHoldTheExtraHeaderAndTheAddressLinesOnlyWithAnAddress
 }
 
 TEST(CrashMailTest, AnAddressCannotAddHeaderLinesOfItsOwn) {
-  EXPECT_EQ(Text(CrashMailHeaders("", "me@example.org\r\nBcc: all@example.org")),
-            "X-Exception-Email: me@example.orgBcc: all@example.org\r\nReply-To: me@example.orgBcc: all@example.org\r\n");
+  EXPECT_EQ(
+      Text(CrashMailHeaders("", "me@example.org\r\nBcc: all@example.org")),
+      "X-Exception-Email: me@example.orgBcc: all@example.org\r\nReply-To: me@example.orgBcc: all@example.org\r\n");
 }
 
 TEST(CrashMailTest, BodySubjectAndTheFieldsInOrder) {

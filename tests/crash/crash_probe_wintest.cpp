@@ -183,8 +183,8 @@ std::wstring ControlText(HWND dialog, int id) {
   SendMessageTimeoutW(control, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length);
   std::wstring text(length + 1, L'\0');
   DWORD_PTR got = 0;
-  SendMessageTimeoutW(control, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
-                      5000, &got);
+  SendMessageTimeoutW(control, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG, 5000,
+                      &got);
   text.resize(got);
   return text;
 }
@@ -211,7 +211,8 @@ TEST_F(CrashProbeTest, CopyReportPutsTheShownReportOnTheClipboardAndNoSenderDisa
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process{};
   std::string command = tvtest::Quote(TV_CRASH_PROBE) + " write " + tvtest::Quote(folder) + " - -";
-  ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+  ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                             &process));
   FindDialog search{process.dwProcessId, nullptr};
   for (int i = 0; i < 600 && !search.found; ++i) {
     Sleep(100);
@@ -259,8 +260,9 @@ TEST(CompletionNotificationProbeTest, RequestIsMadeWithTheEncodedVersionBeforeTh
   options.maxDialogs = 0;
   options.timeoutSeconds = 60;
   const std::string address = server.Url("/done?product=probe&v=%Version%");
-  const tvtest::ProgramRun run = tvtest::RunProgram(
-      tvtest::Quote(TV_CRASH_PROBE) + " notify " + tvtest::Quote(address) + " \"2.0 beta&1\"", options);
+  const tvtest::ProgramRun run =
+      tvtest::RunProgram(tvtest::Quote(TV_CRASH_PROBE) + " notify " + tvtest::Quote(address) + " \"2.0 beta&1\"",
+                         options);
   ASSERT_TRUE(run.started);
   EXPECT_FALSE(run.timedOut);
   EXPECT_EQ(run.exitCode, 0u);

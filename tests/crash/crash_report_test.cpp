@@ -146,7 +146,7 @@ TEST(CrashTextsTest, OfficeNamesAndStackLines) {
   const struct {
     int number;
     const char* name;
-  } names[] = {{7, "97"}, {8, "98"}, {9, "2000"}, {10, "XP"}, {11, "2003"}, {12, "2007"},
+  } names[] = {{7, "97"}, {8, "98"},    {9, "2000"},  {10, "XP"},   {11, "2003"}, {12, "2007"},
                {13, ""},  {14, "2010"}, {15, "2013"}, {16, "2016"}, {17, ""}};
   for (const auto& n : names) EXPECT_STREQ(OfficeReleaseName(n.number), n.name) << n.number;
 

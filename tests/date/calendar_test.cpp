@@ -74,8 +74,8 @@ TEST(Calendar, DayNumbersAreContiguousAndInvertible) {
         const int32_t number = DayNumberFromDate(month, day, year);
         const CalendarDate back = DateFromDayNumber(number);
         if (number != expected || back.month != month || back.day != day || back.year != year) {
-          ADD_FAILURE() << month << "/" << day << "/" << year << " -> " << number << " (expected "
-                        << expected << ") -> " << back.month << "/" << back.day << "/" << back.year;
+          ADD_FAILURE() << month << "/" << day << "/" << year << " -> " << number << " (expected " << expected
+                        << ") -> " << back.month << "/" << back.day << "/" << back.year;
           ++failures;
         }
         expected = number + 1;
@@ -93,7 +93,7 @@ TEST(Calendar, LeapYears) {
   constexpr LeapCase kCases[] = {
       {2000, true}, {1900, false}, {2100, false}, {2024, true}, {2026, false}, {1600, true},
       {1500, true},  // Julian: every fourth year
-      {1300, true},  {1582, false}, {1584, true}, {-4, true}, {-1, false}, {-8, true},
+      {1300, true}, {1582, false}, {1584, true},  {-4, true},   {-1, false},   {-8, true},
   };
   for (const LeapCase& c : kCases) {
     EXPECT_EQ(IsLeapYear(c.year), c.leap) << c.year;
@@ -108,12 +108,15 @@ struct ValidityCase {
 
 TEST(Calendar, DateValidity) {
   constexpr ValidityCase kCases[] = {
-      {2, 29, 1900, false}, {2, 29, 2000, true},  {2, 29, 1500, true},  {2, 29, 2026, false},
-      {4, 31, 2026, false}, {4, 30, 2026, true},  {12, 31, 2026, true}, {13, 1, 2026, false},
-      {0, 1, 2026, false},  {1, 0, 2026, false},  {1, 32, 2026, false}, {1, 1, kNoYear, false},
+      {2, 29, 1900, false},      {2, 29, 2000, true},
+      {2, 29, 1500, true},       {2, 29, 2026, false},
+      {4, 31, 2026, false},      {4, 30, 2026, true},
+      {12, 31, 2026, true},      {13, 1, 2026, false},
+      {0, 1, 2026, false},       {1, 0, 2026, false},
+      {1, 32, 2026, false},      {1, 1, kNoYear, false},
       {6, 1, 0, false},  // there is no year 0
-      {1, 1, kFirstYear, true},     {12, 31, kFirstYear - 1, false},
-      {12, 31, kLastYear, true},    {1, 1, kLastYear + 1, false},
+      {1, 1, kFirstYear, true},  {12, 31, kFirstYear - 1, false},
+      {12, 31, kLastYear, true}, {1, 1, kLastYear + 1, false},
   };
   for (const ValidityCase& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.month << "/" << c.day << "/" << c.year);

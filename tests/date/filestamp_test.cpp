@@ -7,8 +7,7 @@
 namespace tv {
 namespace {
 
-FileStamp Stamp(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,
-                int32_t second) {
+FileStamp Stamp(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second) {
   return FileStamp{year, month, day, hour, minute, second};
 }
 

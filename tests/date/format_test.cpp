@@ -51,7 +51,7 @@ struct HourCase {
 // The 12-hour clock around midnight and noon.
 TEST(DateFormat, TwelveHourClock) {
   constexpr HourCase kCases[] = {
-      {0, "12 12 0 00 a a.m."},  {1, "1 01 1 01 a a.m."},    {11, "11 11 11 11 a a.m."},
+      {0, "12 12 0 00 a a.m."},   {1, "1 01 1 01 a a.m."},   {11, "11 11 11 11 a a.m."},
       {12, "12 12 12 12 p p.m."}, {13, "1 01 13 13 p p.m."}, {23, "11 11 23 23 p p.m."},
   };
   for (const HourCase& c : kCases) {
@@ -68,10 +68,10 @@ struct DayCase {
 
 TEST(DateFormat, DayOrdinals) {
   constexpr DayCase kCases[] = {
-      {1, "1st", "First"},         {2, "2nd", "Second"},         {3, "3rd", "Third"},
-      {4, "4th", "Fourth"},        {11, "11th", "Eleventh"},     {12, "12th", "Twelfth"},
-      {13, "13th", "Thirteenth"},  {21, "21st", "Twenty First"}, {22, "22nd", "Twenty Second"},
-      {23, "23rd", "Twenty Third"}, {30, "30th", "Thirtieth"},   {31, "31st", "Thirty First"},
+      {1, "1st", "First"},          {2, "2nd", "Second"},         {3, "3rd", "Third"},
+      {4, "4th", "Fourth"},         {11, "11th", "Eleventh"},     {12, "12th", "Twelfth"},
+      {13, "13th", "Thirteenth"},   {21, "21st", "Twenty First"}, {22, "22nd", "Twenty Second"},
+      {23, "23rd", "Twenty Third"}, {30, "30th", "Thirtieth"},    {31, "31st", "Thirty First"},
   };
   for (const DayCase& c : kCases) {
     const DateTime t = DateTime::FromDate(1, c.day, 2026);

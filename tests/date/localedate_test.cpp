@@ -51,17 +51,13 @@ TEST(LocalePicture, WeekdayName) {
 // An explicit picture gives the same text on every platform.
 TEST(LocaleDate, ExplicitPicture) {
   const DateTime december = DateTime::FromDate(12, 25, 2026);
-  EXPECT_TRUE(SameText(december.FormatLocaleDate(LocaleDateStyle::kLongDefault, false,
-                                                 TV_W("yyyy-MM-dd")),
+  EXPECT_TRUE(SameText(december.FormatLocaleDate(LocaleDateStyle::kLongDefault, false, TV_W("yyyy-MM-dd")),
                        "2026-12-25"));
-  EXPECT_TRUE(SameText(december.FormatLocaleDate(LocaleDateStyle::kLongDefault, false,
-                                                 TV_W("d MMM. yyyy")),
+  EXPECT_TRUE(SameText(december.FormatLocaleDate(LocaleDateStyle::kLongDefault, false, TV_W("d MMM. yyyy")),
                        "25 Dec. 2026"));
   // May is not abbreviated, so it loses the dot.
   const DateTime may = DateTime::FromDate(5, 5, 2026);
-  EXPECT_TRUE(SameText(may.FormatLocaleDate(LocaleDateStyle::kLongDefault, false,
-                                            TV_W("d MMM. yyyy")),
-                       "5 May 2026"));
+  EXPECT_TRUE(SameText(may.FormatLocaleDate(LocaleDateStyle::kLongDefault, false, TV_W("d MMM. yyyy")), "5 May 2026"));
   EXPECT_TRUE(DateTime().FormatLocaleDate().IsEmpty());
 }
 

@@ -130,18 +130,12 @@ TEST(NumberText, Fractions) {
 
 TEST(NumberText, YearsInWords) {
   constexpr WordsCase kCases[] = {
-      {1999, "Nineteen Ninety Nine"},
-      {1905, "Nineteen Oh Five"},
-      {2010, "Twenty Ten"},
-      {2026, "Twenty Twenty Six"},
-      {2000, "Two Thousand"},
-      {2005, "Two Thousand Five"},
-      {1900, "Nineteen Hundred"},
-      {1066, "Ten Sixty Six"},
-      {1001, "One Thousand One"},
-      {101, "One Oh One"},
-      {100, "One Hundred"},
-      {10000, "Ten Thousand"},
+      {1999, "Nineteen Ninety Nine"}, {1905, "Nineteen Oh Five"},
+      {2010, "Twenty Ten"},           {2026, "Twenty Twenty Six"},
+      {2000, "Two Thousand"},         {2005, "Two Thousand Five"},
+      {1900, "Nineteen Hundred"},     {1066, "Ten Sixty Six"},
+      {1001, "One Thousand One"},     {101, "One Oh One"},
+      {100, "One Hundred"},           {10000, "Ten Thousand"},
       {-44, "Negative Forty Four"},
   };
   for (const WordsCase& c : kCases) {
@@ -185,9 +179,8 @@ TEST(NumberText, OrdinalSuffixes) {
   constexpr struct {
     int64_t n;
     const char* suffix;
-  } kCases[] = {{1, "st"},   {2, "nd"},   {3, "rd"},   {4, "th"},   {11, "th"},  {12, "th"},
-                {13, "th"},  {21, "st"},  {22, "nd"},  {23, "rd"},  {101, "st"}, {111, "th"},
-                {112, "th"}, {0, "th"}};
+  } kCases[] = {{1, "st"},  {2, "nd"},  {3, "rd"},  {4, "th"},   {11, "th"},  {12, "th"},  {13, "th"},
+                {21, "st"}, {22, "nd"}, {23, "rd"}, {101, "st"}, {111, "th"}, {112, "th"}, {0, "th"}};
   for (const auto& c : kCases) {
     EXPECT_STREQ(OrdinalSuffix(c.n), c.suffix) << c.n;
   }

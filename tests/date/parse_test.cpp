@@ -33,7 +33,7 @@ TEST(DateParse, Forms) {
       {"December 1st, 2026", 12, 1, 2026},
       {"Dec 2nd 2026", 12, 2, 2026},
       {"Dec 3rd, 26", 12, 3, 2026},
-      {"Wed 4th", 0, 0, 0},  // no month
+      {"Wed 4th", 0, 0, 0},            // no month
       {"December 2026", 12, 1, 2026},  // no day: the number is the year
       {"12/2026", 12, 1, 2026},        // two numbers: month and year
       {"2026/12", 12, 1, 2026},
@@ -67,8 +67,8 @@ TEST(DateParse, DayFirstOption) {
 }
 
 TEST(DateParse, FailuresClearTheDate) {
-  for (const char* text : {"", "   ", "hello", "13/1/2026", "2/29/2026", "2/30/2000", "12/",
-                           "Friday", "Decembre 5, 2026", "12:30", "Dec", "1/1/99999999999"}) {
+  for (const char* text : {"", "   ", "hello", "13/1/2026", "2/29/2026", "2/30/2000", "12/", "Friday",
+                           "Decembre 5, 2026", "12:30", "Dec", "1/1/99999999999"}) {
     SCOPED_TRACE(text);
     DateTime t = DateTime::FromDate(1, 1, 2000);
     EXPECT_FALSE(t.ParseDate(text, In2026()));
@@ -128,16 +128,13 @@ struct TimeCase {
 
 TEST(TimeParse, Forms) {
   constexpr TimeCase kCases[] = {
-      {"12:30 pm", true, 12, 30, 0},     {"12:30 am", true, 0, 30, 0},
-      {"7:05p", true, 19, 5, 0},         {"7:05a", true, 7, 5, 0},
-      {"4:05:09p", true, 16, 5, 9},      {"16:05:09", true, 16, 5, 9},
-      {" 10:00 a.m.", true, 10, 0, 0},   {"10:00 P.M.", true, 22, 0, 0},
-      {"11:59:59PM", true, 23, 59, 59},  {"12:00:00 AM", true, 0, 0, 0},
-      {"9:15 :30", true, 9, 15, 30},     {"23:59:59.250", true, 23, 59, 59},
-      {"10:30 PST", true, 10, 30, 0},    // a zone name is not a p.m. mark
-      {"25:00", false, 25, 0, 0},        {"10:60", false, 10, 60, 0},
-      {"noon", false, -1, -1, -1},       {"", false, -1, -1, -1},
-      {"12", false, -1, -1, -1},
+      {"12:30 pm", true, 12, 30, 0},   {"12:30 am", true, 0, 30, 0},   {"7:05p", true, 19, 5, 0},
+      {"7:05a", true, 7, 5, 0},        {"4:05:09p", true, 16, 5, 9},   {"16:05:09", true, 16, 5, 9},
+      {" 10:00 a.m.", true, 10, 0, 0}, {"10:00 P.M.", true, 22, 0, 0}, {"11:59:59PM", true, 23, 59, 59},
+      {"12:00:00 AM", true, 0, 0, 0},  {"9:15 :30", true, 9, 15, 30},  {"23:59:59.250", true, 23, 59, 59},
+      {"10:30 PST", true, 10, 30, 0},  // a zone name is not a p.m. mark
+      {"25:00", false, 25, 0, 0},      {"10:60", false, 10, 60, 0},    {"noon", false, -1, -1, -1},
+      {"", false, -1, -1, -1},         {"12", false, -1, -1, -1},
   };
   for (const TimeCase& c : kCases) {
     SCOPED_TRACE(c.text);
@@ -159,8 +156,8 @@ TEST(DateTimeParse, NumericZonesToUtc) {
   constexpr DateTimeCase kCases[] = {
       {"Fri, 25 Dec 2026 10:00:00 +0100", 12, 25, 2026, 9, 0, 0},
       {"Fri, 25 Dec 2026 10:00:00 -0530", 12, 25, 2026, 15, 30, 0},
-      {"12/25/26 00:30 +0100", 12, 24, 2026, 23, 30, 0},   // back over midnight
-      {"12/31/26 23:30 -0100", 1, 1, 2027, 0, 30, 0},      // on into the new year
+      {"12/25/26 00:30 +0100", 12, 24, 2026, 23, 30, 0},  // back over midnight
+      {"12/31/26 23:30 -0100", 1, 1, 2027, 0, 30, 0},     // on into the new year
       {"Fri, 25 Dec 2026 10:00:00 GMT", 12, 25, 2026, 10, 0, 0},
       {"2026-12-25T10:00:00Z", 12, 25, 2026, 10, 0, 0},
       {"2026-12-25T10:00:00.5+01:00", 12, 25, 2026, 9, 0, 0},
@@ -187,7 +184,7 @@ TEST(DateTimeParse, WithoutZoneTheTimeIsKept) {
       {"12/25/2026, 12:30 am", 12, 25, 2026, 0, 30, 0},
       {"Dec 25, 2026: 16:05:09", 12, 25, 2026, 16, 5, 9},
       {"25-Dec-2026 4:05:09p", 12, 25, 2026, 16, 5, 9},
-      {"12/25 10:30", 12, 1, 2025, 10, 30, 0},  // two numbers: month and year
+      {"12/25 10:30", 12, 1, 2025, 10, 30, 0},   // two numbers: month and year
       {"Dec 25 10:30", 12, 1, 2025, 10, 30, 0},  // the day is taken as the year
   };
   for (const DateTimeCase& c : kCases) {

@@ -23,8 +23,8 @@ class CentralEuropeanZone : public testing::Test {
   void SetUp() override {
 #ifdef _WIN32
     TIME_ZONE_INFORMATION info{};
-    if (GetTimeZoneInformation(&info) == TIME_ZONE_ID_INVALID || info.Bias != -60 ||
-        info.DaylightBias != -60 || info.DaylightDate.wMonth != 3) {
+    if (GetTimeZoneInformation(&info) == TIME_ZONE_ID_INVALID || info.Bias != -60 || info.DaylightBias != -60 ||
+        info.DaylightDate.wMonth != 3) {
       GTEST_SKIP() << "the system's zone is not Central European (run with TZ=Europe/Berlin)";
     }
 #else
@@ -61,11 +61,11 @@ TEST_F(CentralEuropeanZone, OffsetOfADate) {
   const LocalOffset kCases[] = {
       {DateTime::FromDateAndTime(12, 17, 2026, 16, 5, 9), 60},
       {DateTime::FromDateAndTime(7, 4, 2026, 10, 0, 0), 120},
-      {DateTime::FromDateAndTime(3, 29, 2026, 1, 30, 0), 60},   // just before the change
-      {DateTime::FromDateAndTime(3, 29, 2026, 4, 0, 0), 120},   // just after it
+      {DateTime::FromDateAndTime(3, 29, 2026, 1, 30, 0), 60},  // just before the change
+      {DateTime::FromDateAndTime(3, 29, 2026, 4, 0, 0), 120},  // just after it
       {DateTime::FromDateAndTime(10, 25, 2026, 4, 0, 0), 60},
-      {DateTime::FromDateAndTime(6, 1, 2019, 12, 0, 0), 120},   // another year's rules
-      {DateTime::FromDate(7, 4, 2026), 120},                    // no time: noon
+      {DateTime::FromDateAndTime(6, 1, 2019, 12, 0, 0), 120},  // another year's rules
+      {DateTime::FromDate(7, 4, 2026), 120},                   // no time: noon
   };
   for (const LocalOffset& c : kCases) {
     EXPECT_EQ(c.local.TimeZoneOffset(), c.offset) << c.local.Format("m/d/yy H:ii").c_str();

@@ -8,9 +8,7 @@
 namespace tv {
 namespace {
 
-int64_t MinutesOf(const SYSTEMTIME& st) {
-  return DateTimeFromSystemTime(st).Seconds() / 60;
-}
+int64_t MinutesOf(const SYSTEMTIME& st) { return DateTimeFromSystemTime(st).Seconds() / 60; }
 
 // Noon UTC on the 1st and 15th of every month over ten years: far from the
 // transitions, where a local time would be ambiguous.
@@ -27,8 +25,7 @@ TEST(ZoneOffsetWin, MatchesTheSystemsLocalTime) {
         SYSTEMTIME local{};
         ASSERT_TRUE(SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local));
         const int64_t expected = MinutesOf(local) - MinutesOf(utc);
-        EXPECT_EQ(DateTimeFromSystemTime(local).TimeZoneOffset(), expected)
-            << year << "-" << month << "-" << day;
+        EXPECT_EQ(DateTimeFromSystemTime(local).TimeZoneOffset(), expected) << year << "-" << month << "-" << day;
         ++checked;
       }
     }

@@ -59,11 +59,11 @@ TEST(WidenButtonRowLeftwards, GrowsToTheLeftKeepingTheRightEdgeAndTheGaps) {
     int okLeft, okWidth, cancelLeft, cancelWidth;
   };
   const Case cases[] = {
-      {0, 0, 324, 104, 440, 104},     // captions fit: nothing moves
-      {150, 0, 278, 150, 440, 104},   // OK grows to the left alone
-      {0, 130, 298, 104, 414, 130},   // Cancel grows, OK moves along
-      {120, 130, 282, 120, 414, 130}, // both
-      {90, 80, 324, 104, 440, 104},   // narrower needs never shrink
+      {0, 0, 324, 104, 440, 104},      // captions fit: nothing moves
+      {150, 0, 278, 150, 440, 104},    // OK grows to the left alone
+      {0, 130, 298, 104, 414, 130},    // Cancel grows, OK moves along
+      {120, 130, 282, 120, 414, 130},  // both
+      {90, 80, 324, 104, 440, 104},    // narrower needs never shrink
   };
   for (const Case& c : cases) {
     std::vector<ButtonBox> row = {{440, 394, 104, 28, c.cancelNeeds}, {324, 394, 104, 28, c.okNeeds}};

@@ -32,8 +32,8 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"QuotedBlanks", "/d:\"C:\\Program Files\\App\" /a", {"/d:\"C:\\Program Files\\App\"", "/a"}},
         SplitCase{"QuoteInsideAtom", "/r:\"a b\"c d", {"/r:\"a b\"c", "d"}},
         SplitCase{"UnclosedQuoteRunsToEnd", "/n:\"My App /a", {"/n:\"My App /a"}},
-        SplitCase{"TwoQuotedParts", "/b1:\"x y\"\"z w\"", {"/b1:\"x y\"\"z w\""}},
-        SplitCase{"LoneQuote", "\"", {"\""}}, SplitCase{"EmptyQuotes", "\"\" /a", {"\"\"", "/a"}},
+        SplitCase{"TwoQuotedParts", "/b1:\"x y\"\"z w\"", {"/b1:\"x y\"\"z w\""}}, SplitCase{"LoneQuote", "\"", {"\""}},
+        SplitCase{"EmptyQuotes", "\"\" /a", {"\"\"", "/a"}},
         SplitCase{"LineBreaksSeparate", "/a\r\n/MIN", {"/a", "/MIN"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -146,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
         AtomCase{"MinShort", "/mi", AtomResult::Illegal, {}},
         AtomCase{"MinLonger", "/minimal", AtomResult::Illegal, {}},
         // Quoted and unquoted overrides give the same value.
-        AtomCase{"FolderQuoted", "/d:\"C:\\Program Files\\App\"", AtomResult::Applied, Folder("C:\\Program Files\\App")},
+        AtomCase{"FolderQuoted", "/d:\"C:\\Program Files\\App\"", AtomResult::Applied,
+                 Folder("C:\\Program Files\\App")},
         AtomCase{"FolderPlain", "/D:C:\\App", AtomResult::Applied, Folder("C:\\App")},
         AtomCase{"FolderOpenQuoteOnly", "/d:\"C:\\App", AtomResult::Applied, Folder("\"C:\\App")},
         AtomCase{"FolderLoneQuote", "/d:\"", AtomResult::Applied, Folder("\"")},
@@ -228,15 +229,15 @@ TEST_P(RefusalTest, GivesReason) {
   EXPECT_EQ(reason, GetParam().reason);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RefusalTest,
-    ::testing::Values(RefusalCase{"/a setup.ini", "Unexpected command line parameter:\nsetup.ini"},
-                      RefusalCase{"/a \"x y\" /bogus", "Unexpected command line parameter:\n\"x y\""},
-                      // The atom as typed, minus its switch character.
-                      RefusalCase{"-Bogus /a", "Illegal command line atom:\nBogus"},
-                      RefusalCase{"/ab", "Illegal command line atom:\nab"},
-                      RefusalCase{"/x:\"a b\"", "Illegal command line atom:\nx:\"a b\""},
-                      RefusalCase{"/100%s%n", "Illegal command line atom:\n100%s%n"}));
+INSTANTIATE_TEST_SUITE_P(Cases, RefusalTest,
+                         ::testing::Values(RefusalCase{"/a setup.ini", "Unexpected command line parameter:\nsetup.ini"},
+                                           RefusalCase{"/a \"x y\" /bogus",
+                                                       "Unexpected command line parameter:\n\"x y\""},
+                                           // The atom as typed, minus its switch character.
+                                           RefusalCase{"-Bogus /a", "Illegal command line atom:\nBogus"},
+                                           RefusalCase{"/ab", "Illegal command line atom:\nab"},
+                                           RefusalCase{"/x:\"a b\"", "Illegal command line atom:\nx:\"a b\""},
+                                           RefusalCase{"/100%s%n", "Illegal command line atom:\n100%s%n"}));
 
 TEST(ApplyQuietAtoms, RefusedLineKeepsQuietModeAndLogWhereverTheyStand) {
   CommandLineValues values;

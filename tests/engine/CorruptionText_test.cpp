@@ -22,8 +22,7 @@ TEST_P(CorruptionTextTest, FillsCodeOnly) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CorruptionTextTest,
     ::testing::Values(TextCase{L"Beschädigt.\r\n\r\nFehlercode: %d", 25, L"Beschädigt.\r\n\r\nFehlercode: 25"},
-                      TextCase{L"No code here", 20, L"No code here"},
-                      TextCase{L"%d and %d", 43, L"43 and %d"},
+                      TextCase{L"No code here", 20, L"No code here"}, TextCase{L"%d and %d", 43, L"43 and %d"},
                       TextCase{L"100%% broken (%d)", 9, L"100% broken (9)"},
                       // Other conversions stay as written instead of reading
                       // arguments that are not there.

@@ -191,11 +191,16 @@ TEST(MessageBoxHook, LaterBoxOfTheThreadIsNotChanged) {
 
 std::wstring GermanButtons(int number) {
   switch (number) {
-    case langtext::kYes: return L"Ja, bitte";
-    case langtext::kNo: return L"Nein, danke";
-    case langtext::kCancel: return L"Abbrechen";
-    case langtext::kRetry: return L"Wiederholen";
-    default: return {};
+    case langtext::kYes:
+      return L"Ja, bitte";
+    case langtext::kNo:
+      return L"Nein, danke";
+    case langtext::kCancel:
+      return L"Abbrechen";
+    case langtext::kRetry:
+      return L"Wiederholen";
+    default:
+      return {};
   }
 }
 

@@ -39,13 +39,13 @@ TEST(QuietBoxAnswers, NoticesGetOkAndQuestionsTheirEndingAnswer) {
     bool declines;
   };
   const Case cases[] = {
-      {0x00 | 0x10, boxanswer::kOk, false},       // MB_OK | MB_ICONERROR
-      {0x01 | 0x20, boxanswer::kCancel, true},    // MB_OKCANCEL | MB_ICONQUESTION
-      {0x02, boxanswer::kAbort, true},            // MB_ABORTRETRYIGNORE
-      {0x03, boxanswer::kCancel, true},           // MB_YESNOCANCEL
-      {0x04 | 0x20, boxanswer::kNo, true},        // MB_YESNO | MB_ICONQUESTION
-      {0x05 | 0x30, boxanswer::kCancel, true},    // MB_RETRYCANCEL | MB_ICONWARNING
-      {0x06, boxanswer::kCancel, true},           // MB_CANCELTRYCONTINUE
+      {0x00 | 0x10, boxanswer::kOk, false},           // MB_OK | MB_ICONERROR
+      {0x01 | 0x20, boxanswer::kCancel, true},        // MB_OKCANCEL | MB_ICONQUESTION
+      {0x02, boxanswer::kAbort, true},                // MB_ABORTRETRYIGNORE
+      {0x03, boxanswer::kCancel, true},               // MB_YESNOCANCEL
+      {0x04 | 0x20, boxanswer::kNo, true},            // MB_YESNO | MB_ICONQUESTION
+      {0x05 | 0x30, boxanswer::kCancel, true},        // MB_RETRYCANCEL | MB_ICONWARNING
+      {0x06, boxanswer::kCancel, true},               // MB_CANCELTRYCONTINUE
       {0x05 | 0x00010000, boxanswer::kCancel, true},  // with MB_SETFOREGROUND
   };
   for (const Case& c : cases) {

@@ -22,15 +22,14 @@ TEST_P(TextPlaceholdersTest, Replaces) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextPlaceholdersTest,
-    ::testing::Values(
-        PlaceholderCase{L"<product> has been installed.", L"", L"Acme <os> Tools has been installed."},
-        PlaceholderCase{L"<product> and <product>", L"", L"Acme <os> Tools and Acme <os> Tools"},
-        // Without a description the product name stands in.
-        PlaceholderCase{L"About <description>", L"", L"About Acme <os> Tools"},
-        PlaceholderCase{L"About <description>", L"Tools for <product>", L"About Tools for <product>"},
-        PlaceholderCase{L"Needs <os> or later", L"", L"Needs Windows 10 Pro x64 or later"},
-        PlaceholderCase{L"<Product> <prod <os", L"", L"<Product> <prod <os"},
-        PlaceholderCase{L"", L"", L""}));
+    ::testing::Values(PlaceholderCase{L"<product> has been installed.", L"", L"Acme <os> Tools has been installed."},
+                      PlaceholderCase{L"<product> and <product>", L"", L"Acme <os> Tools and Acme <os> Tools"},
+                      // Without a description the product name stands in.
+                      PlaceholderCase{L"About <description>", L"", L"About Acme <os> Tools"},
+                      PlaceholderCase{L"About <description>", L"Tools for <product>", L"About Tools for <product>"},
+                      PlaceholderCase{L"Needs <os> or later", L"", L"Needs Windows 10 Pro x64 or later"},
+                      PlaceholderCase{L"<Product> <prod <os", L"", L"<Product> <prod <os"},
+                      PlaceholderCase{L"", L"", L""}));
 
 }  // namespace
 }  // namespace tv

@@ -222,13 +222,15 @@ TEST_F(Listing, SpecificationExpansionOnRealFiles) {
   options.lineNumbers = true;
   options.listOptions = listopt::kByName;
   std::string input = "*.txt;missing.txt\r\n*.tmp\r\n" + root + "\\A.TXT";
-  EXPECT_TRUE(ExpandFileSpecifications(String(input.c_str()), String(root.c_str()), options, SystemFileSpecEnvironment(), errors,
-                                       output, total));
+  EXPECT_TRUE(ExpandFileSpecifications(String(input.c_str()), String(root.c_str()), options,
+                                       SystemFileSpecEnvironment(), errors, output, total));
   EXPECT_EQ(Strip(output), (std::vector<std::string>{"a.txt", "B.txt"}));
   EXPECT_EQ(total, 3u);
-  std::string expected = "The file \"missing.txt\" on line 1 does not exist.\r\n"
-                         "The file specification \"*.tmp\" on line 2 does not match any files.\r\n"
-                         "The file \"" + root + "\\a.txt\" occurs more than once.\r\n";
+  std::string expected =
+      "The file \"missing.txt\" on line 1 does not exist.\r\n"
+      "The file specification \"*.tmp\" on line 2 does not match any files.\r\n"
+      "The file \"" +
+      root + "\\a.txt\" occurs more than once.\r\n";
   EXPECT_EQ(std::string(errors.c_str()), expected);
 
   errors.Clear();

@@ -154,13 +154,14 @@ TEST(DiskFileOpen, DispositionsSharingAndTestOnly) {
   // Others may read while we only read: they may then also write.
   DiskFile reader, other;
   ASSERT_EQ(reader.OpenW(path.c_str(), open::kExistingOnly | open::kReadOnly | open::kShareRead), 0);
-  EXPECT_EQ(other.OpenW(path.c_str(), open::kExistingOnly | open::kShareRead | open::kShareWrite | open::kNoLockRetry), 0);
+  EXPECT_EQ(other.OpenW(path.c_str(), open::kExistingOnly | open::kShareRead | open::kShareWrite | open::kNoLockRetry),
+            0);
   other.Close();
   reader.Close();
   // Without sharing nobody else gets in.
   ASSERT_EQ(reader.OpenW(path.c_str(), open::kExistingOnly), 0);
-  EXPECT_EQ(other.OpenW(path.c_str(), open::kExistingOnly | open::kReadOnly | open::kShareRead |
-                                          open::kShareWrite | open::kNoLockRetry),
+  EXPECT_EQ(other.OpenW(path.c_str(), open::kExistingOnly | open::kReadOnly | open::kShareRead | open::kShareWrite |
+                                          open::kNoLockRetry),
             5);
   // Write only: reading is refused by the object itself.
   reader.Close();
@@ -321,8 +322,20 @@ TEST(DiskFileText, EnsureEndsWithLineBreak) {
       {"a\n", LineBreakText::k8Bit, "a\n"},
       {"a\r", LineBreakText::k8Bit, "a\r"},
       {std::string("\xFF\xFE", 2), LineBreakText::kUtf16LE, std::string("\xFF\xFE", 2)},
-      {std::string("\xFF\xFE" "a\0", 4), LineBreakText::kUtf16LE, std::string("\xFF\xFE" "a\0\r\0\n\0", 8)},
-      {std::string("\xFF\xFE" "\n\0", 4), LineBreakText::kUtf16LE, std::string("\xFF\xFE" "\n\0", 4)},
+      {std::string("\xFF\xFE"
+                   "a\0",
+                   4),
+       LineBreakText::kUtf16LE,
+       std::string("\xFF\xFE"
+                   "a\0\r\0\n\0",
+                   8)},
+      {std::string("\xFF\xFE"
+                   "\n\0",
+                   4),
+       LineBreakText::kUtf16LE,
+       std::string("\xFF\xFE"
+                   "\n\0",
+                   4)},
       {std::string("\xFE\xFF", 2), LineBreakText::kUtf16BE, std::string("\xFE\xFF", 2)},
       {std::string("\xFE\xFF\0a", 4), LineBreakText::kUtf16BE, std::string("\xFE\xFF\0a\0\r\0\n", 8)},
   };

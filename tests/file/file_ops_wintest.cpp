@@ -136,8 +136,10 @@ TEST(CopyFiles, OptionBits) {
   EXPECT_EQ(ReadAll(dir / L"x\\y\\c.txt"), "source");
   EXPECT_TRUE(CopyFileWithOptionsW(source.c_str(), (dir / L"x").c_str(), copyopt::kTargetIsDir));
   EXPECT_EQ(ReadAll(dir / L"x\\a.txt"), "source");
-  EXPECT_TRUE(CopyFileWithOptionsW(source.c_str(), (dir / L"x").c_str(), copyopt::kTargetIsDir | copyopt::kNumberedName));
-  EXPECT_TRUE(CopyFileWithOptionsW(source.c_str(), (dir / L"x").c_str(), copyopt::kTargetIsDir | copyopt::kNumberedName));
+  EXPECT_TRUE(CopyFileWithOptionsW(source.c_str(), (dir / L"x").c_str(),
+                                   copyopt::kTargetIsDir | copyopt::kNumberedName));
+  EXPECT_TRUE(CopyFileWithOptionsW(source.c_str(), (dir / L"x").c_str(),
+                                   copyopt::kTargetIsDir | copyopt::kNumberedName));
   EXPECT_TRUE(Exists(dir / L"x\\a(2).txt"));
   EXPECT_TRUE(Exists(dir / L"x\\a(3).txt"));
   EXPECT_FALSE(CopyFileWithOptionsW(L"", target.c_str(), 0));
@@ -172,12 +174,14 @@ TEST(MoveFiles, OptionBits) {
   a = fresh(L"a.txt", "A2");
   EXPECT_TRUE(MoveFileWithOptionsW(a.c_str(), b.c_str(), moveopt::kTargetMustExist));
   EXPECT_EQ(ReadAll(b), "A2");
-  EXPECT_TRUE(MoveFileWithOptionsW(b.c_str(), (dir / L"sub\\deep").c_str(), moveopt::kTargetIsDir | moveopt::kCreateTargetDir));
+  EXPECT_TRUE(MoveFileWithOptionsW(b.c_str(), (dir / L"sub\\deep").c_str(),
+                                   moveopt::kTargetIsDir | moveopt::kCreateTargetDir));
   EXPECT_EQ(ReadAll(dir / L"sub\\deep\\b.txt"), "A2");
   EXPECT_TRUE(MoveFileWithOptionsW((dir / L"sub\\deep\\b.txt").c_str(), L"..\\up.txt", moveopt::kRelativeToSource));
   EXPECT_EQ(ReadAll(dir / L"sub\\up.txt"), "A2");
   // Another spelling of the same file renames it in place.
-  EXPECT_TRUE(MoveFileWithOptionsW((dir / L"sub\\up.txt").c_str(), (dir / L"sub\\UP.TXT").c_str(), moveopt::kRefuseExisting));
+  EXPECT_TRUE(MoveFileWithOptionsW((dir / L"sub\\up.txt").c_str(), (dir / L"sub\\UP.TXT").c_str(),
+                                   moveopt::kRefuseExisting));
   EXPECT_EQ(ReadAll(dir / L"sub\\UP.TXT"), "A2");
 }
 

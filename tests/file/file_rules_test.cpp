@@ -59,13 +59,17 @@ TEST(FileErrorTable, SystemErrorMapping) {
     int code;
   };
   const Case cases[] = {
-      {.error = 0, .code = 0}, {.error = 2, .code = 3}, {.error = 3, .code = 4},
-      {.error = 3, .missingDrive = true, .code = 21}, {.error = 15, .code = 21}, {.error = 4, .code = 8},
-      {.error = 5, .code = 12}, {.error = 5, .readOnlyWrite = true, .code = 13}, {.error = 21, .code = 20},
-      {.error = 32, .code = 5}, {.error = 51, .code = 19}, {.error = 53, .code = 19},
-      {.error = 64, .code = 19}, {.error = 65, .code = 19}, {.error = 67, .code = 19},
-      {.error = 1203, .code = 19}, {.error = 80, .code = 10}, {.error = 87, .code = 9},
-      {.error = 123, .code = 2}, {.error = 1234, .code = 1}, {.error = 33, .code = 1},
+      {.error = 0, .code = 0},   {.error = 2, .code = 3},
+      {.error = 3, .code = 4},   {.error = 3, .missingDrive = true, .code = 21},
+      {.error = 15, .code = 21}, {.error = 4, .code = 8},
+      {.error = 5, .code = 12},  {.error = 5, .readOnlyWrite = true, .code = 13},
+      {.error = 21, .code = 20}, {.error = 32, .code = 5},
+      {.error = 51, .code = 19}, {.error = 53, .code = 19},
+      {.error = 64, .code = 19}, {.error = 65, .code = 19},
+      {.error = 67, .code = 19}, {.error = 1203, .code = 19},
+      {.error = 80, .code = 10}, {.error = 87, .code = 9},
+      {.error = 123, .code = 2}, {.error = 1234, .code = 1},
+      {.error = 33, .code = 1},
   };
   for (const Case& c : cases) {
     OpenFailureFacts facts;

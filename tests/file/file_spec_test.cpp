@@ -79,7 +79,9 @@ class FakeEnvironment final : public FileSpecEnvironment {
 class FileSpecExpansion : public ::testing::Test {
  protected:
   void SetUp() override {
-    env.files = {{"C:\\root\\a.txt", 10, 3}, {"C:\\root\\b.txt", 20, 1}, {"C:\\root\\c.log", 5, 2},
+    env.files = {{"C:\\root\\a.txt", 10, 3},
+                 {"C:\\root\\b.txt", 20, 1},
+                 {"C:\\root\\c.log", 5, 2},
                  {"C:\\root\\sub\\d.txt", 7, 4}};
     env.directories = {"C:\\root"};
   }
@@ -112,8 +114,9 @@ TEST_F(FileSpecExpansion, RelativeSpecificationWithoutDefaultNamesItsLine) {
 TEST_F(FileSpecExpansion, LineNumbersOnlyForSeveralLines) {
   options.lineNumbers = true;
   Expand("*.tmp");
-  EXPECT_STREQ(errors.c_str(),
-               "The file specification \"*.tmp\" is not an absolute path.  Please include the drive and directory.\r\n");
+  EXPECT_STREQ(
+      errors.c_str(),
+      "The file specification \"*.tmp\" is not an absolute path.  Please include the drive and directory.\r\n");
 }
 
 TEST_F(FileSpecExpansion, NothingMatches) {
@@ -170,9 +173,10 @@ TEST_F(FileSpecExpansion, RelativeFoldersAreNamedOnce) {
   errors.Clear();
   env.listed.clear();
   Expand("sub\\*.txt;more.txt");
-  EXPECT_STREQ(errors.c_str(),
-               "The file specification \"sub\\*.txt\" is not an absolute path.  Please include the drive and directory.\r\n"
-               "The file specification \"more.txt\" is not an absolute path.  Please include the drive and directory.\r\n");
+  EXPECT_STREQ(
+      errors.c_str(),
+      "The file specification \"sub\\*.txt\" is not an absolute path.  Please include the drive and directory.\r\n"
+      "The file specification \"more.txt\" is not an absolute path.  Please include the drive and directory.\r\n");
   EXPECT_TRUE(env.listed.empty());
 }
 

@@ -33,7 +33,10 @@ TEST(PathText, DirectoryPart) {
 
 TEST(PathText, FileNameAndExtension) {
   const UnaryCase names[] = {
-      {"C:\\a\\b.txt", "b.txt"}, {"C:b.txt", "b.txt"}, {"b", "b"}, {"C:\\a\\", ""},
+      {"C:\\a\\b.txt", "b.txt"},
+      {"C:b.txt", "b.txt"},
+      {"b", "b"},
+      {"C:\\a\\", ""},
   };
   for (const auto& c : names) EXPECT_EQ(FileNamePart(c.input), c.expected) << c.input;
   EXPECT_EQ(ExtensionPosition("C:\\a.b\\c"), std::string::npos);
@@ -74,10 +77,16 @@ TEST(PathText, ParentAndCut) {
     const char* expected;
   };
   const Case cases[] = {
-      {"C:\\a\\b", true, "C:\\a"},   {"C:\\a", true, "C:\\"},          {"C:\\a\\", true, "C:\\"},
-      {"C:\\", false, "C:\\"},       {"\\\\srv\\share\\x", true, "\\\\srv\\share"},
-      {"\\\\srv\\share", true, "\\\\srv"}, {"\\\\srv", false, "\\\\srv"}, {"a\\b", true, "a"},
-      {"a", false, "a"},             {"C:a", true, "C:"},
+      {"C:\\a\\b", true, "C:\\a"},
+      {"C:\\a", true, "C:\\"},
+      {"C:\\a\\", true, "C:\\"},
+      {"C:\\", false, "C:\\"},
+      {"\\\\srv\\share\\x", true, "\\\\srv\\share"},
+      {"\\\\srv\\share", true, "\\\\srv"},
+      {"\\\\srv", false, "\\\\srv"},
+      {"a\\b", true, "a"},
+      {"a", false, "a"},
+      {"C:a", true, "C:"},
   };
   for (const auto& c : cases) {
     std::string p = c.input;

@@ -108,16 +108,16 @@ inline ArchiveResult FuzzArchiveInput(const uint8_t* data, size_t size) {
   ArchiveResult result = CheckArchive(source, location, facts);
   if (!result.Ok()) return result;
   ArchiveReader reader(source, location.start, facts, options);
-  RecordFolders folders{"C:\\Program Files\\P", "C:\\Shared", "C:\\Program Files\\P\\u",
-                        "C:\\Windows\\Fonts", "C:\\Windows\\System32"};
+  RecordFolders folders{"C:\\Program Files\\P", "C:\\Shared", "C:\\Program Files\\P\\u", "C:\\Windows\\Fonts",
+                        "C:\\Windows\\System32"};
   while (!reader.AtEnd()) {
     FileRecord record;
     result = reader.Next(record);
     if (!result.Ok()) return result;
     // Touch every view, so one reaching outside its record is caught.
     uint32_t sum = PayloadChecksum(record.data, record.dataSize);
-    for (std::string_view text : {record.name, record.label, record.icon, record.arguments,
-                                  record.destination, record.workingFolder})
+    for (std::string_view text :
+         {record.name, record.label, record.icon, record.arguments, record.destination, record.workingFolder})
       for (char c : text) sum += static_cast<uint8_t>(c);
     std::string target;
     RecordTargetPath(record, folders, target);

@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const tv::String& line = lines[i];
     const tv::RegistryEntryLine entry = tv::ParseRegistryEntryLine(line);
     if (entry.kind == tv::RegistryEntryLine::kValue) {
-      for (uint32_t type : {tv::kEntryString, tv::kEntryExpandString, tv::kEntryBinary, tv::kEntryDword,
-                            tv::kEntryQword, entry.type}) {
+      for (uint32_t type :
+           {tv::kEntryString, tv::kEntryExpandString, tv::kEntryBinary, tv::kEntryDword, tv::kEntryQword, entry.type}) {
         tv::RegistryEntryBytes(type, entry.data, &KeepText);
       }
     }

@@ -24,8 +24,8 @@ RunResult RunCapture(const std::string& commandLine) {
   GetTempPathA(MAX_PATH, tempDir);
   GetTempFileNameA(tempDir, "drv", 0, tempFile);
   SECURITY_ATTRIBUTES sa{sizeof(sa), nullptr, TRUE};
-  HANDLE out = CreateFileA(tempFile, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
-                           CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+  HANDLE out = CreateFileA(tempFile, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_TEMPORARY, nullptr);
   STARTUPINFOA si{};
   si.cb = sizeof(si);
   si.dwFlags = STARTF_USESTDHANDLES;
@@ -34,16 +34,15 @@ RunResult RunCapture(const std::string& commandLine) {
   PROCESS_INFORMATION pi{};
   std::string cmd = commandLine;
   RunResult result;
-  if (CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
-                     &si, &pi)) {
+  if (CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi)) {
     WaitForSingleObject(pi.hProcess, 60000);
     GetExitCodeProcess(pi.hProcess, &result.exitCode);
     CloseHandle(pi.hProcess);
     CloseHandle(pi.hThread);
   }
   CloseHandle(out);
-  HANDLE in = CreateFileA(tempFile, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                          OPEN_EXISTING, 0, nullptr);
+  HANDLE in =
+      CreateFileA(tempFile, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   char buffer[4096];
   DWORD n = 0;
   while (in != INVALID_HANDLE_VALUE && ReadFile(in, buffer, sizeof(buffer), &n, nullptr) && n > 0) {
@@ -68,8 +67,8 @@ TEST_P(UiDriverTest, ReadsMessageBoxAndPressesButton) {
   std::thread box([&] {
     answer = MessageBoxA(nullptr, "First line\r\nSecond line", "Driver Caption", c.style | MB_ICONQUESTION);
   });
-  const std::string cmd = "\"" + tvtest::ToolPath("uidriver") + "\" --pid " +
-                          std::to_string(GetCurrentProcessId()) + " --timeout 20 --press " + c.press;
+  const std::string cmd = "\"" + tvtest::ToolPath("uidriver") + "\" --pid " + std::to_string(GetCurrentProcessId()) +
+                          " --timeout 20 --press " + c.press;
   RunResult r = RunCapture(cmd);
   box.join();
   EXPECT_EQ(r.exitCode, 0u) << r.output;
@@ -81,20 +80,19 @@ TEST_P(UiDriverTest, ReadsMessageBoxAndPressesButton) {
 
 INSTANTIATE_TEST_SUITE_P(Buttons, UiDriverTest,
                          ::testing::Values(Case{"OK", MB_OK, IDOK}, Case{"No", MB_YESNO, IDNO},
-                                           Case{"Yes", MB_YESNO, IDYES},
-                                           Case{"Retry", MB_RETRYCANCEL, IDRETRY},
+                                           Case{"Yes", MB_YESNO, IDYES}, Case{"Retry", MB_RETRYCANCEL, IDRETRY},
                                            Case{"Cancel", MB_OKCANCEL, IDCANCEL}));
 
 TEST(UiDriver, TimesOutWithoutDialog) {
-  RunResult r = RunCapture("\"" + tvtest::ToolPath("uidriver") + "\" --pid " +
-                           std::to_string(GetCurrentProcessId()) + " --timeout 0.5 --press OK");
+  RunResult r = RunCapture("\"" + tvtest::ToolPath("uidriver") + "\" --pid " + std::to_string(GetCurrentProcessId()) +
+                           " --timeout 0.5 --press OK");
   EXPECT_EQ(r.exitCode, 2u) << r.output;
 }
 
 TEST(UiDriver, ReportsMissingButton) {
   std::thread box([] { MessageBoxA(nullptr, "text", "Missing Button", MB_OK); });
-  RunResult r = RunCapture("\"" + tvtest::ToolPath("uidriver") + "\" --pid " +
-                           std::to_string(GetCurrentProcessId()) + " --timeout 20 --press Yes");
+  RunResult r = RunCapture("\"" + tvtest::ToolPath("uidriver") + "\" --pid " + std::to_string(GetCurrentProcessId()) +
+                           " --timeout 20 --press Yes");
   EXPECT_EQ(r.exitCode, 3u) << r.output;
   // Close the box so the thread ends.
   RunCapture("\"" + tvtest::ToolPath("uidriver") + "\" --pid " + std::to_string(GetCurrentProcessId()) +

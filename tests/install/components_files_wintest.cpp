@@ -178,8 +178,8 @@ TEST_F(ComponentsFiles, APackageThatFailsPutsItsWholeReportInTheFailureSummary) 
 
   InstallMsiPackage(record, package, uninstall, nullptr);
 
-  const std::string report = "Installing MSI package \"" + std::string(package.c_str()) + "\"...FAILED code 1603: " +
-                             SystemErrorText(1603).c_str() + "\r\n";
+  const std::string report = "Installing MSI package \"" + std::string(package.c_str()) +
+                             "\"...FAILED code 1603: " + SystemErrorText(1603).c_str() + "\r\n";
   EXPECT_EQ(Log(), report);
   EXPECT_EQ(Summary(), report);
   EXPECT_EQ(uninstall.msi.Count(), 0);

@@ -33,9 +33,7 @@ constexpr wchar_t kFixtureKey[] = L"Software\\Tolvarine Tests\\Components";
 
 std::string FixtureFolder() { return std::string(TV_BINARY_DIR) + "/tests/install/components"; }
 
-String Fixture(const char* name) {
-  return String(tvtest::HostPath(FixtureFolder() + "/" + name).c_str());
-}
+String Fixture(const char* name) { return String(tvtest::HostPath(FixtureFolder() + "/" + name).c_str()); }
 
 bool FixturesBuilt() {
   return GetFileAttributesA(Fixture("component_register.dll").c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -56,8 +54,8 @@ bool FixtureRegistered(const std::wstring& fileName) {
   HKEY key = nullptr;
   if (RegOpenKeyExW(HKEY_CURRENT_USER, kFixtureKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
   DWORD value = 0, size = sizeof(value);
-  const bool found = RegQueryValueExW(key, fileName.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size) ==
-                     ERROR_SUCCESS;
+  const bool found = RegQueryValueExW(key, fileName.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&value),
+                                      &size) == ERROR_SUCCESS;
   RegCloseKey(key);
   return found && value == 1;
 }

@@ -80,7 +80,8 @@ TEST(ComponentsTexts, ResultsReadAsTheLogShowsThem) {
   EXPECT_STREQ(ComCrashSummary("C:\\S\\c.dll").c_str(), "Crashed while registering COM file c.dll\r\n");
   EXPECT_STREQ(TypeLibraryCrashSummary("C:\\S\\t.tlb").c_str(), "Crashed while registering TLB file t.tlb\r\n");
 
-  const String line = Regsvr32CommandLineW(ToUtf16("C:\\W\\regsvr32.exe", kCodePageUtf8), ToUtf16("C:\\S\\c.dll", kCodePageUtf8));
+  const String line =
+      Regsvr32CommandLineW(ToUtf16("C:\\W\\regsvr32.exe", kCodePageUtf8), ToUtf16("C:\\S\\c.dll", kCodePageUtf8));
   EXPECT_STREQ(FromUtf16(line, kCodePageUtf8).c_str(), "\"C:\\W\\regsvr32.exe\" /s \"C:\\S\\c.dll\"");
 }
 

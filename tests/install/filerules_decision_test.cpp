@@ -241,7 +241,10 @@ TEST(RebootReplacementTest, AllowedOnlyForExistingTargetsOrByOption) {
       {.existed = true, .error = 32, .expected = RebootReplacement::kAllowed},
       {.option = true, .error = 5, .expected = RebootReplacement::kAllowed},
       {.error = 32, .expected = RebootReplacement::kRefused},
-      {.existed = true, .option = true, .error = 123, .expected = RebootReplacement::kRefused},  // an invalid name never
+      {.existed = true,
+       .option = true,
+       .error = 123,
+       .expected = RebootReplacement::kRefused},  // an invalid name never
       {.existed = true, .option = true, .error = 3, .drive = false, .expected = RebootReplacement::kDriveMissing},
       {.error = 3, .drive = false, .expected = RebootReplacement::kDriveMissing},
   };
@@ -264,7 +267,11 @@ TEST(RecordListsTest, SharedMarksByKindAndKeepFlag) {
       {.kind = FileKind::kComServer, .shared = true, .mark = '^', .com = true},
       {.kind = FileKind::kComServer, .flags = FileFlag::kKeepAtUninstall, .shared = true, .mark = ' ', .com = true},
       {.kind = FileKind::kTypeLibrary, .shared = true, .mark = '\xA9', .typelib = true},
-      {.kind = FileKind::kTypeLibrary, .flags = FileFlag::kKeepAtUninstall, .shared = true, .mark = ' ', .typelib = true},
+      {.kind = FileKind::kTypeLibrary,
+       .flags = FileFlag::kKeepAtUninstall,
+       .shared = true,
+       .mark = ' ',
+       .typelib = true},
       {.kind = FileKind::kVersioned},
       {.kind = FileKind::kInstallFolder},
   };

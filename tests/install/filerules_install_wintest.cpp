@@ -187,7 +187,9 @@ class FileRulesTest : public ::testing::Test {
     record.dataSize = static_cast<int32_t>(data_.size());
     return record;
   }
-  void Install(const FileRecord& record, const std::wstring& target) { InstallRecordAt(record, Eight(target), context_); }
+  void Install(const FileRecord& record, const std::wstring& target) {
+    InstallRecordAt(record, Eight(target), context_);
+  }
   std::string Log() const { return InstallationLog().Text().c_str(); }
   std::string Summary() const { return FailureSummary().c_str(); }
   bool Installed(const std::wstring& target) const {
@@ -396,12 +398,14 @@ TEST_F(FileRulesTest, LockedExistingTargetIsReplacedAtRestart) {
 
   const std::string t = Eight(target).c_str(), tmp = Eight(temporary).c_str();
   const std::string log = Log();
-  EXPECT_NE(log.find(t + " needs replacement because its date (2035/01/01 00:00:00) is newer than "), std::string::npos);
+  EXPECT_NE(log.find(t + " needs replacement because its date (2035/01/01 00:00:00) is newer than "),
+            std::string::npos);
   const std::string block = "\r\nText 31 " + t + "\r\n";
   const size_t at = log.find(block);
   ASSERT_NE(at, std::string::npos) << log;
-  const std::string tail = "\r\n\r\n\"" + t + "\" was successfully registered for replacement.\r\nTemporary file is \"" +
-                           tmp + "\"\r\nReboot will be required.\r\n\r\n";
+  const std::string tail = "\r\n\r\n\"" + t +
+                           "\" was successfully registered for replacement.\r\nTemporary file is \"" + tmp +
+                           "\"\r\nReboot will be required.\r\n\r\n";
   EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
 
   // Cleaning the restart list with the file among this run's files takes the
@@ -483,8 +487,8 @@ TEST_F(FileRulesTest, MissingDriveIsReportedWithoutRetryingElsewhere) {
   options_ |= ScriptOptionMask(ScriptOption::kReplaceAtRestart);
   Install(Record(FileKind::kShared, "bytes"), target);
   const std::string t = Eight(target).c_str();
-  EXPECT_EQ(Summary(), "\r\nText 31 " + t + "\r\nDrive " + std::string(1, static_cast<char>(drive)) +
-                           ": is not present.\r\n");
+  EXPECT_EQ(Summary(),
+            "\r\nText 31 " + t + "\r\nDrive " + std::string(1, static_cast<char>(drive)) + ": is not present.\r\n");
   EXPECT_FALSE(options_ & ScriptOptionMask(ScriptOption::kRebootNeeded));
 }
 

@@ -15,8 +15,8 @@ TEST(VersionTextTest, ParsesNumbersSuffixAndLeadingDot) {
       {"1.4.2b", {1, 4, 2}, 'b'},
       {".5", {0, 5}, 0},
       {"v2.0", {2, 0}, 'v'},
-      {"1a2B", {1, 2}, 'B'},       // a later letter replaces an earlier one
-      {"1..2", {1, 2}, 0},         // a dot after the first number is skipped
+      {"1a2B", {1, 2}, 'B'},  // a later letter replaces an earlier one
+      {"1..2", {1, 2}, 0},    // a dot after the first number is skipped
       {"", {}, 0},
       {"-3_4", {3, 4}, 0},
       {"99999999999999999999999.1", {UINT64_MAX, 1}, 0},  // saturates, no overflow
@@ -34,9 +34,9 @@ TEST(VersionTextTest, ComparesNumberByNumberThenLengthThenSuffix) {
     const char* b;
     int sign;  // of CompareVersionTexts(a, b)
   } cases[] = {
-      {"1.10", "1.9", 1},  {"2.0", "2", 1},     {"2", "2.0", -1},   {"1.2b", "1.2a", 1},
-      {"1.2a", "1.2", 1},  {"1.2", "1.2a", -1}, {"2.0", "2.0", 0},  {"1, 2, 3", "1.2.3", 0},
-      {".5", "0.5", 0},    {"3", "10", -1},     {"1.0.0.1", "1", 1},
+      {"1.10", "1.9", 1}, {"2.0", "2", 1},     {"2", "2.0", -1},    {"1.2b", "1.2a", 1},
+      {"1.2a", "1.2", 1}, {"1.2", "1.2a", -1}, {"2.0", "2.0", 0},   {"1, 2, 3", "1.2.3", 0},
+      {".5", "0.5", 0},   {"3", "10", -1},     {"1.0.0.1", "1", 1},
   };
   for (const Case& c : cases) {
     const int result = CompareVersionTexts(c.a, c.b);

@@ -37,7 +37,8 @@ void Dump(HKEY key, const std::wstring& path, std::vector<std::string>& lines) {
     std::vector<BYTE> data(size + 2);
     nameChars = 512;
     RegEnumValueW(key, i, name, &nameChars, nullptr, &type, data.data(), &size);
-    std::string line = Narrow(path) + " | " + Narrow(std::wstring(name, nameChars)) + " | " + std::to_string(type) + " |";
+    std::string line =
+        Narrow(path) + " | " + Narrow(std::wstring(name, nameChars)) + " | " + std::to_string(type) + " |";
     if (type == REG_SZ || type == REG_EXPAND_SZ) {
       std::wstring text(reinterpret_cast<const wchar_t*>(data.data()), size / 2);
       while (!text.empty() && text.back() == 0) text.pop_back();

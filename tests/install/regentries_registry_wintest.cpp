@@ -157,9 +157,9 @@ TEST_F(RegistryEntriesTest, EveryTypeWrittenAndTheMarkedOnesRemoved) {
   }
   EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, wbase + L"\\Skipped"));
   EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, wbase + L"\\Sub"));
-  EXPECT_STREQ(FailureSummary().c_str(), ("Illegal registry entry: " + illegal +
-                                          "\r\nFailed to create registry key: \\HKXX\\Nowhere\r\n")
-                                             .c_str());
+  EXPECT_STREQ(
+      FailureSummary().c_str(),
+      ("Illegal registry entry: " + illegal + "\r\nFailed to create registry key: \\HKXX\\Nowhere\r\n").c_str());
 
   UninstallContext context = Uninstaller();
   RemoveRegistry2Records(context);
@@ -172,10 +172,9 @@ TEST_F(RegistryEntriesTest, EveryTypeWrittenAndTheMarkedOnesRemoved) {
 }
 
 TEST_F(RegistryEntriesTest, AllUsersLinesReachTheUsersHive) {
-  Engine().settings.Registry2 =
-      String(("\\HKAU\\" + base + "\\Every,Who,1,everyone,0,1\r\n\\HKAU\\" + base + "\\Every,Count,4,7,0,1\r\n\\HKAU\\" +
-              base + "\\EmptyKey\r\n")
-                 .c_str());
+  Engine().settings.Registry2 = String(("\\HKAU\\" + base + "\\Every,Who,1,everyone,0,1\r\n\\HKAU\\" + base +
+                                        "\\Every,Count,4,7,0,1\r\n\\HKAU\\" + base + "\\EmptyKey\r\n")
+                                           .c_str());
   WriteRegistryEntries(Engine().settings);
   const RawValue who = Query(HKEY_CURRENT_USER, wbase + L"\\Every", L"Who");
   ASSERT_TRUE(who.present);

@@ -64,7 +64,9 @@ TEST(RegistryEntryLine, FieldCountsAndFlags) {
   };
   const Case cases[] = {
       {.line = "\\HKLM\\Software\\Tolvarine Examples\\Hello,Greeting,1,Hello from Tolvarine,0,1",
-       .kind = RegistryEntryLine::kValue, .type = 1, .remove = true},
+       .kind = RegistryEntryLine::kValue,
+       .type = 1,
+       .remove = true},
       {.line = "\\HKCU\\Software\\X,Name,4,-1,0,1", .kind = RegistryEntryLine::kValue, .type = 4, .remove = true},
       {.line = "\\HKCU\\Software\\X,Name,4,-1, 1 ,0", .kind = RegistryEntryLine::kValue, .type = 4, .skip = true},
       {.line = "\\HKCU\\Software\\X,Name,4,-1,01,yes", .kind = RegistryEntryLine::kValue, .type = 4},

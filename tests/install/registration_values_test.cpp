@@ -75,15 +75,28 @@ TEST_F(UninstallKeyValuesTest, CommandsQuoteThePathAndNameTheKey) {
 }
 
 TEST_F(UninstallKeyValuesTest, OrderOfTheValues) {
-  const char* expected[] = {"UninstallString", "QuietUninstallString", "DisplayName", "InstallSource", "Publisher",
-                            "Bitness", "DisplayVersion", "NoDowngradeBelow", "VersionMajor", "VersionMinor",
-                            "ProductRegistry", "ProductStartMenu", "SharedPath", "ProductFonts", "ProductFlags",
-                            "ProductFlags2", "UninstallBatch1", "UninstallBatch2", "SharedFiles", "UninstallSubdir",
-                            "ShortcutMode", "NotifyURL", "EstimatedSize", "DisplayTitle", "TitleColor", "TitleSize",
-                            "TopColor", "BottomColor", "MonoColor", "TitleShadow", "TitlePosition", "TitleFont",
-                            "TaskbarText", "CopyrightText", "CopyrightFont", "CopyrightSize", "CopyrightColor",
-                            "CopyrightPos", "BitmapSize", "BitmapTPI", "StretchMode", "", "InstallLocation",
-                            "InstallDate"};
+  const char* expected[] = {"UninstallString", "QuietUninstallString",
+                            "DisplayName",     "InstallSource",
+                            "Publisher",       "Bitness",
+                            "DisplayVersion",  "NoDowngradeBelow",
+                            "VersionMajor",    "VersionMinor",
+                            "ProductRegistry", "ProductStartMenu",
+                            "SharedPath",      "ProductFonts",
+                            "ProductFlags",    "ProductFlags2",
+                            "UninstallBatch1", "UninstallBatch2",
+                            "SharedFiles",     "UninstallSubdir",
+                            "ShortcutMode",    "NotifyURL",
+                            "EstimatedSize",   "DisplayTitle",
+                            "TitleColor",      "TitleSize",
+                            "TopColor",        "BottomColor",
+                            "MonoColor",       "TitleShadow",
+                            "TitlePosition",   "TitleFont",
+                            "TaskbarText",     "CopyrightText",
+                            "CopyrightFont",   "CopyrightSize",
+                            "CopyrightColor",  "CopyrightPos",
+                            "BitmapSize",      "BitmapTPI",
+                            "StretchMode",     "",
+                            "InstallLocation", "InstallDate"};
   const auto values = Values();
   ASSERT_EQ(values.size(), std::size(expected));
   for (size_t i = 0; i < values.size(); ++i) EXPECT_STREQ(values[i].name, expected[i]) << i;
@@ -96,15 +109,24 @@ TEST_F(UninstallKeyValuesTest, EmptyRules) {
     const char* name;
     KeyValueRule rule;
   } cases[] = {
-      {"UninstallString", KeyValueRule::kWrite},   {"DisplayName", KeyValueRule::kWrite},
-      {"InstallSource", KeyValueRule::kWrite},     {"Publisher", KeyValueRule::kDeleteIfEmpty},
-      {"Bitness", KeyValueRule::kWrite},           {"DisplayVersion", KeyValueRule::kDeleteIfEmpty},
-      {"NoDowngradeBelow", KeyValueRule::kDeleteIfEmpty}, {"ProductRegistry", KeyValueRule::kDeleteIfEmpty},
-      {"ProductFlags", KeyValueRule::kWrite},      {"ShortcutMode", KeyValueRule::kDeleteIfEmpty},
-      {"NotifyURL", KeyValueRule::kDeleteIfEmpty}, {"DisplayTitle", KeyValueRule::kWrite},
-      {"BottomColor", KeyValueRule::kDelete},      {"MonoColor", KeyValueRule::kWrite},
-      {"BitmapSize", KeyValueRule::kDelete},       {"BitmapTPI", KeyValueRule::kDelete},
-      {"StretchMode", KeyValueRule::kDelete},      {"InstallLocation", KeyValueRule::kWrite},
+      {"UninstallString", KeyValueRule::kWrite},
+      {"DisplayName", KeyValueRule::kWrite},
+      {"InstallSource", KeyValueRule::kWrite},
+      {"Publisher", KeyValueRule::kDeleteIfEmpty},
+      {"Bitness", KeyValueRule::kWrite},
+      {"DisplayVersion", KeyValueRule::kDeleteIfEmpty},
+      {"NoDowngradeBelow", KeyValueRule::kDeleteIfEmpty},
+      {"ProductRegistry", KeyValueRule::kDeleteIfEmpty},
+      {"ProductFlags", KeyValueRule::kWrite},
+      {"ShortcutMode", KeyValueRule::kDeleteIfEmpty},
+      {"NotifyURL", KeyValueRule::kDeleteIfEmpty},
+      {"DisplayTitle", KeyValueRule::kWrite},
+      {"BottomColor", KeyValueRule::kDelete},
+      {"MonoColor", KeyValueRule::kWrite},
+      {"BitmapSize", KeyValueRule::kDelete},
+      {"BitmapTPI", KeyValueRule::kDelete},
+      {"StretchMode", KeyValueRule::kDelete},
+      {"InstallLocation", KeyValueRule::kWrite},
       {"InstallDate", KeyValueRule::kWrite},
   };
   for (const Case& c : cases) {
@@ -223,7 +245,12 @@ TEST(FirewallLinesTest, ParseTable) {
     bool keep = false;
   } cases[] = {
       {.line = "443;Server;3;0\r\n", .ok = true, .isPort = true, .port = 443, .protocols = 3, .name = "Server"},
-      {.line = "443;Server;3;1\r\n", .ok = true, .isPort = true, .port = 443, .protocols = 3, .name = "Server",
+      {.line = "443;Server;3;1\r\n",
+       .ok = true,
+       .isPort = true,
+       .port = 443,
+       .protocols = 3,
+       .name = "Server",
        .keep = true},
       {.line = "%AppDir%\\srv.exe;Service;0;\r\n", .ok = true, .program = "%AppDir%\\srv.exe", .name = "Service"},
       {.line = "bin\\a.exe;A;0;keep 1", .ok = true, .program = "bin\\a.exe", .name = "A", .keep = true},
@@ -345,12 +372,12 @@ TEST(UninstallerIconTest, ParseAndGroup) {
   EXPECT_EQ(images[1].data, ico.data() + 138);
   const std::vector<uint8_t> group = IconGroupResource(images);
   ASSERT_EQ(group.size(), 6u + 2 * 14u);
-  EXPECT_EQ(group[2], 1);   // type
-  EXPECT_EQ(group[4], 2);   // count
-  EXPECT_EQ(group[6], 32);  // width of the first entry
-  EXPECT_EQ(group[6 + 8], 100);       // bytes in resource
-  EXPECT_EQ(group[6 + 12], 1);        // identifier 1
-  EXPECT_EQ(group[6 + 14 + 12], 2);   // identifier 2
+  EXPECT_EQ(group[2], 1);            // type
+  EXPECT_EQ(group[4], 2);            // count
+  EXPECT_EQ(group[6], 32);           // width of the first entry
+  EXPECT_EQ(group[6 + 8], 100);      // bytes in resource
+  EXPECT_EQ(group[6 + 12], 1);       // identifier 1
+  EXPECT_EQ(group[6 + 14 + 12], 2);  // identifier 2
   // An image beyond the end, a wrong type, no image, a cut directory.
   auto beyond = IconFile(2, 100, 38, 38 + 199);
   EXPECT_FALSE(ParseIconFile(beyond.data(), beyond.size(), images));

@@ -235,8 +235,7 @@ std::vector<BYTE> PendingRenamesValue(bool& present) {
 
 void RestorePendingRenames(const std::vector<BYTE>& data, bool present) {
   HKEY key;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0,
-                    KEY_SET_VALUE, &key))
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0, KEY_SET_VALUE, &key))
     return;
   if (present) {
     RegSetValueExW(key, L"PendingFileRenameOperations", 0, REG_MULTI_SZ, data.data(), static_cast<DWORD>(data.size()));
@@ -463,13 +462,13 @@ TEST_F(RegistrationTest, FirewallLinesUnderWine) {
     EXPECT_TRUE(log.find("Added firewall exception: UDP port 443\r\n") != std::string::npos ||
                 log.find("Failed to open firewall port 443, code ") != std::string::npos)
         << log;
-    const std::string missing = "Failed to add firewall exception for \"" + state.installFolder +
-                                "\\missing.exe\": file does not exist\r\n";
+    const std::string missing =
+        "Failed to add firewall exception for \"" + state.installFolder + "\\missing.exe\": file does not exist\r\n";
     EXPECT_NE(log.find(missing), std::string::npos) << log;
     const std::string toolPath = state.installFolder + "\\tool.exe";
     const bool toolAdded = log.find("Added firewall exception: " + toolPath + "\r\n") != std::string::npos;
-    EXPECT_TRUE(toolAdded || log.find("Failed to add firewall exception for \"" + toolPath + "\", code ") !=
-                                 std::string::npos)
+    EXPECT_TRUE(toolAdded ||
+                log.find("Failed to add firewall exception for \"" + toolPath + "\", code ") != std::string::npos)
         << log;
     // The port line and the program line can be recorded: the second program
     // is missing and the third line stays.

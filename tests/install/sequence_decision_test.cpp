@@ -25,14 +25,10 @@ struct TypeCase {
 
 TEST(InstallTypeTest, FollowsTheVersionsOnlyWhenTheyAreCompared) {
   const TypeCase cases[] = {
-      {true, "1.0", "1.0", InstallType::kReinstall},
-      {true, "1.0", "1.1", InstallType::kUpgrade},
-      {true, "1.9", "1.10", InstallType::kUpgrade},
-      {true, "2.0", "1.5", InstallType::kDowngrade},
-      {true, "1.2a", "1.2b", InstallType::kUpgrade},
-      {true, "", "1.0", InstallType::kGeneric},
-      {true, "1.0", "", InstallType::kGeneric},
-      {false, "1.0", "2.0", InstallType::kGeneric},
+      {true, "1.0", "1.0", InstallType::kReinstall}, {true, "1.0", "1.1", InstallType::kUpgrade},
+      {true, "1.9", "1.10", InstallType::kUpgrade},  {true, "2.0", "1.5", InstallType::kDowngrade},
+      {true, "1.2a", "1.2b", InstallType::kUpgrade}, {true, "", "1.0", InstallType::kGeneric},
+      {true, "1.0", "", InstallType::kGeneric},      {false, "1.0", "2.0", InstallType::kGeneric},
   };
   for (const TypeCase& c : cases) {
     EXPECT_EQ(DecideInstallType(c.compare, c.earlier, c.current, CompareVersionTexts), c.expected)
@@ -155,14 +151,8 @@ TEST(MinimumWindowsTest, ComparesTheFiveFieldsInOrder) {
     bool below;
   };
   const Case cases[] = {
-      {{0, 0, 0, 0, 0}, false},
-      {{6, 1, 7601, 2, 1}, false},
-      {{6, 1, 7601, 2, 2}, true},
-      {{6, 1, 7602, 0, 0}, true},
-      {{6, 2, 0, 0, 0}, true},
-      {{5, 1, 9999, 2, 3}, false},
-      {{6, 0, 0, 0, 0}, false},
-      {{10, 0, 0, 0, 0}, true},
+      {{0, 0, 0, 0, 0}, false}, {{6, 1, 7601, 2, 1}, false}, {{6, 1, 7601, 2, 2}, true}, {{6, 1, 7602, 0, 0}, true},
+      {{6, 2, 0, 0, 0}, true},  {{5, 1, 9999, 2, 3}, false}, {{6, 0, 0, 0, 0}, false},   {{10, 0, 0, 0, 0}, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IsBelowMinimumWindows(v, c.minimum), c.below)

@@ -60,11 +60,16 @@ std::wstring Tag() { return L"TvShortcuts " + std::to_wstring(GetCurrentProcessI
 
 std::wstring Texts(int n) {
   switch (n) {
-    case 31: return L"Unable to write";
-    case 33: return L"Uninstall <product>";
-    case 38: return L"Shortcut to %s";
-    case 86: return L"Installation log";
-    default: return L"";
+    case 31:
+      return L"Unable to write";
+    case 33:
+      return L"Uninstall <product>";
+    case 38:
+      return L"Shortcut to %s";
+    case 86:
+      return L"Installation log";
+    default:
+      return L"";
   }
 }
 
@@ -310,7 +315,7 @@ TEST_F(ShortcutsTest, FileRecordWithBothFlagsGivesTwoLinksOfOneName) {
   EXPECT_TRUE(Exists(menu));
   const Array& items = state.uninstall.items;
   EXPECT_EQ(items.Count(), 4) << items.Join("|").c_str();
-  EXPECT_TRUE(Log().empty());  // no log lines without bit 20
+  EXPECT_TRUE(Log().empty());        // no log lines without bit 20
   EXPECT_TRUE(gShownFiles.empty());  // bit 49
 }
 
@@ -372,7 +377,8 @@ TEST_F(ShortcutsTest, DesktopFolderGetsItsIconAndIsRecordedOnce) {
   EXPECT_EQ(std::wstring(value), L"0");
   EXPECT_TRUE(GetFileAttributesW(deskFolder.c_str()) & FILE_ATTRIBUTE_SYSTEM);
   const DWORD iniAttributes = GetFileAttributesW(ini.c_str());
-  EXPECT_EQ(iniAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM), DWORD(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+  EXPECT_EQ(iniAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM),
+            DWORD(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
   HANDLE h = CreateFileW(icon.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   char bytes[16] = {};
   DWORD got = 0;
@@ -387,7 +393,8 @@ TEST_F(ShortcutsTest, DesktopFolderGetsItsIconAndIsRecordedOnce) {
   int iniCount = 0;
   for (int32_t i = 0; i < items.Count(); ++i) iniCount += items[i].EndsWith("\\Desktop.ini", true) ? 1 : 0;
   EXPECT_EQ(iniCount, 1);
-  EXPECT_NE(Log().find("Desktop Folder Shortcut(" + std::string(Eight(Tag()).c_str()) + " Two) >>> "), std::string::npos);
+  EXPECT_NE(Log().find("Desktop Folder Shortcut(" + std::string(Eight(Tag()).c_str()) + " Two) >>> "),
+            std::string::npos);
 }
 
 TEST_F(ShortcutsTest, DesktopFolderThatCannotBeMadeIsReportedAndTheLinkStillTried) {

@@ -26,11 +26,9 @@ TEST(ShortcutLinkTest, OptionsAndShowCommandFollowModeAndShowMode) {
     int show;
   };
   const Case cases[] = {
-      {0, 0, 0, kLinkShowDefault},
-      {1, 0, linkoption::kAllUsers, kLinkShowDefault},
+      {0, 0, 0, kLinkShowDefault},       {1, 0, linkoption::kAllUsers, kLinkShowDefault},
       {2, 0, 0, kLinkShowDefault},  // only 1 means all users
-      {0, 1, linkoption::kMinimized, 7},
-      {1, 2, linkoption::kAllUsers | linkoption::kMaximized, 3},
+      {0, 1, linkoption::kMinimized, 7}, {1, 2, linkoption::kAllUsers | linkoption::kMaximized, 3},
       {0, 3, 0, kLinkShowDefault},
   };
   for (const Case& c : cases) {
@@ -65,8 +63,12 @@ TEST(ShortcutLinkTest, WorkingFolderIsTidied) {
     const char* expected;
   };
   const Case cases[] = {
-      {"C:\\Tools\\", "C:\\Tools"},       {"  C:\\Tools\\\\  ", "C:\\Tools"}, {"C:", "C:\\"},
-      {"C:\\", "C:\\"},                   {" D: ", "D:\\"},                   {"", ""},
+      {"C:\\Tools\\", "C:\\Tools"},
+      {"  C:\\Tools\\\\  ", "C:\\Tools"},
+      {"C:", "C:\\"},
+      {"C:\\", "C:\\"},
+      {" D: ", "D:\\"},
+      {"", ""},
       {"\\\\server\\share\\", "\\\\server\\share"},
   };
   for (const Case& c : cases) EXPECT_EQ(U(TidyWorkingFolderW(W(c.folder))), c.expected) << "'" << c.folder << "'";
@@ -220,7 +222,9 @@ TEST_F(ResolveShortcutTest, NameIsUtf8AndTheLogGetsQuestionMarks) {
   entry.Name = "Grüße 日";
   const ResolvedShortcut r = Resolve(entry, false);
   EXPECT_EQ(U(r.nameW), "Grüße 日");
-  EXPECT_STREQ(r.name8.c_str(), "Gr\xFC\xDF" "e ?");
+  EXPECT_STREQ(r.name8.c_str(),
+               "Gr\xFC\xDF"
+               "e ?");
 }
 
 TEST_F(ResolveShortcutTest, IconJoinsTheUninstallDataFolderAndArgumentsKeepTheirCodePage) {
@@ -316,13 +320,19 @@ TEST(ShortcutRemovalTest, EachPlaceRecordsItsFileAndFolder) {
     std::vector<std::string> items;
   };
   const Case cases[] = {
-      {ShortcutPlace::kDesktop, false, "C:\\Users\\u\\Desktop\\A.lnk", "",
+      {ShortcutPlace::kDesktop,
+       false,
+       "C:\\Users\\u\\Desktop\\A.lnk",
+       "",
        {"C:\\Users\\u\\Desktop\\A.lnk", "~C:\\Users\\u\\Desktop"}},
       {ShortcutPlace::kDesktopFolder, false, "C:\\D\\Prod\\A.lnk", "", {"C:\\D\\Prod\\A.lnk", "~C:\\D\\Prod"}},
       {ShortcutPlace::kFolder, false, "C:\\App\\Un\\A.lnk", "", {"C:\\App\\Un\\A.lnk", "~C:\\App\\Un"}},
       // Startup shortcuts leave the Startup folder alone.
       {ShortcutPlace::kStartup, false, "C:\\S\\Startup\\A.lnk", "", {"C:\\S\\Startup\\A.lnk"}},
-      {ShortcutPlace::kStartMenu, false, "C:\\All\\P\\A.lnk", "C:\\Me\\P\\A.lnk",
+      {ShortcutPlace::kStartMenu,
+       false,
+       "C:\\All\\P\\A.lnk",
+       "C:\\Me\\P\\A.lnk",
        {"C:\\All\\P\\A.lnk", "~C:\\All\\P", "C:\\Me\\P\\A.lnk", "~C:\\Me\\P"}},
       // A second path counts for the start menu only.
       {ShortcutPlace::kDesktop, false, "C:\\D\\A.lnk", "C:\\E\\A.lnk", {"C:\\D\\A.lnk", "~C:\\D"}},
@@ -349,7 +359,7 @@ TEST(ShortcutRemovalTest, TwoShortcutsOfOneFolderRecordItOnce) {
   std::vector<std::string> items;
   for (int32_t i = 0; i < data.items.Count(); ++i) items.push_back(data.items[i].c_str());
   EXPECT_EQ(items, (std::vector<std::string>{"C:\\D\\Tool.LNK", "~C:\\D", "C:\\P\\Demo\\Tool.LNK", "~C:\\P\\Demo",
-                                              "C:\\P\\Demo\\Help.LNK"}));
+                                             "C:\\P\\Demo\\Help.LNK"}));
 }
 
 // ---- Root shortcut and pin -----------------------------------------------------
@@ -381,8 +391,9 @@ TEST(ShortcutPinTest, PinIsTriedOnSevenToEightPointOneOnly) {
 }
 
 TEST(ShortcutPinTest, PinnedCopyAndRootShortcutPaths) {
-  EXPECT_EQ(U(PinnedCopyPathW(W("C:\\Users\\u\\AppData\\Roaming"), W("Demo"))),
-            "C:\\Users\\u\\AppData\\Roaming\\Microsoft\\Internet Explorer\\Quick Launch\\User Pinned\\TaskBar\\Demo.lnk");
+  EXPECT_EQ(
+      U(PinnedCopyPathW(W("C:\\Users\\u\\AppData\\Roaming"), W("Demo"))),
+      "C:\\Users\\u\\AppData\\Roaming\\Microsoft\\Internet Explorer\\Quick Launch\\User Pinned\\TaskBar\\Demo.lnk");
   EXPECT_EQ(U(PinnedCopyPathW(W("C:\\Data\\"), W("Ä"))),
             "C:\\Data\\Microsoft\\Internet Explorer\\Quick Launch\\User Pinned\\TaskBar\\Ä.lnk");
   EXPECT_EQ(U(RootShortcutPathW(W("E:\\Portable\\Demo"), W("Start Demö"))), "E:\\Start Demö.lnk");

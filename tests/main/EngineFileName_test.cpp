@@ -24,9 +24,9 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{L"\"C:\\Program Files\\setup.exe\" /a", L"C:\\Program Files\\setup.exe"},
                       NameCase{L"  \"C:\\My Setup\\setup\" /a", L"C:\\My Setup\\setup.EXE"},
                       NameCase{L"\"C:\\unclosed\\setup.exe", L"C:\\unclosed\\setup.exe"},
-                      NameCase{L"setup.exe /a /d:\"x y\"", L"setup.exe"},
-                      NameCase{L"setup /a", L"setup.EXE"}, NameCase{L"C:\\v1.2\\setup", L"C:\\v1.2\\setup.EXE"},
-                      NameCase{L"setup.", L"setup."}, NameCase{L"\t setup.com\t", L"setup.com"},
+                      NameCase{L"setup.exe /a /d:\"x y\"", L"setup.exe"}, NameCase{L"setup /a", L"setup.EXE"},
+                      NameCase{L"C:\\v1.2\\setup", L"C:\\v1.2\\setup.EXE"}, NameCase{L"setup.", L"setup."},
+                      NameCase{L"\t setup.com\t", L"setup.com"},
                       // An empty quoted name names nothing; the module file is opened instead.
                       NameCase{L"\"\" /a", L""}));
 

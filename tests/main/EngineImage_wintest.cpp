@@ -81,8 +81,8 @@ TEST(EngineImage, HeadersHaveRoomForOneMoreSection) {
   const Headers h = ReadHeaders(file);
   ASSERT_EQ(std::memcmp(&file[h.pe], "PE\0\0", 4), 0);
   ASSERT_LE(h.tableEnd, file.size());
-  EXPECT_GE(h.sizeOfHeaders, h.tableEnd + 40 * kFreeSlots) << "section table ends at " << h.tableEnd << ", headers at "
-                                               << h.sizeOfHeaders;
+  EXPECT_GE(h.sizeOfHeaders, h.tableEnd + 40 * kFreeSlots)
+      << "section table ends at " << h.tableEnd << ", headers at " << h.sizeOfHeaders;
   // The slots are empty, so writing the new entry loses nothing.
   for (uint32_t i = h.tableEnd; i < h.tableEnd + 40 * kFreeSlots; ++i) EXPECT_EQ(file[i], 0) << "byte " << i;
   // The payload locator refuses section counts outside 4 to 99 once the

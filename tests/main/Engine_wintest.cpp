@@ -48,8 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Engine, UninstallRequestEndsWithZero) {
   tvtest::RunOptions options;
   options.timeoutSeconds = 30;
-  const tvtest::ProgramRun run =
-      tvtest::RunProgram(tvtest::Quote(EnginePath()) + " /u:\"No Such Product\"", options);
+  const tvtest::ProgramRun run = tvtest::RunProgram(tvtest::Quote(EnginePath()) + " /u:\"No Such Product\"", options);
   ASSERT_TRUE(run.started);
   EXPECT_FALSE(run.timedOut);
   EXPECT_EQ(run.exitCode, 0u) << run.driverOutput;

@@ -75,11 +75,13 @@ class SetupTampering : public ::testing::Test {
               // A report text outside code page 1252, with conversions that
               // must stay as written.
               "[[languages]]\nname = \"English\"\n[languages.texts]\n"
-              "13 = \"" + std::string(kAuthorReport) + "\"\n21 = \"" + std::string(kAuthorCaption) + "\"\n");
+              "13 = \"" +
+                  std::string(kAuthorReport) + "\"\n21 = \"" + std::string(kAuthorCaption) + "\"\n");
     const std::string builder = tvtest::HostPath(std::string(TV_BINARY_DIR) + "/builder/tolvarine.exe");
-    build_ = tvtest::RunConsole(tvtest::Quote(builder) + " build " + tvtest::Quote(Win(FixtureDir() + "/project.toml")) +
-                                " --engine " + tvtest::Quote(tvtest::HostPath(TV_ENGINE_EXE)) + " -o " +
-                                tvtest::Quote(Win(SetupPath())));
+    build_ =
+        tvtest::RunConsole(tvtest::Quote(builder) + " build " + tvtest::Quote(Win(FixtureDir() + "/project.toml")) +
+                           " --engine " + tvtest::Quote(tvtest::HostPath(TV_ENGINE_EXE)) + " -o " +
+                           tvtest::Quote(Win(SetupPath())));
     setup_ = ReadBytes(SetupPath());
   }
   static void TearDownTestSuite() { std::filesystem::remove_all(Win(FixtureDir())); }
@@ -113,8 +115,8 @@ class SetupTampering : public ::testing::Test {
     Bytes bytes = setup_;
     change(bytes);
     const std::string path = FixtureDir() + "/" + name + ".exe";
-    std::ofstream(Win(path), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                     static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(Win(path), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return Win(path);
   }
 
@@ -140,7 +142,8 @@ class SetupTampering : public ::testing::Test {
   }
 
   static std::string Utf8(const std::wstring& text) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    const int n =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<size_t>(n), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
     return out;
@@ -216,8 +219,7 @@ TEST_F(SetupTampering, ScriptByteChangedShowsCodeOfTheDamage) {
     const CorruptionCode expected =
         ReadScriptBlock(block.data(), block.size(), layout_.scriptChecksum, layout_.productOptions, nullptr, damaged);
     ASSERT_NE(expected, CorruptionCode::kNone);
-    const std::string path =
-        Variant("script-" + std::to_string(at), [&](Bytes& b) { b[layout_.script + at] ^= 0x5A; });
+    const std::string path = Variant("script-" + std::to_string(at), [&](Bytes& b) { b[layout_.script + at] ^= 0x5A; });
     const tvtest::ProgramRun run = tvtest::RunProgram(tvtest::Quote(path) + " /a");
     // A damage found before the language table is read uses the built-in text.
     ASSERT_EQ(run.dialogs.size(), 1u) << run.driverOutput;
@@ -234,8 +236,7 @@ TEST_F(SetupTampering, ScriptByteChangedShowsCodeOfTheDamage) {
 }
 
 TEST_F(SetupTampering, ArchiveByteChangedShowsLanguagesReport) {
-  const std::string path =
-      Variant("archive", [&](Bytes& b) { b[layout_.archive + layout_.archiveSize / 2] ^= 0x01; });
+  const std::string path = Variant("archive", [&](Bytes& b) { b[layout_.archive + layout_.archiveSize / 2] ^= 0x01; });
   // Found after the script: the language table's texts apply, in UTF-16 all
   // the way (no "?" for the letters outside code page 1252).
   EXPECT_EQ(LanguageCaption(), kAuthorCaption);
@@ -246,8 +247,7 @@ TEST_F(SetupTampering, ArchiveByteChangedShowsLanguagesReport) {
 TEST_F(SetupTampering, CommandLineNameWithoutExtensionFallsBackToModule) {
   // The name at the front of the command line does not exist even with ".EXE"
   // added; the engine opens its module file and finds the damaged archive.
-  const std::string path =
-      Variant("fallback", [&](Bytes& b) { b[layout_.archive + layout_.archiveSize / 2] ^= 0x01; });
+  const std::string path = Variant("fallback", [&](Bytes& b) { b[layout_.archive + layout_.archiveSize / 2] ^= 0x01; });
   tvtest::RunOptions options;
   options.applicationName = path;
   ExpectMessage(tvtest::RunProgram("no-such-program /a", options), LanguageCaption(), LanguageReport(55));
@@ -259,16 +259,15 @@ TEST_F(SetupTampering, CommandLineNamingAnotherProgramReadsTheRunningOne) {
   // running image, so the engine reads its own module instead.
   tvtest::RunOptions options;
   options.applicationName = tvtest::HostPath(TV_ENGINE_EXE);
-  ExpectMessage(tvtest::RunProgram(tvtest::Quote(Win(SetupPath())) + " /a", options), "Error",
-                kNoInstallationDataText);
+  ExpectMessage(tvtest::RunProgram(tvtest::Quote(Win(SetupPath())) + " /a", options), "Error", kNoInstallationDataText);
 
   // And the other way round: a damaged setup started under the plain
   // engine's name still reads its own archive.
   const std::string damaged =
       Variant("other-way", [&](Bytes& b) { b[layout_.archive + layout_.archiveSize / 2] ^= 0x01; });
   options.applicationName = damaged;
-  ExpectMessage(tvtest::RunProgram(tvtest::Quote(tvtest::HostPath(TV_ENGINE_EXE)) + " /a", options),
-                LanguageCaption(), LanguageReport(55));
+  ExpectMessage(tvtest::RunProgram(tvtest::Quote(tvtest::HostPath(TV_ENGINE_EXE)) + " /a", options), LanguageCaption(),
+                LanguageReport(55));
 }
 
 TEST_F(SetupTampering, OwnFileGoneEndsWithErrorCodeOne) {
@@ -294,8 +293,7 @@ TEST_F(SetupTampering, CommandLineNamingAFileThatIsNoProgramReadsTheRunningOne) 
   // A file of that name exists beside the engine but is no program at all
   // (its PE header offset is out of range); the running setup still finds its
   // own payload, damaged archive included.
-  const std::string damaged =
-      Variant("real", [&](Bytes& b) { b[layout_.archive + layout_.archiveSize / 2] ^= 0x01; });
+  const std::string damaged = Variant("real", [&](Bytes& b) { b[layout_.archive + layout_.archiveSize / 2] ^= 0x01; });
   const std::string decoy = FixtureDir() + "/decoy.exe";
   WriteText(decoy, std::string(64, 'x') + std::string(4000, '\0'));
   tvtest::RunOptions options;

@@ -137,8 +137,7 @@ TEST_F(HttpClientTest, SendsTheRequestAndReadsAContentLengthBody) {
   server.connections.push_back({Data("HTTP/1.1 200 OK\r\nContent-Length: 5\r\nX-A:  b \r\n\r\nhel"), Data("loEXTRA")});
   EXPECT_EQ(Get("http://example.org:8080/path?q=1"), 200);
   ASSERT_EQ(server.requests.size(), 1u);
-  EXPECT_EQ(server.requests[0],
-            "GET /path?q=1 HTTP/1.1\r\nHost: example.org:8080\r\nUser-Agent: Orvane 14.0\r\n\r\n");
+  EXPECT_EQ(server.requests[0], "GET /path?q=1 HTTP/1.1\r\nHost: example.org:8080\r\nUser-Agent: Orvane 14.0\r\n\r\n");
   EXPECT_EQ(server.hosts[0], "example.org:8080");
   EXPECT_EQ(Body(), "hello");
   EXPECT_STREQ(HttpHeaderValue(answer.headers, "x-a").c_str(), "b");
@@ -234,7 +233,8 @@ TEST_F(HttpClientTest, FailuresHaveTheirNumbers) {
   EXPECT_EQ(Get("http://h/"), httpresult::kSendFailed);
   server.sendFails = false;
 
-  server.connections.push_back({Data("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nab"), Event{ReceiveOutcome::kError, ""}});
+  server.connections.push_back({Data("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nab"),
+                                Event{ReceiveOutcome::kError, ""}});
   EXPECT_EQ(Get("http://h/"), httpresult::kSocketError);
 }
 
@@ -313,7 +313,7 @@ TEST_F(HttpClientTest, TheHeaderBlockHasItsLimits) {
   } cases[] = {
       {kHttpMaxHeaderLines - 1, 10, 200},
       {kHttpMaxHeaderLines, 10, httpresult::kSocketError},
-      {50, 1200, 200},                      // about 61 KiB
+      {50, 1200, 200},                       // about 61 KiB
       {60, 1200, httpresult::kSocketError},  // about 73 KiB
       {1, kHttpMaxHeaderBlockBytes, httpresult::kSocketError},
   };
@@ -327,7 +327,8 @@ TEST_F(HttpClientTest, TheHeaderBlockHasItsLimits) {
   std::string trailers;
   for (int i = 0; i <= kHttpMaxHeaderLines; ++i) trailers += "T: 1\r\n";
   server = Server();
-  server.connections.push_back({Data("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\n" + trailers)});
+  server.connections.push_back(
+      {Data("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\n" + trailers)});
   EXPECT_EQ(Get("http://h/"), httpresult::kSocketError);
 }
 

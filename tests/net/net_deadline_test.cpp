@@ -32,41 +32,46 @@ TEST(HttpDeadlineTest, MisbehavingServersCannotHoldTheClient) {
   const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n";
   const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
   const MisbehaviourCase cases[] = {
-      {"drips the body", [&](tvtest::Peer& p) { p.Drip(head + std::string(100, 'x'), 200); },
-       httpresult::kTimedOut},
-      {"drips the status line", [](tvtest::Peer& p) { p.Drip("HTTP/1.1 200 OK\r\n\r\n", 400); },
-       httpresult::kTimedOut},
-      {"sends headers without end", [](tvtest::Peer& p) {
+      {"drips the body", [&](tvtest::Peer& p) { p.Drip(head + std::string(100, 'x'), 200); }, httpresult::kTimedOut},
+      {"drips the status line", [](tvtest::Peer& p) { p.Drip("HTTP/1.1 200 OK\r\n\r\n", 400); }, httpresult::kTimedOut},
+      {"sends headers without end",
+       [](tvtest::Peer& p) {
          p.Send("HTTP/1.1 200 OK\r\n");
          SendEndlessly(p, "X-Filler: 0123456789\r\n");
        },
        httpresult::kSocketError},
-      {"leaves a header line open", [](tvtest::Peer& p) {
+      {"leaves a header line open",
+       [](tvtest::Peer& p) {
          p.Send("HTTP/1.1 200 OK\r\nX-Open: no end");
          p.Stall();
        },
        httpresult::kTimedOut},
-      {"sends one endless header line", [](tvtest::Peer& p) {
+      {"sends one endless header line",
+       [](tvtest::Peer& p) {
          p.Send("HTTP/1.1 200 OK\r\nX-Long: ");
          SendEndlessly(p, std::string(1024, 'a'));
        },
        httpresult::kSocketError},
-      {"sends a chunk size that is no number", [&](tvtest::Peer& p) {
+      {"sends a chunk size that is no number",
+       [&](tvtest::Peer& p) {
          p.Send(chunked + "zz\r\nok\r\n0\r\n\r\n");
          p.Stall();
        },
        httpresult::kSocketError},
-      {"sends a chunk size beyond any body", [&](tvtest::Peer& p) {
+      {"sends a chunk size beyond any body",
+       [&](tvtest::Peer& p) {
          p.Send(chunked + "7FFFFFFFFFFFFFF\r\n");
          SendEndlessly(p, std::string(1024, 'b'));
        },
        httpresult::kSocketError},
-      {"sends less of a chunk than announced", [&](tvtest::Peer& p) {
+      {"sends less of a chunk than announced",
+       [&](tvtest::Peer& p) {
          p.Send(chunked + "10\r\nshort");
          p.Stall();
        },
        httpresult::kTimedOut},
-      {"resets in the middle of the body", [&](tvtest::Peer& p) {
+      {"resets in the middle of the body",
+       [&](tvtest::Peer& p) {
          p.Send(head + "only ten b");
          p.Wait(200);
          p.Reset();

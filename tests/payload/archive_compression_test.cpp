@@ -15,8 +15,8 @@ namespace {
 
 // Words in a pseudo-random order, as a text file has them.
 std::vector<uint8_t> Text(size_t size, uint32_t seed) {
-  static const char* const kWords[] = {"install", "folder", "record", "archive", "block",
-                                       "version", "registry", "shortcut"};
+  static const char* const kWords[] = {"install", "folder",  "record",   "archive",
+                                       "block",   "version", "registry", "shortcut"};
   std::vector<uint8_t> out;
   uint32_t x = seed;
   while (out.size() < size) {
@@ -133,7 +133,9 @@ TEST(ArchiveCompression, StoredAndPackedStretchesMixInOneStream) {
   std::vector<uint8_t> data;
   std::vector<size_t> cuts;
   for (uint32_t i = 0; i < 12; ++i) {
-    const std::vector<uint8_t> part = i % 3 == 0 ? Noise(70000 + i * 999, i) : i % 3 == 1 ? Text(50000, i) : Runs(90000, i);
+    const std::vector<uint8_t> part = i % 3 == 0   ? Noise(70000 + i * 999, i)
+                                      : i % 3 == 1 ? Text(50000, i)
+                                                   : Runs(90000, i);
     data.insert(data.end(), part.begin(), part.end());
     cuts.push_back(data.size());
   }

@@ -261,8 +261,9 @@ TEST(ArchiveRecordStream, RecordSpanningBlocksAndPrefixesAtBlockEnds) {
   const std::vector<uint8_t> a = Prefixed(Body("a", Pattern(100, 1)));
   const std::vector<uint8_t> b = Prefixed(Body("b", Pattern(5, 2)));
   // a spans three blocks; b's prefix ends one block exactly, its body is the next.
-  std::vector<std::vector<uint8_t>> pieces = {
-      {a.begin(), a.begin() + 30}, {a.begin() + 30, a.begin() + 90}, {a.begin() + 90, a.end()}};
+  std::vector<std::vector<uint8_t>> pieces = {{a.begin(), a.begin() + 30},
+                                              {a.begin() + 30, a.begin() + 90},
+                                              {a.begin() + 90, a.end()}};
   pieces.back().insert(pieces.back().end(), b.begin(), b.begin() + 4);
   pieces.push_back({b.begin() + 4, b.end()});
   const std::vector<uint8_t> bytes = StoredBlocks(pieces);
@@ -297,8 +298,9 @@ TEST(ArchiveRecordStream, DataSpanningBlocksIsCheckedAsItStreams) {
     if (c.bodyDelta < 0) body.resize(body.size() - static_cast<size_t>(-c.bodyDelta));
     const std::vector<uint8_t> a = Prefixed(body);
     const std::vector<uint8_t> b = Prefixed(Body("b", Pattern(5, 2)));
-    std::vector<std::vector<uint8_t>> pieces = {
-        {a.begin(), a.begin() + 30}, {a.begin() + 30, a.begin() + 90}, {a.begin() + 90, a.end()}};
+    std::vector<std::vector<uint8_t>> pieces = {{a.begin(), a.begin() + 30},
+                                                {a.begin() + 30, a.begin() + 90},
+                                                {a.begin() + 90, a.end()}};
     pieces.back().insert(pieces.back().end(), b.begin(), b.end());
     const std::vector<uint8_t> bytes = StoredBlocks(pieces);
     ArchiveOptions options = Stored();
@@ -338,7 +340,8 @@ TEST(ArchiveRecordStream, AFaultInTheNextBlockComesAfterTheRecordsBeforeIt) {
       {"stream that does not inflate",
        [](std::vector<uint8_t>& bytes, size_t at) {
          bytes[at + 9] ^= 0x5A;
-         StoreU32(bytes.data() + at + 4, PayloadChecksum(bytes.data() + at + 8, static_cast<int64_t>(bytes.size() - at - 8)));
+         StoreU32(bytes.data() + at + 4,
+                  PayloadChecksum(bytes.data() + at + 8, static_cast<int64_t>(bytes.size() - at - 8)));
        },
        CorruptionCode::kBlockInflate},
       {"packed size 0", [](std::vector<uint8_t>& bytes, size_t at) { StoreU32(bytes.data() + at, 0); },
@@ -346,7 +349,9 @@ TEST(ArchiveRecordStream, AFaultInTheNextBlockComesAfterTheRecordsBeforeIt) {
       {"block checksum", [](std::vector<uint8_t>& bytes, size_t at) { bytes[at + 4] ^= 1; },
        CorruptionCode::kBlockChecksum},
       {"packed size past the archive",
-       [](std::vector<uint8_t>& bytes, size_t at) { StoreU32(bytes.data() + at, static_cast<uint32_t>(bytes.size() - at)); },
+       [](std::vector<uint8_t>& bytes, size_t at) {
+         StoreU32(bytes.data() + at, static_cast<uint32_t>(bytes.size() - at));
+       },
        CorruptionCode::kBlockTooLarge},
   };
   for (const Case& c : cases) {
@@ -381,8 +386,7 @@ TEST(ArchiveRecordStream, PrefixesThatCanNeverBeTakenRunToTheArchiveEnd) {
   };
   for (const Case& c : cases) {
     const std::vector<uint8_t> bytes = StoredBlocks(c.pieces);
-    EXPECT_EQ(CodeOf(ReadBytes(bytes, FactsFor(bytes, {10}), Stored())), CorruptionCode::kBlockTooLarge)
-        << c.what;
+    EXPECT_EQ(CodeOf(ReadBytes(bytes, FactsFor(bytes, {10}), Stored())), CorruptionCode::kBlockTooLarge) << c.what;
   }
 }
 
@@ -396,8 +400,7 @@ TEST(ArchiveRecordStream, RecordCutShortIsCaughtNotOverRead) {
   // A name without its NUL.
   const std::vector<uint8_t> name = {'a', 'b', 'c'};
   const std::vector<uint8_t> unterminated = StoredBlocks({Prefixed(name)});
-  EXPECT_EQ(CodeOf(ReadBytes(unterminated, FactsFor(unterminated, {0}), Stored())),
-            CorruptionCode::kRecordChecksum);
+  EXPECT_EQ(CodeOf(ReadBytes(unterminated, FactsFor(unterminated, {0}), Stored())), CorruptionCode::kRecordChecksum);
 }
 
 TEST(ArchiveRecordStream, FailedReadOfTheFileIsTheFatalMessage) {
@@ -420,8 +423,7 @@ TEST(ArchiveRecordStream, FailedReadOfTheFileIsTheFatalMessage) {
   ArchiveResult check = CheckArchive(whole, location, facts);
   EXPECT_TRUE(check.readFailed);
   EXPECT_EQ(ArchiveReadFailureText(check),
-            "Error code 2: failed to read archive data\r\nsize=" + std::to_string(bytes.size()) +
-                " pos=100");
+            "Error code 2: failed to read archive data\r\nsize=" + std::to_string(bytes.size()) + " pos=100");
   // The checksum pass succeeds, the block read fails.
   Failing later(bytes, whole.Size());
   ArchiveReader reader(later, location.start, facts, Stored());

@@ -150,7 +150,7 @@ TEST(RecordName, OnlyPlainRelativeNamesPass) {
       {"com9.log", false},
       {"LPT1", false},
       {"lpt9.log", false},
-      {"COM\xB9", false},          // superscript one, code page 1252
+      {"COM\xB9", false},           // superscript one, code page 1252
       {"|LPT\xC2\xB2.txt", false},  // superscript two, UTF-8
       {"CONIN$", false},
       {"conout$.txt", false},
@@ -162,7 +162,9 @@ TEST(RecordName, OnlyPlainRelativeNamesPass) {
       {"bin.\\x", false},
       {"bin \\x", false},
       // Control characters.
-      {"a\x01" "b", false},
+      {"a\x01"
+       "b",
+       false},
       {"a\tb", false},
       {"bin\\x\x1F", false},
       // Empty: no name, an empty component, no final file name.
@@ -173,10 +175,8 @@ TEST(RecordName, OnlyPlainRelativeNamesPass) {
   };
   for (const Case& c : cases) {
     const char* fault = RecordNameFault(c.name);
-    if (c.plain)
-      EXPECT_EQ(fault, nullptr) << c.name << ": " << fault;
-    else
-      EXPECT_NE(fault, nullptr) << c.name;
+    if (c.plain) EXPECT_EQ(fault, nullptr) << c.name << ": " << fault;
+    else EXPECT_NE(fault, nullptr) << c.name;
   }
 }
 
@@ -189,8 +189,8 @@ TEST(ExtractPath, KeepsNamesInsideTheFolder) {
       {"app.exe", "app.exe"},
       {"bin\\tools\\x.dll", "bin/tools/x.dll"},
       {"bin/x.dll", "bin/x.dll"},
-      {"caf\xE9.txt", "caf\xC3\xA9.txt"},        // code page 1252 to UTF-8
-      {"|caf\xC3\xA9.txt", "caf\xC3\xA9.txt"},   // already UTF-8 after the marker
+      {"caf\xE9.txt", "caf\xC3\xA9.txt"},       // code page 1252 to UTF-8
+      {"|caf\xC3\xA9.txt", "caf\xC3\xA9.txt"},  // already UTF-8 after the marker
       {"..\\evil.exe", nullptr},
       {"bin\\..\\..\\evil.exe", nullptr},
       {"bin/../x", nullptr},
@@ -205,14 +205,16 @@ TEST(ExtractPath, KeepsNamesInsideTheFolder) {
       {"bin\\", nullptr},
       {"", nullptr},
       {"|", nullptr},
-      {".. \\x", nullptr},   // Windows drops the blank: ".."
+      {".. \\x", nullptr},  // Windows drops the blank: ".."
       {"...\\x", nullptr},
       {"x.", nullptr},
       {"nul", nullptr},
       {"bin\\CON.txt", nullptr},
       {"com1", nullptr},
       {"lpt9.log", nullptr},
-      {"a\x01" "b", nullptr},
+      {"a\x01"
+       "b",
+       nullptr},
       {"a*b", nullptr},
       {"a|b", nullptr},
       {"console.txt", "console.txt"},

@@ -63,8 +63,7 @@ TEST(ArchiveRobustness, EveryCutArchiveFails) {
     const size_t step = form.encipher ? 7 : 1;
     for (size_t length = 0; length < built.output.bytes.size(); length += step) {
       // An exactly sized copy, with the header's size and checksum made to match.
-      std::vector<uint8_t> cut(built.output.bytes.begin(),
-                               built.output.bytes.begin() + static_cast<ptrdiff_t>(length));
+      std::vector<uint8_t> cut(built.output.bytes.begin(), built.output.bytes.begin() + static_cast<ptrdiff_t>(length));
       ArchiveFacts facts = built.facts;
       RefreshArchiveChecksum(cut, facts);
       EXPECT_FALSE(ReadBytes(cut, facts, built.options).result.Ok())

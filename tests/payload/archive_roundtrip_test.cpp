@@ -160,8 +160,8 @@ TEST(ArchiveWriter, RefusesRecordsThatCannotBeStored) {
   unreadable.fields = Fields("gone.txt");
   unreadable.dataSize = 10;
   unreadable.readData = [](uint64_t, uint8_t*, size_t) { return false; };
-  for (const Bad& bad : {Bad{"no name", noName}, Bad{"NUL", nulInText}, Bad{"too large", tooLarge},
-                         Bad{"unreadable", unreadable}}) {
+  for (const Bad& bad :
+       {Bad{"no name", noName}, Bad{"NUL", nulInText}, Bad{"too large", tooLarge}, Bad{"unreadable", unreadable}}) {
     ArchiveOutput output;
     std::string error;
     EXPECT_FALSE(WriteArchive({bad.record}, ArchiveWriteOptions{}, output, error)) << bad.what;
@@ -182,9 +182,8 @@ TEST(ArchiveReader, EventsFollowTheReadingSteps) {
   ReadResult r = ReadBytes(built.output.bytes, built.facts, built.options, &log);
   ASSERT_TRUE(r.result.Ok());
   // The fields of "b" and "c" lie in the block before their data ends.
-  const std::vector<std::string> expected = {"s62", "p21", "s54", "p26", "s29", "p28",
-                                             "p48", "s29", "s29", "s29", "p69", "s29",
-                                             "p91"};
+  const std::vector<std::string> expected = {"s62", "p21", "s54", "p26", "s29", "p28", "p48",
+                                             "s29", "s29", "s29", "p69", "s29", "p91"};
   EXPECT_EQ(log.events, expected);
 }
 
@@ -217,8 +216,7 @@ TEST(ArchiveReader, ArchiveKeptInTheFileIsReadThroughTheSource) {
   // where the file ends.
   source.bytes_.push_back(0);
   const ArchiveLocation longer = ArchiveInFile(static_cast<int64_t>(source.bytes_.size()), 200, 100);
-  EXPECT_EQ(ReadArchive(source, longer, built.facts, built.options).result.code,
-            CorruptionCode::kArchiveLength);
+  EXPECT_EQ(ReadArchive(source, longer, built.facts, built.options).result.code, CorruptionCode::kArchiveLength);
 }
 
 TEST(ArchiveChecksum, PiecesGiveTheOneShotSum) {
@@ -226,8 +224,7 @@ TEST(ArchiveChecksum, PiecesGiveTheOneShotSum) {
   const uint32_t whole = PayloadChecksum(bytes.data(), static_cast<int64_t>(bytes.size()));
   for (size_t step : {1u, 2u, 3u, 5u, 7u, 64u, 1000u}) {
     ChecksumAccumulator sum;
-    for (size_t at = 0; at < bytes.size(); at += step)
-      sum.Add(bytes.data() + at, std::min(step, bytes.size() - at));
+    for (size_t at = 0; at < bytes.size(); at += step) sum.Add(bytes.data() + at, std::min(step, bytes.size() - at));
     EXPECT_EQ(sum.Value(), whole) << "step " << step;
   }
 }

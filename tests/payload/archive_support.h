@@ -51,9 +51,8 @@ inline ArchiveFacts FactsOf(const ArchiveOutput& output) {
   return facts;
 }
 
-inline Built Build(const std::vector<ArchiveRecord>& records, bool compress = true,
-                   bool encipher = false, size_t pieceSize = kArchivePieceSize,
-                   unsigned threads = 0) {
+inline Built Build(const std::vector<ArchiveRecord>& records, bool compress = true, bool encipher = false,
+                   size_t pieceSize = kArchivePieceSize, unsigned threads = 0) {
   Built built;
   ArchiveWriteOptions options;
   options.compress = compress;
@@ -87,9 +86,8 @@ struct ReadResult {
 };
 
 // Checks and reads a whole archive lying in `source` at `location`.
-inline ReadResult ReadArchive(ArchiveSource& source, const ArchiveLocation& location,
-                              const ArchiveFacts& facts, const ArchiveOptions& options,
-                              ArchiveEvents* events = nullptr, bool keepData = true) {
+inline ReadResult ReadArchive(ArchiveSource& source, const ArchiveLocation& location, const ArchiveFacts& facts,
+                              const ArchiveOptions& options, ArchiveEvents* events = nullptr, bool keepData = true) {
   ReadResult out;
   out.result = CheckArchive(source, location, facts, events);
   if (!out.result.Ok()) return out;
@@ -131,11 +129,10 @@ inline ReadResult ReadArchive(ArchiveSource& source, const ArchiveLocation& loca
   return out;
 }
 
-inline ReadResult ReadBytes(const std::vector<uint8_t>& bytes, const ArchiveFacts& facts,
-                            const ArchiveOptions& options, ArchiveEvents* events = nullptr) {
+inline ReadResult ReadBytes(const std::vector<uint8_t>& bytes, const ArchiveFacts& facts, const ArchiveOptions& options,
+                            ArchiveEvents* events = nullptr) {
   MemoryArchiveSource source(bytes.data(), bytes.size());
-  return ReadArchive(source, ArchiveInSection(static_cast<int64_t>(bytes.size()), 0), facts, options,
-                     events);
+  return ReadArchive(source, ArchiveInSection(static_cast<int64_t>(bytes.size()), 0), facts, options, events);
 }
 
 inline CorruptionCode CodeOf(const ReadResult& r) { return r.result.code; }

@@ -22,8 +22,7 @@ struct Built {
 };
 
 // A header followed by its script block and archive, as the builder lays them out.
-Built BuildPayload(std::vector<int32_t> sizes, uint32_t options = 0, int32_t packed = 16,
-                   int32_t archive = 8) {
+Built BuildPayload(std::vector<int32_t> sizes, uint32_t options = 0, int32_t packed = 16, int32_t archive = 8) {
   PayloadHeaderFields fields;
   fields.productOptions = options;
   fields.scriptPackedSize = packed;
@@ -113,23 +112,22 @@ TEST_P(PayloadHeaderChecks, EachFieldIsCheckedWithItsCode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, PayloadHeaderChecks,
-    ::testing::Values(
-        HeaderCase{"magic", 0, 0xA4F23DE4u, CorruptionCode::kBadMagic},
-        HeaderCase{"packed0", kPackedSizeAt, 0, CorruptionCode::kBadScriptPackedSize},
-        HeaderCase{"packedNegative", kPackedSizeAt, 0xFFFFFFFFu, CorruptionCode::kBadScriptPackedSize},
-        HeaderCase{"packedMax", kPackedSizeAt, 0x31FFFFFu, CorruptionCode::kNone},
-        HeaderCase{"packedTooBig", kPackedSizeAt, 0x3200000u, CorruptionCode::kBadScriptPackedSize},
-        HeaderCase{"payloadNegative", kPayloadSizeAt, 0x80000000u, CorruptionCode::kNegativePayloadSize},
-        HeaderCase{"payloadZero", kPayloadSizeAt, 0, CorruptionCode::kNone},
-        HeaderCase{"countNegative", kRecordCountAt, 0xFFFFFFFFu, CorruptionCode::kNegativeRecordCount},
-        HeaderCase{"archiveNegative", kArchiveSizeAt, 0xFFFFFFFEu, CorruptionCode::kNegativeArchiveSize},
-        HeaderCase{"sizeMax", kSizeListAt, 0x40000000u, CorruptionCode::kNone},
-        HeaderCase{"sizeTooBig", kSizeListAt + 4, 0x40000001u, CorruptionCode::kBadSizeListEntry},
-        HeaderCase{"sizeNegative", kSizeListAt, 0xFFFFFFFFu, CorruptionCode::kBadSizeListEntry},
-        // More records than the payload holds size list entries for.
-        HeaderCase{"countTooBig", kRecordCountAt, 0x10000000u, CorruptionCode::kBadSizeListEntry},
-        // A packed size larger than the bytes that follow the header.
-        HeaderCase{"packedBeyondPayload", kPackedSizeAt, 1000, CorruptionCode::kBadScriptPackedSize}),
+    ::testing::Values(HeaderCase{"magic", 0, 0xA4F23DE4u, CorruptionCode::kBadMagic},
+                      HeaderCase{"packed0", kPackedSizeAt, 0, CorruptionCode::kBadScriptPackedSize},
+                      HeaderCase{"packedNegative", kPackedSizeAt, 0xFFFFFFFFu, CorruptionCode::kBadScriptPackedSize},
+                      HeaderCase{"packedMax", kPackedSizeAt, 0x31FFFFFu, CorruptionCode::kNone},
+                      HeaderCase{"packedTooBig", kPackedSizeAt, 0x3200000u, CorruptionCode::kBadScriptPackedSize},
+                      HeaderCase{"payloadNegative", kPayloadSizeAt, 0x80000000u, CorruptionCode::kNegativePayloadSize},
+                      HeaderCase{"payloadZero", kPayloadSizeAt, 0, CorruptionCode::kNone},
+                      HeaderCase{"countNegative", kRecordCountAt, 0xFFFFFFFFu, CorruptionCode::kNegativeRecordCount},
+                      HeaderCase{"archiveNegative", kArchiveSizeAt, 0xFFFFFFFEu, CorruptionCode::kNegativeArchiveSize},
+                      HeaderCase{"sizeMax", kSizeListAt, 0x40000000u, CorruptionCode::kNone},
+                      HeaderCase{"sizeTooBig", kSizeListAt + 4, 0x40000001u, CorruptionCode::kBadSizeListEntry},
+                      HeaderCase{"sizeNegative", kSizeListAt, 0xFFFFFFFFu, CorruptionCode::kBadSizeListEntry},
+                      // More records than the payload holds size list entries for.
+                      HeaderCase{"countTooBig", kRecordCountAt, 0x10000000u, CorruptionCode::kBadSizeListEntry},
+                      // A packed size larger than the bytes that follow the header.
+                      HeaderCase{"packedBeyondPayload", kPackedSizeAt, 1000, CorruptionCode::kBadScriptPackedSize}),
     [](const ::testing::TestParamInfo<HeaderCase>& info) { return info.param.name; });
 
 TEST(PayloadHeader, AnotherEngineVersionIsAMismatchNotACode) {

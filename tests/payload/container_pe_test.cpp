@@ -37,10 +37,10 @@ std::vector<uint8_t> FakePe(const std::vector<FakeSection>& sections, size_t tai
   StoreU16(&file[kPe + 6], static_cast<uint16_t>(sections.size()));
   StoreU16(&file[kPe + 20], kOptionalSize);
   StoreU16(&file[kPe + 24], 0x10B);
-  StoreU32(&file[kPe + 32], 0x5000);    // size of initialised data
+  StoreU32(&file[kPe + 32], 0x5000);  // size of initialised data
   StoreU32(&file[kPe + 56], 0x1000);
   StoreU32(&file[kPe + 60], 0x200);
-  StoreU32(&file[kPe + 80], 0x20000);   // size of image
+  StoreU32(&file[kPe + 80], 0x20000);  // size of image
   StoreU32(&file[kPe + 84], 0x400);
   for (size_t i = 0; i < sections.size(); ++i) {
     uint8_t* e = &file[kTable + 40 * i];
@@ -132,17 +132,16 @@ TEST_P(PeWalkChecks, HeaderOffsetAndSectionCountBounds) {
   EXPECT_EQ(ToInt(r.code), c.code);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bounds, PeWalkChecks,
-    ::testing::Values(WalkCase{"offset63", 63, 5, SectionLookup::kCorrupt, 43},
-                      WalkCase{"offset64", 64, 5, SectionLookup::kFound, 0},
-                      WalkCase{"offset4096", 4096, 5, SectionLookup::kFound, 0},
-                      WalkCase{"offset4097", 4097, 5, SectionLookup::kCorrupt, 43},
-                      WalkCase{"sections3", 0x80, 3, SectionLookup::kCorrupt, 44},
-                      WalkCase{"sections4", 0x80, 4, SectionLookup::kFound, 0},
-                      WalkCase{"sections99", 0x80, 99, SectionLookup::kFound, 0},
-                      WalkCase{"sections100", 0x80, 100, SectionLookup::kCorrupt, 44}),
-    [](const ::testing::TestParamInfo<WalkCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Bounds, PeWalkChecks,
+                         ::testing::Values(WalkCase{"offset63", 63, 5, SectionLookup::kCorrupt, 43},
+                                           WalkCase{"offset64", 64, 5, SectionLookup::kFound, 0},
+                                           WalkCase{"offset4096", 4096, 5, SectionLookup::kFound, 0},
+                                           WalkCase{"offset4097", 4097, 5, SectionLookup::kCorrupt, 43},
+                                           WalkCase{"sections3", 0x80, 3, SectionLookup::kCorrupt, 44},
+                                           WalkCase{"sections4", 0x80, 4, SectionLookup::kFound, 0},
+                                           WalkCase{"sections99", 0x80, 99, SectionLookup::kFound, 0},
+                                           WalkCase{"sections100", 0x80, 100, SectionLookup::kCorrupt, 44}),
+                         [](const ::testing::TestParamInfo<WalkCase>& info) { return info.param.name; });
 
 TEST(PeSections, OnlyTheLow16BitsOfTheHeaderOffsetCount) {
   std::vector<uint8_t> file = FakePe(FourWithSetupAt(4));
@@ -284,8 +283,8 @@ TEST(EngineImage, UnreadableEngineBytesAre35And42) {
     uint64_t limit_;
   };
   ShortReads afterFails(file, file.size() - 0x20);
-  EXPECT_EQ(BuildEngineImage(afterFails, s, {ProductOption::kKeepAfterSection, false, 0},
-                             buffer.data(), buffer.size(), image),
+  EXPECT_EQ(BuildEngineImage(afterFails, s, {ProductOption::kKeepAfterSection, false, 0}, buffer.data(), buffer.size(),
+                             image),
             CorruptionCode::kCannotReadAfterSection);
   ShortReads beforeFails(file, 0x100);
   EXPECT_EQ(BuildEngineImage(beforeFails, s, {0, false, 0}, buffer.data(), buffer.size(), image),

@@ -17,9 +17,9 @@ namespace {
 
 using script_test::Encode;
 using script_test::MinimalSettings;
+using script_test::RandomFiller;
 using script_test::ReadDecoded;
 using script_test::RichSettings;
-using script_test::RandomFiller;
 using script_test::W;
 
 const uint8_t kKey[kCipherKeySize] = {0x13, 0x57, 0x9B, 0xDF, 0x02, 0x46, 0x8A, 0xCE};
@@ -67,7 +67,8 @@ TEST(ScriptRoundTripRandom, RandomSettingsReadBackEqual) {
     uint32_t checksum = 0;
     ScriptWriteError error;
     const uint8_t* key = seed % 2 ? kKey : nullptr;
-    ASSERT_TRUE(WriteScriptBlock(written, key, block, checksum, &error)) << seed << " " << error.field << ": " << error.message;
+    ASSERT_TRUE(WriteScriptBlock(written, key, block, checksum, &error))
+        << seed << " " << error.field << ": " << error.message;
     Settings read;
     ASSERT_EQ(ReadScriptBlock(block.data(), block.size(), checksum, key ? ProductOption::kEnciphered : 0, key, read),
               CorruptionCode::kNone)
@@ -118,7 +119,8 @@ TEST(ScriptRead, ShortcutNameIsStoredInCodePage1252AndKeptAsUtf8) {
     if (std::string(f.field->name) == "shortcuts") span = &f;
   }
   ASSERT_NE(span, nullptr);
-  const std::string stored(script.begin() + static_cast<ptrdiff_t>(span->offset), script.begin() + static_cast<ptrdiff_t>(span->offset + span->size));
+  const std::string stored(script.begin() + static_cast<ptrdiff_t>(span->offset),
+                           script.begin() + static_cast<ptrdiff_t>(span->offset + span->size));
   // count, empty target, then the name in 1252: e9 for é, 80 for €.
   EXPECT_NE(stored.find(std::string("caf\xE9 \x80", 6) + '\0'), std::string::npos);
   Settings read;
@@ -133,8 +135,8 @@ TEST(ScriptRead, ConditionalFieldsAreStoredOnlyWhenTheirConditionHolds) {
   without.CopyrightPos = 0;
   without.SetScriptOption(ScriptOption::kAddOn, false);
   without.SetScriptOption(ScriptOption::kUninstallSupport, false);
-  const size_t saved = 4 /* BitmapTPI */ + 5 /* picture */ + 4 + 8 + (6 * 2 + 2) + 6 /* copyright */ +
-                       10 + 15 /* master texts */ + 4 + 5 /* uninstaller icon */;
+  const size_t saved = 4 /* BitmapTPI */ + 5 /* picture */ + 4 + 8 + (6 * 2 + 2) + 6 /* copyright */ + 10 +
+                       15 /* master texts */ + 4 + 5 /* uninstaller icon */;
   EXPECT_EQ(Encode(with).size() - Encode(without).size(), saved);
 
   Settings read;
@@ -190,8 +192,8 @@ TEST(ScriptRead, EnglishBecomesTheCurrentLanguage) {
   };
   const Case cases[] = {
       {{u"Deutsch", u"English"}, 1},
-      {{u"Deutsch", u"Fran\u00E7ais"}, 0},  // none: the first
-      {{u"english", u"Deutsch"}, 0},       // the comparison keeps case
+      {{u"Deutsch", u"Fran\u00E7ais"}, 0},        // none: the first
+      {{u"english", u"Deutsch"}, 0},              // the comparison keeps case
       {{u"English", u"Deutsch", u"English"}, 2},  // the last of several
   };
   for (const Case& c : cases) {
@@ -263,8 +265,7 @@ TEST(ScriptWrite, RefusesWhatTheReaderWouldRefuse) {
          for (int i = 0; i < 21; ++i) s.LicenceTexts.Append("x");
        },
        CorruptionCode::kBadLicenceCount, "licences"},
-      {"no language", [](Settings& s) { s.Languages.Names.Clear(); }, CorruptionCode::kBadLanguageCount,
-       "languages"},
+      {"no language", [](Settings& s) { s.Languages.Names.Clear(); }, CorruptionCode::kBadLanguageCount, "languages"},
       {"no texts", [](Settings& s) { s.Languages.Texts.Clear(); }, CorruptionCode::kBadTextCount, "languages"},
       {"NUL in a text", [](Settings& s) { s.Publisher = String("a\0b", 3); }, CorruptionCode::kNone, "publisher"},
       {"marker as an entry", [](Settings& s) { s.AutoCloseEntries.Append().WindowClass = "~~THE~END~~"; },

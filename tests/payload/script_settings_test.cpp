@@ -43,7 +43,7 @@ TEST(ScriptSettings, LanguageLookup) {
   EXPECT_EQ(DefaultLanguageIndex(table), 1);
   EXPECT_TRUE(LanguageText(table, 0, 0).Equal(W(u"Hallo")));
   EXPECT_TRUE(LanguageText(table, 0, 1).IsEmpty());
-  EXPECT_TRUE(LanguageText(table, 1, 0).IsEmpty());   // beyond the text count
+  EXPECT_TRUE(LanguageText(table, 1, 0).IsEmpty());  // beyond the text count
   EXPECT_TRUE(LanguageText(table, -1, 0).IsEmpty());
   EXPECT_EQ(DefaultLanguageIndex(LanguageTable()), 0);
 }

@@ -68,9 +68,7 @@ void RemoveTree(HKEY root, const std::wstring& subkey, REGSAM view = 0) {
   RegCloseKey(parent);
 }
 
-bool RunningUnderWine() {
-  return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-}
+bool RunningUnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
 
 // What the "Registry Error" box would have shown.
 struct Boxes {
@@ -423,8 +421,7 @@ TEST_F(RegistryKeyTest, RefusedDeletionIsAFailure) {
   EXPECT_EQ(key.DeleteSubkeys(), kRegDeleteFailed);
 
   // Lift the refusal so that teardown can remove the tree.
-  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, SubStd(L"Locked\\Inner").c_str(), 0, WRITE_DAC, &inner),
-            ERROR_SUCCESS);
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, SubStd(L"Locked\\Inner").c_str(), 0, WRITE_DAC, &inner), ERROR_SUCCESS);
   SetSecurityDescriptorDacl(&sd, TRUE, nullptr, FALSE);
   RegSetKeySecurity(inner, DACL_SECURITY_INFORMATION, &sd);
   RegCloseKey(inner);
@@ -606,24 +603,23 @@ class RegistryViewTest : public ::testing::Test {
 
 TEST_F(RegistryViewTest, ThirtyTwoBitViewLandsUnderWow6432Node) {
   RegistryKey key;
-  ASSERT_EQ(key.OpenPathW(W(L"\\HKLM\\Software\\TolvarineTest\\Views"), 0, kRegAccessFull | kRegView32),
-            kRegCreated);
+  ASSERT_EQ(key.OpenPathW(W(L"\\HKLM\\Software\\TolvarineTest\\Views"), 0, kRegAccessFull | kRegView32), kRegCreated);
   EXPECT_EQ(key.View(), kRegView32);
   ASSERT_TRUE(key.WriteText("Bits", "32"));
   key.CloseAll();
   EXPECT_EQ(ReadRaw(HKEY_LOCAL_MACHINE, kWowKey, L"Bits", KEY_WOW64_64KEY).status, ERROR_SUCCESS);
   EXPECT_FALSE(KeyThere(HKEY_LOCAL_MACHINE, kKey, KEY_WOW64_64KEY));
 
-  ASSERT_EQ(key.OpenPathW(W(L"\\HKLM\\Software\\TolvarineTest\\Views"), 0, kRegAccessFull | kRegView64),
-            kRegCreated);
+  ASSERT_EQ(key.OpenPathW(W(L"\\HKLM\\Software\\TolvarineTest\\Views"), 0, kRegAccessFull | kRegView64), kRegCreated);
   ASSERT_TRUE(key.WriteText("Bits", "64"));
   key.CloseAll();
   Raw real = ReadRaw(HKEY_LOCAL_MACHINE, kKey, L"Bits", KEY_WOW64_64KEY);
-  EXPECT_EQ(real.bytes, std::string("6\0" "4\0\0\0", 6));
+  EXPECT_EQ(real.bytes, std::string("6\0"
+                                    "4\0\0\0",
+                                    6));
 
   // A 32-bit program without view bits sees the 32-bit view.
-  ASSERT_EQ(key.OpenPathW(W(L"\\HKLM\\Software\\TolvarineTest\\Views"), kRegOpenExisting, kRegAccessRead),
-            kRegOpened);
+  ASSERT_EQ(key.OpenPathW(W(L"\\HKLM\\Software\\TolvarineTest\\Views"), kRegOpenExisting, kRegAccessRead), kRegOpened);
   EXPECT_STREQ(key.ReadText("Bits").c_str(), "32");
   key.CloseAll();
 
@@ -669,8 +665,8 @@ TEST_F(AllUsersTest, HiveListComesFromTheProfileList) {
                           KEY_READ, &profiles),
             ERROR_SUCCESS);
   DWORD count = 0;
-  RegQueryInfoKeyW(profiles, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr, nullptr, nullptr,
-                   nullptr, nullptr);
+  RegQueryInfoKeyW(profiles, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                   nullptr);
   RegCloseKey(profiles);
   EXPECT_EQ(static_cast<DWORD>(hives_.Count()), count);
 
@@ -713,7 +709,7 @@ TEST_F(AllUsersTest, WritesReachEveryLoadedHive) {
   EXPECT_EQ(ReadRaw(HKEY_CURRENT_USER, kPath, L"Shared").status, ERROR_FILE_NOT_FOUND);
   EXPECT_TRUE(KeyThere(HKEY_CURRENT_USER, kPath));  // "Count" keeps it
   EXPECT_TRUE(AllUsersDeleteValueW(W(kPath), W(L"Count"), true));
-  EXPECT_FALSE(KeyThere(HKEY_CURRENT_USER, kPath));  // became empty: gone
+  EXPECT_FALSE(KeyThere(HKEY_CURRENT_USER, kPath));                // became empty: gone
   EXPECT_TRUE(AllUsersDeleteValueW(W(kPath), W(L"Count"), true));  // absent is no failure
 }
 

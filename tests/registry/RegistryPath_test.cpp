@@ -32,7 +32,7 @@ const PathCase kPathCases[] = {
     {"\\HKAU\\Software\\Product", 0, true, "Software\\Product"},
     {"\\hkau\\Software", 0, true, "Software"},
     {"\\HKXX\\SOFTWARE", 0, false, nullptr},
-    {"\\HKLMX\\SOFTWARE", 0, false, nullptr},   // a longer word is no root
+    {"\\HKLMX\\SOFTWARE", 0, false, nullptr},  // a longer word is no root
     {"HKLM_SOFTWARE", 0, false, nullptr},
     {"SOFTWARE\\X", 0, false, nullptr},
     {"", 0, false, nullptr},
@@ -72,8 +72,10 @@ TEST(RegistryRoots, SearchOrderAndNames) {
 TEST(RegistryRoots, FullNames) {
   String machine = RegistryRootFullNameW(FindRegistryRoot(0x80000002));
   EXPECT_TRUE(machine.EqualW(TV_W("HKEY_LOCAL_MACHINE\\")));
-  EXPECT_TRUE(RegistryFullNameW(machine, String::Wide(TV_W("SOFTWARE\\X"))).EqualW(TV_W("HKEY_LOCAL_MACHINE\\SOFTWARE\\X\\")));
-  EXPECT_TRUE(RegistryFullNameW(machine, String::Wide(TV_W("\\SOFTWARE\\X\\"))).EqualW(TV_W("HKEY_LOCAL_MACHINE\\SOFTWARE\\X\\")));
+  EXPECT_TRUE(
+      RegistryFullNameW(machine, String::Wide(TV_W("SOFTWARE\\X"))).EqualW(TV_W("HKEY_LOCAL_MACHINE\\SOFTWARE\\X\\")));
+  EXPECT_TRUE(RegistryFullNameW(machine, String::Wide(TV_W("\\SOFTWARE\\X\\")))
+                  .EqualW(TV_W("HKEY_LOCAL_MACHINE\\SOFTWARE\\X\\")));
   EXPECT_TRUE(RegistryFullNameW(machine, String()).EqualW(TV_W("HKEY_LOCAL_MACHINE\\")));
   // Dynamic data has no long name in full names.
   EXPECT_EQ(RegistryRootFullNameW(FindRegistryRoot(0x80000006)).Chars(), 0);
@@ -83,9 +85,9 @@ TEST(RegistryRoots, FullNames) {
 
 TEST(UserHives, UsersKeyFilter) {
   Array names;
-  for (const WChar* n : {TV_W(".DEFAULT"), TV_W(".Default"), TV_W("S-1-5-18"), TV_W("S-1-5-21-1-2-3-1000"),
-                         TV_W("S-1-5-21-1-2-3-1000_Classes"), TV_W("S-1-5-21-1-2-3-1001_CLASSES"),
-                         TV_W("S-1-5-21-1-2-3-1001")}) {
+  for (const WChar* n :
+       {TV_W(".DEFAULT"), TV_W(".Default"), TV_W("S-1-5-18"), TV_W("S-1-5-21-1-2-3-1000"),
+        TV_W("S-1-5-21-1-2-3-1000_Classes"), TV_W("S-1-5-21-1-2-3-1001_CLASSES"), TV_W("S-1-5-21-1-2-3-1001")}) {
     names.Append(String::Wide(n));
   }
   FilterUserHiveNamesW(names);

@@ -39,7 +39,7 @@ struct Dialog {
   std::string caption;
   std::vector<std::string> texts;  // the static texts, one line each
   std::vector<DialogControl> controls;
-  std::string pressed;             // the button the driver pressed, if any
+  std::string pressed;  // the button the driver pressed, if any
 
   // All static texts joined by "\n" (a message box has one).
   std::string Text() const {
@@ -129,8 +129,8 @@ inline bool Start(Process& process, const std::string& commandLine, const std::s
   const std::wstring application = Wide(applicationName);
   const std::wstring folder = Wide(workingDirectory);
   return CreateProcessW(application.empty() ? nullptr : application.c_str(), line.data(), nullptr, nullptr,
-                        output ? TRUE : FALSE, creationFlags, nullptr, folder.empty() ? nullptr : folder.c_str(), &startup,
-                        &process.info) != FALSE;
+                        output ? TRUE : FALSE, creationFlags, nullptr, folder.empty() ? nullptr : folder.c_str(),
+                        &startup, &process.info) != FALSE;
 }
 
 inline std::vector<Dialog> ParseDriverOutput(const std::string& output) {
@@ -157,7 +157,8 @@ inline std::vector<Dialog> ParseDriverOutput(const std::string& output) {
       DialogControl control;
       control.id = std::atoi(rest.substr(0, space1).c_str());
       if (space1 != std::string::npos) {
-        control.className = rest.substr(space1 + 1, space2 == std::string::npos ? std::string::npos : space2 - space1 - 1);
+        control.className =
+            rest.substr(space1 + 1, space2 == std::string::npos ? std::string::npos : space2 - space1 - 1);
       }
       if (space2 != std::string::npos) control.text = rest.substr(space2 + 1);
       dialogs.back().controls.push_back(control);
@@ -241,7 +242,8 @@ inline BOOL CALLBACK FindDialogOf(HWND window, LPARAM param) {
   DWORD pid = 0;
   GetWindowThreadProcessId(window, &pid);
   wchar_t name[16] = {};
-  if (pid == search->pid && IsWindowVisible(window) && GetClassNameW(window, name, 16) && lstrcmpW(name, L"#32770") == 0) {
+  if (pid == search->pid && IsWindowVisible(window) && GetClassNameW(window, name, 16) &&
+      lstrcmpW(name, L"#32770") == 0) {
     search->found = true;
     return FALSE;
   }

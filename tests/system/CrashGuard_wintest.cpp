@@ -35,8 +35,7 @@ TEST(CrashGuard, FaultsEndTheCallWithTheirCode) {
     uint32_t code;
   } cases[] = {
       {"access violation", [](void*) { *nullTarget = 1; }, EXCEPTION_ACCESS_VIOLATION},
-      {"division by zero", [](void*) { seven = seven / zero; },
-       EXCEPTION_INT_DIVIDE_BY_ZERO},
+      {"division by zero", [](void*) { seven = seven / zero; }, EXCEPTION_INT_DIVIDE_BY_ZERO},
       {"raised error", [](void*) { RaiseException(0xE0001234, 0, 0, nullptr); }, 0xE0001234},
       {"other runtime's C++ exception", [](void*) { RaiseException(0xE06D7363, EXCEPTION_NONCONTINUABLE, 0, nullptr); },
        0xE06D7363},
@@ -75,8 +74,7 @@ TEST(CrashGuard, InnerGuardCatchesAndOuterCallReturns) {
 }
 
 LONG WINAPI ContinueOurWarning(EXCEPTION_POINTERS* info) {
-  return info->ExceptionRecord->ExceptionCode == 0x80001234u ? EXCEPTION_CONTINUE_EXECUTION
-                                                              : EXCEPTION_CONTINUE_SEARCH;
+  return info->ExceptionRecord->ExceptionCode == 0x80001234u ? EXCEPTION_CONTINUE_EXECUTION : EXCEPTION_CONTINUE_SEARCH;
 }
 
 // A warning (severity 2) is not a crash: the guard lets it pass to the

@@ -125,8 +125,7 @@ TEST_F(RunProgramTest, FailuresAndTheBox) {
 TEST_F(RunProgramTest, TheRealFailureBox) {
   std::string driverOut = folder_ + "\\driver.txt";
   SECURITY_ATTRIBUTES inheritable{sizeof(inheritable), nullptr, TRUE};
-  HANDLE out = CreateFileA(driverOut.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable, CREATE_ALWAYS, 0,
-                           nullptr);
+  HANDLE out = CreateFileA(driverOut.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable, CREATE_ALWAYS, 0, nullptr);
   ASSERT_NE(out, INVALID_HANDLE_VALUE);
   std::string line = "\"" + tvtest::ToolPath("uidriver") + "\" --pid " + std::to_string(GetCurrentProcessId()) +
                      " --timeout 30 --press OK";
@@ -194,7 +193,8 @@ class StartedProgramTest : public ::testing::Test {
   }
   std::string Probe(uint32_t options) {
     DeleteFileA(out_.c_str());
-    uint32_t result = RunProgramW(Wide("\"" + self_ + "\" --gtest_brief=1 --gtest_filter=ChildProbe.Report"), options | kRunWait);
+    uint32_t result =
+        RunProgramW(Wide("\"" + self_ + "\" --gtest_brief=1 --gtest_filter=ChildProbe.Report"), options | kRunWait);
     EXPECT_EQ(result, 0u);
     std::string text = tvtest::ReadWholeFile(out_);
     return text;

@@ -31,8 +31,8 @@ TEST(RunOptions, CreationFlagsHaveOnePriorityClass) {
     uint32_t options;
     uint32_t flags;
   } cases[] = {
-      {0, 0x20},                                   // normal
-      {kRunNewConsole, 0x20 | 0x10},               // + new console
+      {0, 0x20},                      // normal
+      {kRunNewConsole, 0x20 | 0x10},  // + new console
       {kRunIdlePriority, 0x40},
       {kRunHighPriority, 0x80},
       {kRunHighPriority | kRunIdlePriority, 0x80},  // high wins
@@ -82,13 +82,13 @@ TEST(Shutdown, PlanTable) {
     uint32_t exitFlags = 0;
     bool hibernate = false, force = false, disableWake = false;
   } cases[] = {
-      {.kind = 0, .valid = true, .exitFlags = 0x10 | 0x01},                 // force-if-hung + shutdown
-      {.kind = 0, .options = 1, .valid = true, .exitFlags = 0x04 | 0x01},   // force + shutdown
-      {.kind = 1, .valid = true, .exitFlags = 0x10 | 0x08},                 // power off
-      {.kind = 2, .options = 1, .valid = true, .exitFlags = 0x04 | 0x02},   // restart
-      {.kind = 3, .valid = true, .exitFlags = 0x10},                        // log off
-      {.kind = 6, .valid = true, .exitFlags = 0x10 | 0x40},                 // restart apps on Vista
-      {.kind = 6, .vista = false, .valid = true, .exitFlags = 0x10 | 0x02}, // plain restart before
+      {.kind = 0, .valid = true, .exitFlags = 0x10 | 0x01},                  // force-if-hung + shutdown
+      {.kind = 0, .options = 1, .valid = true, .exitFlags = 0x04 | 0x01},    // force + shutdown
+      {.kind = 1, .valid = true, .exitFlags = 0x10 | 0x08},                  // power off
+      {.kind = 2, .options = 1, .valid = true, .exitFlags = 0x04 | 0x02},    // restart
+      {.kind = 3, .valid = true, .exitFlags = 0x10},                         // log off
+      {.kind = 6, .valid = true, .exitFlags = 0x10 | 0x40},                  // restart apps on Vista
+      {.kind = 6, .vista = false, .valid = true, .exitFlags = 0x10 | 0x02},  // plain restart before
       {.kind = 4, .valid = true, .power = true},
       {.kind = 4, .options = 3, .valid = true, .power = true, .force = true, .disableWake = true},
       {.kind = 5, .options = 2, .valid = true, .power = true, .hibernate = true, .disableWake = true},

@@ -37,14 +37,14 @@ TEST(ErrorText, FixedAndSystemTexts) {
   String notFound = SystemErrorTextW(ERROR_FILE_NOT_FOUND);
   ASSERT_GT(notFound.Chars(), 0);
   EXPECT_EQ(std::wstring(notFound.w_str()), FormatMessageText(ERROR_FILE_NOT_FOUND));
-  EXPECT_NE(notFound.LastCharW(), L'\n');  // trimmed
+  EXPECT_NE(notFound.LastCharW(), L'\n');                              // trimmed
   EXPECT_TRUE(SystemErrorTextW(0x80070002).EqualW(notFound.w_str()));  // COM result of the Win32 facility
   EXPECT_EQ(SystemErrorText(ERROR_FILE_NOT_FOUND), FromUtf16(notFound, kCodePageAnsi));
 
   SetLastError(ERROR_ACCESS_DENIED);
   EXPECT_TRUE(LastErrorTextW().EqualW(SystemErrorTextW(ERROR_ACCESS_DENIED).w_str()));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));  // the text does not change it
-  EXPECT_EQ(SystemErrorText(0x2FFFFFFF).Length(), 0);  // no text for it
+  EXPECT_EQ(SystemErrorText(0x2FFFFFFF).Length(), 0);                  // no text for it
 }
 
 // The machine type in the header of a program file.

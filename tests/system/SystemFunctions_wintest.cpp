@@ -66,11 +66,13 @@ TEST(SystemFunctions, EveryRowNamesItsLibraryAndExport) {
 
 TEST(SystemFunctions, ResolvedFunctionsComeFromTheSystemFolder) {
   const SystemFn expected[] = {
-      SystemFn::kSetupCopyOEMInfW,  SystemFn::kMsiInstallProductW, SystemFn::kGradientFill,
-      SystemFn::kSetSuspendState,   SystemFn::kSymInitialize,      SystemFn::kEnumProcessModules,
-      SystemFn::kLoadTypeLib,       SystemFn::kSHGetSpecialFolderPathW, SystemFn::kShellExecuteW,
-      SystemFn::kWow64DisableWow64FsRedirection, SystemFn::kGetProductInfo, SystemFn::kRegDeleteKeyExW,
-      SystemFn::kRtlGetVersion,     SystemFn::kSetDefaultDllDirectories,
+      SystemFn::kSetupCopyOEMInfW, SystemFn::kMsiInstallProductW,
+      SystemFn::kGradientFill,     SystemFn::kSetSuspendState,
+      SystemFn::kSymInitialize,    SystemFn::kEnumProcessModules,
+      SystemFn::kLoadTypeLib,      SystemFn::kSHGetSpecialFolderPathW,
+      SystemFn::kShellExecuteW,    SystemFn::kWow64DisableWow64FsRedirection,
+      SystemFn::kGetProductInfo,   SystemFn::kRegDeleteKeyExW,
+      SystemFn::kRtlGetVersion,    SystemFn::kSetDefaultDllDirectories,
   };
   for (SystemFn id : expected) {
     EXPECT_TRUE(SystemFunctionAvailable(id)) << SystemFunctionExport(id);
@@ -169,7 +171,8 @@ TEST(SystemLibraries, PlantedLibraryIsNotLoaded) {
   EXPECT_FALSE(fromSystem);
   OwnedModule real(LoadSystemLibrary(L"msimg32.dll"));
   ASSERT_TRUE(real);
-  EXPECT_TRUE(InSystemFolder(FolderOfAddress(reinterpret_cast<const void*>(GetProcAddress(real.Get(), "GradientFill")))));
+  EXPECT_TRUE(
+      InSystemFolder(FolderOfAddress(reinterpret_cast<const void*>(GetProcAddress(real.Get(), "GradientFill")))));
   EXPECT_FALSE(LoadSystemLibrary(L""));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
@@ -179,7 +182,8 @@ TEST(SystemLibraries, FullSystemPathOfOlderSystems) {
   EXPECT_FALSE(planted);
   OwnedModule real(LoadSystemLibraryByPath(L"psapi.dll"));
   ASSERT_TRUE(real);
-  EXPECT_TRUE(InSystemFolder(FolderOfAddress(reinterpret_cast<const void*>(GetProcAddress(real.Get(), "EnumProcessModules")))));
+  EXPECT_TRUE(
+      InSystemFolder(FolderOfAddress(reinterpret_cast<const void*>(GetProcAddress(real.Get(), "EnumProcessModules")))));
   std::wstring tooLong(400, L'x');
   EXPECT_FALSE(LoadSystemLibraryByPath(tooLong.c_str()));
 }

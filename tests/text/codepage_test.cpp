@@ -26,7 +26,8 @@ TEST(CodePage1252, SpecialRangeMapsToTheWindowsCharacters) {
   String wide;
   ASSERT_TRUE(tv::ToUtf16(wide, bytes, 32, tv::kCodePageWindows1252));
   ASSERT_EQ(wide.Chars(), 32);
-  for (int i = 0; i < 32; ++i) EXPECT_EQ(uint16_t(wide.AtW(i)), uint16_t(expected[i])) << "byte 0x" << std::hex << 0x80 + i;
+  for (int i = 0; i < 32; ++i)
+    EXPECT_EQ(uint16_t(wide.AtW(i)), uint16_t(expected[i])) << "byte 0x" << std::hex << 0x80 + i;
 }
 
 TEST(CodePage1252, EveryByteRoundTrips) {
@@ -51,7 +52,9 @@ TEST(CodePage1252, CharactersWithoutEquivalentBecomeTheReplacement) {
 }
 
 TEST(CodePageUtf8, RoundTripIncludingSurrogatePairs) {
-  const char* utf8 = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC \xF0\x9D\x84\x9E";
+  const char* utf8 =
+      "Gr\xC3\xBC\xC3\x9F"
+      "e \xE2\x82\xAC \xF0\x9D\x84\x9E";
   String wide;
   ASSERT_TRUE(tv::ToUtf16(wide, utf8, tv::kWholeText, tv::kCodePageUtf8));
   EXPECT_EQ(U16(wide), u"Gr\u00FC\u00DFe \u20AC \U0001D11E");
@@ -62,7 +65,10 @@ TEST(CodePageUtf8, RoundTripIncludingSurrogatePairs) {
 
 TEST(CodePageUtf8, InvalidBytesBecomeReplacementCharacters) {
   String wide;
-  ASSERT_TRUE(tv::ToUtf16(wide, "a\xFF" "b", 3, tv::kCodePageUtf8));
+  ASSERT_TRUE(tv::ToUtf16(wide,
+                          "a\xFF"
+                          "b",
+                          3, tv::kCodePageUtf8));
   EXPECT_EQ(U16(wide), u"a\uFFFDb");
 }
 
@@ -144,7 +150,11 @@ TEST(CodePage1252, SystemExtras) {
   surrogate.AppendW(tv::WChar(0xD800));
   ASSERT_TRUE(tv::FromUtf16(out, surrogate.w_str(), surrogate.Chars(), tv::kCodePageUtf8));
   EXPECT_EQ(Bytes(out), "a\xEF\xBF\xBD") << "lone surrogate";
-  ASSERT_TRUE(tv::ToUtf16(out, "\xE0\x80" "a\xED\xA0\x80" "b", 7, tv::kCodePageUtf8));
+  ASSERT_TRUE(tv::ToUtf16(out,
+                          "\xE0\x80"
+                          "a\xED\xA0\x80"
+                          "b",
+                          7, tv::kCodePageUtf8));
 #ifdef _WIN32
   // How many replacement characters an ill-formed sequence gives differs
   // between system versions; each gives at least one and loses no text.

@@ -185,7 +185,8 @@ TEST(FatalExitDeathTest, CallbacksRunOnceInOrderDespiteFailures) {
 TEST(FatalExitDeathTest, InternalFatalErrorNamesModuleAndLine) {
   int line = __LINE__ + 1;
   EXPECT_EXIT(TV_INTERNAL_FATAL(), ExitedWithCode(1),
-              HasSubstr("shown: Internal Fatal Error\r\nModule: fatal_test.cpp\r\nLine: " + std::to_string(line) + "|"));
+              HasSubstr("shown: Internal Fatal Error\r\nModule: fatal_test.cpp\r\nLine: " + std::to_string(line) +
+                        "|"));
 }
 
 TEST(FatalExitDeathTest, CheckedCharacterReferenceOutsideTheText) {

@@ -41,8 +41,8 @@ TEST(Format, ResultIsCutAtTheLimit) {
 
 TEST(FormatW, WindowsMeaningOfConversionsEverywhere) {
   String s;
-  s.FormatW(WP(u"%s|%hs|%S|%c|%hc|%d|%5s|%-3s|%.2s|%x|%I64d|%zu|%ls|%%"), WP(u"w\u00E9"), "n\xE9", "\x80", tv::WChar(0x4E2D),
-            'q', -12, WP(u"ab"), WP(u"c"), WP(u"xyz"), 255u, 1ll << 40, size_t(3), WP(u"l"));
+  s.FormatW(WP(u"%s|%hs|%S|%c|%hc|%d|%5s|%-3s|%.2s|%x|%I64d|%zu|%ls|%%"), WP(u"w\u00E9"), "n\xE9", "\x80",
+            tv::WChar(0x4E2D), 'q', -12, WP(u"ab"), WP(u"c"), WP(u"xyz"), 255u, 1ll << 40, size_t(3), WP(u"l"));
   EXPECT_EQ(U16(s), u"w\u00E9|n\u00E9|\u20AC|\u4E2D|q|-12|   ab|c  |xy|ff|1099511627776|3|l|%");
   s.AppendFormatW(WP(u"-%u-%.3f-%s"), 7u, 0.5, static_cast<const tv::WChar*>(nullptr));
   EXPECT_EQ(U16(s).substr(U16(s).size() - 15), u"-7-0.500-(null)");
@@ -66,12 +66,11 @@ TEST_P(NormalizeLines, BothFamilies) {
   EXPECT_EQ(Bytes(tv::FromUtf16(w, tv::kCodePageWindows1252)), c.result);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NormalizeLines,
-                         ::testing::Values(LineCase{"a\r\nb", 0, "a\r\nb"}, LineCase{"a\nb", 1, "a\r\nb"},
-                                           LineCase{"a\rb", 1, "a\r\nb"}, LineCase{"a\n\rb", 1, "a\r\nb"},
-                                           LineCase{"\n\n", 2, "\r\n\r\n"}, LineCase{"x\r", 1, "x\r\n"},
-                                           LineCase{"\r\r\n", 1, "\r\n\r\n"}, LineCase{"", 0, ""},
-                                           LineCase{"plain", 0, "plain"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NormalizeLines,
+    ::testing::Values(LineCase{"a\r\nb", 0, "a\r\nb"}, LineCase{"a\nb", 1, "a\r\nb"}, LineCase{"a\rb", 1, "a\r\nb"},
+                      LineCase{"a\n\rb", 1, "a\r\nb"}, LineCase{"\n\n", 2, "\r\n\r\n"}, LineCase{"x\r", 1, "x\r\n"},
+                      LineCase{"\r\r\n", 1, "\r\n\r\n"}, LineCase{"", 0, ""}, LineCase{"plain", 0, "plain"}));
 
 TEST(TrailingLineBreaks, PairsCountOnce) {
   EXPECT_EQ(String("a\r\n").TrailingLineBreaks(), 1);
@@ -84,7 +83,10 @@ TEST(TrailingLineBreaks, PairsCountOnce) {
 }
 
 TEST(ByteOrderMark, FromTheFirstTwoBytes) {
-  EXPECT_EQ(tv::ByteOrderMark("\xFF\xFE" "a", 3), tv::kEncodingUtf16LE);
+  EXPECT_EQ(tv::ByteOrderMark("\xFF\xFE"
+                              "a",
+                              3),
+            tv::kEncodingUtf16LE);
   EXPECT_EQ(tv::ByteOrderMark("\xFE\xFF", 2), tv::kEncodingUtf16BE);
   EXPECT_EQ(tv::ByteOrderMark("\xFF", 1), tv::kEncoding8Bit);
   EXPECT_EQ(tv::ByteOrderMark("\xEF\xBB\xBF", 3), tv::kEncoding8Bit);
@@ -114,7 +116,6 @@ TEST_P(HexToBytes, Cases) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, HexToBytes,
                          ::testing::Values(HexCase{"00ff7Fa0", 4, std::string("\x00\xFF\x7F\xA0", 4)},
-                                           HexCase{"abc", -1, "abc"}, HexCase{"0g", -2, "0g"},
-                                           HexCase{"", 0, ""}));
+                                           HexCase{"abc", -1, "abc"}, HexCase{"0g", -2, "0g"}, HexCase{"", 0, ""}));
 
 }  // namespace

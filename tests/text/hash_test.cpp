@@ -25,16 +25,16 @@ TEST_P(TextHash, Values) {
   EXPECT_EQ(String(c.bytes.data(), int32_t(c.bytes.size())).Hash(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TextHash,
-    ::testing::Values(HashCase{"", 0x79E2BC9Du}, HashCase{"abc", 0x79E2BC9Du + 0x61 + 0x62 + 0x63 + 3},
-                      // One whole little-endian word, then the length.
-                      HashCase{"abcd", 0x79E2BC9Du + 0x64636261u + 4},
-                      // Trailing bytes count as signed bytes.
-                      HashCase{"abcd\xFF", 0x79E2BC9Du + 0x64636261u - 1 + 5},
-                      HashCase{"\x80\x80\x80\x80\x80", 0x79E2BC9Du + 0x80808080u - 128 + 5},
-                      // Additions wrap at 32 bits.
-                      HashCase{"\xFF\xFF\xFF\xFF", 0x79E2BC9Du + 0xFFFFFFFFu + 4}));
+INSTANTIATE_TEST_SUITE_P(Cases, TextHash,
+                         ::testing::Values(HashCase{"", 0x79E2BC9Du},
+                                           HashCase{"abc", 0x79E2BC9Du + 0x61 + 0x62 + 0x63 + 3},
+                                           // One whole little-endian word, then the length.
+                                           HashCase{"abcd", 0x79E2BC9Du + 0x64636261u + 4},
+                                           // Trailing bytes count as signed bytes.
+                                           HashCase{"abcd\xFF", 0x79E2BC9Du + 0x64636261u - 1 + 5},
+                                           HashCase{"\x80\x80\x80\x80\x80", 0x79E2BC9Du + 0x80808080u - 128 + 5},
+                                           // Additions wrap at 32 bits.
+                                           HashCase{"\xFF\xFF\xFF\xFF", 0x79E2BC9Du + 0xFFFFFFFFu + 4}));
 
 TEST(TextHashNull, NullIsTheSeed) { EXPECT_EQ(tv::TextHash(nullptr, 10), 0x79E2BC9Du); }
 

@@ -32,12 +32,11 @@ TEST_P(ParseInt, BothFamilies) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ParseInt,
                          ::testing::Values(IntCase{"-12abc", 0, -12, 3}, IntCase{"+7", 0, 7, 2},
-                                           IntCase{"x42", 1, 42, 3}, IntCase{"abc", 0, 0, 0},
-                                           IntCase{"-", 0, 0, 0}, IntCase{"12", 2, INT32_MIN, 2},
-                                           IntCase{"12", -1, INT32_MIN, -1}, IntCase{"", 0, INT32_MIN, 0},
+                                           IntCase{"x42", 1, 42, 3}, IntCase{"abc", 0, 0, 0}, IntCase{"-", 0, 0, 0},
+                                           IntCase{"12", 2, INT32_MIN, 2}, IntCase{"12", -1, INT32_MIN, -1},
+                                           IntCase{"", 0, INT32_MIN, 0},
                                            // No overflow check: the reading wraps.
-                                           IntCase{"4294967297", 0, 1, 10},
-                                           IntCase{"2147483648", 0, INT32_MIN, 10}));
+                                           IntCase{"4294967297", 0, 1, 10}, IntCase{"2147483648", 0, INT32_MIN, 10}));
 
 TEST(ParseNumbers, WithoutCursorStartsAtZero) {
   EXPECT_EQ(String("  5").ParseInt(), 0);

@@ -47,7 +47,13 @@ TEST(MemoryReader, LittleEndianNumbers) {
 }
 
 TEST(MemoryReader, LengthPrefixedTexts) {
-  std::string data = BYTES("\x03" "abc" "\x02\x00" "de" "\x00\x00\x00\x00" "\x01");
+  std::string data = BYTES(
+      "\x03"
+      "abc"
+      "\x02\x00"
+      "de"
+      "\x00\x00\x00\x00"
+      "\x01");
   MemoryReader r = Over(data);
   String s;
   ASSERT_TRUE(r.ReadText8(s));
@@ -62,13 +68,17 @@ TEST(MemoryReader, LengthPrefixedTexts) {
 }
 
 TEST(MemoryReader, NegativeOrOversizedLengthFails) {
-  std::string negative = BYTES("\xFF\xFF\xFF\xFF" "abc");
+  std::string negative = BYTES(
+      "\xFF\xFF\xFF\xFF"
+      "abc");
   MemoryReader r = Over(negative);
   String s("stale");
   EXPECT_FALSE(r.ReadText32(s));
   EXPECT_TRUE(s.IsEmpty());
   // A damaged length far beyond the data fails without reserving it.
-  std::string huge = BYTES("\xFF\xFF\xFF\x7F" "abc");
+  std::string huge = BYTES(
+      "\xFF\xFF\xFF\x7F"
+      "abc");
   MemoryReader h = Over(huge);
   EXPECT_FALSE(h.ReadText32(s));
   EXPECT_TRUE(s.IsEmpty());
@@ -76,7 +86,9 @@ TEST(MemoryReader, NegativeOrOversizedLengthFails) {
 }
 
 TEST(MemoryReader, ZeroTerminatedTexts) {
-  std::string data = BYTES("one\0two\0" "w\0\xE9\0\0\0");
+  std::string data = BYTES(
+      "one\0two\0"
+      "w\0\xE9\0\0\0");
   MemoryReader r = Over(data);
   String s;
   ASSERT_TRUE(r.ReadZeroText(s));

@@ -34,15 +34,14 @@ TEST_P(FindText, EightBitAndUtf16Agree) {
 INSTANTIATE_TEST_SUITE_P(
     Options, FindText,
     ::testing::Values(FindCase{"Hello World", "World", 0, 0, 6}, FindCase{"Hello World", "world", 0, 0, -1},
-                      FindCase{"Hello World", "world", tv::kFindIgnoreCase, 0, 6},
-                      FindCase{"abcabc", "abc", 0, 1, 3}, FindCase{"abcabc", "abc", tv::kFindBackward, 0, 3},
+                      FindCase{"Hello World", "world", tv::kFindIgnoreCase, 0, 6}, FindCase{"abcabc", "abc", 0, 1, 3},
+                      FindCase{"abcabc", "abc", tv::kFindBackward, 0, 3},
                       FindCase{"abcabc", "abc", tv::kFindBackward, 4, -1},
                       FindCase{"category cat", "cat", tv::kFindWholeWord, 0, 9},
                       FindCase{"cat_x cat", "cat", tv::kFindWholeWord, 0, 6},
                       FindCase{"cat", "cat", tv::kFindWholeWord, 0, 0},
-                      FindCase{"\"a,b\",c", ",", tv::kFindSkipQuoted, 0, 5},
-                      FindCase{"\"a,b\",c", ",", 0, 0, 2}, FindCase{"abc", "", 0, 0, -1},
-                      FindCase{"ab", "abc", 0, 0, -1}));
+                      FindCase{"\"a,b\",c", ",", tv::kFindSkipQuoted, 0, 5}, FindCase{"\"a,b\",c", ",", 0, 0, 2},
+                      FindCase{"abc", "", 0, 0, -1}, FindCase{"ab", "abc", 0, 0, -1}));
 
 TEST(StringSearch, FindRespectsTheEndLimit) {
   String s("aaXbbX");

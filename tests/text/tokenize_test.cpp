@@ -64,13 +64,12 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"SeveralDelimiters", "a;b c", "; ", 0, V{"a", "b", "c"}},
         TokenCase{"ZeroNotASeparatorByDefault", std::string("a\0b,c", 5), ",", 0, V{std::string("a\0b", 3), "c"}},
         TokenCase{"ZeroSeparates", std::string("a\0b,c", 5), ",", tv::kTokZeroSeparates, V{"a", "b", "c"}},
-        TokenCase{"ZeroBelongsToNeither", std::string("a\0b", 3), "",
-                  tv::kTokZeroSeparates | tv::kTokKeepDelimiter, V{"a", "b"}},
+        TokenCase{"ZeroBelongsToNeither", std::string("a\0b", 3), "", tv::kTokZeroSeparates | tv::kTokKeepDelimiter,
+                  V{"a", "b"}},
         TokenCase{"Lines", "one\r\ntwo\nthree\rfour\n\rfive", "", tv::kTokLines,
                   V{"one", "two", "three", "four", "five"}},
         TokenCase{"LinesEmptyLineKept", "a\r\n\r\nb", "", tv::kTokLines | tv::kTokKeepEmpty, V{"a", "", "b"}},
-        TokenCase{"LinesKeepDelimiter", "a\r\nb\n", "", tv::kTokLines | tv::kTokKeepDelimiter,
-                  V{"a\r\n", "b\n"}},
+        TokenCase{"LinesKeepDelimiter", "a\r\nb\n", "", tv::kTokLines | tv::kTokKeepDelimiter, V{"a\r\n", "b\n"}},
         TokenCase{"Trim", " a , b ,  ", ",", tv::kTokTrim, V{"a", "b"}},
         TokenCase{"TrimKeepEmpty", " a , ", ",", tv::kTokTrim | tv::kTokKeepEmpty, V{"a", ""}},
         TokenCase{"QuotesProtect", "x,\"y,z\"", ",", tv::kTokQuotes, V{"x", "\"y,z\""}},
@@ -85,8 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"DoubledDelimiter", "a,,b,c", ",", tv::kTokDoubledDelimiter, V{"a,,b", "c"}},
         TokenCase{"DoubledDelimiterTwice", "a,,,b", ",", tv::kTokDoubledDelimiter, V{"a,,", "b"}},
         TokenCase{"Backslash", "a\\,b,c", ",", tv::kTokBackslash, V{"a\\,b", "c"}},
-        TokenCase{"BackslashInQuotes", "\"a\\\",b\",c", ",", tv::kTokBackslash | tv::kTokQuotes,
-                  V{"\"a\\\",b\"", "c"}},
+        TokenCase{"BackslashInQuotes", "\"a\\\",b\",c", ",", tv::kTokBackslash | tv::kTokQuotes, V{"\"a\\\",b\"", "c"}},
         TokenCase{"BackslashLast", "a\\", ",", tv::kTokBackslash, V{"a\\"}}),
     [](const ::testing::TestParamInfo<TokenCase>& info) { return std::string(info.param.name); });
 
@@ -103,7 +101,9 @@ TEST(TokenizeSink, AppendsToTheCollection) {
 TEST(TokenizeSink, Callback) {
   std::vector<std::string> seen;
   int32_t n = String("1 2 3").Tokenize(
-      [](void* context, String& piece) { static_cast<std::vector<std::string>*>(context)->push_back(tvtest::Bytes(piece)); },
+      [](void* context, String& piece) {
+        static_cast<std::vector<std::string>*>(context)->push_back(tvtest::Bytes(piece));
+      },
       &seen, " ");
   EXPECT_EQ(n, 3);
   EXPECT_EQ(seen, (V{"1", "2", "3"}));

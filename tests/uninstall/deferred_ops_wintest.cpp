@@ -260,19 +260,21 @@ TEST(SelfRemovalBatchTest, EachBatchGetsItsOwnFolderAndRemovesEverything) {
   EXPECT_EQ(batch.substr(batch.rfind(L'\\') + 1), L"delunins.bat");
   const std::string text = ReadAll(batch);
   const std::string p = Narrow(program), i = Narrow(install.Path());
-  EXPECT_EQ(text, "@chcp 1252 >nul\r\n@setlocal EnableExtensions DisableDelayedExpansion\r\n:Repeat\r\ndel \"" + p + "\"\r\nif exist \"" + p +
-                      "\" goto Repeat\r\nCHOICE /T 3 /D Y\r\nrd \"" + i + "\\Un\\Data\"\r\nrd \"" + i +
-                      "\\Un\"\r\nrd \"" + i + "\"\r\ndel \"" + Narrow(batch) + "\"\r\n");
+  EXPECT_EQ(text, "@chcp 1252 >nul\r\n@setlocal EnableExtensions DisableDelayedExpansion\r\n:Repeat\r\ndel \"" + p +
+                      "\"\r\nif exist \"" + p + "\" goto Repeat\r\nCHOICE /T 3 /D Y\r\nrd \"" + i +
+                      "\\Un\\Data\"\r\nrd \"" + i + "\\Un\"\r\nrd \"" + i + "\"\r\ndel \"" + Narrow(batch) + "\"\r\n");
 
   // The real command interpreter runs it from the temporary folder.
   wchar_t temp[MAX_PATH + 1];
   GetTempPathW(MAX_PATH + 1, temp);
   String arguments = SelfRemovalArguments(first, String::Wide(reinterpret_cast<const WChar*>(batchFolder.c_str())));
-  std::wstring command = L"cmd.exe " + std::wstring(reinterpret_cast<const wchar_t*>(arguments.w_str()), arguments.Chars());
+  std::wstring command =
+      L"cmd.exe " + std::wstring(reinterpret_cast<const wchar_t*>(arguments.w_str()), arguments.Chars());
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
-  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, temp, &si, &pi));
+  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, temp, &si,
+                             &pi));
   EXPECT_EQ(WaitForSingleObject(pi.hProcess, 30000), WAIT_OBJECT_0);
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
@@ -320,8 +322,8 @@ TEST(SelfRemovalBatchTest, FolderNamesTheInterpreterWouldReadAsCommandsAreRemove
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    ASSERT_TRUE(
-        CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, temp, &si, &pi));
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, temp, &si,
+                               &pi));
     CloseHandle(pi.hThread);
     run.process = pi.hProcess;
     runs.push_back(std::move(run));
@@ -349,15 +351,16 @@ TEST(SelfRemovalBatchTest, TemporaryFolderWithCommandCharactersIsRemovedToo) {
   wchar_t saved[MAX_PATH + 1] = {};
   const DWORD savedLength = GetEnvironmentVariableW(L"TMP", saved, MAX_PATH + 1);
   SetEnvironmentVariableW(L"TMP", temp.Path().c_str());
-  String batch = WriteSelfRemovalBatch(String::Wide(reinterpret_cast<const WChar*>(program.c_str())),
-                                       Eight(install.Path()), "");
+  String batch =
+      WriteSelfRemovalBatch(String::Wide(reinterpret_cast<const WChar*>(program.c_str())), Eight(install.Path()), "");
   SetEnvironmentVariableW(L"TMP", savedLength ? saved : nullptr);
   ASSERT_FALSE(batch.IsEmpty());
   std::wstring batchPath(reinterpret_cast<const wchar_t*>(batch.w_str()), batch.Chars());
   ASSERT_EQ(batchPath.rfind(temp.Path(), 0), 0u) << Narrow(batchPath);
   std::wstring batchFolder = batchPath.substr(0, batchPath.rfind(L'\\'));
   String arguments = SelfRemovalArguments(batch, String::Wide(reinterpret_cast<const WChar*>(batchFolder.c_str())));
-  std::wstring command = L"cmd.exe " + std::wstring(reinterpret_cast<const wchar_t*>(arguments.w_str()), arguments.Chars());
+  std::wstring command =
+      L"cmd.exe " + std::wstring(reinterpret_cast<const wchar_t*>(arguments.w_str()), arguments.Chars());
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};

@@ -28,11 +28,11 @@ TEST(PendingRenamesTest, RemovesMovesAndDeletionsOfWrittenFiles) {
   AddToPathSet(written, "c:\\app\\a.dll");
   AddToPathSet(written, "c:\\app\\gone.txt");
   Array entries;
-  for (const char* e : {"\\??\\C:\\App\\tmp1.tmp", "!\\??\\C:\\APP\\A.DLL",    // move over a written file
-                        "\\??\\C:\\Other\\t.tmp", "!\\??\\C:\\Other\\b.dll",   // someone else's move
-                        "\\??\\C:\\APP\\GONE.TXT", "",                          // deletion of a written file
-                        "\\??\\C:\\keep.txt", "",                               // other deletion
-                        "", ""})                                                // empty deletion
+  for (const char* e : {"\\??\\C:\\App\\tmp1.tmp", "!\\??\\C:\\APP\\A.DLL",   // move over a written file
+                        "\\??\\C:\\Other\\t.tmp", "!\\??\\C:\\Other\\b.dll",  // someone else's move
+                        "\\??\\C:\\APP\\GONE.TXT", "",                        // deletion of a written file
+                        "\\??\\C:\\keep.txt", "",                             // other deletion
+                        "", ""})                                              // empty deletion
     entries.Append(W(e));
   String log;
   PendingRenameCleaning result = CleanPendingRenameList(entries, written, &log);
@@ -79,7 +79,7 @@ TEST(ConditionalDeletionTest, ConditionsByKind) {
     DeletionTest expected;
   } cases[] = {
       {DeletionKind::kAlways, "", day, 1, DeletionTest::kDelete},
-      {42, "", day, 1, DeletionTest::kDelete},  // an unknown kind deletes always
+      {42, "", day, 1, DeletionTest::kDelete},                                // an unknown kind deletes always
       {DeletionKind::kDateFrom, "3/10/2024", day, 0, DeletionTest::kDelete},  // date alone: same day
       {DeletionKind::kDateFrom, "3/10/2024", dayAfter, 0, DeletionTest::kDelete},
       {DeletionKind::kDateFrom, "3/10/2024", dayBefore, 0, DeletionTest::kKeep},
@@ -147,17 +147,24 @@ TEST(SelfRemovalTest, FolderNamesReachTheCommandsAsWritten) {
   for (const Case& c : cases) {
     const std::string folder = c.folder;
     const std::string written = c.written;
-    String text = SelfRemovalBatchText(W((folder + "\\Un\\u.exe").c_str()), W(c.folder), W("Un"),
-                                       W("C:\\T\\d.bat"));
+    String text = SelfRemovalBatchText(W((folder + "\\Un\\u.exe").c_str()), W(c.folder), W("Un"), W("C:\\T\\d.bat"));
     EXPECT_EQ(Narrow(text),
               "@setlocal EnableExtensions DisableDelayedExpansion\r\n"
               ":Repeat\r\n"
-              "del \"" + written + "\\Un\\u.exe\"\r\n"
-              "if exist \"" + written + "\\Un\\u.exe\" goto Repeat\r\n"
-              "CHOICE /T 3 /D Y\r\n"
-              "rd \"" + written + "\\Un\"\r\n"
-              "rd \"" + written + "\"\r\n"
-              "del \"C:\\T\\d.bat\"\r\n")
+              "del \"" +
+                  written +
+                  "\\Un\\u.exe\"\r\n"
+                  "if exist \"" +
+                  written +
+                  "\\Un\\u.exe\" goto Repeat\r\n"
+                  "CHOICE /T 3 /D Y\r\n"
+                  "rd \"" +
+                  written +
+                  "\\Un\"\r\n"
+                  "rd \"" +
+                  written +
+                  "\"\r\n"
+                  "del \"C:\\T\\d.bat\"\r\n")
         << c.folder;
   }
 }

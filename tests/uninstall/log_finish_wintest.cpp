@@ -81,7 +81,8 @@ class FinishOnDisk : public ::testing::Test {
 
     settings_.ProductName = "Hello";
     settings_.DisplayVersion = "2.1";
-    settings_.ScriptOptions = ScriptOptionMask(ScriptOption::kLogging) | ScriptOptionMask(ScriptOption::kUninstallSupport);
+    settings_.ScriptOptions = ScriptOptionMask(ScriptOption::kLogging) |
+                              ScriptOptionMask(ScriptOption::kUninstallSupport);
     facts = FinishFacts();
     facts.settings = &settings_;
     facts.uninstallDataFolder = EightBitPathOf(folderW_);

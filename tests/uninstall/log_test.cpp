@@ -98,16 +98,27 @@ TEST(FinishPlan, FollowsTheFailureTheModeAndTheOptions) {
       {"failed interactive asks", {true, true, false, 0, false}, true, N::kNone, true, 0},
       {"failed automatic writes silently", {true, true, true, 0, false}, false, N::kNone, true, 0},
       {"crash writes silently", {true, false, false, 0, false}, false, N::kNone, true, 0},
-      {"ok with actions shows summary", {false, true, false, kLogging, true}, false, N::kSummaryDialog, true,
-       kLogging},
-      {"ok with bit 57 shows summary", {false, true, false, kLogging | kBit57, false}, false, N::kSummaryDialog,
-       true, kLogging | kBit57},
+      {"ok with actions shows summary", {false, true, false, kLogging, true}, false, N::kSummaryDialog, true, kLogging},
+      {"ok with bit 57 shows summary",
+       {false, true, false, kLogging | kBit57, false},
+       false,
+       N::kSummaryDialog,
+       true,
+       kLogging | kBit57},
       {"bit 57 without logging is cleared", {false, true, false, kBit57, false}, false, N::kMessageBox, false, 0},
       {"ok plain shows box", {false, true, false, kLogging, false}, false, N::kMessageBox, true, kLogging},
-      {"no completion notice", {false, true, false, kNoNotice | kLogging, true}, false, N::kNone, true,
+      {"no completion notice",
+       {false, true, false, kNoNotice | kLogging, true},
+       false,
+       N::kNone,
+       true,
        kNoNotice | kLogging},
       {"reboot needed shows box", {false, true, false, kReboot, true}, false, N::kMessageBox, false, kReboot},
-      {"ok automatic shows nothing", {false, true, true, kLogging | kBit57, true}, false, N::kNone, true,
+      {"ok automatic shows nothing",
+       {false, true, true, kLogging | kBit57, true},
+       false,
+       N::kNone,
+       true,
        kLogging | kBit57},
       {"ok without logging writes nothing", {false, false, false, 0, false}, false, N::kNone, false, 0},
   };
@@ -187,7 +198,8 @@ TEST(InstallLogBlock, CrashShowsTheReportUnderTheSummary) {
   String summary(kInstallerCrashedEntry);
   summary.Append("Exception code: C0000005\r\n");
   const String block = InstallLogBlock(FullHeader(), false, String(), summary, "unused");
-  EXPECT_TRUE(block.EndsWith("\r\n*** FAILURE SUMMARY ***\r\n\r\n\r\nINSTALLER CRASHED!\r\nException code: C0000005\r\n"));
+  EXPECT_TRUE(
+      block.EndsWith("\r\n*** FAILURE SUMMARY ***\r\n\r\n\r\nINSTALLER CRASHED!\r\nException code: C0000005\r\n"));
   EXPECT_FALSE(block.Contains("unused"));
 }
 
@@ -197,7 +209,8 @@ TEST(InstallLogBlock, DateUsesTheLogPattern) {
 }
 
 TEST(InstallLogPath, LiesInTheUninstallDataFolder) {
-  EXPECT_EQ(Str(InstallLogPath("C:\\Program Files\\Hello\\Uninstall")), "C:\\Program Files\\Hello\\Uninstall\\Install.LOG");
+  EXPECT_EQ(Str(InstallLogPath("C:\\Program Files\\Hello\\Uninstall")),
+            "C:\\Program Files\\Hello\\Uninstall\\Install.LOG");
   EXPECT_EQ(Str(InstallLogPath("C:\\App\\")), "C:\\App\\Install.LOG");
 }
 

@@ -65,7 +65,9 @@ class UninstallFileOnDisk : public ::testing::Test {
     RecordUninstallItem(data, "C:\\Program Files\\App\\app.exe", UninstallItemKind::kFile);
     RecordUninstallItem(data, "C:\\Program Files\\App", UninstallItemKind::kFolder);
     SetUninstallMessage(data, 10, W("Remove <product>?"));
-    SetUninstallMessage(data, 15, W("Gr\xC3\xBC\xC3\x9F" "e\r\nzweite Zeile"));
+    SetUninstallMessage(data, 15,
+                        W("Gr\xC3\xBC\xC3\x9F"
+                          "e\r\nzweite Zeile"));
     data.wizardText = W("Welcome");
     AutoCloseEntry& close = data.autoClose.Append();
     close.WindowClass = "AppWnd";
@@ -99,7 +101,9 @@ TEST_F(UninstallFileOnDisk, WrittenFileHoldsTheTextAndReadsBack) {
   ASSERT_EQ(ReadUninstallFile(path, back), kFileOk);
   ASSERT_EQ(back.items.Count(), 2);
   EXPECT_STREQ(back.items[1].c_str(), "~C:\\Program Files\\App");
-  EXPECT_TRUE(UninstallMessage(back, 15).EqualW(W("Gr\xC3\xBC\xC3\x9F" "e\r\nzweite Zeile").w_str()));
+  EXPECT_TRUE(UninstallMessage(back, 15).EqualW(W("Gr\xC3\xBC\xC3\x9F"
+                                                  "e\r\nzweite Zeile")
+                                                    .w_str()));
   ASSERT_EQ(back.autoClose.Count(), 1);
   EXPECT_STREQ(back.autoClose[0].WindowTitle.c_str(), "App, running");
   EXPECT_EQ(back.autoClose[0].PhaseMask, 4);

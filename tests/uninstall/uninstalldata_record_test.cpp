@@ -37,7 +37,7 @@ TEST(RecordUninstallItem, KeepsOrderAndRecordsEachFolderOnce) {
       {"C:\\", K::kFile, false},
       {"C:", K::kRegistryValue, false},
       {"", K::kFile, false},
-      {"D:\\a", K::kFile, true},  // four characters are enough
+      {"D:\\a", K::kFile, true},     // four characters are enough
       {"|C:\\", K::kFolder, false},  // marked: three characters in five bytes
       {"|C:\\\xC3\x84pfel", K::kFolder, true},
       {"|c:\\\xC3\xA4PFEL", K::kFolder, false},  // folded in UTF-16, not byte by byte
@@ -47,9 +47,9 @@ TEST(RecordUninstallItem, KeepsOrderAndRecordsEachFolderOnce) {
     SCOPED_TRACE(step.path);
     EXPECT_EQ(RecordUninstallItem(data, step.path, step.kind), step.added);
   }
-  EXPECT_EQ(Items(data), (std::vector<std::string>{"C:\\App\\app.exe", "C:\\App\\app.exe", "~C:\\App",
-                                                   "~C:\\App\\Sub", "!HKLM\\Software\\Hello\\InstallDir", "D:\\a",
-                                                   "~|C:\\\xC3\x84pfel"}));
+  EXPECT_EQ(Items(data),
+            (std::vector<std::string>{"C:\\App\\app.exe", "C:\\App\\app.exe", "~C:\\App", "~C:\\App\\Sub",
+                                      "!HKLM\\Software\\Hello\\InstallDir", "D:\\a", "~|C:\\\xC3\x84pfel"}));
 }
 
 TEST(UninstallRecords, SectionRecordsTakeTheirWrittenForm) {
@@ -120,7 +120,7 @@ TEST(UninstallMessages, SetInAnyOrderEachNumberHoldsItsLastText) {
     int number;
     const WChar* text;
   } sets[] = {{1000, TV_W("highest")}, {10, TV_W("first")}, {500, TV_W("middle")},
-              {10, TV_W("replaced")}, {1, TV_W("lowest")}, {500, TV_W("")}};
+              {10, TV_W("replaced")},  {1, TV_W("lowest")}, {500, TV_W("")}};
   for (const auto& set : sets) EXPECT_TRUE(SetUninstallMessage(data, set.number, String::Wide(set.text)));
   EXPECT_EQ(data.messages.Count(), 1001);
   EXPECT_TRUE(UninstallMessage(data, 1).EqualW(TV_W("lowest")));
@@ -168,10 +168,11 @@ TEST(UninstallRecords, ScriptRecordsReachTheFile) {
   EXPECT_EQ(data.conditionalDeletions.Count(), 2);
 
   const String text = UninstallFileText(data);
-  EXPECT_TRUE(text.Contains("\r\n\r\n[AutoClose]\r\nBoth,\"Title, with comma\",,2\r\n"
-                            "UninstallOnly,\"Title, with comma\",,2\r\n\r\n\r\n[Registry2]\r\n"
-                            "\\HKLM\\Software\\Hello,Value,1,1,0,1\r\n"
-                            "\r\n\r\n[ConditionalDelete]\r\nC:\\App\\*.log,2,12/1/2026,8\r\n"))
+  EXPECT_TRUE(
+      text.Contains("\r\n\r\n[AutoClose]\r\nBoth,\"Title, with comma\",,2\r\n"
+                    "UninstallOnly,\"Title, with comma\",,2\r\n\r\n\r\n[Registry2]\r\n"
+                    "\\HKLM\\Software\\Hello,Value,1,1,0,1\r\n"
+                    "\r\n\r\n[ConditionalDelete]\r\nC:\\App\\*.log,2,12/1/2026,8\r\n"))
       << text.c_str();
 }
 
@@ -214,7 +215,8 @@ TEST(UninstallFileTexts, PathAndFailureTexts) {
   const String text = UninstallFileReadFailureText("Hello", "C:\\App\\Uninstall.DAT", kFileLocked);
   EXPECT_EQ(std::string(text.c_str()),
             std::string("The uninstall information for Hello could not be loaded.\r\n\r\nFilepath: "
-                        "C:\\App\\Uninstall.DAT\r\nCode 5: ") + FileErrorText(kFileLocked));
+                        "C:\\App\\Uninstall.DAT\r\nCode 5: ") +
+                FileErrorText(kFileLocked));
 }
 
 }  // namespace

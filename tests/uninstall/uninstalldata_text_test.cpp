@@ -79,21 +79,24 @@ TEST(UninstallFileText, SectionsComeInTheirOrderAndOnlyWhenFilled) {
   del.Argument = "12/1/2026";
   del.Flags = 9;
 
-  EXPECT_EQ(Str(UninstallFileText(data)),
-            "C:\\A\\a.exe\r\n" + StringsSection("Wizard") +
-                "\r\n\r\n[AutoClose]\r\nHelloWnd,\"Hello, World\",hello.exe,2\r\n"
-                "\r\n\r\n[Associations]\r\n.hel~!~Hello.Doc~!~open\r\n"
-                "\r\n\r\n[Firewall]\r\n1;8080;TCP;Hello\r\n"
-                "\r\n\r\n[INF]\r\nC:\\Windows\\INF\\oem3.inf\r\n"
-                "\r\n\r\n[MSI]\r\n\"C:\\A\\x.msi\",3\r\n"
-                "\r\n\r\n[Registry]\r\n\\HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Control Panel\\Cpls\\a.cpl\r\n"
-                "\r\n\r\n[Registry2]\r\nHKLM\\Software\\Hello\r\n"
-                "\r\n\r\n[ConditionalDelete]\r\nC:\\A\\*.log,3,12/1/2026,9\r\n");
+  EXPECT_EQ(
+      Str(UninstallFileText(data)),
+      "C:\\A\\a.exe\r\n" + StringsSection("Wizard") +
+          "\r\n\r\n[AutoClose]\r\nHelloWnd,\"Hello, World\",hello.exe,2\r\n"
+          "\r\n\r\n[Associations]\r\n.hel~!~Hello.Doc~!~open\r\n"
+          "\r\n\r\n[Firewall]\r\n1;8080;TCP;Hello\r\n"
+          "\r\n\r\n[INF]\r\nC:\\Windows\\INF\\oem3.inf\r\n"
+          "\r\n\r\n[MSI]\r\n\"C:\\A\\x.msi\",3\r\n"
+          "\r\n\r\n[Registry]\r\n\\HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Control Panel\\Cpls\\a.cpl\r\n"
+          "\r\n\r\n[Registry2]\r\nHKLM\\Software\\Hello\r\n"
+          "\r\n\r\n[ConditionalDelete]\r\nC:\\A\\*.log,3,12/1/2026,9\r\n");
 }
 
 TEST(UninstallFileText, MessagesAreUtf8AndUnpairedSurrogatesBecomeQuestionMarks) {
   UninstallData data;
-  SetUninstallMessage(data, 10, W("Entfernen \xC3\xBC" "ber \xF0\x9F\x98\x80"));  // ü and a pair
+  SetUninstallMessage(data, 10,
+                      W("Entfernen \xC3\xBC"
+                        "ber \xF0\x9F\x98\x80"));  // ü and a pair
   String broken;
   broken.AppendW(TV_W("a"));
   broken.AppendW(WChar(0xD800));
@@ -101,7 +104,9 @@ TEST(UninstallFileText, MessagesAreUtf8AndUnpairedSurrogatesBecomeQuestionMarks)
   broken.AppendW(WChar(0xDC00));
   SetUninstallMessage(data, 15, broken);
   const std::string text = Str(UninstallFileText(data));
-  EXPECT_NE(text.find("~10\r\nEntfernen \xC3\xBC" "ber \xF0\x9F\x98\x80\r\n~15\r\na?b?\r\n"), std::string::npos);
+  EXPECT_NE(text.find("~10\r\nEntfernen \xC3\xBC"
+                      "ber \xF0\x9F\x98\x80\r\n~15\r\na?b?\r\n"),
+            std::string::npos);
 }
 
 // ---- Fields -----------------------------------------------------------------
@@ -188,7 +193,9 @@ TEST(UninstallFileText, EverySectionReadsBackAsWritten) {
   RecordUninstallItem(data, "C:\\App", UninstallItemKind::kFolder);
   RecordUninstallItem(data, "HKLM\\Software\\App\\Folder", UninstallItemKind::kRegistryValue);
   SetUninstallMessages(data, MessageText, W("Line one\r\nLine two\r\n\r\nLine four"));
-  SetUninstallMessage(data, 20, W("Gr\xC3\xBC\xC3\x9F" "e"));
+  SetUninstallMessage(data, 20,
+                      W("Gr\xC3\xBC\xC3\x9F"
+                        "e"));
 
   const struct {
     const char* cls;
@@ -219,7 +226,8 @@ TEST(UninstallFileText, EverySectionReadsBackAsWritten) {
     int8_t kind;
     const char* arg;
     int8_t flags;
-  } deletions[] = {{"C:\\App\\*.tmp", 1, "", 8}, {"C:\\App\\old, files\\*.bak", -3, "1/2/2025", -120},
+  } deletions[] = {{"C:\\App\\*.tmp", 1, "", 8},
+                   {"C:\\App\\old, files\\*.bak", -3, "1/2/2025", -120},
                    {"C:\\App\\skip.txt", 2, "x", 1}};
   for (const auto& d : deletions) {
     FileDeletion& f = data.conditionalDeletions.Append();
@@ -301,7 +309,9 @@ TEST(UninstallFileReading, LineEndsAndSpacesDoNotMatter) {
     EXPECT_EQ(Texts(back.msi), Texts(data.msi));
     EXPECT_EQ(Utf8(UninstallMessage(back, 101)), "Message 101");
     // Inner line breaks stay as the file had them.
-    EXPECT_EQ(Utf8(back.wizardText), variant == &lf ? "two\nlines" : variant == &lfcr ? "two\n\rlines" : "two\r\nlines");
+    EXPECT_EQ(Utf8(back.wizardText), variant == &lf     ? "two\nlines"
+                                     : variant == &lfcr ? "two\n\rlines"
+                                                        : "two\r\nlines");
   }
 }
 
@@ -312,11 +322,14 @@ TEST(UninstallFileReading, StringsSectionRules) {
     std::vector<std::pair<int, std::string>> messages;  // number, text; -1 for absent
   };
   const Case cases[] = {
-      {"three lines", "[Strings]\r\n~10\r\n  one\r\ntwo\r\n three  \r\n\r\n~15\r\nx\r\n",
+      {"three lines",
+       "[Strings]\r\n~10\r\n  one\r\ntwo\r\n three  \r\n\r\n~15\r\nx\r\n",
        {{10, "one\r\ntwo\r\n three"}, {15, "x"}}},
-      {"tilde line ends early", "[Strings]\r\n~10\r\nfirst\r\n~not a number\r\nlost\r\n~15\r\nkept\r\n",
+      {"tilde line ends early",
+       "[Strings]\r\n~10\r\nfirst\r\n~not a number\r\nlost\r\n~15\r\nkept\r\n",
        {{10, "first"}, {15, "kept"}}},
-      {"limits", "[Strings]\r\n~0\r\nzero\r\n~1001\r\nhigh\r\n~1000\r\ntop\r\n~1\r\nlow\r\n",
+      {"limits",
+       "[Strings]\r\n~0\r\nzero\r\n~1001\r\nhigh\r\n~1000\r\ntop\r\n~1\r\nlow\r\n",
        {{1000, "top"}, {1, "low"}}},
       {"number with tail", "[Strings]\r\n~10x\r\nno\r\n~ 15\r\nno\r\n~-3\r\nno\r\n", {{10, ""}, {15, ""}}},
       {"header ends a message", "[Strings]\r\n~10\r\ntext\r\n[MSI]\r\n\"a\",1\r\n", {{10, "text"}}},
@@ -324,7 +337,12 @@ TEST(UninstallFileReading, StringsSectionRules) {
       {"strings-like line is text", "[Strings]\r\n~10\r\n[Strings] is a word\r\n", {{10, "[Strings] is a word"}}},
       {"last message needs no line end", "[Strings]\r\n~10\r\nend", {{10, "end"}}},
       {"wizard text", "[Strings]\r\n~999\r\nwiz\r\n", {{999, "wiz"}}},
-      {"utf8", "[Strings]\r\n~10\r\nGr\xC3\xBC\xC3\x9F" "e\r\n", {{10, "Gr\xC3\xBC\xC3\x9F" "e"}}},
+      {"utf8",
+       "[Strings]\r\n~10\r\nGr\xC3\xBC\xC3\x9F"
+       "e\r\n",
+       {{10,
+         "Gr\xC3\xBC\xC3\x9F"
+         "e"}}},
       {"later section again", "[Strings]\r\n~10\r\na\r\n[MSI]\r\n\"m\",1\r\n[Strings]\r\n~10\r\nb\r\n", {{10, "b"}}},
   };
   for (const Case& c : cases) {

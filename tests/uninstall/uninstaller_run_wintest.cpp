@@ -161,8 +161,8 @@ TEST_F(UninstallerRun, EndsEarlyWithItsMessages) {
   boxes_.texts.clear();
   EXPECT_FALSE(Run(false));
   ASSERT_EQ(boxes_.texts.size(), 1u);
-  EXPECT_EQ(boxes_.texts[0].rfind("The uninstall information for " + name_ + " could not be loaded.\r\n\r\nFilepath: " +
-                                      folder_ + "\\Uninstall.DAT\r\nCode ",
+  EXPECT_EQ(boxes_.texts[0].rfind("The uninstall information for " + name_ +
+                                      " could not be loaded.\r\n\r\nFilepath: " + folder_ + "\\Uninstall.DAT\r\nCode ",
                                   0),
             0u)
       << boxes_.texts[0];
@@ -306,8 +306,8 @@ TEST_F(UninstallerRun, FontsLeaveTheFontFolderAndTheFontList) {
   EXPECT_TRUE(Run(true));
   EXPECT_FALSE(FileExists(fontFile));
   RegistryKey fonts;
-  ASSERT_NE(fonts.Open(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts",
-                       kRegOpenExisting, kRegAccessRead),
+  ASSERT_NE(fonts.Open(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts", kRegOpenExisting,
+                       kRegAccessRead),
             kRegOpenFailed);
   EXPECT_FALSE(fonts.ValueExists(face));
   DeleteFileA(fontFile.c_str());
@@ -325,8 +325,7 @@ TEST_F(UninstallerRun, ProgressCountsEveryListItemAndAWaitingDeletionAsksForTheR
     UninstallData data;
     RecordUninstallItem(data, String((folder_ + "\\sub").c_str()), UninstallItemKind::kFolder);
     RecordUninstallItem(data, String((folder_ + "\\a.txt").c_str()), UninstallItemKind::kFile);
-    RecordUninstallItem(data, String("\\HKCU\\Software\\TV Uninstaller Test\\Name"),
-                        UninstallItemKind::kRegistryValue);
+    RecordUninstallItem(data, String("\\HKCU\\Software\\TV Uninstaller Test\\Name"), UninstallItemKind::kRegistryValue);
     RecordUninstallItem(data, String((folder_ + "\\sub\\b.txt").c_str()), UninstallItemKind::kFile);
     FileDeletion& deletion = data.conditionalDeletions.Append();
     deletion.FileSpec = "later.txt";
@@ -409,9 +408,8 @@ TEST_F(UninstallerRun, RegistryEntryLinesGoWhereTheyWereWritten) {
   }
   const std::string key = "\\HKCU\\" + base;
   UninstallData data;
-  data.registry2 = String((key + ",\"a\"b,1,1,0,1\r\n" + key + ",a\"\"b,1,2,0,1\r\n" + key + ",Kept,1,3,0,0\r\n" +
-                           key + "\\HKAU\\X,N,1,4,0,1\r\n" + key + "\\HKAU\\X\r\n" + key + "\\HKAU\r\n" + key +
-                           "\\Empty\r\n")
+  data.registry2 = String((key + ",\"a\"b,1,1,0,1\r\n" + key + ",a\"\"b,1,2,0,1\r\n" + key + ",Kept,1,3,0,0\r\n" + key +
+                           "\\HKAU\\X,N,1,4,0,1\r\n" + key + "\\HKAU\\X\r\n" + key + "\\HKAU\r\n" + key + "\\Empty\r\n")
                               .c_str());
   WriteData(data);
   EXPECT_TRUE(Run(true));
@@ -434,7 +432,8 @@ TEST_F(UninstallerRun, TheProgressWindowShowsTheStepsBetweenTheQuestionAndTheLas
   hooks_.progressWindow = &RecordProgressWindow;
   for (const bool withWindow : {true, false}) {
     SCOPED_TRACE(withWindow ? "option 51" : "without option 51");
-    const uint64_t options = ScriptOptionMask(2) | (withWindow ? ScriptOptionMask(ScriptOption::kUninstallerProgressWindow) : 0);
+    const uint64_t options = ScriptOptionMask(2) |
+                             (withWindow ? ScriptOptionMask(ScriptOption::kUninstallerProgressWindow) : 0);
     Register(folder_.c_str(), options);
     WriteFile8(folder_ + "\\a.txt", "a");
     UninstallData data;

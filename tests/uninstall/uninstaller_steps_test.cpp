@@ -30,8 +30,8 @@ TEST(ProductKeyPath, NamesSoftwareAndTheNameOnce) {
     const char* value;
     const char* key;
   } cases[] = {
-      {"Software\\Acme Tool", "Software\\Acme Tool"},   // as the registration writes it
-      {"Acme Tool", "Software\\Acme Tool"},             // the name alone
+      {"Software\\Acme Tool", "Software\\Acme Tool"},  // as the registration writes it
+      {"Acme Tool", "Software\\Acme Tool"},            // the name alone
       {"SOFTWARE\\Acme\\Tool", "Software\\Acme\\Tool"},
       {"\\Software\\Acme\\", "Software\\Acme"},
       {"", ""},

@@ -84,7 +84,8 @@ class BackgroundEngine : public ::testing::Test {
       project << "[product]\nname = \"Background Check\"\n"
               << "[install]\nminimum_windows = { major = 10, minor = 0, build = 0, platform = 2, service_pack = 0 }\n"
               << "[background]\ntaskbar_text = \"Installing Background Check\"\n"
-              << extra << "\n[[files]]\nsource = \"tool.dat\"\n"
+              << extra
+              << "\n[[files]]\nsource = \"tool.dat\"\n"
               // Text 0 empty: the caption is the taskbar text only.
               << "[[languages]]\nname = \"English\"\n[languages.texts]\n0 = \"\"\n";
     }
@@ -92,10 +93,11 @@ class BackgroundEngine : public ::testing::Test {
     const std::string setup = Fixture() + "\\setup.exe";
     const tvtest::ConsoleRun built =
         tvtest::RunConsole(tvtest::Quote(builder) + " build " + tvtest::Quote(Fixture() + "\\project.toml") +
-                           " --engine " + tvtest::Quote(tvtest::HostPath(TV_ENGINE_EXE)) + " -o " + tvtest::Quote(setup));
+                           " --engine " + tvtest::Quote(tvtest::HostPath(TV_ENGINE_EXE)) + " -o " +
+                           tvtest::Quote(setup));
     EXPECT_EQ(built.exitCode, 0u) << built.output;
-    std::wstring command = L"\"" + std::wstring(setup.begin(), setup.end()) + L"\" " +
-                           std::wstring(arguments.begin(), arguments.end());
+    std::wstring command =
+        L"\"" + std::wstring(setup.begin(), setup.end()) + L"\" " + std::wstring(arguments.begin(), arguments.end());
     STARTUPINFOW si = {};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi = {};
@@ -134,9 +136,10 @@ TEST_F(BackgroundEngine, CoversTheWorkAreaAndOwnsTheEnginesBoxes) {
   DWORD code = 0;
   // Colours and title come after the window was made: they show once the
   // script has been read.
-  const Seen seen = Run("title = \"Background Check\"\ntitle_position = 1\ntitle_shadow = 0\n"
-                        "title_color = 0x0000FFFF\ntop_color = 0x00FF0000\nbottom_color = 0x000000FF\n",
-                        "/a", code);
+  const Seen seen =
+      Run("title = \"Background Check\"\ntitle_position = 1\ntitle_shadow = 0\n"
+          "title_color = 0x0000FFFF\ntop_color = 0x00FF0000\nbottom_color = 0x000000FF\n",
+          "/a", code);
   ASSERT_TRUE(seen.box);
   ASSERT_TRUE(seen.background);
   EXPECT_TRUE(ownerIsBackground);

@@ -146,8 +146,8 @@ TEST(BackgroundTitlePosition, AlignsEachLineAndPlacesTopOrBottom) {
     std::vector<int32_t> x;
     int32_t top;
   } cases[] = {
-      {1, {5, 5}, 2},       {2, {448, 348}, 2},     {3, {891, 691}, 2},
-      {4, {5, 5}, 736},     {5, {448, 348}, 736},   {6, {891, 691}, 736},
+      {1, {5, 5}, 2},   {2, {448, 348}, 2},   {3, {891, 691}, 2},
+      {4, {5, 5}, 736}, {5, {448, 348}, 736}, {6, {891, 691}, 736},
   };
   for (const auto& c : cases) {
     const TextPlacement p = PlaceText(c.position, 1000, 800, widths, 30, 2);
@@ -186,7 +186,8 @@ TEST(BackgroundTitleText, LinesSplitAtEveryKindOfBreakWithoutDrawingTheBreak) {
 bool OnlyVerdana(const String& name, void*) { return name.Equal("Verdana"); }
 
 TEST(BackgroundFonts, FirstInstalledNameOfTheListElseArial) {
-  EXPECT_TRUE(ChooseFontName("Calibri Bold Italic,  Verdana , Arial Bold Italic", OnlyVerdana, nullptr).Equal("Verdana"));
+  EXPECT_TRUE(
+      ChooseFontName("Calibri Bold Italic,  Verdana , Arial Bold Italic", OnlyVerdana, nullptr).Equal("Verdana"));
   EXPECT_TRUE(ChooseFontName("Calibri, Cambria", OnlyVerdana, nullptr).Equal("Arial"));
   EXPECT_TRUE(ChooseFontName("", OnlyVerdana, nullptr).Equal("Arial"));
 }

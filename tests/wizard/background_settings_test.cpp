@@ -18,9 +18,16 @@ TEST(BackgroundColourText, ReadsUpToSixDigitsAlignedRight) {
     bool ok;
     uint32_t red, green, blue;
   } cases[] = {
-      {"#FF8000", true, 255, 128, 0}, {"FF8000", true, 255, 128, 0}, {"80", true, 0, 0, 128},
-      {"#abcdef", true, 0xAB, 0xCD, 0xEF}, {"1234567", true, 0x12, 0x34, 0x56}, {"#12g", true, 0, 0, 0x12},
-      {"", false, 0, 0, 0}, {"#", false, 0, 0, 0}, {"##80", false, 0, 0, 0}, {"zz", false, 0, 0, 0},
+      {"#FF8000", true, 255, 128, 0},
+      {"FF8000", true, 255, 128, 0},
+      {"80", true, 0, 0, 128},
+      {"#abcdef", true, 0xAB, 0xCD, 0xEF},
+      {"1234567", true, 0x12, 0x34, 0x56},
+      {"#12g", true, 0, 0, 0x12},
+      {"", false, 0, 0, 0},
+      {"#", false, 0, 0, 0},
+      {"##80", false, 0, 0, 0},
+      {"zz", false, 0, 0, 0},
   };
   for (const auto& c : cases) {
     uint32_t colour = 0xDEADBEEF;
@@ -162,10 +169,10 @@ TEST(BackgroundRecord, MissingStoredValuesTakeTheUninstallersDefaults) {
 
 TEST(BackgroundRecord, StoredValuesAsTheInstallationWroteThem) {
   FakeValues v;
-  v.numbers = {{"TitleColor", 0x11}, {"TitleShadow", 0}, {"TopColor", 0x22}, {"BottomColor", 0x33},
-               {"MonoColor", 0}, {"TitlePosition", 2}, {"CopyrightPos", 4}, {"BitmapSize", 40},
-               {"BitmapTPI", 3}, {"StretchMode", 3}};
-  v.texts = {{"DisplayTitle", "x"}, {"TitleSize", "1.25"}, {"TitleFont", "Georgia"},
+  v.numbers = {{"TitleColor", 0x11}, {"TitleShadow", 0},   {"TopColor", 0x22},  {"BottomColor", 0x33},
+               {"MonoColor", 0},     {"TitlePosition", 2}, {"CopyrightPos", 4}, {"BitmapSize", 40},
+               {"BitmapTPI", 3},     {"StretchMode", 3}};
+  v.texts = {{"DisplayTitle", "x"},           {"TitleSize", "1.25"},    {"TitleFont", "Georgia"},
              {"TaskbarText", "Remove Hello"}, {"CopyrightSize", "0.5"}, {"CopyrightColor", "FF8000"}};
   BackgroundSettings b = BackgroundFromStored(v, kPictureOption, {});
   EXPECT_TRUE(b.displayTitleW.Equal(Wide(u"wide")));

@@ -309,11 +309,16 @@ TEST_F(PageTest, BannerHeadingsAreDrawnOnTheBannersColour) {
 // Captions longer than the template's room, as German and French give them.
 std::wstring LongText(int number) {
   switch (number) {
-    case 27: return L"Kennwort f\u00fcr diese Installation :";
-    case 48: return L"&Weiter zur n\u00e4chsten Seite >";
-    case 49: return L"Installation abbrechen";
-    case 52: return L"&Durchsuchen des Ordners...";
-    default: return NumberedText(number);
+    case 27:
+      return L"Kennwort f\u00fcr diese Installation :";
+    case 48:
+      return L"&Weiter zur n\u00e4chsten Seite >";
+    case 49:
+      return L"Installation abbrechen";
+    case 52:
+      return L"&Durchsuchen des Ordners...";
+    default:
+      return NumberedText(number);
   }
 }
 

@@ -180,20 +180,19 @@ FolderRules Rules(bool noRoot, bool localOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Checks, FolderRefusals,
-    testing::Values(RefusalCase{"passes", L"C:\\Tool", Drive(false, true, false, true), Rules(true, true), 0},
-                    RefusalCase{"empty", L"", Drive(false, true, false, true), Rules(false, false), 0},
-                    RefusalCase{"unparsable", L"Tool", Drive(false, true, false, true), Rules(false, false), 14},
-                    RefusalCase{"invalid", L"C:\\a|b", Drive(true, false, false, true), Rules(false, false), 17},
-                    RefusalCase{"not ready", L"A:\\Tool", Drive(true, false, false, true), Rules(true, false), 16},
-                    RefusalCase{"fixed drive", L"C:\\Tool", Drive(false, false, false, true), Rules(false, false), 0},
-                    RefusalCase{"root", L"D:\\", Drive(false, true, false, true), Rules(true, false), 66},
-                    RefusalCase{"root allowed", L"D:\\", Drive(false, true, false, true), Rules(false, false), 0},
-                    RefusalCase{"program files", L"c:\\program files\\", Drive(false, true, false, true),
-                                Rules(false, false), 18},
-                    RefusalCase{"read only", L"E:\\Tool", Drive(true, true, true, true), Rules(false, false), 96},
-                    RefusalCase{"not local", L"N:\\Tool", Drive(true, true, false, false), Rules(false, true), 30},
-                    RefusalCase{"network allowed", L"N:\\Tool", Drive(true, true, false, false), Rules(false, false),
-                                0}),
+    testing::Values(
+        RefusalCase{"passes", L"C:\\Tool", Drive(false, true, false, true), Rules(true, true), 0},
+        RefusalCase{"empty", L"", Drive(false, true, false, true), Rules(false, false), 0},
+        RefusalCase{"unparsable", L"Tool", Drive(false, true, false, true), Rules(false, false), 14},
+        RefusalCase{"invalid", L"C:\\a|b", Drive(true, false, false, true), Rules(false, false), 17},
+        RefusalCase{"not ready", L"A:\\Tool", Drive(true, false, false, true), Rules(true, false), 16},
+        RefusalCase{"fixed drive", L"C:\\Tool", Drive(false, false, false, true), Rules(false, false), 0},
+        RefusalCase{"root", L"D:\\", Drive(false, true, false, true), Rules(true, false), 66},
+        RefusalCase{"root allowed", L"D:\\", Drive(false, true, false, true), Rules(false, false), 0},
+        RefusalCase{"program files", L"c:\\program files\\", Drive(false, true, false, true), Rules(false, false), 18},
+        RefusalCase{"read only", L"E:\\Tool", Drive(true, true, true, true), Rules(false, false), 96},
+        RefusalCase{"not local", L"N:\\Tool", Drive(true, true, false, false), Rules(false, true), 30},
+        RefusalCase{"network allowed", L"N:\\Tool", Drive(true, true, false, false), Rules(false, false), 0}),
     [](const testing::TestParamInfo<RefusalCase>& info) {
       std::string name = info.param.name;
       for (char& c : name) {
@@ -206,8 +205,8 @@ TEST(StartMenuName, ForbiddenCharactersAndBackslashRules) {
   for (const wchar_t* good : {L"Tool", L"Vendor\\Tool", L"Tool 2.0", L"", L"A\\B\\C"}) {
     EXPECT_TRUE(StartMenuNameAllowed(good)) << good;
   }
-  for (const wchar_t* bad : {L"Tool:2", L"a/b", L"\"x\"", L"a<b", L"a>b", L"a|b", L"a*", L"a?", L"a;b", L"\\Tool",
-                             L"Vendor\\\\Tool"}) {
+  for (const wchar_t* bad :
+       {L"Tool:2", L"a/b", L"\"x\"", L"a<b", L"a>b", L"a|b", L"a*", L"a?", L"a;b", L"\\Tool", L"Vendor\\\\Tool"}) {
     EXPECT_FALSE(StartMenuNameAllowed(bad)) << bad;
   }
 }

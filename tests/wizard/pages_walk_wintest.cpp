@@ -237,8 +237,12 @@ Expected ExpectedPage(PageKind kind, int32_t layout) {
 Expected ExpectedPasswordPage() {
   Expected e;
   e.caption = BuiltInText(75);
-  e.controls = {{IDC_MESSAGE, BuiltInText(76)}, {IDC_PASSWORD_LABEL, BuiltInText(27)}, {IDC_PASSWORD, L""},
-                {IDC_SEPARATOR, std::nullopt},   {IDC_OK, L"OK"},                       {IDC_CANCEL, BuiltInText(49)}};
+  e.controls = {{IDC_MESSAGE, BuiltInText(76)},
+                {IDC_PASSWORD_LABEL, BuiltInText(27)},
+                {IDC_PASSWORD, L""},
+                {IDC_SEPARATOR, std::nullopt},
+                {IDC_OK, L"OK"},
+                {IDC_CANCEL, BuiltInText(49)}};
   e.absent = {IDC_SIDE_PICTURE, IDC_BANNER_PICTURE};
   return e;
 }
@@ -426,11 +430,13 @@ TEST_F(PageWalk, EveryPageOfEveryLookShowsItsControlsWithTheTextsOfEveryLanguage
       s.Layouts.Greeting = s.Layouts.Language = s.Layouts.Licence = s.Layouts.Readme = layout;
       s.Layouts.InstallationFolder = s.Layouts.StartMenuFolder = s.Layouts.Summary = layout;
       if (layout != 0) {
-        Walk(where + " greeting", IDC_CANCEL, ExpectedPage(K::kGreeting, layout), [] { ShowGreeting(Engine().settings); });
+        Walk(where + " greeting", IDC_CANCEL, ExpectedPage(K::kGreeting, layout),
+             [] { ShowGreeting(Engine().settings); });
       } else {
         Walk(where + " greeting box", IDCANCEL, ExpectedGreetingBox(), [] { ShowGreeting(Engine().settings); });
       }
-      Walk(where + " language", IDC_OK, ExpectedPage(K::kLanguage, layout), [] { ShowLanguagePage(Engine().settings); });
+      Walk(where + " language", IDC_OK, ExpectedPage(K::kLanguage, layout),
+           [] { ShowLanguagePage(Engine().settings); });
       Walk(where + " licence", IDC_CANCEL, ExpectedPage(K::kLicence, layout),
            [] { ShowDocumentPage(Engine().settings, PageKind::kLicence, BuiltInText(63) + L"Text"); });
       Walk(where + " readme", IDC_CANCEL, ExpectedPage(K::kReadme, layout),

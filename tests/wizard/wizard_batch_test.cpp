@@ -7,8 +7,8 @@ namespace tv {
 namespace {
 
 std::wstring BatchText(std::wstring_view command, std::wstring_view ownCommandLine, std::wstring_view batchPath) {
-  return WideFromUtf16(
-      MustUninstallBatchText(Utf16FromWide(command), Utf16FromWide(ownCommandLine), Utf16FromWide(batchPath)));
+  return WideFromUtf16(MustUninstallBatchText(Utf16FromWide(command), Utf16FromWide(ownCommandLine),
+                                              Utf16FromWide(batchPath)));
 }
 
 std::wstring CommandLine(std::wstring_view interpreter, std::wstring_view batchPath) {
@@ -19,7 +19,7 @@ const std::wstring kModeLine = L"@setlocal EnableExtensions DisableDelayedExpans
 
 TEST(MustUninstallBatch, UninstallThenInstallAgainThenDeleteItself) {
   EXPECT_EQ(BatchText(L"\"C:\\Tool\\uninstall.exe\" /u:\"Tool\"", L"\"C:\\dl\\setup.exe\" /n:\"X\"",
-                                   L"C:\\Temp\\tvmu1\\utrri.bat"),
+                      L"C:\\Temp\\tvmu1\\utrri.bat"),
             kModeLine +
                 L"\"C:\\Tool\\uninstall.exe\" /u:\"Tool\"\r\n"
                 L"\"C:\\dl\\setup.exe\" /n:\"X\"\r\n"
@@ -27,8 +27,7 @@ TEST(MustUninstallBatch, UninstallThenInstallAgainThenDeleteItself) {
 }
 
 TEST(MustUninstallBatch, PercentSignsReachTheProgramsAndLineBreaksStartNoCommand) {
-  EXPECT_EQ(BatchText(L"C:\\100%\\u.exe\r\necho injected", L"C:\\%TEMP%\\setup.exe",
-                                   L"C:\\T\\utrri.bat"),
+  EXPECT_EQ(BatchText(L"C:\\100%\\u.exe\r\necho injected", L"C:\\%TEMP%\\setup.exe", L"C:\\T\\utrri.bat"),
             kModeLine +
                 L"C:\\100%%\\u.exe  echo injected\r\n"
                 L"C:\\%%TEMP%%\\setup.exe\r\n"
@@ -50,7 +49,9 @@ TEST(MustUninstallBatch, CommandsRunAsWrittenWhateverTheirCharacters) {
       {L"C:\\A(x86)\\u.exe|more>x<y^", L"C:\\A^(x86^)\\u.exe^|more^>x^<y^^"},
       {L"\"C:\\Hi!\\u.exe\" /d:\"C:\\x^\"", L"\"C:\\Hi!\\u.exe\" /d:\"C:\\x^\""},
       {L"\"C:\\a\" & calc", L"\"C:\\a\" ^& calc"},
-      {L"u.exe\x1A" L"calc", L"u.exe calc"},
+      {L"u.exe\x1A"
+       L"calc",
+       L"u.exe calc"},
   };
   for (const Case& c : cases) {
     const std::wstring text = BatchText(c.command, c.command, L"C:\\T\\utrri.bat");

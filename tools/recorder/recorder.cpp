@@ -42,8 +42,8 @@ void ShowWindowUntilClosed() {
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.lpszClassName = L"RecorderWindow";
   RegisterClassW(&wc);
-  CreateWindowW(L"RecorderWindow", L"Recorder Window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200,
-                100, nullptr, nullptr, wc.hInstance, nullptr);
+  CreateWindowW(L"RecorderWindow", L"Recorder Window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                nullptr, wc.hInstance, nullptr);
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
 }

@@ -48,11 +48,9 @@ struct Options {
 
 std::string ToUtf8(const std::wstring& text) {
   if (text.empty()) return {};
-  int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
-                              nullptr, nullptr);
+  int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
   std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), n,
-                      nullptr, nullptr);
+  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
   return out;
 }
 
@@ -122,8 +120,8 @@ std::wstring EditText(HWND edit) {
   if (!SendMessageTimeoutW(edit, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length)) return {};
   std::wstring text(static_cast<size_t>(length) + 1, L'\0');
   DWORD_PTR got = 0;
-  if (!SendMessageTimeoutW(edit, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
-                           2000, &got)) {
+  if (!SendMessageTimeoutW(edit, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG, 2000,
+                           &got)) {
     return {};
   }
   text.resize(static_cast<size_t>(got));
@@ -194,11 +192,13 @@ BOOL CALLBACK PrintControl(HWND control, LPARAM) {
 }
 
 int ButtonId(const std::wstring& name) {
-  struct Named { const wchar_t* name; int id; };
+  struct Named {
+    const wchar_t* name;
+    int id;
+  };
   static const Named kButtons[] = {
-      {L"ok", IDOK},       {L"cancel", IDCANCEL}, {L"abort", IDABORT}, {L"retry", IDRETRY},
-      {L"ignore", IDIGNORE}, {L"yes", IDYES},     {L"no", IDNO},       {L"close", IDCLOSE},
-      {L"tryagain", IDTRYAGAIN}, {L"continue", IDCONTINUE},
+      {L"ok", IDOK},   {L"cancel", IDCANCEL}, {L"abort", IDABORT}, {L"retry", IDRETRY},       {L"ignore", IDIGNORE},
+      {L"yes", IDYES}, {L"no", IDNO},         {L"close", IDCLOSE}, {L"tryagain", IDTRYAGAIN}, {L"continue", IDCONTINUE},
   };
   for (const Named& b : kButtons) {
     if (_wcsicmp(name.c_str(), b.name) == 0) return b.id;
@@ -248,8 +248,7 @@ bool ParseArgs(int argc, wchar_t** argv, Options& o) {
     else if (a == L"--set" && value(v) && v.find(L'=') != std::wstring::npos) {
       o.setId = _wtoi(v.c_str());
       o.setText = v.substr(v.find(L'=') + 1);
-    }
-    else if (a == L"--help" || a == L"-h") return false;
+    } else if (a == L"--help" || a == L"-h") return false;
     else {
       std::fprintf(stderr, "uidriver: unknown argument %s\n", ToUtf8(a).c_str());
       return false;

@@ -23,8 +23,8 @@ int32_t DayNumberFromDate(int32_t month, int32_t day, int32_t year) {
     m += 12;
     --y;
   }
-  int64_t number = Trunc(365.25 * static_cast<double>(y)) +
-                   Trunc(30.6001 * static_cast<double>(m + 1)) + day + kDayNumberBase;
+  int64_t number =
+      Trunc(365.25 * static_cast<double>(y)) + Trunc(30.6001 * static_cast<double>(m + 1)) + day + kDayNumberBase;
   if (y * 10000 + m * 100 + day >= kGregorianStart) {
     number += 2 - y / 100 + y / 400;
   }

@@ -7,8 +7,7 @@ namespace tv {
 namespace {
 
 DateTime FromParts(const std::tm& parts) {
-  return DateTime::FromDateAndTime(parts.tm_mon + 1, parts.tm_mday, parts.tm_year + 1900,
-                                   parts.tm_hour, parts.tm_min,
+  return DateTime::FromDateAndTime(parts.tm_mon + 1, parts.tm_mday, parts.tm_year + 1900, parts.tm_hour, parts.tm_min,
                                    parts.tm_sec > 59 ? 59 : parts.tm_sec);  // no leap second
 }
 

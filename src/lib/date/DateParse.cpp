@@ -46,8 +46,7 @@ int32_t ReadName(const char*& p, const char* (*name)(int32_t), int32_t count) {
     if (length > TextLength(candidate)) continue;
     bool same = true;
     for (int32_t k = 0; k < length && same; ++k) {
-      same = AsciiLower(static_cast<unsigned char>(p[k])) ==
-             AsciiLower(static_cast<unsigned char>(candidate[k]));
+      same = AsciiLower(static_cast<unsigned char>(p[k])) == AsciiLower(static_cast<unsigned char>(candidate[k]));
     }
     if (same) {
       p = end;
@@ -73,8 +72,7 @@ void SkipOrdinalSuffix(const char*& p) {
   static constexpr const char* kSuffixes[4] = {"st", "nd", "rd", "th"};
   for (const char* suffix : kSuffixes) {
     if (AsciiLower(static_cast<unsigned char>(p[0])) == static_cast<unsigned char>(suffix[0]) &&
-        AsciiLower(static_cast<unsigned char>(p[1])) == static_cast<unsigned char>(suffix[1]) &&
-        !IsLetter(p[2])) {
+        AsciiLower(static_cast<unsigned char>(p[1])) == static_cast<unsigned char>(suffix[1]) && !IsLetter(p[2])) {
       p += 2;
       return;
     }
@@ -98,8 +96,7 @@ int32_t ExpandTwoDigitYear(int32_t year, int32_t referenceYear) {
   int32_t best = year + century - 100;
   for (int32_t candidate : {year + century, year + century + 100}) {
     const int32_t bestDistance = best > referenceYear ? best - referenceYear : referenceYear - best;
-    const int32_t distance =
-        candidate > referenceYear ? candidate - referenceYear : referenceYear - candidate;
+    const int32_t distance = candidate > referenceYear ? candidate - referenceYear : referenceYear - candidate;
     if (distance <= bestDistance) best = candidate;
   }
   return best;

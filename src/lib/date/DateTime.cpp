@@ -4,11 +4,9 @@ namespace tv {
 
 namespace {
 
-constexpr const char* kMonthNames[12] = {"January", "February", "March",     "April",
-                                         "May",     "June",     "July",      "August",
-                                         "September", "October", "November", "December"};
-constexpr const char* kWeekdayNames[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                          "Thursday", "Friday", "Saturday"};
+constexpr const char* kMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                         "July",    "August",   "September", "October", "November", "December"};
+constexpr const char* kWeekdayNames[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
 int64_t FloorDiv(int64_t value, int64_t divisor) {
   int64_t q = value / divisor;
@@ -18,13 +16,9 @@ int64_t FloorDiv(int64_t value, int64_t divisor) {
 
 }  // namespace
 
-const char* MonthName(int32_t month) {
-  return month >= 1 && month <= 12 ? kMonthNames[month - 1] : "";
-}
+const char* MonthName(int32_t month) { return month >= 1 && month <= 12 ? kMonthNames[month - 1] : ""; }
 
-const char* WeekdayName(int32_t weekday) {
-  return weekday >= 1 && weekday <= 7 ? kWeekdayNames[weekday - 1] : "";
-}
+const char* WeekdayName(int32_t weekday) { return weekday >= 1 && weekday <= 7 ? kWeekdayNames[weekday - 1] : ""; }
 
 DateTime DateTime::FromDate(int32_t month, int32_t day, int32_t year) {
   DateTime out;
@@ -32,8 +26,8 @@ DateTime DateTime::FromDate(int32_t month, int32_t day, int32_t year) {
   return out;
 }
 
-DateTime DateTime::FromDateAndTime(int32_t month, int32_t day, int32_t year, int32_t hour,
-                                   int32_t minute, int32_t second) {
+DateTime DateTime::FromDateAndTime(int32_t month, int32_t day, int32_t year, int32_t hour, int32_t minute,
+                                   int32_t second) {
   DateTime out;
   out.SetDate(month, day, year);
   out.SetTime(hour, minute, second);
@@ -141,8 +135,7 @@ void DateTime::AddDays(int32_t days) {
   if (!IsDateValid() || days == 0) return;
   const int64_t result = int64_t{dayNumber} + days;
   // Beyond the years a date may have there is no date left to hold.
-  if (result < DayNumberFromDate(1, 1, kFirstYear) ||
-      result > DayNumberFromDate(12, 31, kLastYear)) {
+  if (result < DayNumberFromDate(1, 1, kFirstYear) || result > DayNumberFromDate(12, 31, kLastYear)) {
     ClearDate();
     return;
   }
@@ -174,19 +167,13 @@ void DateTime::UtcToLocal() {
   AddMinutes(TimeZoneOffset());
 }
 
-int64_t SecondsBetween(const DateTime& later, const DateTime& earlier) {
-  return later.Seconds() - earlier.Seconds();
-}
+int64_t SecondsBetween(const DateTime& later, const DateTime& earlier) { return later.Seconds() - earlier.Seconds(); }
 
-int64_t MinutesBetween(const DateTime& later, const DateTime& earlier) {
-  return SecondsBetween(later, earlier) / 60;
-}
+int64_t MinutesBetween(const DateTime& later, const DateTime& earlier) { return SecondsBetween(later, earlier) / 60; }
 
 int64_t SecondsToNowUtc(const DateTime& utc) { return SecondsBetween(DateTime::NowUtc(), utc); }
 
-int64_t MinutesToNowLocal(const DateTime& local) {
-  return MinutesBetween(DateTime::NowLocal(), local);
-}
+int64_t MinutesToNowLocal(const DateTime& local) { return MinutesBetween(DateTime::NowLocal(), local); }
 
 int CompareDates(const DateTime& a, const DateTime& b, bool withTime) {
   const bool aDate = a.IsDateValid();

@@ -51,17 +51,17 @@ class DateTime {
   int32_t dayNumber = 0;  // Julian Day Number minus one; 0: no date
   int32_t month = 0;      // 1-12
   int32_t day = 0;
-  int32_t year = 0;       // kNoYear: no year
-  int32_t weekday = 0;    // 1 = Sunday ... 7 = Saturday
-  int32_t hour = -1;      // 0-23; -1: no time
+  int32_t year = 0;     // kNoYear: no year
+  int32_t weekday = 0;  // 1 = Sunday ... 7 = Saturday
+  int32_t hour = -1;    // 0-23; -1: no time
   int32_t minute = -1;
   int32_t second = -1;
 
   static DateTime NowLocal();
   static DateTime NowUtc();
   static DateTime FromDate(int32_t month, int32_t day, int32_t year);
-  static DateTime FromDateAndTime(int32_t month, int32_t day, int32_t year, int32_t hour,
-                                  int32_t minute, int32_t second);
+  static DateTime FromDateAndTime(int32_t month, int32_t day, int32_t year, int32_t hour, int32_t minute,
+                                  int32_t second);
   static DateTime FromFileStamp(const FileStamp& stamp);
   static DateTime FromSystemTime(const SystemTimeFields& time);
 
@@ -105,8 +105,7 @@ class DateTime {
   // The date in one of the locale's formats (the user's locale, or the
   // system's); explicitFormat, when given, is a locale picture such as
   // TV_W("d MMMM yyyy") and wins over the style. UTF-16 text.
-  String FormatLocaleDate(LocaleDateStyle style = LocaleDateStyle::kLongWithoutWeekday,
-                          bool systemLocale = false,
+  String FormatLocaleDate(LocaleDateStyle style = LocaleDateStyle::kLongWithoutWeekday, bool systemLocale = false,
                           const WChar* explicitFormat = nullptr) const;
 
   // 8-bit text as people and servers write it. ParseDate and ParseDateTime
@@ -115,8 +114,7 @@ class DateTime {
   // time invalid when the text holds none.
   bool ParseDate(const char* text, const DateParseOptions& options = {});
   bool ParseTime(const char* text);
-  bool ParseDateTime(const char* text, ZoneTarget target = ZoneTarget::kLocal,
-                     const DateParseOptions& options = {});
+  bool ParseDateTime(const char* text, ZoneTarget target = ZoneTarget::kLocal, const DateParseOptions& options = {});
 };
 
 // "January" ... "December", "Sunday" ... "Saturday"; "" out of range.

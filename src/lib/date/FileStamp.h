@@ -30,9 +30,7 @@ inline constexpr int64_t kFileStampMissing = int64_t{1} << 48;
 // 2 seconds are 0, since some file systems keep times in 2-second steps.
 int64_t CompareFileStamps(const FileStamp& a, const FileStamp& b);
 
-inline bool FileStampsEqual(const FileStamp& a, const FileStamp& b) {
-  return CompareFileStamps(a, b) == 0;
-}
+inline bool FileStampsEqual(const FileStamp& a, const FileStamp& b) { return CompareFileStamps(a, b) == 0; }
 
 // "%d/%02d/%02d %02d:%02d:%02d": year, month, day, hour, minute, second.
 String FileStampText(const FileStamp& stamp);

@@ -3,8 +3,7 @@
 
 namespace tv {
 
-String DateTime::FormatLocaleDate(LocaleDateStyle style, bool systemLocale,
-                                  const WChar* explicitFormat) const {
+String DateTime::FormatLocaleDate(LocaleDateStyle style, bool systemLocale, const WChar* explicitFormat) const {
   if (!IsDateValid()) return String();
   const WChar* picture = explicitFormat;
   if (picture == nullptr) {

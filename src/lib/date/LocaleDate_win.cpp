@@ -44,8 +44,7 @@ String LocaleFormat(LCID locale, LCTYPE type) {
 
 }  // namespace
 
-String DateTime::FormatLocaleDate(LocaleDateStyle style, bool systemLocale,
-                                  const WChar* explicitFormat) const {
+String DateTime::FormatLocaleDate(LocaleDateStyle style, bool systemLocale, const WChar* explicitFormat) const {
   DateTime at = *this;
   at.SetTime(0, 0, 0);
   SYSTEMTIME st;
@@ -57,13 +56,11 @@ String DateTime::FormatLocaleDate(LocaleDateStyle style, bool systemLocale,
   } else if (style == LocaleDateStyle::kLongWithoutWeekday) {
     picture = LongDateWithoutWeekday(locale);
   } else {
-    picture = LocaleFormat(locale, style == LocaleDateStyle::kShortDefault ? LOCALE_SSHORTDATE
-                                                                            : LOCALE_SLONGDATE);
+    picture = LocaleFormat(locale, style == LocaleDateStyle::kShortDefault ? LOCALE_SSHORTDATE : LOCALE_SLONGDATE);
   }
   const DWORD flags = picture.IsEmpty() ? DATE_LONGDATE : 0;
   wchar_t buffer[512];
-  const int n = GetDateFormatW(locale, flags, &st, picture.IsEmpty() ? nullptr : picture.w_str(),
-                               buffer, 512);
+  const int n = GetDateFormatW(locale, flags, &st, picture.IsEmpty() ? nullptr : picture.w_str(), buffer, 512);
   if (n <= 1) return String();
   String out = String::Wide(buffer, n - 1);
   if (!picture.IsEmpty()) MendUnabbreviatedMay(out, picture.w_str());

@@ -6,19 +6,17 @@ namespace tv {
 
 namespace {
 
-constexpr const char* kUnits[20] = {"Zero",    "One",     "Two",       "Three",    "Four",
-                                    "Five",    "Six",     "Seven",     "Eight",    "Nine",
-                                    "Ten",     "Eleven",  "Twelve",    "Thirteen", "Fourteen",
-                                    "Fifteen", "Sixteen", "Seventeen", "Eighteen", "Nineteen"};
+constexpr const char* kUnits[20] = {"Zero",     "One",     "Two",     "Three",     "Four",     "Five",    "Six",
+                                    "Seven",    "Eight",   "Nine",    "Ten",       "Eleven",   "Twelve",  "Thirteen",
+                                    "Fourteen", "Fifteen", "Sixteen", "Seventeen", "Eighteen", "Nineteen"};
 constexpr const char* kTens[10] = {"",      "",      "Twenty",  "Thirty", "Forty",
                                    "Fifty", "Sixty", "Seventy", "Eighty", "Ninety"};
 constexpr const char* kUnitOrdinals[10] = {"",      "First", "Second",  "Third",  "Fourth",
                                            "Fifth", "Sixth", "Seventh", "Eighth", "Ninth"};
-constexpr const char* kTenOrdinals[10] = {"",          "",          "Twentieth", "Thirtieth",
-                                          "Fortieth",  "Fiftieth",  "Sixtieth",  "Seventieth",
-                                          "Eightieth", "Ninetieth"};
-constexpr const char* kEighths[8] = {"",           "One Eighth",  "One Fourth",   "Three Eighths",
-                                     "One Half",   "Five Eighths", "Three Fourths", "Seven Eighths"};
+constexpr const char* kTenOrdinals[10] = {"",         "",         "Twentieth",  "Thirtieth", "Fortieth",
+                                          "Fiftieth", "Sixtieth", "Seventieth", "Eightieth", "Ninetieth"};
+constexpr const char* kEighths[8] = {"",         "One Eighth",   "One Fourth",    "Three Eighths",
+                                     "One Half", "Five Eighths", "Three Fourths", "Seven Eighths"};
 
 void AppendWords(String& out, uint64_t n) {
   struct Scale {
@@ -48,9 +46,7 @@ void AppendWords(String& out, uint64_t n) {
   out.Append(kUnits[n]);
 }
 
-uint64_t Magnitude(int64_t n) {
-  return n < 0 ? uint64_t{0} - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
-}
+uint64_t Magnitude(int64_t n) { return n < 0 ? uint64_t{0} - static_cast<uint64_t>(n) : static_cast<uint64_t>(n); }
 
 // The words of `rest` and a space, when there is a rest.
 void AppendRest(String& out, uint64_t rest) {

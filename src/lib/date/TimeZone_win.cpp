@@ -9,8 +9,7 @@ namespace tv {
 
 namespace {
 
-using TimeZoneForYearFunction = BOOL(WINAPI*)(USHORT, PDYNAMIC_TIME_ZONE_INFORMATION,
-                                              LPTIME_ZONE_INFORMATION);
+using TimeZoneForYearFunction = BOOL(WINAPI*)(USHORT, PDYNAMIC_TIME_ZONE_INFORMATION, LPTIME_ZONE_INFORMATION);
 
 // kernel32 is mapped into every process, so asking for its handle loads nothing.
 TimeZoneForYearFunction TimeZoneForYear() {

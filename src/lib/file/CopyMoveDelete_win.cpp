@@ -97,7 +97,8 @@ bool MoveFileWithOptionsW(const WChar* sourceText, const WChar* targetText, uint
       return false;
   }
   DWORD how = MOVEFILE_COPY_ALLOWED | ((options & moveopt::kTargetMustExist) ? MOVEFILE_REPLACE_EXISTING : 0);
-  if (auto moveFileEx = SystemFunction<SystemFn::kMoveFileExW>()) return moveFileEx(source.c_str(), target.c_str(), how);
+  if (auto moveFileEx = SystemFunction<SystemFn::kMoveFileExW>())
+    return moveFileEx(source.c_str(), target.c_str(), how);
   // Windows 95/98/ME: a plain move, after deleting a target that must be replaced.
   if ((options & moveopt::kTargetMustExist) && !sameFile && !DeleteFileW(target.c_str())) return false;
   return MoveFileW(source.c_str(), target.c_str()) != FALSE;

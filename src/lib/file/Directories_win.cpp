@@ -105,7 +105,7 @@ bool RemoveTree(const std::wstring& dir, uint32_t deleteOptions, uint32_t treeOp
           // A junction or link is removed itself; what it points to lies
           // outside the tree and stays.
           done = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? RemoveDirectoryW(child.c_str()) != FALSE
-                                                                         : RemoveTree(child, deleteOptions, treeOptions);
+                                                                        : RemoveTree(child, deleteOptions, treeOptions);
         } else {
           done = DeleteFileWithOptionsW(child.c_str(), deleteOptions);
         }
@@ -292,9 +292,7 @@ bool MakeAbsolutePath(const char* pathText, const char* baseText, String& out) {
   }
   String widePath = WidePath(path), wideBase = WidePath(base);
   std::wstring result;
-  if (!path::MakeAbsolute<wchar_t>(WideFromUtf16(widePath),
-                                   WideFromUtf16(wideBase), result))
-    return false;
+  if (!path::MakeAbsolute<wchar_t>(WideFromUtf16(widePath), WideFromUtf16(wideBase), result)) return false;
   out = EightBitPath(result.c_str(), static_cast<int32_t>(result.size()));
   return true;
 }

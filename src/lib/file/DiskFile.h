@@ -23,28 +23,28 @@ inline constexpr uint32_t kExistingOnly = 0x1;
 inline constexpr uint32_t kCreateNewOnly = 0x2;
 inline constexpr uint32_t kCreateOrTruncate = 0x3;
 inline constexpr uint32_t kDispositionMask = 0x3;
-inline constexpr uint32_t kWriteOnly = 0x8;        // no read access
-inline constexpr uint32_t kReadOnly = 0x10;        // no write access
-inline constexpr uint32_t kRequired = 0x20;        // a failure is a fatal exit
-inline constexpr uint32_t kRetryOnce = 0x40;       // after the first failure wait 150 ms and retry
-inline constexpr uint32_t kLoadWhole = 0x80;       // read the whole file into the buffer
-inline constexpr uint32_t kShareRead = 0x100;      // others may read (and write, if we only read)
-inline constexpr uint32_t kShareWrite = 0x200;     // others may write (and read, if we only write)
+inline constexpr uint32_t kWriteOnly = 0x8;     // no read access
+inline constexpr uint32_t kReadOnly = 0x10;     // no write access
+inline constexpr uint32_t kRequired = 0x20;     // a failure is a fatal exit
+inline constexpr uint32_t kRetryOnce = 0x40;    // after the first failure wait 150 ms and retry
+inline constexpr uint32_t kLoadWhole = 0x80;    // read the whole file into the buffer
+inline constexpr uint32_t kShareRead = 0x100;   // others may read (and write, if we only read)
+inline constexpr uint32_t kShareWrite = 0x200;  // others may write (and read, if we only write)
 inline constexpr uint32_t kSeekToEnd = 0x400;
-inline constexpr uint32_t kTestOnly = 0x800;       // close again right after opening
-inline constexpr uint32_t kNoLockRetry = 0x1000;   // report a locked file at once
-inline constexpr uint32_t kWidePath = 0x2000;      // the path is UTF-16
+inline constexpr uint32_t kTestOnly = 0x800;      // close again right after opening
+inline constexpr uint32_t kNoLockRetry = 0x1000;  // report a locked file at once
+inline constexpr uint32_t kWidePath = 0x2000;     // the path is UTF-16
 // The temporary-file choices (top three bits); each creates or truncates.
 inline constexpr uint32_t kTempChoiceMask = 0xE0000000;
-inline constexpr uint32_t kTempInTempDir = 0x20000000;      // path ignored
-inline constexpr uint32_t kTempInGivenDir = 0x40000000;     // path is a directory
-inline constexpr uint32_t kNameInTempDir = 0x60000000;      // path is a name
-inline constexpr uint32_t kTempBesideGiven = 0x80000000;    // in the directory part of path
+inline constexpr uint32_t kTempInTempDir = 0x20000000;        // path ignored
+inline constexpr uint32_t kTempInGivenDir = 0x40000000;       // path is a directory
+inline constexpr uint32_t kNameInTempDir = 0x60000000;        // path is a name
+inline constexpr uint32_t kTempBesideGiven = 0x80000000;      // in the directory part of path
 inline constexpr uint32_t kUniqueWithExtension = 0xA0000000;  // path is an extension
 }  // namespace open
 
 // The system's attribute/flag words most used for creation.
-inline constexpr uint32_t kAttributeNormal = 0x80;            // FILE_ATTRIBUTE_NORMAL
+inline constexpr uint32_t kAttributeNormal = 0x80;               // FILE_ATTRIBUTE_NORMAL
 inline constexpr uint32_t kAttributeSequentialScan = 0x8000000;  // FILE_FLAG_SEQUENTIAL_SCAN
 
 enum class SeekFrom { kStart, kCurrent, kEnd };

@@ -27,10 +27,14 @@ HANDLE H(void* h) { return static_cast<HANDLE>(h); }
 
 DWORD Disposition(uint32_t flags) {
   switch (flags & open::kDispositionMask) {
-    case open::kExistingOnly: return OPEN_EXISTING;
-    case open::kCreateNewOnly: return CREATE_NEW;
-    case open::kCreateOrTruncate: return CREATE_ALWAYS;
-    default: return OPEN_ALWAYS;
+    case open::kExistingOnly:
+      return OPEN_EXISTING;
+    case open::kCreateNewOnly:
+      return CREATE_NEW;
+    case open::kCreateOrTruncate:
+      return CREATE_ALWAYS;
+    default:
+      return OPEN_ALWAYS;
   }
 }
 
@@ -65,8 +69,12 @@ bool IsReadOnlyFile(const std::wstring& path) {
 std::wstring TemporaryTarget(uint32_t choice, const std::wstring& given) {
   String made;
   switch (choice) {
-    case open::kTempInTempDir: made = MakeTempFileW(nullptr); break;
-    case open::kTempInGivenDir: made = MakeTempFileW(given.c_str()); break;
+    case open::kTempInTempDir:
+      made = MakeTempFileW(nullptr);
+      break;
+    case open::kTempInGivenDir:
+      made = MakeTempFileW(given.c_str());
+      break;
     case open::kNameInTempDir: {
       std::wstring dir(TempDirectoryW().w_str());
       return path::Join(std::wstring_view(dir), std::wstring_view(given));
@@ -76,7 +84,9 @@ std::wstring TemporaryTarget(uint32_t choice, const std::wstring& given) {
       made = MakeTempFileW(dir.c_str());
       break;
     }
-    case open::kUniqueWithExtension: made = MakeUniqueTempFileW(given.c_str()); break;
+    case open::kUniqueWithExtension:
+      made = MakeUniqueTempFileW(given.c_str());
+      break;
     default:
       SetLastError(ERROR_INVALID_PARAMETER);
       return std::wstring();
@@ -249,8 +259,8 @@ bool DiskFile::Close() {
   if (handle_ != kNoHandle) {
     if (inMemory_ && bufferModified_) {
       LARGE_INTEGER zero{};
-      ok = SetFilePointerEx(H(handle_), zero, nullptr, FILE_BEGIN) && WriteHandle(buffer_.RawData(), buffer_.Length()) &&
-           SetEndOfFile(H(handle_));
+      ok = SetFilePointerEx(H(handle_), zero, nullptr, FILE_BEGIN) &&
+           WriteHandle(buffer_.RawData(), buffer_.Length()) && SetEndOfFile(H(handle_));
       // Times set while the content was still in memory must outlast the
       // write-back.
       if (ok && times_.any) {
@@ -428,8 +438,8 @@ bool DiskFile::Lock(uint64_t offset, uint64_t length) {
 
 bool DiskFile::Unlock(uint64_t offset, uint64_t length) {
   if (handle_ == kNoHandle) return FailText("File not open");
-  if (!UnlockFile(H(handle_), static_cast<DWORD>(offset), static_cast<DWORD>(offset >> 32),
-                  static_cast<DWORD>(length), static_cast<DWORD>(length >> 32)))
+  if (!UnlockFile(H(handle_), static_cast<DWORD>(offset), static_cast<DWORD>(offset >> 32), static_cast<DWORD>(length),
+                  static_cast<DWORD>(length >> 32)))
     return FailSystem(GetLastError());
   for (int32_t i = 0; i < locks_.Count(); ++i) {
     if (locks_[i].offset == offset && locks_[i].length == length) {
@@ -479,9 +489,12 @@ bool DiskFile::EnsureEndsWithLineBreak(LineBreakText kind) {
   if (wide && size == 2 && unit == 0xFEFF) return Seek(0, SeekFrom::kEnd);
   if (!Seek(0, SeekFrom::kEnd)) return false;
   switch (kind) {
-    case LineBreakText::k8Bit: return Write("\r\n", 2);
-    case LineBreakText::kUtf16LE: return Write("\r\0\n\0", 4);
-    case LineBreakText::kUtf16BE: return Write("\0\r\0\n", 4);
+    case LineBreakText::k8Bit:
+      return Write("\r\n", 2);
+    case LineBreakText::kUtf16LE:
+      return Write("\r\0\n\0", 4);
+    case LineBreakText::kUtf16BE:
+      return Write("\0\r\0\n", 4);
   }
   return false;
 }

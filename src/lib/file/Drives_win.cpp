@@ -46,8 +46,7 @@ bool DriveSpaceW(const WChar* path, uint64_t& freeBytes, uint64_t& totalBytes) {
     return true;
   }
   DWORD sectorsPerCluster, bytesPerSector, freeClusters, clusters;
-  if (!GetDiskFreeSpaceW(RootOrCurrent(root), &sectorsPerCluster, &bytesPerSector, &freeClusters,
-                         &clusters))
+  if (!GetDiskFreeSpaceW(RootOrCurrent(root), &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters))
     return false;
   uint64_t cluster = uint64_t(sectorsPerCluster) * bytesPerSector;
   freeBytes = cluster * freeClusters;
@@ -58,9 +57,7 @@ bool DriveSpaceW(const WChar* path, uint64_t& freeBytes, uint64_t& totalBytes) {
 uint32_t BytesPerClusterW(const WChar* path) {
   const String root = Root(path);
   DWORD sectorsPerCluster, bytesPerSector, freeClusters, clusters;
-  if (!GetDiskFreeSpaceW(RootOrCurrent(root), &sectorsPerCluster, &bytesPerSector, &freeClusters,
-                         &clusters))
-    return 0;
+  if (!GetDiskFreeSpaceW(RootOrCurrent(root), &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters)) return 0;
   return sectorsPerCluster * bytesPerSector;
 }
 
@@ -84,8 +81,8 @@ bool VolumeFactsW(const WChar* path, VolumeFacts& out) {
   const String root = Root(path);
   wchar_t label[MAX_PATH + 1] = {}, fileSystem[MAX_PATH + 1] = {};
   DWORD serial = 0, maxComponent = 0, flags = 0;
-  if (!GetVolumeInformationW(RootOrCurrent(root), label, MAX_PATH + 1, &serial, &maxComponent,
-                             &flags, fileSystem, MAX_PATH + 1))
+  if (!GetVolumeInformationW(RootOrCurrent(root), label, MAX_PATH + 1, &serial, &maxComponent, &flags, fileSystem,
+                             MAX_PATH + 1))
     return false;
   out.label = String::Wide(label);
   out.fileSystem = String::Wide(fileSystem);

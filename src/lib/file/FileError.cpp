@@ -3,28 +3,28 @@
 namespace tv {
 namespace {
 
-#define TV_FILE_ERROR_TEXTS(X)                                                   \
-  X("Success.")                                                                  \
-  X("An unknown error occurred.")                                                \
-  X("The filename is invalid.")                                                  \
-  X("The file was not found.")                                                   \
-  X("The directory does not exist.")                                             \
-  X("The file is locked by another application.")                                \
-  X("Failed to read the file into memory.")                                      \
-  X("Failed to write data to the file.")                                         \
-  X("Too many files are already open.")                                          \
-  X("An invalid parameter was used.")                                            \
-  X("The file already exists.")                                                  \
-  X("Too many indexed files exist.")                                             \
-  X("Access denied.")                                                            \
-  X("The file's Read-Only attribute is set.")                                    \
-  X("The file's contents are corrupted.")                                        \
-  X("Deletion failed.")                                                          \
-  X("The file is too large to load into memory.")                                \
-  X("Aborted by the user.")                                                      \
-  X("Failed to create the directory.")                                           \
-  X("The network path is not valid.")                                            \
-  X("The device is not ready (usually because no disk is inserted).")            \
+#define TV_FILE_ERROR_TEXTS(X)                                        \
+  X("Success.")                                                       \
+  X("An unknown error occurred.")                                     \
+  X("The filename is invalid.")                                       \
+  X("The file was not found.")                                        \
+  X("The directory does not exist.")                                  \
+  X("The file is locked by another application.")                     \
+  X("Failed to read the file into memory.")                           \
+  X("Failed to write data to the file.")                              \
+  X("Too many files are already open.")                               \
+  X("An invalid parameter was used.")                                 \
+  X("The file already exists.")                                       \
+  X("Too many indexed files exist.")                                  \
+  X("Access denied.")                                                 \
+  X("The file's Read-Only attribute is set.")                         \
+  X("The file's contents are corrupted.")                             \
+  X("Deletion failed.")                                               \
+  X("The file is too large to load into memory.")                     \
+  X("Aborted by the user.")                                           \
+  X("Failed to create the directory.")                                \
+  X("The network path is not valid.")                                 \
+  X("The device is not ready (usually because no disk is inserted).") \
   X("The drive does not exist.")
 
 #define TV_NARROW(text) text,

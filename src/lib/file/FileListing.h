@@ -25,17 +25,17 @@ struct FileInfo {
 };
 
 namespace listopt {
-inline constexpr uint32_t kDirectories = 0x1;       // also directories (never "." and "..")
-inline constexpr uint32_t kRecurse = 0x2;           // also set by a pattern ending in " /s"
-inline constexpr uint32_t kNamesOnly = 0x4;         // without the directory
-inline constexpr uint32_t kNoExtension = 0x8;       // with kNamesOnly or alone: drop the extension
-inline constexpr uint32_t kAppend = 0x10;           // keep what the outputs already hold
+inline constexpr uint32_t kDirectories = 0x1;  // also directories (never "." and "..")
+inline constexpr uint32_t kRecurse = 0x2;      // also set by a pattern ending in " /s"
+inline constexpr uint32_t kNamesOnly = 0x4;    // without the directory
+inline constexpr uint32_t kNoExtension = 0x8;  // with kNamesOnly or alone: drop the extension
+inline constexpr uint32_t kAppend = 0x10;      // keep what the outputs already hold
 inline constexpr uint32_t kDescending = 0x20;
-inline constexpr uint32_t kByTime = 0x40;           // by last write time
-inline constexpr uint32_t kByName = 0x80;           // case-insensitive
-inline constexpr uint32_t kNoPump = 0x4000;         // do not pump window messages
+inline constexpr uint32_t kByTime = 0x40;    // by last write time
+inline constexpr uint32_t kByName = 0x80;    // case-insensitive
+inline constexpr uint32_t kNoPump = 0x4000;  // do not pump window messages
 inline constexpr uint32_t kDirectoriesOnly = 0x10000;
-inline constexpr uint32_t kLocalTimes = 0x20000;    // times in local time (default UTC)
+inline constexpr uint32_t kLocalTimes = 0x20000;      // times in local time (default UTC)
 inline constexpr uint32_t kSkipShellFiles = 0x80000;  // "thumbs.db" and "desktop.ini"
 }  // namespace listopt
 

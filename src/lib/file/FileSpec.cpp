@@ -124,7 +124,8 @@ bool ExpandFileSpecifications(const String& input, const String& defaultDirector
         entry.info.sizeLow = static_cast<uint32_t>(match.size);
         entry.info.sizeHigh = static_cast<uint32_t>(match.size >> 32);
         for (int i = 0; i < options.callbackCount; ++i)
-          options.callbacks[i](options.callbackContexts ? options.callbackContexts[i] : nullptr, lineNumber, match.path);
+          options.callbacks[i](options.callbackContexts ? options.callbackContexts[i] : nullptr, lineNumber,
+                               match.path);
       }
     }
   }

@@ -27,8 +27,7 @@ class FileSpecEnvironment {
   virtual String ExpandVariables(const String& line) = 0;
   // Appends the files matching an absolute specification; false when the
   // listing was cancelled.
-  virtual bool List(const String& specification, bool recursive, uint32_t listOptions,
-                    Vector<FileSpecMatch>& out) = 0;
+  virtual bool List(const String& specification, bool recursive, uint32_t listOptions, Vector<FileSpecMatch>& out) = 0;
 
  protected:
   ~FileSpecEnvironment() = default;
@@ -37,12 +36,12 @@ class FileSpecEnvironment {
 using FileSpecCallback = void (*)(void* context, int line, const String& path);
 
 struct FileSpecOptions {
-  bool requireOne = false;       // an empty input is an error
-  bool comments = false;         // lines starting with ';' are skipped
-  bool lineNumbers = false;      // name the line in messages (when there is more than one)
+  bool requireOne = false;   // an empty input is an error
+  bool comments = false;     // lines starting with ';' are skipped
+  bool lineNumbers = false;  // name the line in messages (when there is more than one)
   bool allowDuplicates = false;
-  bool reportMissing = true;     // a specification that matches nothing is an error
-  uint32_t listOptions = 0;      // listing bits: directories, sorting, names only...
+  bool reportMissing = true;  // a specification that matches nothing is an error
+  uint32_t listOptions = 0;   // listing bits: directories, sorting, names only...
   const FileSpecCallback* callbacks = nullptr;
   void* const* callbackContexts = nullptr;
   int callbackCount = 0;

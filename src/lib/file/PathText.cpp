@@ -3,16 +3,24 @@
 namespace tv::path {
 namespace {
 
-template <class C> constexpr C kBackslash = C('\\');
+template <class C>
+constexpr C kBackslash = C('\\');
 
-template <class C> bool IsLetter(C c) { return (c >= C('a') && c <= C('z')) || (c >= C('A') && c <= C('Z')); }
+template <class C>
+bool IsLetter(C c) {
+  return (c >= C('a') && c <= C('z')) || (c >= C('A') && c <= C('Z'));
+}
 
 // "X:" at the start.
-template <class C> bool HasDrive(View<C> p) { return p.size() >= 2 && p[1] == C(':') && IsLetter(p[0]); }
+template <class C>
+bool HasDrive(View<C> p) {
+  return p.size() >= 2 && p[1] == C(':') && IsLetter(p[0]);
+}
 
 // Length of the root of an absolute path: 3 for "C:\", the length of
 // "\\server" for a UNC path, 1 for a lone leading backslash; 0 otherwise.
-template <class C> size_t RootLength(View<C> p) {
+template <class C>
+size_t RootLength(View<C> p) {
   if (HasDrive(p) && p.size() >= 3 && p[2] == kBackslash<C>) return 3;
   if (p.size() >= 2 && p[0] == kBackslash<C> && p[1] == kBackslash<C>) {
     size_t end = p.find(kBackslash<C>, 2);
@@ -22,7 +30,8 @@ template <class C> size_t RootLength(View<C> p) {
   return 0;
 }
 
-template <class C> size_t LastSeparator(View<C> p) {
+template <class C>
+size_t LastSeparator(View<C> p) {
   size_t backslash = p.rfind(kBackslash<C>);
   if (backslash != View<C>::npos) return backslash;
   return p.rfind(C(':'));
@@ -33,7 +42,8 @@ template <class C> size_t LastSeparator(View<C> p) {
 // A ';' is a character of the path like any other: Windows allows it in folder
 // names, and an installation folder typed or passed on the command line may hold
 // one. Lists of paths (file specifications) are split by their readers first.
-template <class C> Text<C> DirectoryPart(View<C> path) {
+template <class C>
+Text<C> DirectoryPart(View<C> path) {
   View<C> p = path;
   size_t slash = p.rfind(kBackslash<C>);
   if (slash == View<C>::npos) return HasDrive(p) ? Text<C>(p.substr(0, 2)) : Text<C>();
@@ -43,12 +53,14 @@ template <class C> Text<C> DirectoryPart(View<C> path) {
   return Text<C>(p.substr(0, slash));
 }
 
-template <class C> Text<C> FileNamePart(View<C> path) {
+template <class C>
+Text<C> FileNamePart(View<C> path) {
   size_t sep = LastSeparator(path);
   return Text<C>(sep == View<C>::npos ? path : path.substr(sep + 1));
 }
 
-template <class C> size_t ExtensionPosition(View<C> path) {
+template <class C>
+size_t ExtensionPosition(View<C> path) {
   size_t dot = path.rfind(C('.'));
   if (dot == View<C>::npos) return dot;
   size_t slash = path.rfind(kBackslash<C>);
@@ -56,12 +68,14 @@ template <class C> size_t ExtensionPosition(View<C> path) {
   return dot;
 }
 
-template <class C> Text<C> RemoveExtension(View<C> path) {
+template <class C>
+Text<C> RemoveExtension(View<C> path) {
   size_t dot = ExtensionPosition(path);
   return Text<C>(dot == View<C>::npos ? path : path.substr(0, dot));
 }
 
-template <class C> Text<C> ChangeExtension(View<C> path, View<C> extension) {
+template <class C>
+Text<C> ChangeExtension(View<C> path, View<C> extension) {
   Text<C> out = RemoveExtension(path);
   if (extension.empty()) return out;
   if (extension[0] != C('.')) out += C('.');
@@ -69,12 +83,14 @@ template <class C> Text<C> ChangeExtension(View<C> path, View<C> extension) {
   return out;
 }
 
-template <class C> Text<C> AddExtensionIfNone(View<C> path, View<C> extension) {
+template <class C>
+Text<C> AddExtensionIfNone(View<C> path, View<C> extension) {
   if (ExtensionPosition(path) != View<C>::npos) return Text<C>(path);
   return ChangeExtension(path, extension);
 }
 
-template <class C> Text<C> Join(View<C> directory, View<C> name) {
+template <class C>
+Text<C> Join(View<C> directory, View<C> name) {
   if (directory.empty()) return Text<C>(name);
   if (name.empty()) return Text<C>(directory);
   Text<C> out(directory);
@@ -88,12 +104,14 @@ template <class C> Text<C> Join(View<C> directory, View<C> name) {
   return out;
 }
 
-template <class C> Text<C> CutAfterLastSeparator(View<C> path) {
+template <class C>
+Text<C> CutAfterLastSeparator(View<C> path) {
   size_t sep = LastSeparator(path);
   return sep == View<C>::npos ? Text<C>() : Text<C>(path.substr(0, sep + 1));
 }
 
-template <class C> bool Parent(Text<C>& path) {
+template <class C>
+bool Parent(Text<C>& path) {
   View<C> p(path);
   size_t root = RootLength(p);
   // A trailing backslash is not a component of its own.
@@ -116,7 +134,8 @@ template <class C> bool Parent(Text<C>& path) {
   return true;
 }
 
-template <class C> bool IsAbsolute(View<C> path) {
+template <class C>
+bool IsAbsolute(View<C> path) {
   size_t i = 0;
   while (i < path.size() && path[i] == C(' ')) ++i;
   View<C> p = path.substr(i);
@@ -124,7 +143,8 @@ template <class C> bool IsAbsolute(View<C> path) {
   return p.size() >= 3 && HasDrive(p) && p[2] == kBackslash<C>;
 }
 
-template <class C> bool MakeAbsolute(View<C> path, View<C> base, Text<C>& out) {
+template <class C>
+bool MakeAbsolute(View<C> path, View<C> base, Text<C>& out) {
   // Doubled separators after the start (a UNC path's own pair is the start)
   // make the path ambiguous.
   if (path.size() > 1 && path.substr(1).find(Text<C>(2, kBackslash<C>)) != View<C>::npos) return false;
@@ -169,18 +189,21 @@ template <class C> bool MakeAbsolute(View<C> path, View<C> base, Text<C>& out) {
   return true;
 }
 
-template <class C> C DriveLetter(View<C> path, C fallback) {
+template <class C>
+C DriveLetter(View<C> path, C fallback) {
   if (!HasDrive(path)) return fallback;
   C c = path[0];
   return c >= C('a') && c <= C('z') ? C(c - C('a') + C('A')) : c;
 }
 
-template <class C> void Split(View<C> path, Text<C>& directory, Text<C>& name) {
+template <class C>
+void Split(View<C> path, Text<C>& directory, Text<C>& name) {
   directory = CutAfterLastSeparator(path);
   name = Text<C>(path.substr(directory.size()));
 }
 
-template <class C> bool IsValidPath(View<C> path, unsigned options) {
+template <class C>
+bool IsValidPath(View<C> path, unsigned options) {
   View<C> p = path;
   if (options & kTrimBlanks) {
     while (!p.empty() && p.front() == C(' ')) p.remove_prefix(1);
@@ -198,7 +221,13 @@ template <class C> bool IsValidPath(View<C> path, unsigned options) {
   for (size_t i = start; i < p.size(); ++i) {
     C c = p[i];
     switch (c) {
-      case C('/'): case C('"'): case C('<'): case C('>'): case C('|'): case C(';'): case C(':'):
+      case C('/'):
+      case C('"'):
+      case C('<'):
+      case C('>'):
+      case C('|'):
+      case C(';'):
+      case C(':'):
         return false;
       case C('*'):
         if (!allowStar) return false;
@@ -215,13 +244,21 @@ template <class C> bool IsValidPath(View<C> path, unsigned options) {
   return true;
 }
 
-template <class C> bool IsValidEntryName(View<C> name) {
+template <class C>
+bool IsValidEntryName(View<C> name) {
   if (name.empty()) return false;
   const C dots[] = {C('.'), C('.')};
   if (name == View<C>(dots, 1) || name == View<C>(dots, 2)) return false;
   for (C c : name) {
     switch (c) {
-      case C('/'): case C('"'): case C('<'): case C('>'): case C('|'): case C('*'): case C('?'): case C(';'):
+      case C('/'):
+      case C('"'):
+      case C('<'):
+      case C('>'):
+      case C('|'):
+      case C('*'):
+      case C('?'):
+      case C(';'):
         return false;
       default:
         break;
@@ -230,21 +267,21 @@ template <class C> bool IsValidEntryName(View<C> name) {
   return true;
 }
 
-#define TV_INSTANTIATE(C)                                                         \
-  template Text<C> DirectoryPart<C>(View<C>);                                     \
-  template Text<C> FileNamePart<C>(View<C>);                                      \
-  template size_t ExtensionPosition<C>(View<C>);                                  \
-  template Text<C> RemoveExtension<C>(View<C>);                                   \
-  template Text<C> ChangeExtension<C>(View<C>, View<C>);                          \
-  template Text<C> AddExtensionIfNone<C>(View<C>, View<C>);                       \
-  template Text<C> Join<C>(View<C>, View<C>);                                     \
-  template Text<C> CutAfterLastSeparator<C>(View<C>);                             \
-  template bool Parent<C>(Text<C>&);                                              \
-  template bool IsAbsolute<C>(View<C>);                                           \
-  template bool MakeAbsolute<C>(View<C>, View<C>, Text<C>&);                      \
-  template C DriveLetter<C>(View<C>, C);                                          \
-  template void Split<C>(View<C>, Text<C>&, Text<C>&);                            \
-  template bool IsValidPath<C>(View<C>, unsigned);                                \
+#define TV_INSTANTIATE(C)                                    \
+  template Text<C> DirectoryPart<C>(View<C>);                \
+  template Text<C> FileNamePart<C>(View<C>);                 \
+  template size_t ExtensionPosition<C>(View<C>);             \
+  template Text<C> RemoveExtension<C>(View<C>);              \
+  template Text<C> ChangeExtension<C>(View<C>, View<C>);     \
+  template Text<C> AddExtensionIfNone<C>(View<C>, View<C>);  \
+  template Text<C> Join<C>(View<C>, View<C>);                \
+  template Text<C> CutAfterLastSeparator<C>(View<C>);        \
+  template bool Parent<C>(Text<C>&);                         \
+  template bool IsAbsolute<C>(View<C>);                      \
+  template bool MakeAbsolute<C>(View<C>, View<C>, Text<C>&); \
+  template C DriveLetter<C>(View<C>, C);                     \
+  template void Split<C>(View<C>, Text<C>&, Text<C>&);       \
+  template bool IsValidPath<C>(View<C>, unsigned);           \
   template bool IsValidEntryName<C>(View<C>);
 TV_INSTANTIATE(char)
 TV_INSTANTIATE(wchar_t)

@@ -11,9 +11,9 @@ enum class RestartRoute {
 };
 
 struct RestartFacts {
-  bool windows9x = false;         // 95/98/ME: no delayed move at all
-  bool delayedMoveDone = false;   // MoveFileExW was there and succeeded
-  bool wininitExists = false;     // wininit.exe in the Windows folder
+  bool windows9x = false;        // 95/98/ME: no delayed move at all
+  bool delayedMoveDone = false;  // MoveFileExW was there and succeeded
+  bool wininitExists = false;    // wininit.exe in the Windows folder
 };
 
 inline RestartRoute ChooseRestartRoute(const RestartFacts& facts) {

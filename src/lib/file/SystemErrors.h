@@ -38,7 +38,7 @@ inline constexpr uint32_t kRequestAborted = 1235;
 
 // What the opener knows beyond the system error.
 struct OpenFailureFacts {
-  bool pathHasMissingDrive = false;     // "X:..." where drive X does not exist
+  bool pathHasMissingDrive = false;       // "X:..." where drive X does not exist
   bool writeAskedOnReadOnlyFile = false;  // write access asked, target is read-only
 };
 

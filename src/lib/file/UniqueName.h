@@ -14,7 +14,6 @@ std::wstring NumberedName(std::wstring_view path, int n, bool renumber);
 using NameTaken = bool (*)(void* context, const std::wstring& path);
 // NumberedName with n, n + 1, ... until one is not taken (at most 10,000
 // tries; then the last one made).
-std::wstring UniqueNumberedName(std::wstring_view path, int firstNumber, bool renumber, NameTaken taken,
-                                void* context);
+std::wstring UniqueNumberedName(std::wstring_view path, int firstNumber, bool renumber, NameTaken taken, void* context);
 
 }  // namespace tv

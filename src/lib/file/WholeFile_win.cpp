@@ -68,8 +68,8 @@ int WriteWholeFile(const char* path, const void* data, int32_t length) {
 bool FileExistsW(const WChar* path) {
   if (!path || !*path) return false;
   // No access asked: the test needs neither read nor write rights.
-  HANDLE h = CreateFileW(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                         nullptr);
+  HANDLE h =
+      CreateFileW(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h != INVALID_HANDLE_VALUE) {
     CloseHandle(h);
     return true;

@@ -36,7 +36,7 @@ bool AllUsersDeleteKeyW(const String& pathW, uint32_t view = 0);
 bool AllUsersDeleteValueW(const String& pathW, const String& nameW, bool deleteKeyIfEmpty, uint32_t view = 0);
 // Writes the value (RegistryKey::WriteValueW options) in every hive; false
 // when one write failed.
-bool AllUsersWriteValueW(const String& pathW, const String& nameW, const RegistryValue& value,
-                         uint32_t options = 0, uint32_t view = 0);
+bool AllUsersWriteValueW(const String& pathW, const String& nameW, const RegistryValue& value, uint32_t options = 0,
+                         uint32_t view = 0);
 
 }  // namespace tv

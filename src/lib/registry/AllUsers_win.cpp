@@ -93,8 +93,7 @@ bool AllUsersDeleteValueW(const String& pathW, const String& nameW, bool deleteK
   for (const String& sid : hives) {
     RegistryKey key;
     String path = HivePath(sid, pathW);
-    if (key.OpenW(HKEY_USERS, path, kRegOpenExisting, kRegAccessReadWrite | (view & kRegViewMask)) ==
-        kRegOpenFailed) {
+    if (key.OpenW(HKEY_USERS, path, kRegOpenExisting, kRegAccessReadWrite | (view & kRegViewMask)) == kRegOpenFailed) {
       continue;  // no such key (or no loaded hive): nothing to delete
     }
     if (key.DeleteValueW(nameW) == kRegDeleteFailed) ok = false;

@@ -239,14 +239,12 @@ bool RegistryKey::QueryInto(const String& nameW, RegistryValue& value) {
   value.data.SetLength(32);
   DWORD type = 0;
   DWORD size = 32;
-  LONG r = RegQueryValueExW(current_.handle, name, nullptr, &type, reinterpret_cast<BYTE*>(value.data.Buffer()),
-                            &size);
+  LONG r = RegQueryValueExW(current_.handle, name, nullptr, &type, reinterpret_cast<BYTE*>(value.data.Buffer()), &size);
   // The value may grow between the calls; a few rounds are enough.
   for (int round = 0; r == ERROR_MORE_DATA && round < 4; ++round) {
     if (size > kRegMaxValueSize) break;
     value.data.SetLength(static_cast<int32_t>(size));
-    r = RegQueryValueExW(current_.handle, name, nullptr, &type, reinterpret_cast<BYTE*>(value.data.Buffer()),
-                         &size);
+    r = RegQueryValueExW(current_.handle, name, nullptr, &type, reinterpret_cast<BYTE*>(value.data.Buffer()), &size);
   }
   if (r == ERROR_SUCCESS && size > kRegMaxValueSize) r = ERROR_MORE_DATA;
   if (r != ERROR_SUCCESS) {
@@ -269,7 +267,8 @@ bool RegistryKey::QueryInto(const String& nameW, RegistryValue& value) {
         return true;
       }
       break;
-    default: break;
+    default:
+      break;
   }
   value = RegistryValue{};
   SetLastError(ERROR_INVALID_DATA);
@@ -343,8 +342,8 @@ bool RegistryKey::ValueExistsW(const String& nameW) {
     SetLastError(ERROR_INVALID_HANDLE);
     return false;
   }
-  LONG r = RegQueryValueExW(current_.handle, nameW.Chars() > 0 ? nameW.w_str() : nullptr, nullptr, nullptr,
-                            nullptr, nullptr);
+  LONG r = RegQueryValueExW(current_.handle, nameW.Chars() > 0 ? nameW.w_str() : nullptr, nullptr, nullptr, nullptr,
+                            nullptr);
   SetLastError(r);
   return r == ERROR_SUCCESS;
 }
@@ -440,7 +439,9 @@ int RegistryKey::DeleteKeyW(const String& subkeyW, uint32_t options) {
   return result;
 }
 
-int RegistryKey::DeleteKey(const String& subkey, uint32_t options) { return DeleteKeyW(Utf16FromAnsi(subkey), options); }
+int RegistryKey::DeleteKey(const String& subkey, uint32_t options) {
+  return DeleteKeyW(Utf16FromAnsi(subkey), options);
+}
 
 int RegistryKey::DeleteSubkeys() {
   if (!current_.handle) {
@@ -489,8 +490,8 @@ bool RegistryKey::ListSubkeys(Array& out) {
 
 bool RegistryKeyExists(HKEY root, const String& subkeyW, bool readOnly, uint32_t view) {
   OwnedKey key;
-  LONG r = RegOpenKeyExW(root, subkeyW.w_str(), 0,
-                         (readOnly ? kRegAccessRead : kRegAccessFull) | (view & kRegViewMask), key.Put());
+  LONG r = RegOpenKeyExW(root, subkeyW.w_str(), 0, (readOnly ? kRegAccessRead : kRegAccessFull) | (view & kRegViewMask),
+                         key.Put());
   SetLastError(r);
   return r == ERROR_SUCCESS;
 }
@@ -501,8 +502,8 @@ bool RegistryPathExists(const String& pathW, bool readOnly, uint32_t view) {
     SetLastError(sys::kBadPathName);
     return false;
   }
-  return RegistryKeyExists(reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(parsed.root->handleValue)),
-                           parsed.subkey, readOnly, view);
+  return RegistryKeyExists(reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(parsed.root->handleValue)), parsed.subkey,
+                           readOnly, view);
 }
 
 int DeleteRegistryPathW(const String& pathW, uint32_t options, uint32_t view) {

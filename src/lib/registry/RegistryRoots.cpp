@@ -9,7 +9,8 @@ const RegistryRoot kRegistryRoots[kRegistryRootCount] = {
     {0x80000001, "HKEY_CURRENT_USER", "HKCU", "\\HKCU\\", TV_W("HKEY_CURRENT_USER"), TV_W("HKCU"), TV_W("\\HKCU\\")},
     {0x80000000, "HKEY_CLASSES_ROOT", "HKCR", "\\HKCR\\", TV_W("HKEY_CLASSES_ROOT"), TV_W("HKCR"), TV_W("\\HKCR\\")},
     {0x80000003, "HKEY_USERS", "HKU", "\\HKU\\", TV_W("HKEY_USERS"), TV_W("HKU"), TV_W("\\HKU\\")},
-    {0x80000005, "HKEY_CURRENT_CONFIG", "HKCC", "\\HKCC\\", TV_W("HKEY_CURRENT_CONFIG"), TV_W("HKCC"), TV_W("\\HKCC\\")},
+    {0x80000005, "HKEY_CURRENT_CONFIG", "HKCC", "\\HKCC\\", TV_W("HKEY_CURRENT_CONFIG"), TV_W("HKCC"),
+     TV_W("\\HKCC\\")},
     {0x80000006, "HKEY_DYN_DATA", "HKDD", "\\HKDD\\", TV_W("HKEY_DYN_DATA"), TV_W("HKDD"), TV_W("\\HKDD\\")},
 };
 
@@ -70,11 +71,13 @@ const RegistryRoot* FindRegistryRoot(uint32_t handleValue) {
 }
 
 bool ParseRegistryPath(const String& path, RegistryPath& out) {
-  return Parse<char>(path.c_str(), path.Length(), out, [](const char* text, int32_t length) { return String(text, length); });
+  return Parse<char>(path.c_str(), path.Length(), out,
+                     [](const char* text, int32_t length) { return String(text, length); });
 }
 
 bool ParseRegistryPathW(const String& path, RegistryPath& out) {
-  return Parse<WChar>(path.w_str(), path.Chars(), out, [](const WChar* text, int32_t chars) { return String::Wide(text, chars); });
+  return Parse<WChar>(path.w_str(), path.Chars(), out,
+                      [](const WChar* text, int32_t chars) { return String::Wide(text, chars); });
 }
 
 String RegistryRootFullNameW(const RegistryRoot* root) {

@@ -9,10 +9,10 @@
 namespace tv {
 
 struct RegistryRoot {
-  uint32_t handleValue;     // the predefined key handle's value
-  const char* longName;     // "HKEY_LOCAL_MACHINE"
-  const char* shortName;    // "HKLM"
-  const char* prefix;       // "\HKLM\"
+  uint32_t handleValue;   // the predefined key handle's value
+  const char* longName;   // "HKEY_LOCAL_MACHINE"
+  const char* shortName;  // "HKLM"
+  const char* prefix;     // "\HKLM\"
   const WChar* longNameW;
   const WChar* shortNameW;
   const WChar* prefixW;

@@ -76,7 +76,9 @@ void FromMultiStringW(const String& dataW, Array& out, bool unquote) {
 String RegistryValue::ToTextW() const {
   String text;
   switch (type) {
-    case kRegDword: text.FormatW(TV_W("%d"), static_cast<int32_t>(number)); break;
+    case kRegDword:
+      text.FormatW(TV_W("%d"), static_cast<int32_t>(number));
+      break;
     case kRegMultiString: {
       Array items;
       ToListW(items);
@@ -89,15 +91,18 @@ String RegistryValue::ToTextW() const {
       if (wide) text = data;
       else ToUtf16(text, data.c_str(), data.Length(), kCodePageAnsi);
       break;
-    default: break;
+    default:
+      break;
   }
   return text;
 }
 
 String RegistryValue::ToText() const {
   switch (type) {
-    case kRegDword: return StringPrintf("%d", static_cast<int32_t>(number));
-    case kRegBinary: return data;  // bytes stay bytes
+    case kRegDword:
+      return StringPrintf("%d", static_cast<int32_t>(number));
+    case kRegBinary:
+      return data;  // bytes stay bytes
     case kRegString:
     case kRegExpandString:
       if (!wide) return data;
@@ -107,7 +112,8 @@ String RegistryValue::ToText() const {
       ToList(items);
       return items.Join("\r\n");
     }
-    default: return String();
+    default:
+      return String();
   }
 }
 

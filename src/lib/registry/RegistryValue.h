@@ -31,10 +31,10 @@ inline constexpr uint32_t kRegViewMask = kRegView64 | kRegView32;
 
 // Opening options.
 enum RegistryOpenOption : uint32_t {
-  kRegNoPush = 0x1,           // the new key replaces the current one
-  kRegShowError = 0x10,       // "Registry Error" box on failure (also deletions)
-  kRegOnlyIfEmpty = 0x20,     // deletion: only a key without subkeys and values
-  kRegOpenExisting = 0x40,    // never create
+  kRegNoPush = 0x1,             // the new key replaces the current one
+  kRegShowError = 0x10,         // "Registry Error" box on failure (also deletions)
+  kRegOnlyIfEmpty = 0x20,       // deletion: only a key without subkeys and values
+  kRegOpenExisting = 0x40,      // never create
   kRegDefaultSecurity = 0x800,  // create without the layer's security descriptor
 };
 // Results of opening.
@@ -44,10 +44,10 @@ inline constexpr int kRegOpened = 2;
 
 // Writing options.
 enum RegistryWriteOption : uint32_t {
-  kRegDeleteIfEmpty = 0x8,   // an empty text or a zero integer deletes the value
+  kRegDeleteIfEmpty = 0x8,  // an empty text or a zero integer deletes the value
   kRegAsBinary = 0x80,
   kRegAsExpandable = 0x100,
-  kRegQuoteItems = 0x400,    // multi-string items in double quotes
+  kRegQuoteItems = 0x400,  // multi-string items in double quotes
 };
 
 // Reading options.
@@ -58,10 +58,10 @@ enum RegistryReadOption : uint32_t {
 
 // Results of deletions.
 inline constexpr int kRegDeleted = 1;
-inline constexpr int kRegAbsent = 2;         // also: no key open
+inline constexpr int kRegAbsent = 2;  // also: no key open
 inline constexpr int kRegDeleteFailed = 3;
-inline constexpr int kRegNotEmpty = 4;       // refused with kRegOnlyIfEmpty
-inline constexpr int kRegUnknownRoot = 5;    // path-based deletions only
+inline constexpr int kRegNotEmpty = 4;     // refused with kRegOnlyIfEmpty
+inline constexpr int kRegUnknownRoot = 5;  // path-based deletions only
 
 // Values above this size are never read.
 inline constexpr uint32_t kRegMaxValueSize = 1024 * 1024;

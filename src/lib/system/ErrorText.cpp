@@ -5,16 +5,18 @@
 
 namespace tv {
 
-uint32_t ReduceErrorCode(uint32_t code) {
-  return (code & 0xFFFF0000u) == 0x80070000u ? (code & 0xFFFFu) : code;
-}
+uint32_t ReduceErrorCode(uint32_t code) { return (code & 0xFFFF0000u) == 0x80070000u ? (code & 0xFFFFu) : code; }
 
 const char* FixedErrorText(uint32_t code) {
   switch (code) {
-    case 0: return "";
-    case sys::kCrashInStep: return "Unknown";
-    case sys::kInvalidPassword: return "Incorrect password.";
-    default: return nullptr;
+    case 0:
+      return "";
+    case sys::kCrashInStep:
+      return "Unknown";
+    case sys::kInvalidPassword:
+      return "Incorrect password.";
+    default:
+      return nullptr;
   }
 }
 

@@ -22,9 +22,9 @@ int RunShowCommand(uint32_t options) {
 
 uint32_t RunCreationFlags(uint32_t options) {
   // One priority class only: given two, the system would take the lower.
-  uint32_t flags = (options & kRunHighPriority)  ? kHighPriority
+  uint32_t flags = (options & kRunHighPriority)   ? kHighPriority
                    : (options & kRunIdlePriority) ? kIdlePriority
-                                                   : kNormalPriority;
+                                                  : kNormalPriority;
   if (options & kRunNewConsole) flags |= kNewConsole;
   return flags;
 }

@@ -9,22 +9,22 @@ namespace tv {
 
 // Option bits of RunProgram.
 enum RunOption : uint32_t {
-  kRunWait = 0x1,             // wait for the end and return the exit code
-  kRunNewConsole = 0x2,       // the program gets a console of its own
+  kRunWait = 0x1,        // wait for the end and return the exit code
+  kRunNewConsole = 0x2,  // the program gets a console of its own
   kRunIdlePriority = 0x4,
-  kRunHighPriority = 0x8,     // wins over kRunIdlePriority
+  kRunHighPriority = 0x8,  // wins over kRunIdlePriority
   kRunHidden = 0x10,
-  kRunMaximized = 0x20,       // wins over minimized and hidden
-  kRunMinimized = 0x40,       // wins over hidden
-  kRunShowErrorBox = 0x80,    // "Unable to create process:" box on failure
-  kRunPumpMessages = 0x100,   // wait in steps, letting window messages flow
+  kRunMaximized = 0x20,      // wins over minimized and hidden
+  kRunMinimized = 0x40,      // wins over hidden
+  kRunShowErrorBox = 0x80,   // "Unable to create process:" box on failure
+  kRunPumpMessages = 0x100,  // wait in steps, letting window messages flow
   kRunInheritHandles = 0x200,
   kRunFolderOfProgram = 0x800,  // no working folder given: the program's own
 };
 
 // Results other than an exit code.
-inline constexpr uint32_t kRunFailed = 0x80000000;       // not started (last error set)
-inline constexpr uint32_t kRunNoExitCode = 0x80000001;   // started, exit code not known
+inline constexpr uint32_t kRunFailed = 0x80000000;      // not started (last error set)
+inline constexpr uint32_t kRunNoExitCode = 0x80000001;  // started, exit code not known
 
 // Length of one waiting step with kRunPumpMessages.
 inline constexpr uint32_t kRunWaitStepMs = 75;

@@ -21,14 +21,13 @@ bool ShellOpenW(const String& file, const String& parameters, const String& fold
                 int showCommand);
 // 8-bit form: file and folder may carry the "|" UTF-8 marker; the other
 // texts are in the ANSI code page.
-bool ShellOpen(const String& file, const String& parameters, const String& folder, const String& verb,
-               int showCommand);
+bool ShellOpen(const String& file, const String& parameters, const String& folder, const String& verb, int showCommand);
 
 // The shell call itself, replaceable by tests (which cannot make a real
 // shell refuse a request): the arguments of ShellExecuteW, the answer
 // returned. Null restores the system's.
-using ShellExecuteHook = int (*)(const WChar* verb, const WChar* file, const WChar* parameters,
-                                 const WChar* folder, int showCommand);
+using ShellExecuteHook = int (*)(const WChar* verb, const WChar* file, const WChar* parameters, const WChar* folder,
+                                 int showCommand);
 void SetShellExecuteHook(ShellExecuteHook hook);
 
 }  // namespace tv

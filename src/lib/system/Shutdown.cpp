@@ -18,11 +18,21 @@ ShutdownRequest PlanShutdown(int kind, uint32_t options, bool vistaOrLater) {
   const uint32_t base = force ? kForce : kForceIfHung;
   r.valid = true;
   switch (kind) {
-    case kShutdownPowerDown: r.exitFlags = base | kPowerDown; break;
-    case kShutdownPowerOff: r.exitFlags = base | kPowerOff; break;
-    case kShutdownRestart: r.exitFlags = base | kReboot; break;
-    case kShutdownLogOff: r.exitFlags = base | kLogOff; break;
-    case kShutdownRestartApps: r.exitFlags = base | (vistaOrLater ? kRestartApps : kReboot); break;
+    case kShutdownPowerDown:
+      r.exitFlags = base | kPowerDown;
+      break;
+    case kShutdownPowerOff:
+      r.exitFlags = base | kPowerOff;
+      break;
+    case kShutdownRestart:
+      r.exitFlags = base | kReboot;
+      break;
+    case kShutdownLogOff:
+      r.exitFlags = base | kLogOff;
+      break;
+    case kShutdownRestartApps:
+      r.exitFlags = base | (vistaOrLater ? kRestartApps : kReboot);
+      break;
     case kShutdownSuspend:
     case kShutdownHibernate:
       r.power = true;
@@ -30,7 +40,9 @@ ShutdownRequest PlanShutdown(int kind, uint32_t options, bool vistaOrLater) {
       r.force = force;
       r.disableWake = (options & kShutdownDisableWake) != 0;
       break;
-    default: r = ShutdownRequest{}; break;
+    default:
+      r = ShutdownRequest{};
+      break;
   }
   return r;
 }

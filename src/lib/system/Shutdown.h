@@ -18,15 +18,15 @@ enum ShutdownKind : int {
 
 // Option bits of Shutdown.
 enum ShutdownOption : uint32_t {
-  kShutdownForce = 0x1,          // close applications without asking
-  kShutdownDisableWake = 0x2,    // suspend / hibernate: no wake events
+  kShutdownForce = 0x1,        // close applications without asking
+  kShutdownDisableWake = 0x2,  // suspend / hibernate: no wake events
 };
 
 // What Shutdown asks the system for: ExitWindowsEx with flags, or the power
 // library's SetSuspendState.
 struct ShutdownRequest {
   bool valid = false;
-  bool power = false;  // SetSuspendState instead of ExitWindowsEx
+  bool power = false;      // SetSuspendState instead of ExitWindowsEx
   uint32_t exitFlags = 0;  // ExitWindowsEx flags
   bool hibernate = false;
   bool force = false;

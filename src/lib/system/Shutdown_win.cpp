@@ -16,8 +16,7 @@ std::atomic<ShutdownHook> gHook{nullptr};
 bool Carry(const ShutdownRequest& request, uint32_t reason) {
   if (ShutdownHook hook = gHook.load()) return hook(request, reason);
   if (request.power) {
-    return SystemFunction<SystemFn::kSetSuspendState>()(request.hibernate, request.force, request.disableWake) !=
-           FALSE;
+    return SystemFunction<SystemFn::kSetSuspendState>()(request.hibernate, request.force, request.disableWake) != FALSE;
   }
   return ExitWindowsEx(request.exitFlags, reason) != FALSE;
 }

@@ -115,9 +115,13 @@ struct PsapiModuleInfo {
   void* entryPoint;
 };
 
-template <SystemFn Id> struct SystemFnType;
-#define TV_SYSTEM_FN(id, ...) \
-  template <> struct SystemFnType<SystemFn::id> { using Type = __VA_ARGS__; }
+template <SystemFn Id>
+struct SystemFnType;
+#define TV_SYSTEM_FN(id, ...)         \
+  template <>                         \
+  struct SystemFnType<SystemFn::id> { \
+    using Type = __VA_ARGS__;         \
+  }
 TV_SYSTEM_FN(kSetDefaultDllDirectories, BOOL(WINAPI*)(DWORD));
 TV_SYSTEM_FN(kWow64DisableWow64FsRedirection, BOOL(WINAPI*)(PVOID*));
 TV_SYSTEM_FN(kWow64RevertWow64FsRedirection, BOOL(WINAPI*)(PVOID));
@@ -128,8 +132,7 @@ TV_SYSTEM_FN(kGetTimeZoneInformationForYear,
              BOOL(WINAPI*)(USHORT, PDYNAMIC_TIME_ZONE_INFORMATION, LPTIME_ZONE_INFORMATION));
 TV_SYSTEM_FN(kGetProcessTimes, BOOL(WINAPI*)(HANDLE, LPFILETIME, LPFILETIME, LPFILETIME, LPFILETIME));
 TV_SYSTEM_FN(kMoveFileExW, BOOL(WINAPI*)(LPCWSTR, LPCWSTR, DWORD));
-TV_SYSTEM_FN(kGetDiskFreeSpaceExW,
-             BOOL(WINAPI*)(LPCWSTR, PULARGE_INTEGER, PULARGE_INTEGER, PULARGE_INTEGER));
+TV_SYSTEM_FN(kGetDiskFreeSpaceExW, BOOL(WINAPI*)(LPCWSTR, PULARGE_INTEGER, PULARGE_INTEGER, PULARGE_INTEGER));
 TV_SYSTEM_FN(kGetLongPathNameW, DWORD(WINAPI*)(LPCWSTR, LPWSTR, DWORD));
 TV_SYSTEM_FN(kCreateToolhelp32Snapshot, HANDLE(WINAPI*)(DWORD, DWORD));
 TV_SYSTEM_FN(kModule32FirstW, BOOL(WINAPI*)(HANDLE, LPMODULEENTRY32W));
@@ -151,8 +154,7 @@ TV_SYSTEM_FN(kSymInitialize, BOOL(WINAPI*)(HANDLE, PCSTR, BOOL));
 TV_SYSTEM_FN(kSymCleanup, BOOL(WINAPI*)(HANDLE));
 TV_SYSTEM_FN(kStackWalk64,
              BOOL(WINAPI*)(DWORD, HANDLE, HANDLE, LPSTACKFRAME64, PVOID, PREAD_PROCESS_MEMORY_ROUTINE64,
-                           PFUNCTION_TABLE_ACCESS_ROUTINE64, PGET_MODULE_BASE_ROUTINE64,
-                           PTRANSLATE_ADDRESS_ROUTINE64));
+                           PFUNCTION_TABLE_ACCESS_ROUTINE64, PGET_MODULE_BASE_ROUTINE64, PTRANSLATE_ADDRESS_ROUTINE64));
 TV_SYSTEM_FN(kSymFunctionTableAccess64, PVOID(WINAPI*)(HANDLE, DWORD64));
 TV_SYSTEM_FN(kSymGetModuleBase64, DWORD64(WINAPI*)(HANDLE, DWORD64));
 TV_SYSTEM_FN(kSymFromAddr, BOOL(WINAPI*)(HANDLE, DWORD64, PDWORD64, PSYMBOL_INFO));

@@ -48,8 +48,7 @@ struct Entry {
 };
 
 template <SystemFn Id>
-Entry Row(const wchar_t* library, const char* exportName,
-                    typename SystemFnType<Id>::Type fallback = nullptr) {
+Entry Row(const wchar_t* library, const char* exportName, typename SystemFnType<Id>::Type fallback = nullptr) {
   return Entry{Id, library, exportName, reinterpret_cast<GenericFunction>(fallback)};
 }
 
@@ -74,10 +73,8 @@ constexpr const wchar_t* kWinInet = L"wininet.dll";
 const Entry* Table(int& count) {
   static const Entry table[] = {
       Row<SystemFn::kSetDefaultDllDirectories>(kKernel32, "SetDefaultDllDirectories"),
-      Row<SystemFn::kWow64DisableWow64FsRedirection>(kKernel32, "Wow64DisableWow64FsRedirection",
-                                                   NoFsRedirectionOff),
-      Row<SystemFn::kWow64RevertWow64FsRedirection>(kKernel32, "Wow64RevertWow64FsRedirection",
-                                                  NoFsRedirectionRevert),
+      Row<SystemFn::kWow64DisableWow64FsRedirection>(kKernel32, "Wow64DisableWow64FsRedirection", NoFsRedirectionOff),
+      Row<SystemFn::kWow64RevertWow64FsRedirection>(kKernel32, "Wow64RevertWow64FsRedirection", NoFsRedirectionRevert),
       Row<SystemFn::kIsWow64Process>(kKernel32, "IsWow64Process", NotWow64),
       Row<SystemFn::kGetNativeSystemInfo>(kKernel32, "GetNativeSystemInfo", PlainSystemInfo),
       Row<SystemFn::kGetProductInfo>(kKernel32, "GetProductInfo", NoProductInfo),
@@ -146,8 +143,6 @@ const Entry* FindRow(SystemFn id) {
   return nullptr;
 }
 
-
-
 // The declared types match the system headers' own declarations.
 static_assert(std::is_same_v<SystemFnType<SystemFn::kRegDeleteKeyExW>::Type, decltype(&::RegDeleteKeyExW)>);
 static_assert(std::is_same_v<SystemFnType<SystemFn::kGradientFill>::Type, decltype(&::GradientFill)>);
@@ -167,8 +162,8 @@ static_assert(std::is_same_v<SystemFnType<SystemFn::kInternetReadFile>::Type, de
 static_assert(std::is_same_v<SystemFnType<SystemFn::kInitCommonControlsEx>::Type, decltype(&::InitCommonControlsEx)>);
 static_assert(std::is_same_v<SystemFnType<SystemFn::kGetFileVersionInfoW>::Type, decltype(&::GetFileVersionInfoW)>);
 static_assert(std::is_same_v<SystemFnType<SystemFn::kVerQueryValueW>::Type, decltype(&::VerQueryValueW)>);
-static_assert(std::is_same_v<SystemFnType<SystemFn::kCreateToolhelp32Snapshot>::Type,
-                             decltype(&::CreateToolhelp32Snapshot)>);
+static_assert(
+    std::is_same_v<SystemFnType<SystemFn::kCreateToolhelp32Snapshot>::Type, decltype(&::CreateToolhelp32Snapshot)>);
 
 // Per row: the resolved pointer (or fallback) once known.
 struct Slot {
@@ -185,8 +180,8 @@ bool InRange(SystemFn id) {
 bool SearchFlagsSupported() {
   // LOAD_LIBRARY_SEARCH_* came with SetDefaultDllDirectories (Windows 8, and
   // Windows 7 with its loader update); kernel32 is always loaded.
-  static const bool supported =
-      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories") != nullptr;
+  static const bool supported = GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories") !=
+                                nullptr;
   return supported;
 }
 
@@ -197,9 +192,9 @@ HMODULE CachedLibrary(const wchar_t* fileName) {
     const wchar_t* name;
     std::atomic<HMODULE> module{nullptr};
   };
-  static Cached cache[] = {{kKernel32}, {kNtdll}, {kAdvapi32}, {kSetupApi}, {kMsi},      {kSrClient}, {kMsImg32},
-                           {kPowrProf}, {kDbgHelp}, {kPsapi},    {kOleAut32}, {kShell32}, {kComCtl32},
-                           {kVersion},  {kWinInet}};
+  static Cached cache[] = {{kKernel32}, {kNtdll},   {kAdvapi32}, {kSetupApi}, {kMsi},
+                           {kSrClient}, {kMsImg32}, {kPowrProf}, {kDbgHelp},  {kPsapi},
+                           {kOleAut32}, {kShell32}, {kComCtl32}, {kVersion},  {kWinInet}};
   for (Cached& c : cache) {
     if (c.name != fileName) continue;
     HMODULE module = c.module.load();
@@ -278,13 +273,9 @@ bool SystemFunctionAvailable(SystemFn id) {
 
 GenericFunction SystemFunctionFallback(SystemFn id) { return InRange(id) ? FindRow(id)->fallback : nullptr; }
 
-const wchar_t* SystemFunctionLibrary(SystemFn id) {
-  return InRange(id) ? FindRow(id)->library : L"";
-}
+const wchar_t* SystemFunctionLibrary(SystemFn id) { return InRange(id) ? FindRow(id)->library : L""; }
 
-const char* SystemFunctionExport(SystemFn id) {
-  return InRange(id) ? FindRow(id)->exportName : "";
-}
+const char* SystemFunctionExport(SystemFn id) { return InRange(id) ? FindRow(id)->exportName : ""; }
 
 bool RestrictLibrarySearch() {
   SetDllDirectoryW(L"");

@@ -12,9 +12,7 @@ bool ShowsDecoratedButtons(const VersionFacts& v) {
   if (v.major != 5) return v.major > 5;
   return v.minor > 2 || (v.minor == 2 && v.productType != kProductWorkstation);
 }
-bool Is7OrLater(const VersionFacts& v) {
-  return IsNtFamily(v) && (v.major > 6 || (v.major == 6 && v.minor >= 1));
-}
+bool Is7OrLater(const VersionFacts& v) { return IsNtFamily(v) && (v.major > 6 || (v.major == 6 && v.minor >= 1)); }
 bool Is10OrLater(const VersionFacts& v) { return IsNtFamily(v) && v.major > 9; }
 bool IsWindows7Workstation(const VersionFacts& v) {
   return IsNtFamily(v) && v.major == 6 && v.minor == 1 && v.productType == kProductWorkstation;
@@ -165,10 +163,18 @@ void AppendVersion6Name(String& name, const VersionFacts& v, bool details) {
         if (details) AppendServerSuiteWords(name, v);
       }
       break;
-    case 2: name.Append(workstation ? "8" : "Server 2012"); break;
-    case 3: name.Append(workstation ? "8.1" : "Server 2012 R2"); break;
-    case 4: name.Append("10 alpha"); break;
-    default: name.AppendFormat("NT 6.%u", v.minor); break;
+    case 2:
+      name.Append(workstation ? "8" : "Server 2012");
+      break;
+    case 3:
+      name.Append(workstation ? "8.1" : "Server 2012 R2");
+      break;
+    case 4:
+      name.Append("10 alpha");
+      break;
+    default:
+      name.AppendFormat("NT 6.%u", v.minor);
+      break;
   }
 }
 

@@ -57,8 +57,7 @@ VersionFacts ReadVersionFacts() {
   }
   if (v.platform == kPlatformNT && v.major > 5) {
     DWORD code = 0;
-    if (SystemFunction<SystemFn::kGetProductInfo>()(v.major, v.minor, v.servicePackMajor, v.servicePackMinor,
-                                                    &code)) {
+    if (SystemFunction<SystemFn::kGetProductInfo>()(v.major, v.minor, v.servicePackMajor, v.servicePackMinor, &code)) {
       v.productCode = code;
     }
   }

@@ -18,9 +18,7 @@ using WChar = char16_t;
 static_assert(sizeof(WChar) == 2, "UTF-16 code units are 16 bits");
 
 constexpr bool IsDigit(uint32_t c) { return c >= '0' && c <= '9'; }
-constexpr bool IsHexDigit(uint32_t c) {
-  return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
+constexpr bool IsHexDigit(uint32_t c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 // Tab, LF, CR and space.
 constexpr bool IsWhiteSpace(uint32_t c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 constexpr bool IsLineBreak(uint32_t c) { return c == '\r' || c == '\n'; }
@@ -30,9 +28,10 @@ constexpr uint32_t AsciiLower(uint32_t c) { return (c >= 'A' && c <= 'Z') ? c + 
 constexpr uint32_t AsciiUpper(uint32_t c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
 // Value of a hexadecimal digit, -1 for any other character.
 constexpr int HexValue(uint32_t c) {
-  return IsDigit(c) ? int(c - '0')
-       : (c >= 'A' && c <= 'F') ? int(c - 'A' + 10)
-       : (c >= 'a' && c <= 'f') ? int(c - 'a' + 10) : -1;
+  return IsDigit(c)               ? int(c - '0')
+         : (c >= 'A' && c <= 'F') ? int(c - 'A' + 10)
+         : (c >= 'a' && c <= 'f') ? int(c - 'a' + 10)
+                                  : -1;
 }
 
 // Case mapping and letter tests of characters (code points). Without hooks the

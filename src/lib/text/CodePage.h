@@ -14,7 +14,7 @@ namespace tv {
 
 class String;
 
-inline constexpr int kCodePageAnsi = -1;         // the system's ANSI code page
+inline constexpr int kCodePageAnsi = -1;  // the system's ANSI code page
 inline constexpr int kCodePageWindows1252 = 1252;
 inline constexpr int kCodePageUtf16LE = 1200;
 inline constexpr int kCodePageUtf16BE = 1201;

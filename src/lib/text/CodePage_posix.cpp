@@ -51,9 +51,14 @@ int Compose1252(uint32_t base, uint32_t mark) {
   static const uint8_t cedilla[] = {0xC7, 0xE7};
   static const uint8_t caron[] = {0x8A, 0x8E, 0x9A, 0x9E};
   static const Rule rules[] = {
-      {0x300, "AEIOUaeiou", grave},     {0x301, "AEIOUYaeiouy", acute}, {0x302, "AEIOUaeiou", circumflex},
-      {0x303, "ANOano", tilde},         {0x308, "AEIOUYaeiouy", diaeresis}, {0x30A, "Aa", ring},
-      {0x327, "Cc", cedilla},           {0x30C, "SZsz", caron},
+      {0x300, "AEIOUaeiou", grave},
+      {0x301, "AEIOUYaeiouy", acute},
+      {0x302, "AEIOUaeiou", circumflex},
+      {0x303, "ANOano", tilde},
+      {0x308, "AEIOUYaeiouy", diaeresis},
+      {0x30A, "Aa", ring},
+      {0x327, "Cc", cedilla},
+      {0x30C, "SZsz", caron},
   };
   if (base >= 0x80) return -1;
   for (const Rule& r : rules) {
@@ -67,14 +72,22 @@ int Compose1252(uint32_t base, uint32_t mark) {
 // Best fit of a combining mark that did not compose: its spacing form.
 int SpacingFormOfMark(uint32_t mark) {
   switch (mark) {
-    case 0x300: return 0x60;
-    case 0x301: return 0xB4;
-    case 0x302: return 0x5E;
-    case 0x303: return 0x7E;
-    case 0x308: return 0xA8;
-    case 0x30A: return 0xB0;
-    case 0x327: return 0xB8;
-    default: return -1;
+    case 0x300:
+      return 0x60;
+    case 0x301:
+      return 0xB4;
+    case 0x302:
+      return 0x5E;
+    case 0x303:
+      return 0x7E;
+    case 0x308:
+      return 0xA8;
+    case 0x30A:
+      return 0xB0;
+    case 0x327:
+      return 0xB8;
+    default:
+      return -1;
   }
 }
 

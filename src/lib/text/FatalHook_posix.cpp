@@ -9,9 +9,7 @@ namespace {
 char g_title[260] = "";
 }
 
-void SetApplicationTitle(const char* title) {
-  std::snprintf(g_title, sizeof g_title, "%s", title ? title : "");
-}
+void SetApplicationTitle(const char* title) { std::snprintf(g_title, sizeof g_title, "%s", title ? title : ""); }
 
 const char* ApplicationTitle() { return g_title[0] ? g_title : "program"; }
 

@@ -30,9 +30,7 @@ const char* ApplicationTitle() {
   return g_title;
 }
 
-void SetApplicationTitle(const char* title) {
-  std::snprintf(g_title, sizeof g_title, "%s", title ? title : "");
-}
+void SetApplicationTitle(const char* title) { std::snprintf(g_title, sizeof g_title, "%s", title ? title : ""); }
 
 void DefaultFatalMessageHook(const char* text) {
   char caption[MAX_PATH + 32];

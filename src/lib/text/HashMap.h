@@ -212,8 +212,10 @@ class HashMap {
     Entry** link = &buckets_[Slot(e->hash)].first;
     while (*link && *link != e) link = &(*link)->chainNext;
     if (*link) *link = e->chainNext;
-    if (e->previous) e->previous->next = e->next; else head_ = e->next;
-    if (e->next) e->next->previous = e->previous; else tail_ = e->previous;
+    if (e->previous) e->previous->next = e->next;
+    else head_ = e->next;
+    if (e->next) e->next->previous = e->previous;
+    else tail_ = e->previous;
     --count_;
   }
   static void Destroy(Entry* e) {

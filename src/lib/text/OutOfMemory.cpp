@@ -42,8 +42,8 @@ int32_t FormatOutOfMemoryReport(char* buffer, size_t bufferSize, size_t requeste
                                 int32_t count) {
   if (!buffer || bufferSize == 0) return 0;
   int n = std::snprintf(buffer, bufferSize,
-                        "%s.\r\nAdvice: %s\r\nRequested size = %zu (0x%08zX)\r\n\r\nStack contents:",
-                        "Out Of Memory", g_advice, requested, requested);
+                        "%s.\r\nAdvice: %s\r\nRequested size = %zu (0x%08zX)\r\n\r\nStack contents:", "Out Of Memory",
+                        g_advice, requested, requested);
   size_t used = n < 0 ? 0 : (size_t(n) < bufferSize ? size_t(n) : bufferSize - 1);
   for (int32_t i = 0; i < count && used + 1 < bufferSize; ++i) {
     int m = std::snprintf(buffer + used, bufferSize - used, "%c%08X", (i % 8 == 0) ? '\r' : ' ',

@@ -40,8 +40,7 @@ const char* String::EmptyBlock() { return kEmptyBlock; }
 
 String::String(const String& other) { Assign(other.data_, other.length_); }
 
-String::String(String&& other) noexcept
-    : data_(other.data_), length_(other.length_), capacity_(other.capacity_) {
+String::String(String&& other) noexcept : data_(other.data_), length_(other.length_), capacity_(other.capacity_) {
   other.data_ = nullptr;
   other.length_ = other.capacity_ = 0;
 }

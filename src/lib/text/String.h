@@ -41,25 +41,25 @@ inline constexpr uint64_t kBadUInt64 = ~uint64_t(0);   // ParseUInt64
 
 // Options of the searches (FindChar, Find, ReplaceText, ...).
 enum FindOption : uint32_t {
-  kFindIgnoreCase = 0x1,      // ASCII folding (8-bit) / CharToLower (UTF-16) of both sides
-  kFindWholeWord = 0x2,       // the match has no identifier character on either side
-  kFindSkipQuoted = 0x4,      // text between double quotes is not searched
-  kFindBackward = 0x8,        // Find: the last match in the range instead of the first
-  kFindLengthIfAbsent = 0x10, // FindChar: report the length instead of -1 when absent
+  kFindIgnoreCase = 0x1,       // ASCII folding (8-bit) / CharToLower (UTF-16) of both sides
+  kFindWholeWord = 0x2,        // the match has no identifier character on either side
+  kFindSkipQuoted = 0x4,       // text between double quotes is not searched
+  kFindBackward = 0x8,         // Find: the last match in the range instead of the first
+  kFindLengthIfAbsent = 0x10,  // FindChar: report the length instead of -1 when absent
 };
 
 // Options of Tokenize (bit values are part of the script format).
 enum TokenizeOption : uint32_t {
-  kTokKeepEmpty = 0x1,        // keep empty pieces, also a last one after a trailing delimiter
-  kTokZeroSeparates = 0x2,    // a zero byte also separates (and belongs to no piece)
-  kTokLines = 0x4,            // CR, LF, CR LF and LF CR each end a piece
-  kTokTrim = 0x8,             // trim " \r\n\t" from each piece
-  kTokQuotes = 0x10,          // delimiters between double quotes do not split
-  kTokKeepDelimiter = 0x20,   // the delimiter stays at the end of its piece
-  kTokUnquote = 0x100,        // remove one pair of enclosing double quotes
-  kTokUndoubleQuotes = 0x200, // with kTokUnquote: "" inside the piece becomes "
+  kTokKeepEmpty = 0x1,           // keep empty pieces, also a last one after a trailing delimiter
+  kTokZeroSeparates = 0x2,       // a zero byte also separates (and belongs to no piece)
+  kTokLines = 0x4,               // CR, LF, CR LF and LF CR each end a piece
+  kTokTrim = 0x8,                // trim " \r\n\t" from each piece
+  kTokQuotes = 0x10,             // delimiters between double quotes do not split
+  kTokKeepDelimiter = 0x20,      // the delimiter stays at the end of its piece
+  kTokUnquote = 0x100,           // remove one pair of enclosing double quotes
+  kTokUndoubleQuotes = 0x200,    // with kTokUnquote: "" inside the piece becomes "
   kTokDoubledDelimiter = 0x400,  // a delimiter written twice does not split; both stay
-  kTokBackslash = 0x800,      // a backslash protects the next character; both stay
+  kTokBackslash = 0x800,         // a backslash protects the next character; both stay
 };
 
 // Encodings reported by ByteOrderMark.
@@ -234,9 +234,13 @@ class String {
                     int32_t end = kToEnd) const;
   int32_t FindW(const WChar* text, uint32_t options = 0, int32_t start = 0, int32_t end = kToEnd) const;
   int32_t FindW(const WChar* text, int32_t chars, uint32_t options, int32_t start, int32_t end) const;
-  bool Contains(char c, uint32_t options = 0) const { return FindChar(c, 0, options & ~uint32_t(kFindLengthIfAbsent)) >= 0; }
+  bool Contains(char c, uint32_t options = 0) const {
+    return FindChar(c, 0, options & ~uint32_t(kFindLengthIfAbsent)) >= 0;
+  }
   bool Contains(const char* text, uint32_t options = 0) const { return Find(text, options) >= 0; }
-  bool ContainsW(WChar c, uint32_t options = 0) const { return FindCharW(c, 0, options & ~uint32_t(kFindLengthIfAbsent)) >= 0; }
+  bool ContainsW(WChar c, uint32_t options = 0) const {
+    return FindCharW(c, 0, options & ~uint32_t(kFindLengthIfAbsent)) >= 0;
+  }
   bool ContainsW(const WChar* text, uint32_t options = 0) const { return FindW(text, options) >= 0; }
 
   // Replaces occurrences of `from` by `to` (search options as in Find, never

@@ -88,8 +88,7 @@ String& String::AppendSeveralW(const WChar* const* texts) {
 
 String& String::AppendSeveralUnits(const void* const* texts, int unitSize) {
   auto bytesOf = [unitSize](const void* t) {
-    return unitSize == 1 ? TextLength(static_cast<const char*>(t))
-                         : WLength(static_cast<const WChar*>(t)) * 2;
+    return unitSize == 1 ? TextLength(static_cast<const char*>(t)) : WLength(static_cast<const WChar*>(t)) * 2;
   };
   int64_t total = 0;
   bool inside = false;

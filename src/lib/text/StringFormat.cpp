@@ -153,14 +153,17 @@ class WideFormatter {
             case kLL:
             case kJ:
             case kI64:
-              if (isSigned) value = va_arg(args, long long); else unsignedValue = va_arg(args, unsigned long long);
+              if (isSigned) value = va_arg(args, long long);
+              else unsignedValue = va_arg(args, unsigned long long);
               break;
             case kL:
-              if (isSigned) value = va_arg(args, long); else unsignedValue = va_arg(args, unsigned long);
+              if (isSigned) value = va_arg(args, long);
+              else unsignedValue = va_arg(args, unsigned long);
               break;
             case kZ:
             case kT:
-              if (isSigned) value = va_arg(args, ptrdiff_t); else unsignedValue = va_arg(args, size_t);
+              if (isSigned) value = va_arg(args, ptrdiff_t);
+              else unsignedValue = va_arg(args, size_t);
               break;
             default:
               if (isSigned) {

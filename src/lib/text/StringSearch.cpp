@@ -59,8 +59,7 @@ bool IsWordUnit(U c) {
 }
 
 template <class U>
-int32_t FindTextIn(const U* s, int32_t len, const U* text, int32_t m, uint32_t options, int32_t start,
-                   int32_t end) {
+int32_t FindTextIn(const U* s, int32_t len, const U* text, int32_t m, uint32_t options, int32_t start, int32_t end) {
   if (!text || m <= 0) return -1;
   if (start < 0) start = 0;
   if (end > len || end < 0) end = len;
@@ -101,7 +100,9 @@ int32_t String::FindCharBackwardW(WChar c, int32_t start, uint32_t options) cons
   return FindCharBackwardIn(w_str(), Chars(), c, start, options);
 }
 int32_t String::FindAny(const char* set, int32_t start) const { return FindAnyIn(c_str(), length_, set, start, true); }
-int32_t String::FindAnyW(const WChar* set, int32_t start) const { return FindAnyIn(w_str(), Chars(), set, start, true); }
+int32_t String::FindAnyW(const WChar* set, int32_t start) const {
+  return FindAnyIn(w_str(), Chars(), set, start, true);
+}
 int32_t String::FindNotIn(const char* set, int32_t start) const {
   return FindAnyIn(c_str(), length_, set, start, false);
 }
@@ -142,8 +143,7 @@ int32_t String::ReplaceText(const char* from, const char* to, uint32_t options, 
   return count;
 }
 
-int32_t String::ReplaceTextW(const WChar* from, const WChar* to, uint32_t options, int32_t maxCount,
-                             int32_t start) {
+int32_t String::ReplaceTextW(const WChar* from, const WChar* to, uint32_t options, int32_t maxCount, int32_t start) {
   String pattern = Wide(from), replacement = Wide(to);
   if (pattern.IsEmpty()) return 0;
   options &= ~uint32_t(kFindBackward);

@@ -145,9 +145,7 @@ class Vector : public VectorBase {
   static const char* TypeName() { return TypeNameOf<T>::Get(); }
 
  protected:
-  void* NewElement(const void* from) const override {
-    return from ? Create(*static_cast<const T*>(from)) : Create();
-  }
+  void* NewElement(const void* from) const override { return from ? Create(*static_cast<const T*>(from)) : Create(); }
   void DeleteElement(void* element) const override {
     static_cast<T*>(element)->~T();
     Free(element);
