@@ -41,6 +41,9 @@ TOML
   grep -q '^text: Out Of Memory\.\\r\\nAdvice: Make sure the hard drive is not full\.' <<<"$shown" \
     || e2e_fail "no out-of-memory report: $shown"
   grep -q 'Stack contents:\\r11223344 55667788' <<<"$shown" || e2e_fail "the report has no stack words: $shown"
+  # The block's buffer is asked for through new, which names the size it wanted.
+  grep -qE 'Requested size = [1-9][0-9]{9} \(0x[0-9A-F]{8}\)' <<<"$shown" \
+    || e2e_fail "the report does not name the 2 GiB asked for: $shown"
   e2e_expect_absent "$folder\\small.txt"
   e2e_expect_absent "$folder"
   dm_expect_not_registered 'Huge Block'
