@@ -14,24 +14,33 @@ OwnedGdiObject<HBITMAP> BitmapOf(const String& bytes, int width, int height) {
     width = picture.width;
     height = picture.AbsoluteHeight();
   }
-  HDC screen = GetDC(nullptr);
-  OwnedGdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(screen, width, height));
-  HDC dc = CreateCompatibleDC(screen);
-  ReleaseDC(nullptr, screen);
-  if (!bitmap || dc == nullptr) {
-    if (dc) DeleteDC(dc);
-    return {};
-  }
+  OwnedGdiObject<HBITMAP> bitmap;
+  OwnedMemoryDc dc;
   {
-    SelectedObject selected(dc, bitmap.Get());
-    SetStretchBltMode(dc, HALFTONE);
-    SetBrushOrgEx(dc, 0, 0, nullptr);
+    const WindowDc screen(nullptr);
+    bitmap.Reset(CreateCompatibleBitmap(screen.Get(), width, height));
+    dc.Reset(CreateCompatibleDC(screen.Get()));
+  }
+  if (!bitmap || !dc) return {};
+  {
+    SelectedObject selected(dc.Get(), bitmap.Get());
+    SetStretchBltMode(dc.Get(), HALFTONE);
+    SetBrushOrgEx(dc.Get(), 0, 0, nullptr);
     const auto* info = reinterpret_cast<const BITMAPINFO*>(picture.bitmap.data());
-    StretchDIBits(dc, 0, 0, width, height, 0, 0, picture.width, picture.AbsoluteHeight(),
+    StretchDIBits(dc.Get(), 0, 0, width, height, 0, 0, picture.width, picture.AbsoluteHeight(),
                   picture.bitmap.data() + picture.pixelsOffset, info, DIB_RGB_COLORS, SRCCOPY);
   }
-  DeleteDC(dc);
   return bitmap;
+}
+
+// The control's frame style gives way to the bitmap; SS_CENTERIMAGE keeps the
+// control's rectangle whatever the bitmap's size.
+void ShowBitmapIn(HWND control, HBITMAP bitmap) {
+  LONG_PTR style = GetWindowLongPtrW(control, GWL_STYLE);
+  style = (style & ~static_cast<LONG_PTR>(SS_TYPEMASK)) | SS_BITMAP | SS_CENTERIMAGE;
+  SetWindowLongPtrW(control, GWL_STYLE, style);
+  SendMessageW(control, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
+  InvalidateRect(control, nullptr, TRUE);
 }
 
 SIZE ClientSize(HWND control) {
@@ -45,29 +54,18 @@ SIZE ClientSize(HWND control) {
 void PagePictures::Show(HWND page, const Settings& settings) {
   if (HWND control = GetDlgItem(page, IDC_SIDE_PICTURE); control && !settings.SidePicture.IsEmpty()) {
     // Frame 1 centres the picture at its own size; otherwise it fills the
-    // control. The control's frame style gives way to a bitmap.
+    // control.
     const bool centred = settings.SidePictureFrame == 1;
     const SIZE size = ClientSize(control);
     side_ = centred ? BitmapOf(settings.SidePicture, 0, 0) : BitmapOf(settings.SidePicture, size.cx, size.cy);
-    if (side_) {
-      LONG_PTR style = GetWindowLongPtrW(control, GWL_STYLE);
-      style = (style & ~static_cast<LONG_PTR>(SS_TYPEMASK)) | SS_BITMAP | SS_CENTERIMAGE;
-      SetWindowLongPtrW(control, GWL_STYLE, style);
-      SendMessageW(control, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(side_.Get()));
-      // SS_CENTERIMAGE keeps the control's rectangle whatever the bitmap's size.
-      InvalidateRect(control, nullptr, TRUE);
-    }
+    if (side_) ShowBitmapIn(control, side_.Get());
   }
   if (HWND control = GetDlgItem(page, IDC_BANNER_PICTURE); control && !settings.BannerPicture.IsEmpty()) {
     const SIZE size = ClientSize(control);
     banner_ = BitmapOf(settings.BannerPicture, size.cx, size.cy);
     if (banner_) {
       bannerBrush_.Reset(CreatePatternBrush(banner_.Get()));
-      LONG_PTR style = GetWindowLongPtrW(control, GWL_STYLE);
-      style = (style & ~static_cast<LONG_PTR>(SS_TYPEMASK)) | SS_BITMAP | SS_CENTERIMAGE;
-      SetWindowLongPtrW(control, GWL_STYLE, style);
-      SendMessageW(control, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(banner_.Get()));
-      InvalidateRect(control, nullptr, TRUE);
+      ShowBitmapIn(control, banner_.Get());
     }
   }
 }

@@ -70,6 +70,12 @@ struct GdiObject {
   static Handle Invalid() { return nullptr; }
   static void Close(Handle handle) { DeleteObject(handle); }
 };
+// A memory device context (CreateCompatibleDC) of our own.
+struct MemoryDc {
+  using Handle = HDC;
+  static Handle Invalid() { return nullptr; }
+  static void Close(Handle dc) { DeleteDC(dc); }
+};
 // Memory the system allocated for the caller with LocalAlloc: formatted
 // messages, security descriptors, access lists.
 template <class Pointer>
@@ -85,6 +91,7 @@ using OwnedToken = Owned<owned::NullHandle>;
 using OwnedModule = Owned<owned::Module>;
 template <class GdiHandle>
 using OwnedGdiObject = Owned<owned::GdiObject<GdiHandle>>;
+using OwnedMemoryDc = Owned<owned::MemoryDc>;
 template <class Pointer>
 using OwnedLocal = Owned<owned::LocalMemory<Pointer>>;
 
