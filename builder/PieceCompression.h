@@ -17,8 +17,12 @@ inline constexpr int kMinCompressionLevel = 1;
 inline constexpr int kLastZlibLevel = 9;
 inline constexpr int kMaxCompressionLevel = 12;
 
-// The level a build uses unless told: the smallest setup the bench measured.
-inline constexpr int kDefaultCompressionLevel = 9;
+// The level a build uses unless told. On the bench's mixed set zlib's 6 packs
+// 0.25 % larger than its 9 in 40 % of the CPU time; 7 and 8 cost nearly what 9
+// does. No level brings the setup within the size the bench aims at, while 6
+// keeps the build within its time on 2 and 6 cores; --level 9 to 12 for the
+// last bytes.
+inline constexpr int kDefaultCompressionLevel = 6;
 
 bool HaveLibdeflate();
 
