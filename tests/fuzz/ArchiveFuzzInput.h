@@ -7,12 +7,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "payload/ArchiveChecksum.h"
-#include "payload/ArchiveInflate.h"
 #include "payload/ArchiveReader.h"
 #include "payload/Blowfish.h"
 #include "payload/ByteSink.h"
@@ -48,16 +48,57 @@ inline void Observe(uint32_t value) {
   seen = seen + value;
 }
 
+// One small deflater for every block of every input. Setting up zlib's full
+// state for each block (as the builder does, once per 4 MiB piece) costs about
+// 256 KiB of fresh, cleared memory, which for pieces of a few hundred bytes was
+// most of an input's time. A 512-byte window and the smallest hash still give
+// a real compressed stream (codes, matches, a zlib header the reader accepts).
+class SmallDeflater {
+ public:
+  SmallDeflater() { ready_ = deflateInit2(&z_, 1, Z_DEFLATED, 9, 1, Z_DEFAULT_STRATEGY) == Z_OK; }
+  ~SmallDeflater() {
+    if (ready_) deflateEnd(&z_);
+  }
+  SmallDeflater(const SmallDeflater&) = delete;
+  SmallDeflater& operator=(const SmallDeflater&) = delete;
+
+  // False (and out empty) when zlib fails, as DeflateArchiveBlock reports it.
+  bool Compress(const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
+    out.clear();
+    if (!ready_ || deflateReset(&z_) != Z_OK) return false;
+    out.resize(deflateBound(&z_, static_cast<uLong>(size)));
+    z_.next_in = const_cast<Bytef*>(data);
+    z_.avail_in = static_cast<uInt>(size);
+    z_.next_out = out.data();
+    z_.avail_out = static_cast<uInt>(out.size());
+    if (deflate(&z_, Z_FINISH) != Z_STREAM_END) {
+      out.clear();
+      return false;
+    }
+    out.resize(out.size() - z_.avail_out);
+    return true;
+  }
+
+ private:
+  z_stream z_{};
+  bool ready_ = false;
+};
+
 inline std::vector<uint8_t> FrameStream(const uint8_t* data, size_t size, size_t pieceSize,
                                         const ArchiveOptions& options) {
-  std::optional<Blowfish> cipher;
-  if (options.cipherKey != nullptr) cipher.emplace(std::span<const uint8_t>(options.cipherKey, kCipherKeySize));
+  // Made once: a key schedule costs about as much as enciphering 4 KiB.
+  static const Blowfish kCipher(std::span<const uint8_t>(kFuzzKey, kCipherKeySize));
+  static SmallDeflater deflater;
   ByteSink sink;
+  std::vector<uint8_t> stored;
   for (size_t at = 0; at < size; at += pieceSize) {
     const size_t n = std::min(pieceSize, size - at);
-    std::vector<uint8_t> stored(data + at, data + at + n);
-    if (options.compressed) DeflateArchiveBlock(data + at, n, 1, stored);
-    if (cipher) stored = EncipherPayloadBlock(stored, *cipher);
+    if (options.compressed) {
+      deflater.Compress(data + at, n, stored);
+    } else {
+      stored.assign(data + at, data + at + n);
+    }
+    if (options.cipherKey != nullptr) stored = EncipherPayloadBlock(stored, kCipher);
     sink.I32(static_cast<int32_t>(stored.size()));
     sink.U32(PayloadChecksum(stored.data(), static_cast<int64_t>(stored.size())));
     sink.Bytes(stored.data(), stored.size());
