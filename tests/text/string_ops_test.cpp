@@ -33,15 +33,23 @@ TEST_P(FindText, EightBitAndUtf16Agree) {
 
 INSTANTIATE_TEST_SUITE_P(
     Options, FindText,
-    ::testing::Values(FindCase{"Hello World", "World", 0, 0, 6}, FindCase{"Hello World", "world", 0, 0, -1},
-                      FindCase{"Hello World", "world", tv::kFindIgnoreCase, 0, 6}, FindCase{"abcabc", "abc", 0, 1, 3},
-                      FindCase{"abcabc", "abc", tv::kFindBackward, 0, 3},
-                      FindCase{"abcabc", "abc", tv::kFindBackward, 4, -1},
-                      FindCase{"category cat", "cat", tv::kFindWholeWord, 0, 9},
-                      FindCase{"cat_x cat", "cat", tv::kFindWholeWord, 0, 6},
-                      FindCase{"cat", "cat", tv::kFindWholeWord, 0, 0},
-                      FindCase{"\"a,b\",c", ",", tv::kFindSkipQuoted, 0, 5}, FindCase{"\"a,b\",c", ",", 0, 0, 2},
-                      FindCase{"abc", "", 0, 0, -1}, FindCase{"ab", "abc", 0, 0, -1}));
+    ::testing::Values(
+        FindCase{"Hello World", "World", 0, 0, 6}, FindCase{"Hello World", "world", 0, 0, -1},
+        FindCase{"Hello World", "world", tv::kFindIgnoreCase, 0, 6}, FindCase{"abcabc", "abc", 0, 1, 3},
+        FindCase{"abcabc", "abc", tv::kFindBackward, 0, 3}, FindCase{"abcabc", "abc", tv::kFindBackward, 4, -1},
+        FindCase{"category cat", "cat", tv::kFindWholeWord, 0, 9},
+        FindCase{"cat_x cat", "cat", tv::kFindWholeWord, 0, 6}, FindCase{"cat", "cat", tv::kFindWholeWord, 0, 0},
+        FindCase{"\"a,b\",c", ",", tv::kFindSkipQuoted, 0, 5}, FindCase{"\"a,b\",c", ",", 0, 0, 2},
+        FindCase{"abc", "", 0, 0, -1}, FindCase{"ab", "abc", 0, 0, -1},
+        // A pattern opening with a unit that has no case: the
+        // search jumps from one such unit to the next.
+        FindCase{"%x %InstallDIR% %installdir%", "%InstallDir%", tv::kFindIgnoreCase, 0, 3},
+        FindCase{"%x %InstallDIR% %installdir%", "%InstallDir%", tv::kFindIgnoreCase, 4, 16},
+        FindCase{"%x %InstallDIR% %installdir%", "%InstallDir%", tv::kFindIgnoreCase | tv::kFindBackward, 0, 16},
+        FindCase{"%x %InstallDIR%", "%InstallDir%", 0, 0, -1}, FindCase{"%%%%a%", "%a%", tv::kFindIgnoreCase, 0, 3},
+        FindCase{"ab%", "%", tv::kFindIgnoreCase, 0, 2}, FindCase{"ab%", "%a", 0, 0, -1},
+        FindCase{"\"%A%\" %a%", "%a%", tv::kFindIgnoreCase | tv::kFindSkipQuoted, 0, 6},
+        FindCase{"12 312", "12", tv::kFindIgnoreCase | tv::kFindWholeWord, 1, -1}));
 
 TEST(StringSearch, FindRespectsTheEndLimit) {
   String s("aaXbbX");

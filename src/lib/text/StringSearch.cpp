@@ -1,4 +1,6 @@
 // String searches and replacements, one template body for both families.
+#include <cstring>
+
 #include "lib/text/String.h"
 #include "lib/text/TextOps.h"
 
@@ -58,6 +60,17 @@ bool IsWordUnit(U c) {
   return IsIdentifierChar(ops::Code(c));
 }
 
+// The first position from `from` to `last` holding `unit`, or last + 1: for
+// 8-bit texts one memchr.
+inline int32_t NextUnitAt(const char* s, int32_t from, int32_t last, char unit) {
+  const void* at = std::memchr(s + from, unit, static_cast<size_t>(last - from + 1));
+  return at ? static_cast<int32_t>(static_cast<const char*>(at) - s) : last + 1;
+}
+inline int32_t NextUnitAt(const WChar* s, int32_t from, int32_t last, WChar unit) {
+  while (from <= last && s[from] != unit) ++from;
+  return from;
+}
+
 template <class U>
 int32_t FindTextIn(const U* s, int32_t len, const U* text, int32_t m, uint32_t options, int32_t start, int32_t end) {
   if (!text || m <= 0) return -1;
@@ -69,14 +82,30 @@ int32_t FindTextIn(const U* s, int32_t len, const U* text, int32_t m, uint32_t o
   bool backward = options & kFindBackward;
   int32_t found = -1;
   bool quoted = false;
-  for (int32_t i = start; i + m <= end; ++i) {
-    if (skipQuoted && s[i] == U('"')) {
-      quoted = !quoted;
-      continue;
+  // The first unit decides at most positions, so it is folded once here. When
+  // it is ASCII but no letter (the "%" of "%InstallDir%", a digit) nothing
+  // else folds to it: the search then jumps from one such unit to the next
+  // instead of folding two units at every position, and a long text searched
+  // for many names (the path variables' rows) takes a quick walk for each.
+  const U head = text[0];
+  const uint32_t headFolded = ignoreCase ? ops::Fold(head) : ops::Code(head);
+  const bool headPlain = !ignoreCase || (ops::Code(head) < 0x80 && !IsAsciiLetter(ops::Code(head)));
+  const bool jump = headPlain && !skipQuoted;
+  const int32_t last = end - m;  // the last position a match can start at
+  for (int32_t i = start; i <= last; ++i) {
+    if (jump) {
+      i = NextUnitAt(s, i, last, head);
+      if (i > last) break;
+    } else {
+      if (skipQuoted && s[i] == U('"')) {
+        quoted = !quoted;
+        continue;
+      }
+      if (quoted) continue;
+      if (headPlain ? s[i] != head : ops::Fold(s[i]) != headFolded) continue;
     }
-    if (quoted) continue;
     bool match = true;
-    for (int32_t k = 0; k < m && match; ++k) match = SameUnit(s[i + k], text[k], ignoreCase);
+    for (int32_t k = 1; k < m && match; ++k) match = SameUnit(s[i + k], text[k], ignoreCase);
     if (!match) continue;
     if (wholeWord && ((i > 0 && IsWordUnit(s[i - 1])) || (i + m < len && IsWordUnit(s[i + m])))) continue;
     found = i;
