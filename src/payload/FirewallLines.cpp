@@ -44,15 +44,18 @@ std::vector<String> SplitFirewallLines(const String& entries) {
 }
 
 bool ParseFirewallLine(const String& line, FirewallEntry& entry) {
-  std::vector<String> fields(1);
-  for (int32_t i = 0; i < line.Length(); ++i) {
-    if (line.At(i) == ';') {
-      fields.emplace_back();
-    } else {
-      fields.back().Append(line.At(i));
-    }
+  // Exactly four fields: the separators are found first, so a line of any
+  // other count (thousands of ";" in a damaged script) is refused without
+  // being cut up.
+  int32_t cuts[3] = {};
+  int found = 0;
+  for (int32_t at = line.FindChar(';'); at >= 0; at = line.FindChar(';', at + 1)) {
+    if (found == 3) return false;
+    cuts[found++] = at;
   }
-  if (fields.size() != 4) return false;
+  if (found != 3) return false;
+  const String fields[4] = {line.Substring(0, cuts[0]), line.Substring(cuts[0] + 1, cuts[1] - cuts[0] - 1),
+                            line.Substring(cuts[1] + 1, cuts[2] - cuts[1] - 1), line.Substring(cuts[2] + 1)};
   entry = FirewallEntry();
   entry.isPort = AllDigits(fields[0]);
   if (entry.isPort) {

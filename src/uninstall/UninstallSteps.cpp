@@ -144,12 +144,27 @@ Vector<FontToRemove> ParseFontList(const String& value) {
   return fonts;
 }
 
+namespace {
+
+// Field `index` of a record line (fields end at ";"), empty when the line has
+// fewer. Only the first and the third are read, so a line of many fields is
+// not cut up whole.
+String FirewallRecordField(const String& line, int index) {
+  int32_t start = 0;
+  for (int i = 0; i < index; ++i) {
+    const int32_t at = line.FindChar(';', start);
+    if (at < 0) return String();
+    start = at + 1;
+  }
+  const int32_t end = line.FindChar(';', start);
+  return line.Substring(start, (end < 0 ? line.Length() : end) - start);
+}
+
+}  // namespace
+
 bool ParseFirewallRecord(const String& line, FirewallRemoval& out) {
   out = FirewallRemoval();
-  Array fields;
-  fields.Split(line, ";", kTokKeepEmpty);
-  if (fields.Count() < 1) return false;
-  String first = fields[0];
+  String first = FirewallRecordField(line, 0);
   first.Trim(" \t");
   if (first.IsEmpty()) return false;
   bool digits = true;
@@ -163,12 +178,9 @@ bool ParseFirewallRecord(const String& line, FirewallRemoval& out) {
   if (first.Length() > 5) return false;
   const int32_t port = first.ParseInt();
   if (port < 1 || port > 65535) return false;
-  int32_t protocols = 0;
-  if (fields.Count() >= 3) {
-    String third = fields[2];
-    third.Trim(" \t");
-    protocols = third.ParseInt();
-  }
+  String third = FirewallRecordField(line, 2);
+  third.Trim(" \t");
+  const int32_t protocols = third.ParseInt();
   out.isPort = true;
   out.port = port;
   out.tcp = (protocols & 1) != 0;

@@ -258,6 +258,8 @@ TEST(FirewallLinesTest, ParseTable) {
       {.line = "\r\n"},
       {.line = "443;Server;3"},
       {.line = "443;Server;3;0;extra"},
+      {.line = ";;;", .ok = true},
+      {.line = "443;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;"},
       {.line = ""},
   };
   for (const Case& c : cases) {

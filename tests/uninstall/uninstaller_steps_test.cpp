@@ -216,6 +216,11 @@ TEST(ParseFirewallRecord, PortsWithProtocolsOrPrograms) {
       {.line = "0;Zero;3;", .program = ""},
       {.line = "70000;Big;3;", .program = ""},
       {.line = "", .program = ""},
+      // Fields past the third are not read; a missing third means neither protocol.
+      {.line = "8080;Web;1;x;y;;z;", .ok = true, .isPort = true, .port = 8080, .tcp = true, .program = ""},
+      {.line = "443", .ok = true, .isPort = true, .port = 443, .program = ""},
+      {.line = " 99 ;x; 2 ", .ok = true, .isPort = true, .port = 99, .udp = true, .program = ""},
+      {.line = ";Web;3;", .program = ""},
   };
   for (const auto& c : cases) {
     FirewallRemoval removal;
