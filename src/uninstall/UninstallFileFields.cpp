@@ -40,11 +40,15 @@ String JoinFields(const Array& fields) {
   return line;
 }
 
-Array SplitFields(const String& line) {
+Array SplitFields(const String& line, int32_t most) {
   Array fields;
   const int32_t length = line.Length();
   int32_t pos = 0;
   while (true) {
+    if (fields.Count() == most) {
+      fields.Append("");  // a field beyond those asked for, not read
+      break;
+    }
     while (pos < length && IsBlank(line.At(pos))) ++pos;
     String field;
     if (pos < length && line.At(pos) == '"') {

@@ -20,7 +20,11 @@ String JoinFields(const Array& fields);
 // Splits one line (without its line break) at the commas outside double
 // quotes. A quoted field loses its quotes and has "" read as ", text after
 // its closing quote is kept; an unquoted field loses its spaces and tabs at
-// both ends. An empty line is one empty field.
-Array SplitFields(const String& line);
+// both ends. An empty line is one empty field. At most `most` fields are
+// cut: a line with more gives one entry beyond them, left empty, so a reader
+// that wants exactly n asks for n and refuses a line of thousands of commas
+// without cutting it up.
+inline constexpr int32_t kEveryField = INT32_MAX;
+Array SplitFields(const String& line, int32_t most = kEveryField);
 
 }  // namespace tv

@@ -299,7 +299,7 @@ class Reader {
   }
 
   void AutoCloseLine(const String& trimmed) {
-    const Array fields = SplitFields(trimmed);
+    const Array fields = SplitFields(trimmed, 4);
     int32_t action = 0;
     if (fields.Count() != 4 || !WholeNumber(fields[3], action) || action < 0 || action > 255) return;
     AutoCloseEntry& entry = data_.autoClose.Append();
@@ -327,7 +327,7 @@ class Reader {
   }
 
   void ConditionalDeleteLine(const String& trimmed) {
-    const Array fields = SplitFields(trimmed);
+    const Array fields = SplitFields(trimmed, 4);
     int32_t kind = 0;
     int32_t flags = 0;
     if (fields.Count() != 4 || !WholeNumber(fields[1], kind) || !WholeNumber(fields[3], flags)) return;

@@ -162,6 +162,25 @@ TEST(UninstallFields, SplittingRule) {
   }
 }
 
+TEST(UninstallFields, SplittingStopsBeyondTheFieldsAskedFor) {
+  struct Case {
+    const char* line;
+    std::vector<std::string> fields;
+  };
+  const Case cases[] = {
+      {"a,b,c,d", {"a", "b", "c", "d"}},
+      {"a,b,c,d,e,f,g", {"a", "b", "c", "d", ""}},
+      {"a,b,c,d,", {"a", "b", "c", "d", ""}},
+      {"a,\"b,c\",d,e", {"a", "b,c", "d", "e"}},
+      {"a,b", {"a", "b"}},
+      {",,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,", {"", "", "", "", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(Texts(SplitFields(c.line, 4)), c.fields);
+  }
+}
+
 TEST(UninstallFields, JoinedFieldsSplitBackWhole) {
   const std::vector<std::vector<std::string>> records = {
       {"Class", "Title, with comma", "app.exe", "2"},
