@@ -247,7 +247,14 @@ bool ArchiveReader::TryTakeRecord(std::span<const uint8_t>& body, bool& fieldsOn
   if (gatherLength_ >= 0) {
     const size_t want = static_cast<size_t>(gatherLength_) - gather_.Size();
     const size_t take = std::min(want, block_.Size() - blockPos_);
-    if (take > 0) gather_.Append(block_.Data() + blockPos_, take);
+    if (take > 0) {
+      // Grown by doubling as the blocks deliver, up to the length: a forged
+      // length then costs no more memory than the archive really holds.
+      const size_t need = gather_.Size() + take;
+      if (need > gather_.Capacity())
+        gather_.Reserve(std::min(static_cast<size_t>(gatherLength_), std::max(need, 2 * gather_.Capacity())));
+      gather_.Append(block_.Data() + blockPos_, take);
+    }
     blockPos_ += take;
     releaseBlockIfRead();
     if (gather_.Size() < static_cast<size_t>(gatherLength_)) return false;
@@ -297,7 +304,6 @@ bool ArchiveReader::TryTakeRecord(std::span<const uint8_t>& body, bool& fieldsOn
   gatherLength_ = gathered;
   gatherPos_ = 0;
   gather_.Clear();
-  gather_.Reserve(static_cast<size_t>(gathered));
   return TryTakeRecord(body, fieldsOnly);
 }
 

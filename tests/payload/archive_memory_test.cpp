@@ -99,5 +99,50 @@ TEST(ArchiveMemory, LargeFileStreamsWithinTwoBlocks) {
   }
 }
 
+// A record whose length claims far more than the archive holds, in an archive
+// of small stored blocks, so that its body has to be gathered across them:
+// the reader finds the archive too short, having kept only what the blocks
+// held, whatever the forged length (the largest the format lets through, or
+// one that only the fields' share of it reaches).
+TEST(ArchiveMemory, ForgedRecordLengthCostsOnlyWhatTheBlocksHold) {
+  const struct {
+    int32_t length;
+    int32_t dataSize;  // the size list's entry
+  } cases[] = {
+      {0x41000000, -1},
+      {16 << 20, -1},
+      {(16 << 20) + 100, 100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    ByteSink stream;
+    stream.I32(c.length);
+    for (int i = 0; i < 2000; ++i) stream.U8(static_cast<uint8_t>(i));
+    const std::vector<uint8_t> records = stream.Take();
+    ByteSink archive;
+    for (size_t at = 0; at < records.size(); at += 100) {
+      const size_t n = std::min<size_t>(100, records.size() - at);
+      archive.I32(static_cast<int32_t>(n));
+      archive.U32(PayloadChecksum(records.data() + at, static_cast<int64_t>(n)));
+      archive.Bytes(records.data() + at, n);
+    }
+    const std::vector<uint8_t> bytes = archive.Take();
+    ArchiveFacts facts;
+    facts.recordCount = 1;
+    facts.sizeList = {c.dataSize};
+    facts.archiveSize = static_cast<int32_t>(bytes.size());
+    facts.archiveChecksum = PayloadChecksum(bytes.data(), static_cast<int64_t>(bytes.size()));
+    MemoryArchiveSource source(bytes.data(), bytes.size());
+    const ArchiveLocation location = ArchiveInSection(static_cast<int64_t>(bytes.size()), 0);
+    ASSERT_TRUE(CheckArchive(source, location, facts).Ok());
+    ArchiveOptions options;
+    options.compressed = false;
+    ArchiveReader reader(source, 0, facts, options);
+    FileRecord record;
+    EXPECT_FALSE(reader.Next(record).Ok());
+    EXPECT_LE(reader.PeakWorkingBytes(), 4 * bytes.size());
+  }
+}
+
 }  // namespace
 }  // namespace tv
