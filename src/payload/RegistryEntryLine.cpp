@@ -77,11 +77,15 @@ Array RegistryEntryLines(const String& registryText) {
   return lines;
 }
 
-Array SplitRegistryEntryFields(const String& line) {
+Array SplitRegistryEntryFields(const String& line, int32_t most) {
   Array fields;
   const int32_t length = line.Length();
   int32_t pos = 0;
   while (true) {
+    if (fields.Count() == most) {
+      fields.Append("");  // a field beyond those asked for, not read
+      break;
+    }
     while (pos < length && IsBlank(line.At(pos))) ++pos;
     fields.Append(FieldAt(line, pos));
     if (pos >= length) break;
@@ -92,7 +96,8 @@ Array SplitRegistryEntryFields(const String& line) {
 
 RegistryEntryLine ParseRegistryEntryLine(const String& line) {
   RegistryEntryLine entry;
-  Array fields = SplitRegistryEntryFields(line);
+  // A key (one field) or a value (six): more than six are not cut up.
+  Array fields = SplitRegistryEntryFields(line, 6);
   if (fields.Count() == 1) {
     entry.kind = RegistryEntryLine::kKey;
     entry.keyPath = std::move(fields[0]);

@@ -27,8 +27,11 @@ Array RegistryEntryLines(const String& registryText);
 // skipped; a field that begins with a double quote runs to its closing quote
 // (a doubled quote does not close it), so it can hold commas, and on to the
 // next comma. Each field is then trimmed of blanks at both ends, loses one
-// pair of enclosing double quotes and has every doubled quote made one.
-Array SplitRegistryEntryFields(const String& line);
+// pair of enclosing double quotes and has every doubled quote made one. At
+// most `most` fields are cut: a line with more gives one entry beyond them,
+// left empty, so a reader that wants a known count refuses a line of
+// thousands of commas without cutting it up.
+Array SplitRegistryEntryFields(const String& line, int32_t most = INT32_MAX);
 
 struct RegistryEntryLine {
   enum Kind {

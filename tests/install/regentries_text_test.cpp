@@ -53,6 +53,22 @@ TEST(RegistryEntryFields, QuotesBlanksAndCommas) {
   for (const SplitCase& c : cases) EXPECT_EQ(Fields(c.line), c.fields) << c.line;
 }
 
+TEST(RegistryEntryFields, StopBeyondTheFieldsAskedFor) {
+  const SplitCase cases[] = {
+      {"a,b,c", {"a", "b", "c"}},
+      {"a,b,c,d", {"a", "b", "c", ""}},
+      {"a,b,c,", {"a", "b", "c", ""}},
+      {"\"a,b\",c,\"d,e\"", {"a,b", "c", "d,e"}},
+      {",,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,", {"", "", "", ""}},
+  };
+  for (const SplitCase& c : cases) {
+    std::vector<std::string> fields;
+    for (const String& f : SplitRegistryEntryFields(String(c.line), 3))
+      fields.emplace_back(f.c_str(), size_t(f.Length()));
+    EXPECT_EQ(fields, c.fields) << c.line;
+  }
+}
+
 TEST(RegistryEntryLine, FieldCountsAndFlags) {
   // Type and flags are read for value lines only.
   struct Case {
@@ -75,6 +91,9 @@ TEST(RegistryEntryLine, FieldCountsAndFlags) {
       {.line = "\\HKCU\\Software\\X,Name,4,-1,0", .kind = RegistryEntryLine::kIllegal},
       {.line = "\\HKCU\\Software\\X,Name", .kind = RegistryEntryLine::kIllegal},
       {.line = "\\HKCU\\Software\\X,Name,4,-1,0,1,extra", .kind = RegistryEntryLine::kIllegal},
+      {.line = "\\HKCU\\Software\\X,Name,4,-1,0,1,", .kind = RegistryEntryLine::kIllegal},
+      {.line = "\\HKCU\\X,N,4,-1,0,1,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,",
+       .kind = RegistryEntryLine::kIllegal},
   };
   for (const Case& c : cases) {
     const RegistryEntryLine entry = ParseRegistryEntryLine(String(c.line));
