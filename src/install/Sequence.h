@@ -7,6 +7,7 @@
 #include "engine/EngineState.h"
 #include "payload/ArchiveReader.h"
 #include "payload/ArchiveSource.h"
+#include "wizard/BackgroundWindow.h"
 
 namespace tv {
 
@@ -22,7 +23,9 @@ struct InstallationArchive {
 // Runs the installation and ends the process with exit code 1, after a
 // completed installation as after a refused or cancelled one. The run owns
 // the installation's state (folders, install type, the lists the records
-// leave, the uninstall data) and hands each step what it needs.
-[[noreturn]] void RunInstallation(EngineState& engine, InstallationArchive& archive);
+// leave, the uninstall data) and hands each step what it needs. The
+// background window's state is the start-up's: the window is made while the
+// script is read.
+[[noreturn]] void RunInstallation(EngineState& engine, InstallationArchive& archive, Background& background);
 
 }  // namespace tv

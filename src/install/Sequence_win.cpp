@@ -92,21 +92,21 @@ void AdoptProductTitle(EngineState& engine) {
   engine.productTitle = AnsiFromWide(title).c_str();
 }
 
-void SettleLanguage(EngineState& engine) {
+void SettleLanguage(EngineState& engine, Background& background) {
   AdoptProductTitle(engine);
   // With one language (or in automatic mode) the script reader's choice
   // stands. The title is the language's text 0 from here on.
   if (ShowsLanguagePage(engine.settings.Languages.Names.Count(), AutomaticMode()) &&
-      !ShowLanguagePage(engine.settings)) {
+      !ShowLanguagePage(engine, background)) {
     ExitInstallation();
   }
   AdoptProductTitle(engine);
-  HWND background = engine.backgroundWindow;
-  if (!background) return;
+  HWND window = engine.backgroundWindow;
+  if (!window) return;
   // The caption stays the taskbar text; text 0 is the painted title when the
   // script names none, so the window only repaints in the chosen language.
-  RepaintBackground();
-  SetForegroundWindow(background);
+  RepaintBackground(background);
+  SetForegroundWindow(window);
 }
 
 void CheckBitness(EngineState& engine, void*& redirectionToken) {
@@ -205,8 +205,7 @@ void TakeInstallationMutex(EngineState& engine) {
 }
 
 void ShowGreetingPage(EngineState& engine) {
-  if (ShowsGreeting(AutomaticMode(), engine.settings.ScriptOptions) && !ShowGreeting(engine.settings))
-    ExitInstallation();
+  if (ShowsGreeting(AutomaticMode(), engine.settings.ScriptOptions) && !ShowGreeting(engine)) ExitInstallation();
 }
 
 // A product with a password is never installed without it: in automatic mode
@@ -214,7 +213,7 @@ void ShowGreetingPage(EngineState& engine) {
 void RequirePassword(EngineState& engine) {
   const String& password = engine.settings.InstallationPassword;
   if (password.IsEmpty()) return;
-  if (AutomaticMode() || !ShowPasswordPage(WideFromCp1252(password))) ExitInstallation();
+  if (AutomaticMode() || !ShowPasswordPage(engine, WideFromCp1252(password))) ExitInstallation();
 }
 
 // The licence pages, then the readme pages, each text with its placeholders
@@ -226,7 +225,7 @@ void ShowDocumentPages(EngineState& engine, PageKind kind, const Array& texts, i
     pages.push_back(ReplaceTextPlaceholders(WideFromUtf16(DocumentTextUtf16(texts[i])), values));
   }
   for (const std::wstring& text : DocumentPageTexts(pages, EngineText(leadText))) {
-    if (!ShowDocumentPage(engine.settings, kind, text)) ExitInstallation();
+    if (!ShowDocumentPage(engine, kind, text)) ExitInstallation();
   }
 }
 
@@ -323,7 +322,7 @@ void ChooseFolderInteractively(EngineState& engine, InstallState& state, const s
     return RequiredSpaceIn(engine, folder, recordSizes);
   };
   FolderChoice choice;
-  const bool chosen = ChooseFolderOnPage(engine.settings, facts, choice);
+  const bool chosen = ChooseFolderOnPage(engine, facts, choice);
   NoteCreatedFolders(state, choice.createdFolders);
   if (!chosen) ExitInstallation();
   const String wide = Utf16FromWide(choice.folder);
@@ -372,7 +371,8 @@ void DecideOverEarlierInstallation(EngineState& engine, InstallState& state) {
     if (command.IsEmpty()) ExitWithMessage(EngineText(langtext::kNoUninstallCommand));
     // Accepted, the earlier copy is removed and this installation starts
     // again after it; either way this run ends here.
-    if (ShowMustUninstallPage(WideFromAnsi(state.earlier.version))) StartMustUninstallBatch(Utf16FromAnsi(command));
+    if (ShowMustUninstallPage(engine, WideFromAnsi(state.earlier.version)))
+      StartMustUninstallBatch(Utf16FromAnsi(command));
     ExitInstallation();
   }
   const String limit = ReadUninstallValue(UninstallKeyName(engine), uninstallvalue::kNoDowngradeBelow);
@@ -412,7 +412,7 @@ void ChooseStartMenuFolder(EngineState& engine, InstallState& state) {
   const String& folder = script.ProductStartMenu;
   std::wstring name = NewStartMenuFolder(WideFromUtf16(folder), values);
   if (ShowsStartMenuPage(AutomaticMode(), script.ScriptOptions) &&
-      !ShowStartMenuPage(script, name, script.ShortcutMode == 1)) {
+      !ShowStartMenuPage(engine, name, script.ShortcutMode == 1)) {
     ExitInstallation();
   }
   state.startMenuFolder = Utf16FromWide(name);
@@ -424,7 +424,7 @@ void ChooseStartMenuFolder(EngineState& engine, InstallState& state) {
 // shortcut step names each link it writes on the page's text line.
 ShortcutDisplay OpenProgress(EngineState& engine) {
   if (AutomaticMode()) return ShortcutDisplay();
-  OpenProgressPage(engine.settings.Layouts.Progress);
+  OpenProgressPage(engine, engine.settings.Layouts.Progress);
   StatusView view;
   view.showText = &ShowProgressText;
   view.showProgress = &ShowProgressPercent;
@@ -444,7 +444,7 @@ void CloseProgress() {
 
 // What the summary page offers and where its ticked boxes go.
 struct SummaryPageRun {
-  const Settings& script;
+  EngineState& engine;
   FinishChoices& choices;
 };
 
@@ -452,13 +452,13 @@ struct SummaryPageRun {
 // summary page is the notice to show.
 void ShowSummary(void* summaryPageRun) {
   const SummaryPageRun& run = *static_cast<const SummaryPageRun*>(summaryPageRun);
-  const Settings& script = run.script;
+  const Settings& script = run.engine.settings;
   SummaryOffer offer;
   offer.launchProgram1 = !script.LaunchProgram1.IsEmpty();
   offer.launchProgram2 = !script.LaunchProgram2.IsEmpty();
   offer.readme = script.HasScriptOption(ScriptOption::kReadmeCheckBox);
   offer.launchProgram3 = !script.LaunchProgram3.IsEmpty();
-  const SummaryOffer ticked = ShowSummaryPage(script, offer);
+  const SummaryOffer ticked = ShowSummaryPage(run.engine, offer);
   FinishChoices& choices = run.choices;
   choices.launchProgram1 = ticked.launchProgram1;
   choices.launchProgram2 = ticked.launchProgram2;
@@ -469,7 +469,7 @@ void ShowSummary(void* summaryPageRun) {
 void ShowLogAndSummary(EngineState& engine, InstallState& state, InstallationEnd& end, FinishChoices& choices) {
   // The readme box offers the log this run has just written.
   choices.readmePath = InstallLogPath(String(state.uninstallDataFolder.c_str()));
-  SummaryPageRun run{engine.settings, choices};
+  SummaryPageRun run{engine, choices};
   end.hooks.showSummaryDialog = &ShowSummary;
   end.hooks.summaryContext = &run;
   FinishInstallationLog(engine.settings, state, end);
@@ -653,7 +653,7 @@ void RemoveEmptyFolders(const InstallState& state) {
 
 }  // namespace
 
-void RunInstallation(EngineState& engine, InstallationArchive& archive) {
+void RunInstallation(EngineState& engine, InstallationArchive& archive, Background& background) {
   // Lives until the process ends: the run ends through the engine exit, never
   // by returning.
   InstallState state;
@@ -666,7 +666,7 @@ void RunInstallation(EngineState& engine, InstallationArchive& archive) {
   RunLogPhase("checks before the installation");
   SetMinimumStatusTime(engine.settings.MinimumStatusTime);
   InstallSequencePathVariables(pathVariables);
-  SettleLanguage(engine);
+  SettleLanguage(engine, background);
   CheckBitness(engine, redirectionToken);
   CheckWindowsVersion(engine);
   CheckAdministratorRights(engine);

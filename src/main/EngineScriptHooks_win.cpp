@@ -9,7 +9,6 @@
 #include "lib/text/WideText.h"
 #include "main/EngineFileSource.h"
 #include "uninstall/Uninstaller.h"
-#include "wizard/BackgroundWindow.h"
 #include "wizard/LanguageTable.h"
 
 namespace tv {
@@ -43,10 +42,11 @@ const bool kUninstallerTextsInstalled = [] {
   return true;
 }();
 
-void CreateScriptBackground(EngineState& engine) {
-  UseScriptBackground();
-  HWND window = CreateBackgroundWindow(GetModuleHandleW(nullptr), nullptr, engine.commandLine.minimizedStart);
-  engine.backgroundWindow = window;
+void CreateScriptBackground(EngineState& engine, Background& background) {
+  UseScriptBackground(background, engine.settings);
+  engine.backgroundWindow = CreateBackgroundWindow(background, GetModuleHandleW(nullptr), nullptr,
+                                                   engine.commandLine.minimizedStart, engine.largeIcon,
+                                                   engine.smallIcon);
 }
 
 }  // namespace
@@ -62,11 +62,13 @@ void EngineScriptHooks::OnScriptEvent(ScriptEvent event, Settings& settings) {
       if (!ShowsDecoratedButtons(CurrentVersionFacts())) settings.ProductOptions &= ~ProductOption::kDecoratedButtons;
       break;
     case ScriptEvent::kAutomaticModeRead:
-      SetBackgroundFullScreen(settings.HasScriptOption(ScriptOption::kFullScreenBackground));
+      background_.fullScreen = settings.HasScriptOption(ScriptOption::kFullScreenBackground);
       break;
     case ScriptEvent::kProgressPositionRead:
       // A quiet run shows no window at all.
-      if (!settings.HasScriptOption(ScriptOption::kNoBackgroundWindow) && !QuietMode()) CreateScriptBackground(engine_);
+      if (!settings.HasScriptOption(ScriptOption::kNoBackgroundWindow) && !QuietMode()) {
+        CreateScriptBackground(engine_, background_);
+      }
       break;
     case ScriptEvent::kLanguagesRead:
       // Each text is normalised once, here, where the engine keeps the table.
@@ -78,7 +80,7 @@ void EngineScriptHooks::OnScriptEvent(ScriptEvent event, Settings& settings) {
       settings.WizardText = WithPlaceholdersReplaced(settings.WizardText, settings);
       // The window was first painted with the fields known then: the colours,
       // picture, copyright and text 0 have come since.
-      RepaintBackground();
+      RepaintBackground(background_);
       BuildImage(settings);
       break;
     default:

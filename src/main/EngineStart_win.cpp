@@ -70,13 +70,14 @@ void ApplyEngineCommandLine(EngineState& state) {
   state.productNameWide = wide.productName;
 }
 
-[[noreturn]] void RunUninstallMode(const EngineState& state) {
+[[noreturn]] void RunUninstallMode(EngineState& state) {
   const CommandLineValues& values = state.commandLine;
   if (values.uninstallProductName.empty()) ExitWithUsage(kProductNameRequired);
   NameRunLogProduct(Utf16FromAnsi(values.uninstallProductName.c_str()));
   RunLogPhase("uninstallation");
   UninstallOutcome outcome;
-  if (RunUninstaller(values.uninstallProductName, values.automaticMode, outcome)) {
+  Background background;
+  if (RunUninstaller(state, values.uninstallProductName, values.automaticMode, outcome, background)) {
     NoteRunEnding(RunEnding::kCompleted);
     StartCompletionNotification(outcome.registration.notifyUrl.c_str());
     StartUninstallerSelfRemoval(outcome);

@@ -119,8 +119,8 @@ LocatedPayload LocatePayload(EngineState& state, EngineFile& file) {
   return payload;
 }
 
-[[noreturn]] void InstallFromArchive(EngineState& engine, EngineFile& file, const LocatedPayload& payload,
-                                     const PayloadHeader& header) {
+[[noreturn]] void InstallFromArchive(EngineState& engine, Background& background, EngineFile& file,
+                                     const LocatedPayload& payload, const PayloadHeader& header) {
   const Settings& settings = engine.settings;
   InstallationArchive archive;
   archive.facts.archiveSize = header.archiveSize;
@@ -147,7 +147,7 @@ LocatedPayload LocatePayload(EngineState& state, EngineFile& file) {
   } else {
     archive.location = ArchiveInSection(header.payloadSize, static_cast<int64_t>(header.archiveOffset));
   }
-  RunInstallation(engine, archive);
+  RunInstallation(engine, archive, background);
 }
 
 }  // namespace
@@ -164,7 +164,10 @@ void RunInstallationMode(EngineState& state, EngineFile& file) {
   }
   if (decoded.status != HeaderStatus::kOk) ReportCorruption(decoded.code);
 
-  EngineScriptHooks hooks(state, file, payload.section, header);
+  // What the background window paints, from the script as it is read to the
+  // end of the process (the installation never returns).
+  Background background;
+  EngineScriptHooks hooks(state, background, file, payload.section, header);
   const CorruptionCode scriptCode =
       ReadScriptBlock(payload.start + header.scriptOffset, static_cast<size_t>(header.scriptPackedSize),
                       header.scriptChecksum, header.productOptions, header.enciphered ? header.cipherKey : nullptr,
@@ -172,7 +175,7 @@ void RunInstallationMode(EngineState& state, EngineFile& file) {
   if (scriptCode != CorruptionCode::kNone) ReportCorruption(scriptCode);
 
   // The installation sequence takes over from here and ends the process.
-  InstallFromArchive(state, file, payload, header);
+  InstallFromArchive(state, background, file, payload, header);
 }
 
 }  // namespace tv

@@ -6,7 +6,9 @@
 
 #include <string>
 
+#include "engine/EngineState.h"
 #include "uninstall/Uninstaller.h"
+#include "wizard/BackgroundWindow.h"
 
 namespace tv {
 
@@ -15,7 +17,10 @@ namespace tv {
 // (its completion notification address, possibly empty) and the folders.
 // The outcome is filled as the uninstallation goes (the registration once it
 // is read) and must live until the process ends: the path variables read it.
-bool RunUninstaller(const std::string& productName, bool automaticMode, UninstallOutcome& outcome);
+// So must `background`: the background window, made once the registration is
+// read, paints it.
+bool RunUninstaller(EngineState& engine, const std::string& productName, bool automaticMode, UninstallOutcome& outcome,
+                    Background& background);
 
 // The engine's side of the uninstallation: its boxes, batches, firewall,
 // path variables, windows and progress window.

@@ -94,11 +94,10 @@ void RestartWindows() {
 }
 
 // The icons of the uninstaller's windows, when the installation left them.
-void LoadUninstallerIcons(const String& dataFolder) {
+void LoadUninstallerIcons(EngineState& state, const String& dataFolder) {
   const String iconW = WidePath(PathJoin(dataFolder, kUninstallIconFileName));
   const wchar_t* path = reinterpret_cast<const wchar_t*>(iconW.w_str());
   if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) return;
-  EngineState& state = Engine();
   if (auto big = static_cast<HICON>(LoadImageW(nullptr, path, IMAGE_ICON, GetSystemMetrics(SM_CXICON),
                                                GetSystemMetrics(SM_CYICON), LR_LOADFROMFILE))) {
     state.largeIcon = big;
@@ -131,23 +130,34 @@ String ExpandUninstallText(const String& text) {
 }
 
 // The uninstaller's progress window is the wizard's progress page in the
-// banner's look; a quiet run shows no window at all.
+// banner's look; a quiet run shows no window at all. The uninstaller's hook
+// carries no data of ours: the page is given the process's engine state.
 void UninstallProgressWindow(bool open) {
   if (open && QuietMode()) return;
   if (open) {
-    OpenProgressPage(kLayoutBanner);
+    OpenProgressPage(Engine(), kLayoutBanner);
   } else {
     CloseProgressPage();
   }
 }
 
-void RegistrationRead(void* outcomeOfRun, const UninstallRegistration& registration, const String& dataFolder) {
-  UninstallOutcome& outcome = *static_cast<UninstallOutcome*>(outcomeOfRun);
+// What the registration hook is given: the engine, the outcome it fills and
+// the background window's state, which live until the process ends.
+struct UninstallRun {
+  EngineState& engine;
+  UninstallOutcome& outcome;
+  Background& background;
+};
+
+void RegistrationRead(void* uninstallRun, const UninstallRegistration& registration, const String& dataFolder) {
+  UninstallRun& run = *static_cast<UninstallRun*>(uninstallRun);
+  UninstallOutcome& outcome = run.outcome;
   outcome.registration = registration;
   outcome.uninstallDataFolder = dataFolder;
   InstallPathVariables(&FillUninstallPathVariables, &outcome);
-  LoadUninstallerIcons(dataFolder);
-  if (!QuietMode()) CreateUninstallerBackgroundWindow(registration.scriptOptions, dataFolder);
+  LoadUninstallerIcons(run.engine, dataFolder);
+  if (!QuietMode())
+    CreateUninstallerBackgroundWindow(run.engine, run.background, registration.scriptOptions, dataFolder);
 }
 
 }  // namespace
@@ -172,9 +182,11 @@ UninstallerHooks EngineUninstallerHooks() {
   return hooks;
 }
 
-bool RunUninstaller(const std::string& productName, bool automaticMode, UninstallOutcome& outcome) {
+bool RunUninstaller(EngineState& engine, const std::string& productName, bool automaticMode, UninstallOutcome& outcome,
+                    Background& background) {
+  UninstallRun run{engine, outcome, background};
   UninstallerHooks hooks = EngineUninstallerHooks();
-  hooks.registrationContext = &outcome;
+  hooks.registrationContext = &run;
   return UninstallProduct(String(productName.c_str()), automaticMode, hooks, outcome);
 }
 

@@ -1,10 +1,8 @@
 #include "wizard/BackgroundStored.h"
 
-#include "engine/EngineState.h"
 #include "lib/file/PathEncoding.h"
 #include "lib/registry/RegistryKey.h"
 #include "uninstall/UninstallKeyNames.h"
-#include "wizard/BackgroundWindow.h"
 
 namespace tv {
 
@@ -42,9 +40,9 @@ class RegistryBackgroundValues final : public StoredBackgroundValues {
 
 }  // namespace
 
-HWND CreateUninstallerBackgroundWindow(uint64_t scriptOptions, const String& dataFolder) {
+HWND CreateUninstallerBackgroundWindow(EngineState& engine, Background& background, uint64_t scriptOptions,
+                                       const String& dataFolder) {
   if ((scriptOptions >> ScriptOption::kNoBackgroundWindow) & 1) return nullptr;
-  EngineState& engine = Engine();
   String keyPath(kUninstallRootPath);
   keyPath.Append("\\");
   keyPath.Append(engine.commandLine.uninstallProductName.c_str());
@@ -52,11 +50,12 @@ HWND CreateUninstallerBackgroundWindow(uint64_t scriptOptions, const String& dat
   key.Open(HKEY_LOCAL_MACHINE, keyPath, kRegOpenExisting, kRegAccessRead | kRegView32);
   RegistryBackgroundValues values(key);
   const SystemColours colours{GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOW)};
-  UseStoredBackground(BackgroundFromStored(values, scriptOptions, colours));
+  UseStoredBackground(background, BackgroundFromStored(values, scriptOptions, colours));
   if ((scriptOptions >> ScriptOption::kBackgroundPicture) & 1) {
-    LoadBackgroundPicture(PathJoin(dataFolder, kBackgroundPictureFileName));
+    LoadBackgroundPicture(background, PathJoin(dataFolder, kBackgroundPictureFileName));
   }
-  HWND window = CreateBackgroundWindow(GetModuleHandleW(nullptr), nullptr, engine.commandLine.minimizedStart);
+  HWND window = CreateBackgroundWindow(background, GetModuleHandleW(nullptr), nullptr,
+                                       engine.commandLine.minimizedStart, engine.largeIcon, engine.smallIcon);
   engine.backgroundWindow = window;
   return window;
 }

@@ -21,25 +21,6 @@ constexpr double kTitlePoints = 26;
 constexpr double kCopyrightPoints = 16;
 constexpr int kHeavyWeight = 900;
 
-struct BackgroundState {
-  BackgroundSettings stored;
-  bool followsScript = false;
-  bool fullScreen = false;
-  bool titleSet = false;
-  String titleW;
-  BackgroundPicture picture;
-  bool scriptPictureTried = false;
-  bool gradientFailed = false;
-};
-
-// There is one background window per process, and its window procedure is
-// called by the system for a registered class: what it paints lives here
-// rather than in each caller.
-BackgroundState& State() {
-  static BackgroundState state;
-  return state;
-}
-
 void FillColour(HDC dc, const RECT& rect, uint32_t colour) {
   const OwnedGdiObject<HBRUSH> brush(CreateSolidBrush(colour));
   if (brush.Get()) FillRect(dc, &rect, brush.Get());
@@ -239,22 +220,21 @@ void PaintText(HDC dc, const RECT& client, const TextLook& look) {
   draw(0, look.colour);
 }
 
-void EraseBackground(HDC dc, const RECT& client) {
-  BackgroundState& state = State();
-  const BackgroundSettings s = CurrentBackgroundSettings();
-  bool mono = s.monoColour || state.gradientFailed;
+void EraseBackground(Background& background, HDC dc, const RECT& client) {
+  const BackgroundSettings s = CurrentBackgroundSettings(background);
+  bool mono = s.monoColour || background.gradientFailed;
   if (!mono && !DrawGradient(dc, client, s.topColour, s.bottomColour)) {
-    state.gradientFailed = true;
+    background.gradientFailed = true;
     mono = true;
   }
   if (mono) FillColour(dc, client, s.topColour);
-  DrawPicture(dc, client, s, state.picture);
+  DrawPicture(dc, client, s, background.picture);
 }
 
-void PaintTexts(HDC dc, const RECT& client) {
+void PaintTexts(Background& background, HDC dc, const RECT& client) {
   static FittedSize titleSize, copyrightSize;
-  const BackgroundSettings s = CurrentBackgroundSettings();
-  const String title = BackgroundTitleW();
+  const BackgroundSettings s = CurrentBackgroundSettings(background);
+  const String title = BackgroundTitleW(background);
   const bool shadowPass = s.titleShadow != 0;
   PaintText(dc, client,
             {&titleSize, &title, s.titlePosition, &s.titleFont, s.titleSize * kTitlePoints, s.titleColour,
@@ -264,36 +244,62 @@ void PaintTexts(HDC dc, const RECT& client) {
              s.copyrightSize * kCopyrightPoints, s.copyrightColour, 0, shadowPass});
 }
 
-LRESULT CALLBACK BackgroundProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+// The record handed to CreateWindowEx, kept in the window from WM_NCCREATE
+// on. The messages before it (WM_GETMINMAXINFO) and the last ones after
+// WM_NCDESTROY find none and get the default handling.
+Background* BackgroundOf(HWND window, UINT message, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    // The narrow and the UTF-16 CREATESTRUCT hold lpCreateParams at the same place.
+    auto* background = static_cast<Background*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(background));
+    return background;
+  }
+  auto* background = reinterpret_cast<Background*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (background && message == WM_NCDESTROY) {
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    if (background->window == window) background->window = nullptr;
+    return nullptr;
+  }
+  return background;
+}
+
+// Paints for the window's own messages; false for the rest.
+bool Paint(Background& background, HWND window, UINT message, WPARAM wParam, LRESULT& result) {
+  RECT client;
   switch (message) {
-    case WM_ERASEBKGND: {
-      RECT client;
+    case WM_ERASEBKGND:
       GetClientRect(window, &client);
-      EraseBackground(reinterpret_cast<HDC>(wParam), client);
-      return 1;
-    }
+      EraseBackground(background, reinterpret_cast<HDC>(wParam), client);
+      result = 1;
+      return true;
     case WM_PAINT: {
       PAINTSTRUCT paint;
       HDC dc = BeginPaint(window, &paint);
       if (dc) {
-        RECT client;
         GetClientRect(window, &client);
-        PaintTexts(dc, client);
+        PaintTexts(background, dc, client);
       }
       EndPaint(window, &paint);
-      return 0;
+      result = 0;
+      return true;
     }
-    case WM_PRINTCLIENT: {
+    case WM_PRINTCLIENT:
       // The whole picture into a given device context (a screenshot or a
       // print of the window).
-      RECT client;
       GetClientRect(window, &client);
-      EraseBackground(reinterpret_cast<HDC>(wParam), client);
-      PaintTexts(reinterpret_cast<HDC>(wParam), client);
-      return 0;
-    }
+      EraseBackground(background, reinterpret_cast<HDC>(wParam), client);
+      PaintTexts(background, reinterpret_cast<HDC>(wParam), client);
+      result = 0;
+      return true;
     default:
-      break;
+      return false;
+  }
+}
+
+LRESULT CALLBACK BackgroundProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (Background* background = BackgroundOf(window, message, lParam)) {
+    if (Paint(*background, window, message, wParam, result)) return result;
   }
   return IsWindowUnicode(window) ? DefWindowProcW(window, message, wParam, lParam)
                                  : DefWindowProcA(window, message, wParam, lParam);
@@ -309,82 +315,92 @@ LRESULT CALLBACK BackgroundProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 constexpr char kBackgroundWindowClassA[] = "SEA Window Class";
 
-HWND CreateWindowWide(HINSTANCE instance, HWND owner, const String& captionW, const RECT& r, DWORD style) {
+// What a new window is made with: its place, owner, style, icons and state.
+struct WindowRequest {
+  HINSTANCE instance;
+  HWND owner;
+  RECT rect;
+  DWORD style;
+  HICON largeIcon;
+  HICON smallIcon;
+  Background* background;
+};
+
+HWND CreateWindowWide(const WindowRequest& q, const String& captionW) {
   static bool registered = false;
   if (!registered) {
     WNDCLASSEXW wc = {};
     wc.cbSize = sizeof(wc);
     wc.style = CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = BackgroundProc;
-    wc.hInstance = instance;
+    wc.hInstance = q.instance;
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hIcon = Engine().largeIcon;
-    wc.hIconSm = Engine().smallIcon;
+    wc.hIcon = q.largeIcon;
+    wc.hIconSm = q.smallIcon;
     wc.lpszClassName = kBackgroundWindowClass;
     registered = RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
     if (!registered) return nullptr;
   }
-  return CreateWindowExW(WS_EX_APPWINDOW, kBackgroundWindowClass, WideChars(captionW), style, r.left, r.top,
-                         r.right - r.left, r.bottom - r.top, owner, nullptr, instance, nullptr);
+  const RECT& r = q.rect;
+  return CreateWindowExW(WS_EX_APPWINDOW, kBackgroundWindowClass, WideChars(captionW), q.style, r.left, r.top,
+                         r.right - r.left, r.bottom - r.top, q.owner, nullptr, q.instance, q.background);
 }
 
-HWND CreateWindowNarrow(HINSTANCE instance, HWND owner, const String& caption, const RECT& r, DWORD style) {
+HWND CreateWindowNarrow(const WindowRequest& q, const String& caption) {
   static bool registered = false;
   if (!registered) {
     WNDCLASSEXA wc = {};
     wc.cbSize = sizeof(wc);
     wc.style = CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = BackgroundProc;
-    wc.hInstance = instance;
+    wc.hInstance = q.instance;
     wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-    wc.hIcon = Engine().largeIcon;
-    wc.hIconSm = Engine().smallIcon;
+    wc.hIcon = q.largeIcon;
+    wc.hIconSm = q.smallIcon;
     wc.lpszClassName = kBackgroundWindowClassA;
     registered = RegisterClassExA(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
     if (!registered) WindowFailed();
   }
-  return CreateWindowExA(WS_EX_APPWINDOW, kBackgroundWindowClassA, caption.c_str(), style, r.left, r.top,
-                         r.right - r.left, r.bottom - r.top, owner, nullptr, instance, nullptr);
+  const RECT& r = q.rect;
+  return CreateWindowExA(WS_EX_APPWINDOW, kBackgroundWindowClassA, caption.c_str(), q.style, r.left, r.top,
+                         r.right - r.left, r.bottom - r.top, q.owner, nullptr, q.instance, q.background);
 }
 
 }  // namespace
 
 // A new source of settings starts without a title set by a language choice.
-void UseScriptBackground() {
-  State().followsScript = true;
-  State().titleSet = false;
+void UseScriptBackground(Background& background, const Settings& script) {
+  background.script = &script;
+  background.titleSet = false;
 }
 
-void UseStoredBackground(const BackgroundSettings& settings) {
-  State().followsScript = false;
-  State().stored = settings;
-  State().titleSet = false;
+void UseStoredBackground(Background& background, const BackgroundSettings& settings) {
+  background.script = nullptr;
+  background.stored = settings;
+  background.titleSet = false;
 }
 
-BackgroundSettings CurrentBackgroundSettings() {
-  BackgroundState& state = State();
-  if (!state.followsScript) return state.stored;
-  const Settings& script = Engine().settings;
+BackgroundSettings CurrentBackgroundSettings(Background& background) {
+  if (!background.script) return background.stored;
+  const Settings& script = *background.script;
   // The picture field comes after the window was made: its bytes are read
   // once they are there.
-  if (!state.scriptPictureTried && script.HasScriptOption(ScriptOption::kBackgroundPicture) &&
+  if (!background.scriptPictureTried && script.HasScriptOption(ScriptOption::kBackgroundPicture) &&
       !script.BackgroundPicture.IsEmpty()) {
-    state.scriptPictureTried = true;
-    ReadBitmapFile(script.BackgroundPicture, state.picture);
+    background.scriptPictureTried = true;
+    ReadBitmapFile(script.BackgroundPicture, background.picture);
   }
   return BackgroundFromScript(script);
 }
 
-void SetBackgroundFullScreen(bool fullScreen) { State().fullScreen = fullScreen; }
-bool BackgroundFillsScreen() { return State().fullScreen; }
-
-HWND CreateBackgroundWindow(HINSTANCE instance, HWND owner, bool minimized) {
-  const BackgroundSettings s = CurrentBackgroundSettings();
+HWND CreateBackgroundWindow(Background& background, HINSTANCE instance, HWND owner, bool minimized, HICON largeIcon,
+                            HICON smallIcon) {
+  const BackgroundSettings s = CurrentBackgroundSettings(background);
   // 1. The work area, or the whole screen; without either the window is
   // shown maximized from a one-pixel start.
   RECT r = {0, 0, 1, 1};
   bool maximized = false;
-  if (State().fullScreen) {
+  if (background.fullScreen) {
     r = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     maximized = r.right <= 0 || r.bottom <= 0;
     if (maximized) r = {0, 0, 1, 1};
@@ -394,18 +410,21 @@ HWND CreateBackgroundWindow(HINSTANCE instance, HWND owner, bool minimized) {
   }
   // 2-4. The UTF-16 class and window when the caption converts, the 8-bit
   // ones otherwise.
-  const DWORD style = WS_POPUP | WS_CLIPCHILDREN | (minimized ? WS_MINIMIZE : 0);
+  const WindowRequest request{instance,   owner,
+                              r,          WS_POPUP | WS_CLIPCHILDREN | (minimized ? WS_MINIMIZE : 0u),
+                              largeIcon,  smallIcon,
+                              &background};
   String captionW;
   HWND window = nullptr;
   if (ToUtf16(captionW, s.taskbarText.c_str(), s.taskbarText.Length(), kCodePageWindows1252)) {
-    window = CreateWindowWide(instance, owner, captionW, r, style);
+    window = CreateWindowWide(request, captionW);
   }
-  if (!window) window = CreateWindowNarrow(instance, owner, s.taskbarText, r, style);
+  if (!window) window = CreateWindowNarrow(request, s.taskbarText);
   if (!window) WindowFailed();
+  background.window = window;
   // The application's icons, for the taskbar and the task switcher.
-  const EngineState& engine = Engine();
-  if (engine.largeIcon) SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(engine.largeIcon));
-  if (engine.smallIcon) SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(engine.smallIcon));
+  if (largeIcon) SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(largeIcon));
+  if (smallIcon) SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
   // 5. Shown, in front, active and painted.
   ShowWindow(window, SW_HIDE);
   ShowWindow(window, maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
@@ -416,46 +435,40 @@ HWND CreateBackgroundWindow(HINSTANCE instance, HWND owner, bool minimized) {
   return window;
 }
 
-void SetBackgroundTitle(const String& titleW) {
-  State().titleSet = true;
-  State().titleW = titleW;
+void SetBackgroundTitle(Background& background, const String& titleW) {
+  background.titleSet = true;
+  background.titleW = titleW;
 }
 
-String BackgroundTitleW() {
-  const BackgroundState& state = State();
-  if (state.titleSet) return state.titleW;
-  const BackgroundSettings s = CurrentBackgroundSettings();
+String BackgroundTitleW(Background& background) {
+  if (background.titleSet) return background.titleW;
+  const BackgroundSettings s = CurrentBackgroundSettings(background);
   if (!s.displayTitleW.IsEmpty()) return s.displayTitleW;
   return EngineTextW(langtext::kTitle);
 }
 
-void RepaintBackground() {
-  HWND window = Engine().backgroundWindow;
+void RepaintBackground(const Background& background) {
+  HWND window = background.window;
   if (!window || !IsWindow(window)) return;
   InvalidateRect(window, nullptr, TRUE);
   UpdateWindow(window);
 }
 
-bool LoadBackgroundPicture(const String& path) {
+bool LoadBackgroundPicture(Background& background, const String& path) {
   String bytes;
-  State().picture = BackgroundPicture();
+  background.picture = BackgroundPicture();
   if (ReadWholeFile(path.c_str(), bytes) != 0) return false;
-  return ReadBitmapFile(bytes, State().picture);
+  return ReadBitmapFile(bytes, background.picture);
 }
 
-bool LoadBackgroundPictureBytes(const String& bytes) { return ReadBitmapFile(bytes, State().picture); }
+bool LoadBackgroundPictureBytes(Background& background, const String& bytes) {
+  return ReadBitmapFile(bytes, background.picture);
+}
 
-bool SaveBackgroundPicture(const String& path) {
-  const std::vector<uint8_t> bytes = BitmapFileBytes(State().picture);
+bool SaveBackgroundPicture(const Background& background, const String& path) {
+  const std::vector<uint8_t> bytes = BitmapFileBytes(background.picture);
   if (bytes.empty()) return false;
   return WriteWholeFile(path.c_str(), bytes.data(), static_cast<int32_t>(bytes.size())) == 0;
 }
-
-const BackgroundPicture& CurrentBackgroundPicture() {
-  CurrentBackgroundSettings();
-  return State().picture;
-}
-
-bool BackgroundGradientFailed() { return State().gradientFailed; }
 
 }  // namespace tv

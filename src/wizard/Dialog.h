@@ -11,7 +11,9 @@
 
 #include <string>
 
+#include "engine/EngineState.h"
 #include "payload/LanguageTextNumbers.h"
+#include "payload/Settings.h"
 #include "wizard/PagePictures.h"
 #include "wizard/PageRules.h"
 
@@ -35,9 +37,11 @@ class PageDialog {
  public:
   virtual ~PageDialog() = default;
 
-  // Opens the template modally, owned by the background window (none when
-  // there is none), and returns kPageOk or kPageCancel.
-  int Run(const std::wstring& templateName, const PageLook& look);
+  // Opens the template modally, owned by the engine's background window
+  // (none when there is none), and returns kPageOk or kPageCancel. While it is
+  // open the page is the engine's wizard dialog (the owner of its message
+  // boxes); the script's settings and the application icons give its look.
+  int Run(EngineState& engine, const std::wstring& templateName, const PageLook& look);
 
  protected:
   // After the common texts are set.
@@ -68,6 +72,7 @@ class PageDialog {
   // Controls grow where their texts need more room than the template gave.
   void FitToTexts();
 
+  EngineState* engine_ = nullptr;
   HWND window_ = nullptr;
   HWND previousWizardDialog_ = nullptr;
   bool focusChosen_ = false;
@@ -81,9 +86,6 @@ class PageDialog {
 HINSTANCE PageTemplateModule();
 void SetPageTemplateModule(HINSTANCE module);
 
-// The owner of the wizard's pages: the background window, when it exists.
-HWND PageOwner();
-
 // Centres a window over its owner (over the work area without one).
 void CentreOverOwner(HWND window, HWND owner);
 
@@ -95,6 +97,6 @@ void FitLinesToPage(HWND dialog);
 void DrawDecoratedButton(const DRAWITEMSTRUCT& item);
 
 // The decorated look when the product options ask for it.
-bool DecoratedButtons();
+bool DecoratedButtons(const Settings& script);
 
 }  // namespace tv

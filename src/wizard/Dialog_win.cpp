@@ -5,7 +5,6 @@
 
 #include "engine/ButtonCaption.h"
 #include "engine/ButtonRow.h"
-#include "engine/EngineState.h"
 #include "lib/system/Owned.h"
 #include "lib/text/WideText.h"
 #include "payload/LanguageTextNumbers.h"
@@ -134,9 +133,9 @@ HINSTANCE PageTemplateModule() { return TemplateModule() ? TemplateModule() : Ge
 
 void SetPageTemplateModule(HINSTANCE module) { TemplateModule() = module; }
 
-HWND PageOwner() { return Engine().backgroundWindow; }
-
-bool DecoratedButtons() { return (Engine().settings.ProductOptions & ProductOption::kDecoratedButtons) != 0; }
+bool DecoratedButtons(const Settings& script) {
+  return (script.ProductOptions & ProductOption::kDecoratedButtons) != 0;
+}
 
 void CentreOverOwner(HWND window, HWND owner) {
   RECT area{};
@@ -181,13 +180,15 @@ void DrawDecoratedButton(const DRAWITEMSTRUCT& item) {
   }
 }
 
-int PageDialog::Run(const std::wstring& templateName, const PageLook& look) {
+int PageDialog::Run(EngineState& engine, const std::wstring& templateName, const PageLook& look) {
+  engine_ = &engine;
   look_ = look;
-  previousWizardDialog_ = Engine().wizardDialog;
-  const INT_PTR result = DialogBoxParamW(PageTemplateModule(), templateName.c_str(), PageOwner(), &Procedure,
-                                         reinterpret_cast<LPARAM>(this));
-  Engine().wizardDialog = previousWizardDialog_;
+  previousWizardDialog_ = engine.wizardDialog;
+  const INT_PTR result = DialogBoxParamW(PageTemplateModule(), templateName.c_str(), engine.backgroundWindow,
+                                         &Procedure, reinterpret_cast<LPARAM>(this));
+  engine.wizardDialog = previousWizardDialog_;
   window_ = nullptr;
+  engine_ = nullptr;
   // -1 or 0: the page could not be created, which ends the run like Cancel.
   return result == kPageOk ? kPageOk : kPageCancel;
 }
@@ -212,9 +213,9 @@ void PageDialog::FocusAtStart(int id) {
 }
 
 void PageDialog::ApplyLook() {
-  const EngineState& engine = Engine();
+  const Settings& script = engine_->settings;
   SetWindowTextW(window_, EngineText(look_.captionText).c_str());
-  const bool decorated = DecoratedButtons();
+  const bool decorated = DecoratedButtons(script);
   auto caption = [&](int id, int textNumber) {
     HWND button = GetDlgItem(window_, id);
     if (!button || textNumber == 0) return;
@@ -226,7 +227,7 @@ void PageDialog::ApplyLook() {
   caption(IDC_BROWSE, langtext::kBrowse);
   SetItemText(IDC_BANNER_HEADING, EngineText(look_.headingText));
   // The product line of the banner and the side picture look.
-  SetItemText(IDC_BANNER_SUBHEADING, WideFromUtf16(engine.settings.WizardText));
+  SetItemText(IDC_BANNER_SUBHEADING, WideFromUtf16(script.WizardText));
   FitToTexts();
 }
 
@@ -237,6 +238,8 @@ void PageDialog::FitToTexts() {
   FitLinesToPage(window_);
 }
 
+// The page comes with WM_INITDIALOG and is kept in the dialog from then on;
+// the messages before it (WM_SETFONT) are left to the dialog manager.
 INT_PTR CALLBACK PageDialog::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   PageDialog* page = nullptr;
   if (message == WM_INITDIALOG) {
@@ -256,14 +259,14 @@ INT_PTR PageDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG: {
       // The open page owns the engine's message boxes.
-      Engine().wizardDialog = window_;
-      const EngineState& engine = Engine();
+      EngineState& engine = *engine_;
+      engine.wizardDialog = window_;
       CentreOverOwner(window_, GetWindow(window_, GW_OWNER));
       if (engine.settings.HasScriptOption(ScriptOption::kPageIcons) && engine.largeIcon && engine.smallIcon) {
         SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(engine.largeIcon));
         SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(engine.smallIcon));
       }
-      if (DecoratedButtons()) {
+      if (DecoratedButtons(engine.settings)) {
         for (int id : {IDC_OK, IDC_CANCEL, IDC_BROWSE}) {
           if (HWND button = GetDlgItem(window_, id)) MakeOwnerDrawn(button);
         }
@@ -306,7 +309,7 @@ INT_PTR PageDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       if (item && item->CtlType == ODT_BUTTON && IsDecoratedButton(static_cast<int>(item->CtlID)) &&
-          DecoratedButtons()) {
+          DecoratedButtons(engine_->settings)) {
         DrawDecoratedButton(*item);
         return TRUE;
       }

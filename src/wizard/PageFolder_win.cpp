@@ -169,7 +169,8 @@ bool FolderPasses(const Settings& script, const FolderPageFacts& facts, const st
 
 }  // namespace
 
-bool ChooseFolderOnPage(const Settings& script, const FolderPageFacts& facts, FolderChoice& choice) {
+bool ChooseFolderOnPage(EngineState& engine, const FolderPageFacts& facts, FolderChoice& choice) {
+  const Settings& script = engine.settings;
   const int32_t layout = NormalLayout(script.Layouts.InstallationFolder);
   PageLook look;
   look.kind = PageKind::kInstallationFolder;
@@ -179,7 +180,7 @@ bool ChooseFolderOnPage(const Settings& script, const FolderPageFacts& facts, Fo
   std::wstring folder = facts.folder;
   for (;;) {
     FolderPage page(facts, folder);
-    if (page.Run(PageTemplateName(PageKind::kInstallationFolder, layout), look) != kPageOk) return false;
+    if (page.Run(engine, PageTemplateName(PageKind::kInstallationFolder, layout), look) != kPageOk) return false;
     // The folder as typed, without the trailing backslashes of a non-root.
     while (folder.size() > 3 && folder.back() == L'\\') folder.pop_back();
     bool createdNew = false;

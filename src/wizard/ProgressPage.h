@@ -7,13 +7,16 @@
 
 #include <cstdint>
 
+#include "engine/EngineState.h"
 #include "lib/text/String.h"
 
 namespace tv {
 
 // layout: the script's page layout (the uninstaller's window takes the
-// banner's).
-void OpenProgressPage(int32_t layout);
+// banner's). The page stands over the engine's background window, takes its
+// look from the script's settings and is the engine's wizard dialog (the
+// owner of its message boxes) until it is closed.
+void OpenProgressPage(EngineState& engine, int32_t layout);
 void CloseProgressPage();
 void ShowProgressText(const String& textW);  // UTF-16
 void ShowProgressPercent(int percent);

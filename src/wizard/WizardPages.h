@@ -1,7 +1,7 @@
 // The wizard pages as the installation sequence calls them, each a modal
-// dialog over the background window. Every function returns true when the
-// user went on (OK), false for Cancel; a page that cannot be created counts
-// as Cancel.
+// dialog over the engine's background window, in the look of its script's
+// settings. Every function returns true when the user went on (OK), false for
+// Cancel; a page that cannot be created counts as Cancel.
 //
 // Windows only.
 #pragma once
@@ -11,26 +11,29 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineState.h"
 #include "lib/text/Array.h"
 #include "payload/Settings.h"
+#include "wizard/BackgroundWindow.h"
 #include "wizard/PageRules.h"
 
 namespace tv {
 
 // The language page: the script's languages with the current one selected;
 // OK makes the selected language current (it already is from the moment it
-// is selected, so the page's texts follow it).
-bool ShowLanguagePage(Settings& script);
+// is selected, so the page's texts follow it) and gives the background its
+// title in that language.
+bool ShowLanguagePage(EngineState& engine, Background& background);
 
 // Text 1 as a page, or as an OK/Cancel box with the plain look.
-bool ShowGreeting(const Settings& script);
+bool ShowGreeting(EngineState& engine);
 
 // Asks until the typed text is exactly the password (UTF-16) or the user
 // cancels; a wrong one is answered after half a second with text 102.
-bool ShowPasswordPage(const std::wstring& password);
+bool ShowPasswordPage(EngineState& engine, const std::wstring& password);
 
 // One licence (kLicence) or readme (kReadme) page with its text.
-bool ShowDocumentPage(const Settings& script, PageKind kind, const std::wstring& text);
+bool ShowDocumentPage(EngineState& engine, PageKind kind, const std::wstring& text);
 
 // The installation folder page and the checks on its answer, until a folder
 // passes them or the user cancels.
@@ -49,13 +52,13 @@ struct FolderChoice {
   // refused after it was made: the run takes them away again if it ends early.
   Array createdFolders;
 };
-bool ChooseFolderOnPage(const Settings& script, const FolderPageFacts& facts, FolderChoice& choice);
+bool ChooseFolderOnPage(EngineState& engine, const FolderPageFacts& facts, FolderChoice& choice);
 
 // The start-menu page: name starts as given and holds the answer.
-bool ShowStartMenuPage(const Settings& script, std::wstring& name, bool allUsers);
+bool ShowStartMenuPage(EngineState& engine, std::wstring& name, bool allUsers);
 
 // Offers to uninstall the earlier version first: true for "Uninstall".
-bool ShowMustUninstallPage(const std::wstring& earlierVersion);
+bool ShowMustUninstallPage(EngineState& engine, const std::wstring& earlierVersion);
 
 // The summary page's boxes: which are offered, and which the user left ticked.
 struct SummaryOffer {
@@ -64,6 +67,6 @@ struct SummaryOffer {
   bool readme = false;
   bool launchProgram3 = false;
 };
-SummaryOffer ShowSummaryPage(const Settings& script, const SummaryOffer& offer);
+SummaryOffer ShowSummaryPage(EngineState& engine, const SummaryOffer& offer);
 
 }  // namespace tv

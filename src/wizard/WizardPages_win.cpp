@@ -114,7 +114,7 @@ class GreetingPage final : public PageDialog {
 
 class LanguagePage final : public PageDialog {
  public:
-  explicit LanguagePage(Settings& script) : script_(script) {}
+  LanguagePage(Settings& script, Background& background) : script_(script), background_(background) {}
 
  protected:
   void OnInit() override {
@@ -131,7 +131,7 @@ class LanguagePage final : public PageDialog {
     if (id != IDC_LANGUAGE_LIST || code != LBN_SELCHANGE) return false;
     const LRESULT chosen = SendMessageW(GetDlgItem(Window(), IDC_LANGUAGE_LIST), LB_GETCURSEL, 0, 0);
     if (chosen < 0 || chosen >= script_.Languages.Names.Count()) return true;
-    SetCurrentLanguage(script_, static_cast<int32_t>(chosen));
+    SetCurrentLanguage(script_, static_cast<int32_t>(chosen), background_);
     ApplyLook();
     SetItemText(IDC_MESSAGE, EngineText(langtext::kLanguageMessage));
     return true;
@@ -139,6 +139,7 @@ class LanguagePage final : public PageDialog {
 
  private:
   Settings& script_;
+  Background& background_;
 };
 
 // ---- Password ---------------------------------------------------------------
@@ -345,59 +346,61 @@ PageLook LookOf(PageKind kind, int32_t layout) {
 
 }  // namespace
 
-bool ShowLanguagePage(Settings& script) {
-  const int32_t layout = NormalLayout(script.Layouts.Language);
+bool ShowLanguagePage(EngineState& engine, Background& background) {
+  const int32_t layout = NormalLayout(engine.settings.Layouts.Language);
   PageLook look = LookOf(PageKind::kLanguage, layout);
   look.captionText = langtext::kLanguageCaption;
-  LanguagePage page(script);
-  return page.Run(PageTemplateName(PageKind::kLanguage, layout), look) == kPageOk;
+  LanguagePage page(engine.settings, background);
+  return page.Run(engine, PageTemplateName(PageKind::kLanguage, layout), look) == kPageOk;
 }
 
-bool ShowGreeting(const Settings& script) {
-  const int32_t layout = NormalLayout(script.Layouts.Greeting);
+bool ShowGreeting(EngineState& engine) {
+  const int32_t layout = NormalLayout(engine.settings.Layouts.Greeting);
   if (layout == kLayoutPlain) {
     const int answer = ShowMessageBox(EngineText(langtext::kGreeting), MB_OKCANCEL | MB_ICONINFORMATION,
                                       EngineText(langtext::kPageCaption));
     return answer == IDOK;
   }
-  GreetingPage page(script, layout);
-  return page.Run(PageTemplateName(PageKind::kGreeting, layout), LookOf(PageKind::kGreeting, layout)) == kPageOk;
+  GreetingPage page(engine.settings, layout);
+  return page.Run(engine, PageTemplateName(PageKind::kGreeting, layout), LookOf(PageKind::kGreeting, layout)) ==
+         kPageOk;
 }
 
-bool ShowPasswordPage(const std::wstring& password) {
+bool ShowPasswordPage(EngineState& engine, const std::wstring& password) {
   PageLook look;
   look.captionText = langtext::kPasswordCaption;
   look.okText = 0;  // the template's "OK"
   PasswordPage page(password);
-  return page.Run(L"EnterPassword", look) == kPageOk;
+  return page.Run(engine, L"EnterPassword", look) == kPageOk;
 }
 
-bool ShowDocumentPage(const Settings& script, PageKind kind, const std::wstring& text) {
-  const int32_t layout = NormalLayout(kind == PageKind::kLicence ? script.Layouts.Licence : script.Layouts.Readme);
+bool ShowDocumentPage(EngineState& engine, PageKind kind, const std::wstring& text) {
+  const PageLayouts& layouts = engine.settings.Layouts;
+  const int32_t layout = NormalLayout(kind == PageKind::kLicence ? layouts.Licence : layouts.Readme);
   DocumentPage page(text);
-  return page.Run(PageTemplateName(kind, layout), LookOf(kind, layout)) == kPageOk;
+  return page.Run(engine, PageTemplateName(kind, layout), LookOf(kind, layout)) == kPageOk;
 }
 
-bool ShowStartMenuPage(const Settings& script, std::wstring& name, bool allUsers) {
-  const int32_t layout = NormalLayout(script.Layouts.StartMenuFolder);
+bool ShowStartMenuPage(EngineState& engine, std::wstring& name, bool allUsers) {
+  const int32_t layout = NormalLayout(engine.settings.Layouts.StartMenuFolder);
   StartMenuPage page(name, allUsers);
-  return page.Run(PageTemplateName(PageKind::kStartMenuFolder, layout), LookOf(PageKind::kStartMenuFolder, layout)) ==
-         kPageOk;
+  return page.Run(engine, PageTemplateName(PageKind::kStartMenuFolder, layout),
+                  LookOf(PageKind::kStartMenuFolder, layout)) == kPageOk;
 }
 
-bool ShowMustUninstallPage(const std::wstring& earlierVersion) {
+bool ShowMustUninstallPage(EngineState& engine, const std::wstring& earlierVersion) {
   PageLook look;
   // "Uninstall" and "Cancel" are the template's own captions.
   look.okText = 0;
   look.cancelText = 0;
   MustUninstallPage page(earlierVersion);
-  return page.Run(L"MUSTUNINSTALL", look) == kPageOk;
+  return page.Run(engine, L"MUSTUNINSTALL", look) == kPageOk;
 }
 
-SummaryOffer ShowSummaryPage(const Settings& script, const SummaryOffer& offer) {
-  const int32_t layout = NormalLayout(script.Layouts.Summary);
+SummaryOffer ShowSummaryPage(EngineState& engine, const SummaryOffer& offer) {
+  const int32_t layout = NormalLayout(engine.settings.Layouts.Summary);
   SummaryPage page(offer);
-  if (page.Run(PageTemplateName(PageKind::kSummary, layout), LookOf(PageKind::kSummary, layout)) != kPageOk) {
+  if (page.Run(engine, PageTemplateName(PageKind::kSummary, layout), LookOf(PageKind::kSummary, layout)) != kPageOk) {
     return SummaryOffer();
   }
   return page.ticked;

@@ -21,6 +21,8 @@ namespace tv {
 namespace {
 
 struct ProgressState {
+  // The engine the open page was given, whose wizard dialog it is.
+  EngineState* engine = nullptr;
   HWND window = nullptr;
   HWND previousWizardDialog = nullptr;
   PagePictures pictures;
@@ -34,19 +36,23 @@ ProgressState& Progress() {
   return state;
 }
 
-ProgressState& Progress();
-
+// The page's state comes with WM_INITDIALOG and is kept in the dialog; the
+// messages before it are left to the dialog manager.
 INT_PTR CALLBACK ProgressProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    SetWindowLongPtrW(window, DWLP_USER, lParam);
+    return TRUE;
+  }
+  const auto* state = reinterpret_cast<const ProgressState*>(GetWindowLongPtrW(window, DWLP_USER));
+  if (!state) return FALSE;
   switch (message) {
-    case WM_INITDIALOG:
-      return TRUE;
     case WM_CTLCOLORSTATIC: {
       // The banner's texts stand on the banner picture, as on the other pages.
       HWND control = reinterpret_cast<HWND>(lParam);
       const int id = GetDlgCtrlID(control);
       if (id != IDC_BANNER_HEADING && id != IDC_BANNER_SUBHEADING) return FALSE;
       HDC dc = reinterpret_cast<HDC>(wParam);
-      HBRUSH picture = Progress().pictures.BannerBrushFor(window, control, dc);
+      HBRUSH picture = state->pictures.BannerBrushFor(window, control, dc);
       if (!picture) return FALSE;
       SetBkMode(dc, TRANSPARENT);
       SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
@@ -63,8 +69,7 @@ INT_PTR CALLBACK ProgressProcedure(HWND window, UINT message, WPARAM wParam, LPA
   }
 }
 
-void Place(HWND window) {
-  const Settings& script = Engine().settings;
+void Place(HWND window, const Settings& script) {
   RECT area{};
   if (script.HasScriptOption(ScriptOption::kFullScreenBackground)) {
     MONITORINFO monitor{};
@@ -85,36 +90,40 @@ void Place(HWND window) {
 
 }  // namespace
 
-void OpenProgressPage(int32_t layout) {
+void OpenProgressPage(EngineState& engine, int32_t layout) {
   ProgressState& state = Progress();
   if (state.window) return;
+  const Settings& script = engine.settings;
   const INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_PROGRESS_CLASS};
   if (auto initCommonControls = SystemFunction<SystemFn::kInitCommonControlsEx>()) initCommonControls(&classes);
   state.window = CreateDialogParamW(PageTemplateModule(),
-                                    PageTemplateName(PageKind::kProgress, NormalLayout(layout)).c_str(), PageOwner(),
-                                    &ProgressProcedure, 0);
+                                    PageTemplateName(PageKind::kProgress, NormalLayout(layout)).c_str(),
+                                    engine.backgroundWindow, &ProgressProcedure, reinterpret_cast<LPARAM>(&state));
   // Without the page the installation goes on; the status is only kept.
   if (!state.window) return;
   const String caption = EngineTextW(langtext::kPageCaption);
   SetWindowTextW(state.window, WideChars(caption));
   SetDlgItemTextW(state.window, IDC_BANNER_HEADING, WideChars(caption));
-  SetDlgItemTextW(state.window, IDC_BANNER_SUBHEADING, WideChars(Engine().settings.WizardText));
+  SetDlgItemTextW(state.window, IDC_BANNER_SUBHEADING, WideChars(script.WizardText));
   SendDlgItemMessageW(state.window, IDC_PROGRESS, PBM_SETRANGE32, 0, 100);
   FitLinesToPage(state.window);
-  state.pictures.Show(state.window, Engine().settings);
-  Place(state.window);
+  state.pictures.Show(state.window, script);
+  Place(state.window, script);
   ShowWindow(state.window, SW_SHOW);
   UpdateWindow(state.window);
-  state.previousWizardDialog = Engine().wizardDialog;
-  Engine().wizardDialog = state.window;
+  state.engine = &engine;
+  state.previousWizardDialog = engine.wizardDialog;
+  engine.wizardDialog = state.window;
 }
 
 void CloseProgressPage() {
   ProgressState& state = Progress();
   if (!state.window) return;
-  if (Engine().wizardDialog == state.window) Engine().wizardDialog = state.previousWizardDialog;
+  EngineState& engine = *state.engine;
+  if (engine.wizardDialog == state.window) engine.wizardDialog = state.previousWizardDialog;
   DestroyWindow(state.window);
   state.window = nullptr;
+  state.engine = nullptr;
 }
 
 void ShowProgressText(const String& textW) {

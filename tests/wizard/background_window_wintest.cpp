@@ -110,12 +110,10 @@ class BackgroundWindowTest : public ::testing::Test {
   void TearDown() override {
     if (window && IsWindow(window)) DestroyWindow(window);
     Engine().backgroundWindow = nullptr;
-    SetBackgroundFullScreen(false);
-    LoadBackgroundPictureBytes(String());
   }
   HWND Create(const BackgroundSettings& s, bool minimized = false) {
-    UseStoredBackground(s);
-    window = CreateBackgroundWindow(GetModuleHandleW(nullptr), nullptr, minimized);
+    UseStoredBackground(background, s);
+    window = CreateBackgroundWindow(background, GetModuleHandleW(nullptr), nullptr, minimized, nullptr, nullptr);
     Engine().backgroundWindow = window;
     return window;
   }
@@ -126,6 +124,7 @@ class BackgroundWindowTest : public ::testing::Test {
     s.topColour = colour;
     return s;
   }
+  Background background;
   HWND window = nullptr;
 };
 
@@ -145,19 +144,56 @@ TEST_F(BackgroundWindowTest, CoversTheWorkAreaWithItsCaptionAndClass) {
   GetWindowRect(window, &rect);
   EXPECT_TRUE(EqualRect(&work, &rect)) << rect.right << "x" << rect.bottom;
   EXPECT_EQ(GetWindowLongW(window, GWL_STYLE) & WS_POPUP, static_cast<LONG>(WS_POPUP));
-  EXPECT_FALSE(BackgroundFillsScreen());
+  EXPECT_EQ(background.window, window);
 }
 
 TEST_F(BackgroundWindowTest, FullScreenAndMinimizedStart) {
-  SetBackgroundFullScreen(true);
+  background.fullScreen = true;
   ASSERT_TRUE(Create(Plain(0), true));
-  EXPECT_TRUE(BackgroundFillsScreen());
   EXPECT_TRUE(IsIconic(window));
   WINDOWPLACEMENT place = {};
   place.length = sizeof(place);
   GetWindowPlacement(window, &place);
   EXPECT_EQ(place.rcNormalPosition.right - place.rcNormalPosition.left, GetSystemMetrics(SM_CXSCREEN));
   EXPECT_EQ(place.rcNormalPosition.bottom - place.rcNormalPosition.top, GetSystemMetrics(SM_CYSCREEN));
+}
+
+// Each window paints the record it was created with, and lets it go when it
+// is destroyed: nothing of it is the process's.
+TEST_F(BackgroundWindowTest, EachWindowPaintsTheStateItWasGiven) {
+  ASSERT_TRUE(Create(Plain(RGB(10, 20, 30))));
+  Background other;
+  UseStoredBackground(other, Plain(RGB(200, 100, 50)));
+  HWND second = CreateBackgroundWindow(other, GetModuleHandleW(nullptr), nullptr, false, nullptr, nullptr);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(other.window, second);
+  EXPECT_EQ(Snapshot(window).At(0, 0), RGB(10, 20, 30));
+  EXPECT_EQ(Snapshot(second).At(0, 0), RGB(200, 100, 50));
+  UseStoredBackground(background, Plain(RGB(1, 2, 3)));
+  EXPECT_EQ(Snapshot(window).At(0, 0), RGB(1, 2, 3));
+  EXPECT_EQ(Snapshot(second).At(0, 0), RGB(200, 100, 50));
+  DestroyWindow(second);
+  EXPECT_EQ(other.window, nullptr);
+  // Repainting a record whose window is gone does nothing.
+  RepaintBackground(other);
+}
+
+// The installer's window is made before the script's picture field is read:
+// the picture is taken once the field is there, and only once.
+TEST_F(BackgroundWindowTest, ScriptBackgroundTakesItsPictureOnceTheFieldIsRead) {
+  Settings script;
+  script.SetScriptOption(ScriptOption::kBackgroundPicture, true);
+  UseScriptBackground(background, script);
+  CurrentBackgroundSettings(background);
+  EXPECT_FALSE(background.picture.IsLoaded());
+  const std::vector<uint8_t> file = CheckerFile();
+  script.BackgroundPicture = String(reinterpret_cast<const char*>(file.data()), static_cast<int32_t>(file.size()));
+  CurrentBackgroundSettings(background);
+  ASSERT_TRUE(background.picture.IsLoaded());
+  EXPECT_EQ(background.picture.width, 2);
+  background.picture = BackgroundPicture();
+  CurrentBackgroundSettings(background);
+  EXPECT_FALSE(background.picture.IsLoaded());
 }
 
 TEST_F(BackgroundWindowTest, GradientRunsFromTopColourToBottomColourOrOneColour) {
@@ -172,11 +208,11 @@ TEST_F(BackgroundWindowTest, GradientRunsFromTopColourToBottomColourOrOneColour)
     const COLORREF middle = shot.At(shot.width / 2, shot.height / 2);
     EXPECT_TRUE(Near(middle, RGB(128, 0, 128), 12)) << std::hex << middle;
   }
-  UseStoredBackground(Plain(RGB(40, 50, 60)));
+  UseStoredBackground(background, Plain(RGB(40, 50, 60)));
   Snapshot shot(window);
   EXPECT_EQ(shot.At(0, 0), RGB(40, 50, 60));
   EXPECT_EQ(shot.At(shot.width - 1, shot.height - 1), RGB(40, 50, 60));
-  EXPECT_FALSE(BackgroundGradientFailed());
+  EXPECT_FALSE(background.gradientFailed);
 }
 
 TEST_F(BackgroundWindowTest, PictureIsStretchedTiledOrDrawnTransparently) {
@@ -185,8 +221,8 @@ TEST_F(BackgroundWindowTest, PictureIsStretchedTiledOrDrawnTransparently) {
   const std::vector<uint8_t> file = CheckerFile();
   const std::string in = (folder / "in.bmp").string(), out = (folder / "out.bmp").string();
   ASSERT_EQ(WriteWholeFile(in.c_str(), file.data(), static_cast<int32_t>(file.size())), 0);
-  ASSERT_TRUE(LoadBackgroundPicture(in.c_str()));
-  ASSERT_TRUE(SaveBackgroundPicture(out.c_str()));
+  ASSERT_TRUE(LoadBackgroundPicture(background, in.c_str()));
+  ASSERT_TRUE(SaveBackgroundPicture(background, out.c_str()));
   String saved;
   ASSERT_EQ(ReadWholeFile(out.c_str(), saved), 0);
   EXPECT_TRUE(saved.Equal(file.data(), static_cast<int32_t>(file.size())));
@@ -208,7 +244,7 @@ TEST_F(BackgroundWindowTest, PictureIsStretchedTiledOrDrawnTransparently) {
   }
   // Palette index 0 (red) transparent: the background shows through it.
   s.bitmapTpi = 0;
-  UseStoredBackground(s);
+  UseStoredBackground(background, s);
   {
     Snapshot shot(window);
     const int w = shot.width, h = shot.height;
@@ -216,13 +252,13 @@ TEST_F(BackgroundWindowTest, PictureIsStretchedTiledOrDrawnTransparently) {
     EXPECT_EQ(shot.At(w * 3 / 4 - 3, h / 4 + 3), RGB(0, 255, 0));
   }
   // The palette is restored after the transparent drawing.
-  EXPECT_TRUE(SaveBackgroundPicture(out.c_str()));
+  EXPECT_TRUE(SaveBackgroundPicture(background, out.c_str()));
   ASSERT_EQ(ReadWholeFile(out.c_str(), saved), 0);
   EXPECT_TRUE(saved.Equal(file.data(), static_cast<int32_t>(file.size())));
   // Tiles at natural size from the top-left corner.
   s.bitmapTpi = -1;
   s.stretchMode = 3;
-  UseStoredBackground(s);
+  UseStoredBackground(background, s);
   {
     Snapshot shot(window);
     EXPECT_EQ(shot.At(0, 0), RGB(0, 0, 255));
@@ -233,9 +269,9 @@ TEST_F(BackgroundWindowTest, PictureIsStretchedTiledOrDrawnTransparently) {
   // A file that is no bitmap leaves no picture.
   const char text[] = "not a bitmap";
   ASSERT_EQ(WriteWholeFile(in.c_str(), text, sizeof text), 0);
-  EXPECT_FALSE(LoadBackgroundPicture(in.c_str()));
-  EXPECT_FALSE(CurrentBackgroundPicture().IsLoaded());
-  EXPECT_FALSE(LoadBackgroundPicture((folder / "missing.bmp").string().c_str()));
+  EXPECT_FALSE(LoadBackgroundPicture(background, in.c_str()));
+  EXPECT_FALSE(background.picture.IsLoaded());
+  EXPECT_FALSE(LoadBackgroundPicture(background, (folder / "missing.bmp").string().c_str()));
   std::filesystem::remove_all(folder);
 }
 
@@ -301,16 +337,16 @@ TEST_F(BackgroundWindowTest, LanguageChoiceSetsTheTitleUnlessTheScriptKeepsIt) {
   };
   ASSERT_TRUE(Create(Plain(0)));
   // Without a title of its own the background shows text 0.
-  EXPECT_TRUE(BackgroundTitleW().Equal(Wide(L"Hello")));
-  SetCurrentLanguage(Engine().settings, 1);
+  EXPECT_TRUE(BackgroundTitleW(background).Equal(Wide(L"Hello")));
+  SetCurrentLanguage(script, 1, background);
   EXPECT_EQ(script.CurrentLanguage, 1);
-  EXPECT_TRUE(BackgroundTitleW().Equal(Wide(L"Hallo")));
-  SetCurrentLanguage(Engine().settings, 5);  // not a language of the table
+  EXPECT_TRUE(BackgroundTitleW(background).Equal(Wide(L"Hallo")));
+  SetCurrentLanguage(script, 5, background);  // not a language of the table
   EXPECT_EQ(script.CurrentLanguage, 1);
   script.SetScriptOption(ScriptOption::kKeepBackgroundTitle, true);
-  SetCurrentLanguage(Engine().settings, 0);
+  SetCurrentLanguage(script, 0, background);
   EXPECT_EQ(script.CurrentLanguage, 0);
-  EXPECT_TRUE(BackgroundTitleW().Equal(Wide(L"Hallo")));
+  EXPECT_TRUE(BackgroundTitleW(background).Equal(Wide(L"Hallo")));
   Engine().languageText = previousText;
   script = saved;
 }
@@ -339,15 +375,16 @@ TEST_F(BackgroundWindowTest, UninstallerWindowFromTheStoredValues) {
   const String dataFolder(folder.string().c_str());
 
   // Script option 29: no window.
-  EXPECT_EQ(CreateUninstallerBackgroundWindow(pictureOption | uint64_t{1} << ScriptOption::kNoBackgroundWindow,
-                                              dataFolder),
+  EXPECT_EQ(CreateUninstallerBackgroundWindow(
+                Engine(), background, pictureOption | uint64_t{1} << ScriptOption::kNoBackgroundWindow, dataFolder),
             nullptr);
-  window = CreateUninstallerBackgroundWindow(pictureOption, dataFolder);
+  window = CreateUninstallerBackgroundWindow(Engine(), background, pictureOption, dataFolder);
   ASSERT_TRUE(window);
   EXPECT_EQ(Engine().backgroundWindow, window);
+  EXPECT_EQ(background.window, window);
   EXPECT_EQ(Caption(window), L"Removing Hello");
-  EXPECT_TRUE(CurrentBackgroundPicture().IsLoaded());
-  const BackgroundSettings s = CurrentBackgroundSettings();
+  EXPECT_TRUE(background.picture.IsLoaded());
+  const BackgroundSettings s = CurrentBackgroundSettings(background);
   EXPECT_EQ(s.topColour, static_cast<uint32_t>(RGB(1, 2, 3)));
   EXPECT_TRUE(s.monoColour);
   EXPECT_EQ(s.bitmapSize, 100u);
@@ -363,17 +400,17 @@ TEST_F(BackgroundWindowTest, UninstallerWindowFromTheStoredValues) {
   std::filesystem::remove_all(folder);
 }
 
-// Last of the suite: a failed gradient turns the plain colour on for the rest
-// of the run.
+// A failed gradient turns the plain colour on for the rest of the window's
+// run.
 TEST_F(BackgroundWindowTest, AFailedGradientLeavesThePlainColourForTheRestOfTheRun) {
   BackgroundSettings s = Plain(RGB(0, 0, 255));
   s.monoColour = false;
   s.bottomColour = RGB(255, 0, 0);
   ASSERT_TRUE(Create(s));
-  ASSERT_FALSE(BackgroundGradientFailed());
+  ASSERT_FALSE(background.gradientFailed);
   // A device context that does not exist: the gradient cannot be drawn.
   SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(reinterpret_cast<HDC>(0x7654)), PRF_CLIENT);
-  EXPECT_TRUE(BackgroundGradientFailed());
+  EXPECT_TRUE(background.gradientFailed);
   Snapshot shot(window);
   EXPECT_EQ(shot.At(0, 0), RGB(0, 0, 255));
   EXPECT_EQ(shot.At(0, shot.height - 1), RGB(0, 0, 255));

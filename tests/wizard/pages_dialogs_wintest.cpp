@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "engine/EngineState.h"
+#include "lib/text/WideText.h"
 #include "payload/Settings.h"
 #include "support/Paths.h"
 #include "wizard/Dialog.h"
@@ -133,7 +134,7 @@ TEST_F(PageTest, PasswordWrongKeepsThePageOpenAfterTheErrorBoxAndTheRightOneClos
     SetItem(again, IDC_PASSWORD, L"secret");
     PostMessageW(GetDlgItem(again, IDC_OK), BM_CLICK, 0, 0);
   });
-  EXPECT_TRUE(ShowPasswordPage(L"secret"));
+  EXPECT_TRUE(ShowPasswordPage(Engine(), L"secret"));
   user_.join();
   EXPECT_TRUE(sawError);
   EXPECT_TRUE(stayedOpen);
@@ -143,12 +144,12 @@ TEST_F(PageTest, PasswordCancelAndTheCloseBoxBothDecline) {
   User([&] {
     if (HWND page = WaitFor(L"T75")) PostMessageW(GetDlgItem(page, IDC_CANCEL), BM_CLICK, 0, 0);
   });
-  EXPECT_FALSE(ShowPasswordPage(L"secret"));
+  EXPECT_FALSE(ShowPasswordPage(Engine(), L"secret"));
   user_.join();
   User([&] {
     if (HWND page = WaitFor(L"T75")) PostMessageW(page, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   });
-  EXPECT_FALSE(ShowPasswordPage(L"secret"));
+  EXPECT_FALSE(ShowPasswordPage(Engine(), L"secret"));
 }
 
 TEST_F(PageTest, TheEditBoxTakesAtMost64PasswordCharacters) {
@@ -160,7 +161,7 @@ TEST_F(PageTest, TheEditBoxTakesAtMost64PasswordCharacters) {
     EXPECT_EQ(GetWindowTextLengthW(GetDlgItem(page, IDC_PASSWORD)), 64);
     PostMessageW(GetDlgItem(page, IDC_OK), BM_CLICK, 0, 0);
   });
-  EXPECT_TRUE(ShowPasswordPage(std::wstring(64, L'x')));
+  EXPECT_TRUE(ShowPasswordPage(Engine(), std::wstring(64, L'x')));
 }
 
 TEST_F(PageTest, StartMenuNameWithAColonDisablesOkUntilItIsRemoved) {
@@ -176,7 +177,7 @@ TEST_F(PageTest, StartMenuNameWithAColonDisablesOkUntilItIsRemoved) {
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, IDC_OK)));
     PostMessageW(GetDlgItem(page, IDC_OK), BM_CLICK, 0, 0);
   });
-  EXPECT_TRUE(ShowStartMenuPage(Engine().settings, name, false));
+  EXPECT_TRUE(ShowStartMenuPage(Engine(), name, false));
   EXPECT_EQ(name, L"Tool 2");
 }
 
@@ -190,7 +191,7 @@ TEST_F(PageTest, GreetingWithThePlainLookIsAnOkCancelBox) {
     EXPECT_EQ(GetDlgItem(box, IDC_OK), nullptr);  // not a page
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   });
-  EXPECT_FALSE(ShowGreeting(Engine().settings));
+  EXPECT_FALSE(ShowGreeting(Engine()));
 }
 
 TEST_F(PageTest, GreetingBannerShowsItsHeadingAndTheLinkText) {
@@ -214,7 +215,7 @@ TEST_F(PageTest, GreetingBannerShowsItsHeadingAndTheLinkText) {
     EXPECT_EQ(GetDlgItem(page, 1046), nullptr);
     PostMessageW(GetDlgItem(page, IDC_OK), BM_CLICK, 0, 0);
   });
-  EXPECT_TRUE(ShowGreeting(Engine().settings));
+  EXPECT_TRUE(ShowGreeting(Engine()));
 }
 
 TEST_F(PageTest, DecoratedButtonsGetPaddedCaptions) {
@@ -227,7 +228,7 @@ TEST_F(PageTest, DecoratedButtonsGetPaddedCaptions) {
     EXPECT_EQ(GetWindowLongPtrW(GetDlgItem(page, IDC_OK), GWL_STYLE) & BS_TYPEMASK, BS_OWNERDRAW);
     PostMessageW(GetDlgItem(page, IDC_OK), BM_CLICK, 0, 0);
   });
-  EXPECT_TRUE(ShowDocumentPage(Engine().settings, PageKind::kLicence, L"Line one\nLine two"));
+  EXPECT_TRUE(ShowDocumentPage(Engine(), PageKind::kLicence, L"Line one\nLine two"));
 }
 
 TEST_F(PageTest, LicenceTextIsShownWithWindowsLineBreaks) {
@@ -237,7 +238,7 @@ TEST_F(PageTest, LicenceTextIsShownWithWindowsLineBreaks) {
     EXPECT_EQ(ItemText(page, IDC_PAGE_TEXT), L"Line one\r\nLine two");
     PostMessageW(GetDlgItem(page, IDC_CANCEL), BM_CLICK, 0, 0);
   });
-  EXPECT_FALSE(ShowDocumentPage(Engine().settings, PageKind::kLicence, L"Line one\nLine two"));
+  EXPECT_FALSE(ShowDocumentPage(Engine(), PageKind::kLicence, L"Line one\nLine two"));
 }
 
 // The page opens at the document's first line, with nothing selected, and
@@ -275,7 +276,7 @@ TEST_F(PageTest, DocumentPagesOpenAtTheTopWithNothingSelectedAndTheBoxInTheMessa
       EXPECT_EQ(boxRect.top, messageRect.top);
       PostMessageW(GetDlgItem(page, IDC_OK), BM_CLICK, 0, 0);
     });
-    EXPECT_TRUE(ShowDocumentPage(Engine().settings, c.kind, text));
+    EXPECT_TRUE(ShowDocumentPage(Engine(), c.kind, text));
     user_.join();
   }
 }
@@ -303,7 +304,7 @@ TEST_F(PageTest, BannerHeadingsAreDrawnOnTheBannersColour) {
     EXPECT_NE(bannerColour, GetSysColor(COLOR_BTNFACE));
     PostMessageW(GetDlgItem(page, IDC_OK), BM_CLICK, 0, 0);
   });
-  EXPECT_TRUE(ShowDocumentPage(Engine().settings, PageKind::kLicence, L"Text"));
+  EXPECT_TRUE(ShowDocumentPage(Engine(), PageKind::kLicence, L"Text"));
 }
 
 // Captions longer than the template's room, as German and French give them.
@@ -366,7 +367,7 @@ TEST_F(PageTest, LongCaptionsWidenTheirButtonsAndTheLabelItsText) {
     EXPECT_LE(label.right, edit.left);
     PostMessageW(GetDlgItem(page, IDC_CANCEL), BM_CLICK, 0, 0);
   });
-  EXPECT_FALSE(ShowPasswordPage(L"secret"));
+  EXPECT_FALSE(ShowPasswordPage(Engine(), L"secret"));
   user_.join();
   std::wstring name = L"Tool";
   User([&] {
@@ -376,7 +377,7 @@ TEST_F(PageTest, LongCaptionsWidenTheirButtonsAndTheLabelItsText) {
     EXPECT_LE(RectIn(page, IDC_FOLDER).right, RectIn(page, IDC_BROWSE).left);
     PostMessageW(GetDlgItem(page, IDC_CANCEL), BM_CLICK, 0, 0);
   });
-  EXPECT_FALSE(ShowStartMenuPage(Engine().settings, name, false));
+  EXPECT_FALSE(ShowStartMenuPage(Engine(), name, false));
 }
 
 class FolderPageTest : public PageTest {
@@ -423,7 +424,7 @@ TEST_F(FolderPageTest, RefusedNameShowsItsTextThenANewFolderIsCreatedAndAccepted
     PostMessageW(GetDlgItem(again, IDC_OK), BM_CLICK, 0, 0);
   });
   FolderChoice choice;
-  EXPECT_TRUE(ChooseFolderOnPage(Engine().settings, facts, choice));
+  EXPECT_TRUE(ChooseFolderOnPage(Engine(), facts, choice));
   user_.join();
   EXPECT_EQ(choice.folder, folder_);
   EXPECT_TRUE(choice.createdNew);
@@ -456,7 +457,7 @@ TEST_F(FolderPageTest, TooLittleSpaceAndANewFolderAreAskedAboutAndNoOpensThePage
     PostMessageW(GetDlgItem(again, IDC_CANCEL), BM_CLICK, 0, 0);
   });
   FolderChoice choice;
-  EXPECT_FALSE(ChooseFolderOnPage(Engine().settings, facts, choice));
+  EXPECT_FALSE(ChooseFolderOnPage(Engine(), facts, choice));
   user_.join();
   EXPECT_EQ(pagesSeen, 2);
   EXPECT_EQ(GetFileAttributesW(folder_.c_str()), INVALID_FILE_ATTRIBUTES);
@@ -473,7 +474,7 @@ TEST_F(FolderPageTest, CancelDeclinesAndCreatesNothing) {
     PostMessageW(GetDlgItem(page, IDC_CANCEL), BM_CLICK, 0, 0);
   });
   FolderChoice choice;
-  EXPECT_FALSE(ChooseFolderOnPage(Engine().settings, facts, choice));
+  EXPECT_FALSE(ChooseFolderOnPage(Engine(), facts, choice));
   EXPECT_EQ(GetFileAttributesW(folder_.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
@@ -499,7 +500,7 @@ TEST_F(PageTest, SummaryWithOneLaunchProgramShowsOneBoxCentredInItsBand) {
   });
   SummaryOffer offer;
   offer.launchProgram1 = true;
-  const SummaryOffer ticked = ShowSummaryPage(Engine().settings, offer);
+  const SummaryOffer ticked = ShowSummaryPage(Engine(), offer);
   EXPECT_TRUE(ticked.launchProgram1);
   EXPECT_FALSE(ticked.launchProgram2);
 }
@@ -514,7 +515,7 @@ TEST_F(PageTest, SummaryBoxesLeftUnticked) {
   SummaryOffer offer;
   offer.launchProgram2 = true;
   offer.readme = true;
-  const SummaryOffer ticked = ShowSummaryPage(Engine().settings, offer);
+  const SummaryOffer ticked = ShowSummaryPage(Engine(), offer);
   EXPECT_TRUE(ticked.launchProgram2);
   EXPECT_FALSE(ticked.readme);
 }
@@ -531,7 +532,7 @@ TEST_F(PageTest, MustUninstallPageNamesTheEarlierVersion) {
     EXPECT_EQ(ItemText(page, IDC_CANCEL), L"Cancel");
     PostMessageW(GetDlgItem(page, IDC_OK), BM_CLICK, 0, 0);
   });
-  EXPECT_TRUE(ShowMustUninstallPage(L"1.2"));
+  EXPECT_TRUE(ShowMustUninstallPage(Engine(), L"1.2"));
 }
 
 // Texts that say which language they come from: "L<language>T<number>".
@@ -544,10 +545,8 @@ TEST_F(PageTest, LanguagePageListsTheLanguagesAndAChoiceTakesEffectAtOnce) {
   settings.Languages.Names.AppendW(TV_W("Deutsch"));
   settings.Languages.Names.AppendW(TV_W("English"));
   settings.CurrentLanguage = 1;
-  // The background's title is process-wide state of its own; this test
-  // leaves it alone.
-  settings.SetScriptOption(ScriptOption::kKeepBackgroundTitle, true);
   Engine().languageText = &LanguageNumberedText;
+  Background background;
   User([&] {
     HWND page = WaitFor(L"L1T94");
     if (!page) return;
@@ -566,12 +565,15 @@ TEST_F(PageTest, LanguagePageListsTheLanguagesAndAChoiceTakesEffectAtOnce) {
     EXPECT_EQ(ItemText(page, IDC_CANCEL), L"L0T49");
     PostMessageW(GetDlgItem(page, IDC_OK), BM_CLICK, 0, 0);
   });
-  EXPECT_TRUE(ShowLanguagePage(Engine().settings));
+  EXPECT_TRUE(ShowLanguagePage(Engine(), background));
   EXPECT_EQ(Engine().settings.CurrentLanguage, 0);
+  // The background it was given paints the chosen language's title.
+  EXPECT_TRUE(background.titleSet);
+  EXPECT_EQ(WideFromUtf16(BackgroundTitleW(background)), L"L0T0");
 }
 
 TEST_F(PageTest, ProgressPageShowsStatusAndPercentUntilClosed) {
-  OpenProgressPage(Engine().settings.Layouts.Progress);
+  OpenProgressPage(Engine(), Engine().settings.Layouts.Progress);
   ShowProgressText(String::Wide(L"Installing"));
   ShowProgressPercent(42);
   HWND page = Engine().wizardDialog;

@@ -430,30 +430,31 @@ TEST_F(PageWalk, EveryPageOfEveryLookShowsItsControlsWithTheTextsOfEveryLanguage
       s.Layouts.Greeting = s.Layouts.Language = s.Layouts.Licence = s.Layouts.Readme = layout;
       s.Layouts.InstallationFolder = s.Layouts.StartMenuFolder = s.Layouts.Summary = layout;
       if (layout != 0) {
-        Walk(where + " greeting", IDC_CANCEL, ExpectedPage(K::kGreeting, layout),
-             [] { ShowGreeting(Engine().settings); });
+        Walk(where + " greeting", IDC_CANCEL, ExpectedPage(K::kGreeting, layout), [] { ShowGreeting(Engine()); });
       } else {
-        Walk(where + " greeting box", IDCANCEL, ExpectedGreetingBox(), [] { ShowGreeting(Engine().settings); });
+        Walk(where + " greeting box", IDCANCEL, ExpectedGreetingBox(), [] { ShowGreeting(Engine()); });
       }
-      Walk(where + " language", IDC_OK, ExpectedPage(K::kLanguage, layout),
-           [] { ShowLanguagePage(Engine().settings); });
+      Walk(where + " language", IDC_OK, ExpectedPage(K::kLanguage, layout), [] {
+        Background background;
+        ShowLanguagePage(Engine(), background);
+      });
       Walk(where + " licence", IDC_CANCEL, ExpectedPage(K::kLicence, layout),
-           [] { ShowDocumentPage(Engine().settings, PageKind::kLicence, BuiltInText(63) + L"Text"); });
+           [] { ShowDocumentPage(Engine(), PageKind::kLicence, BuiltInText(63) + L"Text"); });
       Walk(where + " readme", IDC_CANCEL, ExpectedPage(K::kReadme, layout),
-           [] { ShowDocumentPage(Engine().settings, PageKind::kReadme, L"Text"); });
+           [] { ShowDocumentPage(Engine(), PageKind::kReadme, L"Text"); });
       Walk(where + " start menu", IDC_CANCEL, ExpectedPage(K::kStartMenuFolder, layout), [] {
         std::wstring name = L"Northwind Office";
-        ShowStartMenuPage(Engine().settings, name, false);
+        ShowStartMenuPage(Engine(), name, false);
       });
       Walk(where + " folder", IDC_CANCEL, ExpectedPage(K::kInstallationFolder, layout), [] {
         FolderPageFacts facts;
         facts.folder = kFolder;
         facts.requiredSpace = [](const std::wstring&) { return uint64_t{123456789}; };
         FolderChoice choice;
-        ChooseFolderOnPage(Engine().settings, facts, choice);
+        ChooseFolderOnPage(Engine(), facts, choice);
       });
       Walk(where + " progress", 0, ExpectedPage(K::kProgress, layout), [this, layout] {
-        OpenProgressPage(layout);
+        OpenProgressPage(Engine(), layout);
         ShowProgressText(String::Wide(kStatus));
         ShowProgressPercent(40);
         PumpUntilDone();
@@ -462,13 +463,13 @@ TEST_F(PageWalk, EveryPageOfEveryLookShowsItsControlsWithTheTextsOfEveryLanguage
       Walk(where + " summary", IDC_OK, ExpectedPage(K::kSummary, layout), [] {
         SummaryOffer offer;
         offer.launchProgram1 = offer.launchProgram2 = offer.readme = offer.launchProgram3 = true;
-        ShowSummaryPage(Engine().settings, offer);
+        ShowSummaryPage(Engine(), offer);
       });
     }
     Walk(std::string(language.code) + " password", IDC_CANCEL, ExpectedPasswordPage(),
-         [] { ShowPasswordPage(L"secret"); });
+         [] { ShowPasswordPage(Engine(), L"secret"); });
     Walk(std::string(language.code) + " must uninstall", IDC_CANCEL, ExpectedMustUninstallPage(),
-         [] { ShowMustUninstallPage(L"1.0"); });
+         [] { ShowMustUninstallPage(Engine(), L"1.0"); });
   }
   g_texts = {};
 }
