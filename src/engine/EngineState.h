@@ -57,10 +57,11 @@ struct EngineState {
 
 // The one instance, alive until the process ends. The start-up takes it once
 // and hands it to the mode it runs; the installation's steps are given it or
-// its settings. This accessor stays for the engine's base, which is reached
-// from every depth and from callbacks that carry no data of ours: message
-// boxes and their owner window, the language text, the engine exit, the fatal
-// message hook, the crash handler and the wizard's window procedures.
+// its settings, and the wizard's pages and windows the state they show. This
+// accessor stays for the engine's base, which is reached from every depth and
+// from callbacks that carry no data of ours: message boxes and their owner
+// window, the language text, the engine exit, the fatal message hook, the
+// crash handler and the uninstaller's progress-window hook.
 EngineState& Engine();
 
 // Text n of the language table, or empty before the table is read.
