@@ -1,4 +1,4 @@
-// The width a button needs for a caption in its own font, with the room
+// The width a button needs for its caption in its own font, with the room
 // around the text that the system leaves on its own buttons. Shared by the
 // message boxes' hook and the wizard's pages, which both widen buttons whose
 // captions come from the language table.
@@ -8,10 +8,8 @@
 
 #include <windows.h>
 
-#include <string>
-
 namespace tv {
 
-int ButtonCaptionWidth(HWND button, const std::wstring& caption);
+int ButtonCaptionWidth(HWND button);
 
 }  // namespace tv

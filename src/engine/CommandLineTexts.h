@@ -9,21 +9,14 @@
 
 namespace tv {
 
-// The UTF-16 copies of the two overrides.
-struct CommandLineWideTexts {
-  std::wstring installFolder;
-  std::wstring productName;
-};
-
 // Turns values split from the UTF-8 form of the command line into the engine's
 // forms: the installation folder, the log file and the run-after program as
 // 8-bit paths (in the ANSI code page when it holds every letter, else behind
 // the UTF-8 path marker);
 // the product name and the batch additions in code page 1252, as the script
 // texts they replace or join; the uninstall product name in the ANSI code
-// page, as the registration's key is opened. Returns the UTF-16 copies of the
-// overrides, made from the UTF-8 text itself.
-CommandLineWideTexts TakeCommandLineTexts(CommandLineValues& values);
+// page, as the registration's key is opened.
+void TakeCommandLineTexts(CommandLineValues& values);
 
 // A refusal's reason (UTF-8, as it quotes the atom) in code page 1252, the
 // form of the usage text's message.

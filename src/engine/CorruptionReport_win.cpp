@@ -14,11 +14,11 @@ namespace tv {
 void ReportCorruption(CorruptionCode code) {
   NoteRunEnding(RunEnding::kCorruptPayload);
   RunLog("Corruption report: error code " + std::to_string(ToInt(code)));
-  const std::wstring authorText = EngineText(langtext::kCorruptionReport);
-  if (!authorText.empty()) {
+  const String authorTextW = EngineText(langtext::kCorruptionReport);
+  if (!authorTextW.IsEmpty()) {
     // The language's text stays UTF-16 all the way to the box: narrowing it to
     // the engine's 8-bit code page would lose every character outside it.
-    FatalExitW(FormatCorruptionText(authorText, ToInt(code)).c_str());
+    FatalExitW(FormatCorruptionText(authorTextW, ToInt(code)).w_str());
   }
   FatalExit(kBuiltInCorruptionText, ToInt(code));
 }

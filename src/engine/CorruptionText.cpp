@@ -1,29 +1,31 @@
 #include "engine/CorruptionText.h"
 
+#include <string>
+
 namespace tv {
 
-std::wstring FormatCorruptionText(std::wstring_view authorText, int code) {
-  std::wstring out;
-  out.reserve(authorText.size() + 12);
+String FormatCorruptionText(const String& authorTextW, int code) {
+  const WChar* text = authorTextW.w_str();
+  const int32_t chars = authorTextW.Chars();
+  String out;
   bool codePlaced = false;
-  for (size_t i = 0; i < authorText.size(); ++i) {
-    const wchar_t c = authorText[i];
-    if (c == L'%' && i + 1 < authorText.size()) {
-      const wchar_t next = authorText[i + 1];
-      if (next == L'%') {
-        out += L'%';
+  for (int32_t i = 0; i < chars; ++i) {
+    const WChar c = text[i];
+    if (c == '%' && i + 1 < chars) {
+      const WChar next = text[i + 1];
+      if (next == '%') {
+        out.AppendW(WChar('%'));
         ++i;
         continue;
       }
-      if (next == L'd' && !codePlaced) {
-        const std::string digits = std::to_string(code);
-        out.append(digits.begin(), digits.end());
+      if (next == 'd' && !codePlaced) {
+        for (const char digit : std::to_string(code)) out.AppendW(WChar(digit));
         codePlaced = true;
         ++i;
         continue;
       }
     }
-    out += c;
+    out.AppendW(c);
   }
   return out;
 }

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "engine/CommandLine.h"
+#include "lib/text/String.h"
+#include "lib/text/WideText.h"
 #include "payload/Settings.h"
 
 namespace tv {
@@ -19,13 +21,9 @@ namespace tv {
 struct EngineState {
   // Caption of message boxes until the script gives the product's own title.
   std::string productTitle = "Tolvarine Setup";
-  std::wstring productTitleWide = L"Tolvarine Setup";
+  String productTitleW = Utf16FromAscii("Tolvarine Setup");  // UTF-16
 
   CommandLineValues commandLine;
-  // UTF-16 copies of the two overrides, made with the ANSI code page from the
-  // 8-bit values when the command line was read.
-  std::wstring installFolderWide;
-  std::wstring productNameWide;
 
   // Icon resource 1 at the system's large and small icon sizes; given to the
   // background window and, with script option bit 52, to message boxes.
@@ -38,9 +36,10 @@ struct EngineState {
   HWND backgroundWindow = nullptr;
 
   // Text n of the language table in the current language, placeholders
-  // replaced; set by the script reader once the table has been read. Until
-  // then every text is empty and the callers use their built-in texts.
-  std::wstring (*languageText)(int number) = nullptr;
+  // replaced, in UTF-16; set by the script reader once the table has been
+  // read. Until then every text is empty and the callers use their built-in
+  // texts.
+  String (*languageText)(int number) = nullptr;
 
   // Size of the engine's own file, noted when it was opened (the engine image
   // is built from it).
@@ -64,11 +63,10 @@ struct EngineState {
 // crash handler and the uninstaller's progress-window hook.
 EngineState& Engine();
 
-// Text n of the language table, or empty before the table is read.
-std::wstring EngineText(int number);
-// The same text as a UTF-16 String, and in code page 1252 ("?" for what it
-// cannot hold), for the code that works in String.
-String EngineTextW(int number);
+// Text n of the language table in UTF-16, or empty before the table is read.
+String EngineText(int number);
+// The same text in code page 1252 ("?" for what it cannot hold), for the
+// steps that work in the script's 8-bit texts.
 String EngineTextCp1252(int number);
 
 // The window that owns the engine's message boxes: the open wizard dialog, or

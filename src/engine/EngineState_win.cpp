@@ -9,14 +9,12 @@ EngineState& Engine() {
   return state;
 }
 
-std::wstring EngineText(int number) {
+String EngineText(int number) {
   const EngineState& state = Engine();
-  return state.languageText ? state.languageText(number) : std::wstring();
+  return state.languageText ? state.languageText(number) : String();
 }
 
-String EngineTextW(int number) { return Utf16FromWide(EngineText(number)); }
-
-String EngineTextCp1252(int number) { return Cp1252FromWide(EngineText(number)); }
+String EngineTextCp1252(int number) { return Cp1252FromUtf16(EngineText(number)); }
 
 HWND MessageBoxOwner() {
   const EngineState& state = Engine();

@@ -5,6 +5,8 @@
 // Windows only.
 #pragma once
 
+#include "lib/text/Chars.h"
+
 namespace tv {
 
 // Shows the 8-bit message (code page 1252) in an error box and calls the
@@ -12,7 +14,7 @@ namespace tv {
 [[noreturn]] void EngineFatalMessage(const char* text);
 
 // The same box for a UTF-16 message (the language's own texts).
-[[noreturn]] void EngineFatalMessageW(const wchar_t* text);
+[[noreturn]] void EngineFatalMessageW(const WChar* text);
 
 // Registers both with the library's fatal exit.
 void InstallEngineFatalMessageHook();

@@ -14,11 +14,11 @@ namespace tv {
 
 namespace {
 
-[[noreturn]] void ShowFatalBoxAndExit(const std::wstring& text) {
+[[noreturn]] void ShowFatalBoxAndExit(const String& textW) {
   NoteRunEndingUnlessNoted(RunEnding::kFailed);
-  std::wstring caption = EngineText(langtext::kErrorCaption);
-  if (caption.empty()) caption = L"Error";
-  ShowMessageBox(text, MB_OK | MB_ICONERROR, caption);
+  String captionW = EngineText(langtext::kErrorCaption);
+  if (captionW.IsEmpty()) captionW = Utf16FromAscii("Error");
+  ShowMessageBox(textW, MB_OK | MB_ICONERROR, captionW);
   EngineExit(1);
 }
 
@@ -27,10 +27,10 @@ namespace {
 void EngineFatalMessage(const char* text) {
   // Every 8-bit text of the engine and of the script is in code page 1252,
   // whatever the system's ANSI code page is.
-  ShowFatalBoxAndExit(WideFromCp1252(text ? text : ""));
+  ShowFatalBoxAndExit(Utf16FromCp1252(text ? text : ""));
 }
 
-void EngineFatalMessageW(const wchar_t* text) { ShowFatalBoxAndExit(text ? text : L""); }
+void EngineFatalMessageW(const WChar* text) { ShowFatalBoxAndExit(String::Wide(text ? text : TV_W(""))); }
 
 void InstallEngineFatalMessageHook() {
   SetFatalMessageHook(EngineFatalMessage);

@@ -1,4 +1,4 @@
-// The engine's message boxes: UTF-16, owned by the open wizard dialog or else
+// The engine's message boxes: texts and captions are UTF-16 Strings, owned by the open wizard dialog or else
 // the background window, with the arrow cursor, and with the buttons renamed
 // to the language's texts by a computer-based-training hook that is set for
 // the calling thread just before the box opens.
@@ -8,17 +8,17 @@
 
 #include <windows.h>
 
-#include <string>
+#include "lib/text/String.h"
 
 namespace tv {
 
 // Replacement captions; an empty one keeps the system's caption (before the
 // language table is read every caption is empty).
 struct ButtonCaptions {
-  std::wstring yes;
-  std::wstring no;
-  std::wstring cancel;
-  std::wstring retry;
+  String yes;
+  String no;
+  String cancel;
+  String retry;
 };
 
 struct MessageBoxLook {
@@ -33,14 +33,14 @@ struct MessageBoxLook {
 MessageBoxLook EngineMessageBoxLook();
 
 // The box itself, with an explicit owner and look. Returns MessageBoxW's answer.
-int ShowMessageBoxWithLook(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type,
+int ShowMessageBoxWithLook(HWND owner, const String& textW, const String& captionW, UINT type,
                            const MessageBoxLook& look);
 
 // A plain box of the given type; an empty caption means the product title.
-int ShowMessageBox(const std::wstring& text, UINT type, const std::wstring& caption = {});
+int ShowMessageBox(const String& textW, UINT type, const String& captionW = String());
 
 // Questions with the question icon: true for OK, and true for Yes.
-bool AskOkCancel(const std::wstring& text, const std::wstring& caption = {});
-bool AskYesNo(const std::wstring& text, const std::wstring& caption = {});
+bool AskOkCancel(const String& textW, const String& captionW = String());
+bool AskYesNo(const String& textW, const String& captionW = String());
 
 }  // namespace tv

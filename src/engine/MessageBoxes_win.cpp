@@ -8,6 +8,7 @@
 #include "payload/LanguageTextNumbers.h"
 #include "engine/QuietBoxAnswer.h"
 #include "engine/RunLog.h"
+#include "lib/text/WideText.h"
 
 namespace tv {
 
@@ -63,7 +64,7 @@ BOOL CALLBACK CollectButton(HWND child, LPARAM param) {
 
 struct Rename {
   int id;
-  const std::wstring* caption;
+  const String* caption;
 };
 
 void RenameButtons(HWND box, const ButtonCaptions& captions) {
@@ -72,8 +73,8 @@ void RenameButtons(HWND box, const ButtonCaptions& captions) {
                             {IDCANCEL, &captions.cancel},
                             {IDRETRY, &captions.retry}};
   for (const Rename& r : renames) {
-    if (r.caption->empty()) continue;
-    if (HWND button = GetDlgItem(box, r.id)) SetWindowTextW(button, r.caption->c_str());
+    if (r.caption->IsEmpty()) continue;
+    if (HWND button = GetDlgItem(box, r.id)) SetWindowTextW(button, WideChars(*r.caption));
   }
 }
 
@@ -86,10 +87,7 @@ void WidenButtons(HWND box) {
   for (RowButton& b : row) {
     const int id = GetDlgCtrlID(b.window);
     if (id != IDYES && id != IDNO && id != IDCANCEL && id != IDRETRY) continue;
-    const int length = GetWindowTextLengthW(b.window);
-    std::wstring caption(static_cast<size_t>(length) + 1, L'\0');
-    caption.resize(static_cast<size_t>(GetWindowTextW(b.window, caption.data(), length + 1)));
-    b.box.neededWidth = ButtonCaptionWidth(b.window, caption);
+    b.box.neededWidth = ButtonCaptionWidth(b.window);
   }
   std::vector<ButtonBox> boxes;
   for (const RowButton& b : row) boxes.push_back(b.box);
@@ -148,7 +146,8 @@ LRESULT CALLBACK MessageBoxHook(int code, WPARAM wParam, LPARAM lParam) {
       }
       RenameButtons(box, look.captions);
       const ButtonCaptions& c = look.captions;
-      if (!c.yes.empty() || !c.no.empty() || !c.cancel.empty() || !c.retry.empty()) WidenButtonsOnceLaidOut(box);
+      if (!c.yes.IsEmpty() || !c.no.IsEmpty() || !c.cancel.IsEmpty() || !c.retry.IsEmpty())
+        WidenButtonsOnceLaidOut(box);
       // Only the box this hook was set for is changed; any later dialog of the
       // thread keeps its own look.
       RemoveHook();
@@ -158,8 +157,7 @@ LRESULT CALLBACK MessageBoxHook(int code, WPARAM wParam, LPARAM lParam) {
 }
 
 // The box as the user sees it.
-int OpenMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type,
-                   const MessageBoxLook& look) {
+int OpenMessageBox(HWND owner, const String& textW, const String& captionW, UINT type, const MessageBoxLook& look) {
   SetCursor(LoadCursorW(nullptr, IDC_ARROW));
   // A box opened while another is being set up (from inside a window
   // procedure) replaces the pending hook instead of stacking a second one.
@@ -167,7 +165,7 @@ int OpenMessageBox(HWND owner, const std::wstring& text, const std::wstring& cap
   HookGuard guard;
   t_pending.look = &look;
   t_pending.hook = SetWindowsHookExW(WH_CBT, MessageBoxHook, nullptr, GetCurrentThreadId());
-  return MessageBoxW(owner, text.c_str(), caption.c_str(), type);
+  return MessageBoxW(owner, WideChars(textW), WideChars(captionW), type);
 }
 
 }  // namespace
@@ -186,33 +184,33 @@ MessageBoxLook EngineMessageBoxLook() {
   return look;
 }
 
-int ShowMessageBoxWithLook(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type,
+int ShowMessageBoxWithLook(HWND owner, const String& textW, const String& captionW, UINT type,
                            const MessageBoxLook& look) {
   // Every box of the engine passes here: in quiet mode none opens, each is
   // logged and gets the answer that automatic mode would take or that ends.
   if (QuietMode()) {
     const QuietAnswer answer = QuietBoxAnswer(type);
-    RunLogBox(caption.c_str(), text.c_str(), BoxButtonName(answer.button), true);
+    RunLogBox(captionW.w_str(), textW.w_str(), BoxButtonName(answer.button), true);
     if (answer.declines) NoteQuestionDeclined();
     return answer.button;
   }
-  const int answer = OpenMessageBox(owner, text, caption, type, look);
-  RunLogBox(caption.c_str(), text.c_str(), BoxButtonName(answer), false);
+  const int answer = OpenMessageBox(owner, textW, captionW, type, look);
+  RunLogBox(captionW.w_str(), textW.w_str(), BoxButtonName(answer), false);
   return answer;
 }
 
-int ShowMessageBox(const std::wstring& text, UINT type, const std::wstring& caption) {
+int ShowMessageBox(const String& textW, UINT type, const String& captionW) {
   const MessageBoxLook look = EngineMessageBoxLook();
-  return ShowMessageBoxWithLook(MessageBoxOwner(), text, caption.empty() ? Engine().productTitleWide : caption, type,
+  return ShowMessageBoxWithLook(MessageBoxOwner(), textW, captionW.IsEmpty() ? Engine().productTitleW : captionW, type,
                                 look);
 }
 
-bool AskOkCancel(const std::wstring& text, const std::wstring& caption) {
-  return ShowMessageBox(text, MB_OKCANCEL | MB_ICONQUESTION, caption) == IDOK;
+bool AskOkCancel(const String& textW, const String& captionW) {
+  return ShowMessageBox(textW, MB_OKCANCEL | MB_ICONQUESTION, captionW) == IDOK;
 }
 
-bool AskYesNo(const std::wstring& text, const std::wstring& caption) {
-  return ShowMessageBox(text, MB_YESNO | MB_ICONQUESTION, caption) == IDYES;
+bool AskYesNo(const String& textW, const String& captionW) {
+  return ShowMessageBox(textW, MB_YESNO | MB_ICONQUESTION, captionW) == IDYES;
 }
 
 }  // namespace tv

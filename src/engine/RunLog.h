@@ -25,8 +25,8 @@ namespace tv {
 bool QuietMode();
 
 // Starts the log when the command line asks for one (after the command line
-// was applied); the raw arguments are its first entry.
-void StartRunLog(std::wstring_view arguments);
+// was applied); the raw arguments (UTF-16) are its first entry.
+void StartRunLog(const String& argumentsW);
 bool RunLogActive();
 
 // The product's name, for the default log file's name; entries wait in memory

@@ -154,12 +154,12 @@ bool QuietMode() { return Engine().commandLine.quietMode; }
 
 bool RunLogActive() { return State().active; }
 
-void StartRunLog(std::wstring_view arguments) {
+void StartRunLog(const String& argumentsW) {
   const CommandLineValues& values = Engine().commandLine;
   if (!values.quietMode && values.logPath.empty()) return;
   RunLogState& state = State();
   state.active = true;
-  RunLog(std::string("Command line: ") + Utf8OfUtf16(Utf16FromWide(arguments)));
+  RunLog(std::string("Command line: ") + Utf8OfUtf16(argumentsW));
   RunLog(std::string("Engine version: ") + kEngineVersion + (values.quietMode ? " (quiet mode)" : ""));
   if (!values.logPath.empty() && !OpenNamedLogFile(WidePath(values.logPath.c_str()))) {
     RunLog("The log file named on the command line cannot be written; this log is kept in the temporary folder.");

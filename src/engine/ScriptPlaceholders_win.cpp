@@ -1,7 +1,5 @@
 #include "engine/ScriptPlaceholders.h"
 
-#include <string>
-
 #include "lib/system/VersionFacts.h"
 #include "lib/text/WideText.h"
 
@@ -9,8 +7,8 @@ namespace tv {
 
 namespace {
 
-const std::wstring& RunningWindowsName() {
-  static const std::wstring name = WideFromCp1252(OsName(CurrentVersionFacts()));
+const String& RunningWindowsName() {
+  static const String name = Utf16FromCp1252(OsName(CurrentVersionFacts()));
   return name;
 }
 
@@ -18,8 +16,8 @@ const std::wstring& RunningWindowsName() {
 
 TextPlaceholders ScriptPlaceholders(const Settings& settings) {
   TextPlaceholders values;
-  values.product = WideFromCp1252(settings.ProductName);
-  values.description = WideFromCp1252(settings.ProductDescription);
+  values.product = Utf16FromCp1252(settings.ProductName);
+  values.description = Utf16FromCp1252(settings.ProductDescription);
   values.os = RunningWindowsName();
   return values;
 }

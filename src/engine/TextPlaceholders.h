@@ -2,19 +2,19 @@
 // "<description>" and "<os>", replaced at each lookup.
 #pragma once
 
-#include <string>
-#include <string_view>
+#include "lib/text/String.h"
 
 namespace tv {
 
+// UTF-16 Strings, as the texts they go into.
 struct TextPlaceholders {
-  std::wstring product;      // the product name, after the command line's override
-  std::wstring description;  // the product description; the product name when it is empty
-  std::wstring os;           // the name of the running Windows version
+  String product;      // the product name, after the command line's override
+  String description;  // the product description; the product name when it is empty
+  String os;           // the name of the running Windows version
 };
 
-// Replaces every occurrence, in one pass from the left: a value that itself
-// holds a placeholder is not replaced again.
-std::wstring ReplaceTextPlaceholders(std::wstring_view text, const TextPlaceholders& values);
+// Replaces every occurrence in a UTF-16 text, in one pass from the left: a
+// value that itself holds a placeholder is not replaced again.
+String ReplaceTextPlaceholders(const String& textW, const TextPlaceholders& values);
 
 }  // namespace tv

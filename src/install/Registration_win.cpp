@@ -122,7 +122,7 @@ RegistrationFacts FactsOf(const Settings& script, const InstallState& state, int
   facts.installFolderW = WidePath(String(state.installFolder.c_str()));
   facts.installDate = DateTime::NowLocal().Format(kInstallDatePattern);
   facts.scriptOptions = script.ScriptOptions;
-  facts.defaultTitleW = EngineTextW(langtext::kTitle);
+  facts.defaultTitleW = EngineText(langtext::kTitle);
   return facts;
 }
 

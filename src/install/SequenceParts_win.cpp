@@ -33,22 +33,18 @@ namespace tv {
 
 namespace {
 
-String LanguageTextW(int number) { return Utf16FromWide(EngineText(number)); }
-
-bool AskYesNoHook(const String& textW, const String& captionW) {
-  return AskYesNo(WideFromUtf16(textW), WideFromUtf16(captionW));
-}
+bool AskYesNoHook(const String& textW, const String& captionW) { return AskYesNo(textW, captionW); }
 
 void ShowInformationHook(const String& textW, const String& captionW) {
-  ShowMessageBox(WideFromUtf16(textW), MB_OK | MB_ICONINFORMATION, WideFromUtf16(captionW));
+  ShowMessageBox(textW, MB_OK | MB_ICONINFORMATION, captionW);
 }
 
 bool AskRetryCancelHook(const String& textW, const String& captionW) {
-  return ShowMessageBox(WideFromUtf16(textW), MB_RETRYCANCEL | MB_ICONWARNING, WideFromUtf16(captionW)) == IDRETRY;
+  return ShowMessageBox(textW, MB_RETRYCANCEL | MB_ICONWARNING, captionW) == IDRETRY;
 }
 
 void ShowWarningHook(const String& textW, const String& captionW) {
-  ShowMessageBox(WideFromUtf16(textW), MB_OK | MB_ICONWARNING, WideFromUtf16(captionW));
+  ShowMessageBox(textW, MB_OK | MB_ICONWARNING, captionW);
 }
 
 [[noreturn]] void ExitRunHook(int exitCode) { EngineExit(exitCode); }
@@ -87,7 +83,7 @@ void CloseListedApplications(EngineState& engine) {
   if (script.AutoCloseEntries.Count() == 0) return;
   ClosingMode mode;
   mode.automaticMode = AutomaticMode();
-  mode.hooks.text = &LanguageTextW;
+  mode.hooks.text = &EngineText;
   mode.hooks.askRetryCancel = &AskRetryCancelHook;
   mode.hooks.showWarning = &ShowWarningHook;
   mode.hooks.exitRun = &ExitRunHook;
@@ -112,7 +108,7 @@ void InstallSequencePathVariables(const PathVariableSource& source) {
 void BeginInstallationPhase(Settings& script, InstallState& state, InstallationEnd& end) {
   state.record.log.Open();
   ExitParts().closeInstallationLog = &CloseInstallationLog;
-  end.hooks.text = &LanguageTextW;
+  end.hooks.text = &EngineText;
   end.hooks.askYesNo = &AskYesNoHook;
   end.hooks.showInformation = &ShowInformationHook;
   NoteInstallationFolders(script, state, end.facts);
@@ -134,11 +130,11 @@ void FinishInstallationLog(Settings& script, InstallState& state, InstallationEn
 
 void WriteUninstallDataFile(const Settings& script, InstallState& state) {
   UninstallData& data = state.uninstall;
-  SetUninstallMessages(data, &LanguageTextW, script.WizardText);
+  SetUninstallMessages(data, &EngineText, script.WizardText);
   // The uninstaller closes, removes and deletes what the script lists for it.
   TakeScriptRecords(data, script);
   const String path = UninstallFilePath(String(state.uninstallDataFolder.c_str()));
-  WriteUninstallFileOrReport(data, path, AnsiFromUtf16(LanguageTextW(langtext::kUnableToWrite)));
+  WriteUninstallFileOrReport(data, path, AnsiFromUtf16(EngineText(langtext::kUnableToWrite)));
 }
 
 void RunInstallationDeletions(Settings& script, const InstallState& state) {

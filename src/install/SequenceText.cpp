@@ -1,14 +1,16 @@
 #include "install/SequenceText.h"
 
+#include "lib/text/WideText.h"
 #include "wizard/PageRules.h"
 
 namespace tv {
 
-std::wstring WithValue(const std::wstring& text, const std::wstring& value) { return FillTextValues(text, {value}); }
+String WithValue(const String& textW, const String& valueW) {
+  return Utf16FromWide(FillTextValues(WideFromUtf16(textW), {WideFromUtf16(valueW)}));
+}
 
-std::wstring NewStartMenuFolder(std::wstring_view scriptFolder, const TextPlaceholders& values) {
-  if (scriptFolder.empty()) scriptFolder = values.product;
-  return ReplaceTextPlaceholders(scriptFolder, values);
+String NewStartMenuFolder(const String& scriptFolderW, const TextPlaceholders& values) {
+  return ReplaceTextPlaceholders(scriptFolderW.IsEmpty() ? values.product : scriptFolderW, values);
 }
 
 }  // namespace tv

@@ -3,20 +3,19 @@
 // '%' sequence), and the start-menu folder's name.
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include "engine/TextPlaceholders.h"
+#include "lib/text/String.h"
 
 namespace tv {
 
-// The first "%s" or "%d" of text replaced by value; a text without either
-// gets nothing.
-std::wstring WithValue(const std::wstring& text, const std::wstring& value);
+// The first "%s" or "%d" of text replaced by value (both UTF-16); a text
+// without either gets nothing.
+String WithValue(const String& textW, const String& valueW);
 
 // The start-menu folder of an installation without an earlier one: the
 // script's name, or the product name when the script gives none, with the
 // "<product>", "<description>" and "<os>" placeholders replaced.
-std::wstring NewStartMenuFolder(std::wstring_view scriptFolder, const TextPlaceholders& values);
+// UTF-16.
+String NewStartMenuFolder(const String& scriptFolderW, const TextPlaceholders& values);
 
 }  // namespace tv

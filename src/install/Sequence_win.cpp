@@ -73,8 +73,8 @@ inline constexpr int kProgressComplete = 100;
 
 [[noreturn]] void ExitInstallation() { EngineExit(1); }
 
-[[noreturn]] void ExitWithMessage(const std::wstring& message) {
-  ShowMessageBox(message, MB_OK | MB_ICONERROR);
+[[noreturn]] void ExitWithMessage(const String& messageW) {
+  ShowMessageBox(messageW, MB_OK | MB_ICONERROR);
   ExitInstallation();
 }
 
@@ -85,11 +85,11 @@ inline constexpr int kProgressComplete = 100;
 // given it: the wizard's caption in the current language, else the product
 // name.
 void AdoptProductTitle(EngineState& engine) {
-  std::wstring title = EngineText(langtext::kPageCaption);
-  if (title.empty()) title = WideFromCp1252(engine.settings.ProductName);
-  if (title.empty()) return;
-  engine.productTitleWide = title;
-  engine.productTitle = AnsiFromWide(title).c_str();
+  String titleW = EngineText(langtext::kPageCaption);
+  if (titleW.IsEmpty()) titleW = Utf16FromCp1252(engine.settings.ProductName);
+  if (titleW.IsEmpty()) return;
+  engine.productTitleW = titleW;
+  engine.productTitle = AnsiFromUtf16(titleW).c_str();
 }
 
 void SettleLanguage(EngineState& engine, Background& background) {
@@ -116,7 +116,7 @@ void CheckBitness(EngineState& engine, void*& redirectionToken) {
   if (wrong) {
     NoteRunEnding(RunEnding::kUnsupportedSystem);
     if (AutomaticMode()) ExitInstallation();
-    ExitWithMessage(WithValue(EngineText(langtext::kWrongBitness), bitness == 1 ? L"64" : L"32"));
+    ExitWithMessage(WithValue(EngineText(langtext::kWrongBitness), Utf16FromAscii(bitness == 1 ? "64" : "32")));
   }
   // A 64-bit product's files belong in the real system folders.
   if (bitness == 1) redirectionToken = RequireFsRedirectionOff();
@@ -131,11 +131,11 @@ void CheckWindowsVersion(EngineState& engine) {
   if (IsBelowMinimumWindows(facts, script.MinimumWindowsVersion)) {
     NoteRunEnding(RunEnding::kUnsupportedSystem);
     ExitWithMessage(WithValue(EngineText(langtext::kWindowsTooOld),
-                              WideFromAnsi(MinimumWindowsText(script.MinimumWindowsVersion))));
+                              Utf16FromAnsi(MinimumWindowsText(script.MinimumWindowsVersion))));
   }
   if (IsExcludedWindows(facts, script.ExcludedWindowsKinds)) {
     NoteRunEnding(RunEnding::kUnsupportedSystem);
-    ExitWithMessage(WithValue(EngineText(langtext::kExcludedWindows), WideFromAnsi(OsName(facts))));
+    ExitWithMessage(WithValue(EngineText(langtext::kExcludedWindows), Utf16FromAnsi(OsName(facts))));
   }
 }
 
@@ -168,7 +168,7 @@ void FindMasterProduct(EngineState& engine) {
   const String& masterName = script.MasterProductName.IsEmpty() ? script.ProductName : script.MasterProductName;
   const String masterFolder = ReadUninstallValue(keyName, uninstallvalue::kInstallLocation);
   if (masterFolder.IsEmpty() || !DirectoryExists(masterFolder.c_str())) {
-    ExitWithMessage(WithValue(EngineText(langtext::kMasterMissing), WideFromAnsi(masterName)));
+    ExitWithMessage(WithValue(EngineText(langtext::kMasterMissing), Utf16FromAnsi(masterName)));
   }
   String folder = script.DefaultInstallationFolder;
   if (folder.RemovePrefix("<master>")) {
@@ -222,9 +222,9 @@ void ShowDocumentPages(EngineState& engine, PageKind kind, const Array& texts, i
   const TextPlaceholders values = ScriptPlaceholders(engine.settings);
   std::vector<std::wstring> pages;
   for (int32_t i = 0; i < texts.Count(); ++i) {
-    pages.push_back(ReplaceTextPlaceholders(WideFromUtf16(DocumentTextUtf16(texts[i])), values));
+    pages.push_back(WideFromUtf16(ReplaceTextPlaceholders(DocumentTextUtf16(texts[i]), values)));
   }
-  for (const std::wstring& text : DocumentPageTexts(pages, EngineText(leadText))) {
+  for (const std::wstring& text : DocumentPageTexts(pages, WideFromUtf16(EngineText(leadText)))) {
     if (!ShowDocumentPage(engine, kind, text)) ExitInstallation();
   }
 }
@@ -270,14 +270,14 @@ std::string FolderFromRegistry(const String& valuePath) {
   if (folder.IsEmpty()) {
     String message;
     message.AppendFormat("Failed to obtain installation directory from \"%s\"", valuePath.c_str());
-    ExitWithMessage(WideFromAnsi(message));
+    ExitWithMessage(Utf16FromAnsi(message));
   }
   ExpandPathVariables(folder);
   if (!DirectoryExists(folder.c_str())) {
     String message;
     message.AppendFormat("Installation directory \"%s\" obtained from \"%s\" does not exist.", folder.c_str(),
                          valuePath.c_str());
-    ExitWithMessage(WideFromAnsi(message));
+    ExitWithMessage(Utf16FromAnsi(message));
   }
   return folder.c_str();
 }
@@ -380,7 +380,7 @@ void DecideOverEarlierInstallation(EngineState& engine, InstallState& state) {
     NoteRunEnding(RunEnding::kNewerInstalled);
     RunLogCp1252("Refused: the installed version allows no version below ", limit);
     if (AutomaticMode()) ExitInstallation();
-    ExitWithMessage(WithValue(EngineText(langtext::kBelowDowngradeLimit), WideFromAnsi(limit)));
+    ExitWithMessage(WithValue(EngineText(langtext::kBelowDowngradeLimit), Utf16FromAnsi(limit)));
   }
   // The type decides the batches and the notification, so it is worked out in
   // every mode; only the question is left to interactive runs.
@@ -388,10 +388,10 @@ void DecideOverEarlierInstallation(EngineState& engine, InstallState& state) {
                                         newVersion, CompareVersionTexts);
   if (AutomaticMode()) return;
   if (!script.HasScriptOption(ScriptOption::kNoInstallTypeQuestion)) {
-    std::wstring question = EngineText(langtext::kEarlierFolderFound);
-    question += WideFromUtf16(WidePath(state.earlier.folder));
-    question += EngineText(static_cast<int>(state.installType));
-    if (!AskYesNo(question, EngineText(langtext::kInstallTypeCaption))) ExitInstallation();
+    String questionW = EngineText(langtext::kEarlierFolderFound);
+    questionW.Append(WidePath(state.earlier.folder));
+    questionW.Append(EngineText(static_cast<int>(state.installType)));
+    if (!AskYesNo(questionW, EngineText(langtext::kInstallTypeCaption))) ExitInstallation();
   }
   if (script.HasScriptOption(ScriptOption::kAskBeforeUpgrading) &&
       AsksUpgradeQuestion(state.earlier.version, script.UpgradeQuestionVersion, CompareVersionTexts)) {
@@ -409,12 +409,10 @@ void ChooseStartMenuFolder(EngineState& engine, InstallState& state) {
   }
   const Settings& script = engine.settings;
   const TextPlaceholders values = ScriptPlaceholders(script);
-  const String& folder = script.ProductStartMenu;
-  std::wstring name = NewStartMenuFolder(WideFromUtf16(folder), values);
-  if (ShowsStartMenuPage(AutomaticMode(), script.ScriptOptions) &&
-      !ShowStartMenuPage(engine, name, script.ShortcutMode == 1)) {
-    ExitInstallation();
-  }
+  state.startMenuFolder = NewStartMenuFolder(script.ProductStartMenu, values);
+  if (!ShowsStartMenuPage(AutomaticMode(), script.ScriptOptions)) return;
+  std::wstring name = WideFromUtf16(state.startMenuFolder);
+  if (!ShowStartMenuPage(engine, name, script.ShortcutMode == 1)) ExitInstallation();
   state.startMenuFolder = Utf16FromWide(name);
 }
 
@@ -569,7 +567,7 @@ class SequenceArchiveEvents : public ArchiveEvents {
 [[noreturn]] void FailArchive(const ArchiveResult& result) {
   if (result.readFailed) {
     NoteRunEnding(RunEnding::kCorruptPayload);
-    ExitWithMessage(WideFromAnsi(String(ArchiveReadFailureText(result).c_str())));
+    ExitWithMessage(Utf16FromAnsi(String(ArchiveReadFailureText(result).c_str())));
   }
   ReportCorruption(result.code);
 }

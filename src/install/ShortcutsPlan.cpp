@@ -214,8 +214,7 @@ ResolvedShortcut ResolveShortcut(const ShortcutJob& job, const ShortcutResolveFa
   link.options = LinkOptions(facts.shortcutMode, entry.ShowMode);
   resolved.nameW = ToUtf16(entry.Name, kCodePageUtf8);
   if (resolved.nameW.Chars() == 0) {
-    resolved.nameW =
-        Utf16FromWide(WithValue(WideFromUtf16(facts.defaultNameW), WideFromUtf16(FileNamePartW(link.targetW))));
+    resolved.nameW = WithValue(facts.defaultNameW, FileNamePartW(link.targetW));
   }
   resolved.name8 = FromUtf16(resolved.nameW, kCodePageAnsi, "?");
   return resolved;

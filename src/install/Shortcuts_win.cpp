@@ -226,14 +226,14 @@ void ReportShortcutFailure(const String& pathW) {
              error.c_str());
 }
 
-String ShortcutTextW(int number) { return Utf16FromWide(EngineText(number)); }
+String ShortcutTextW(int number) { return EngineText(number); }
 
 String ShortcutText8(int number) { return FromUtf16(ShortcutTextW(number), kCodePageAnsi); }
 
 String ScriptTextToWide(const String& text) { return ToUtf16(text, kCodePageWindows1252); }
 
 String WithProductPlaceholders(const Settings& script, const String& textW) {
-  return Utf16FromWide(ReplaceTextPlaceholders(WideFromUtf16(textW), ScriptPlaceholders(script)));
+  return ReplaceTextPlaceholders(textW, ScriptPlaceholders(script));
 }
 
 void CreateShortcuts(const Settings& script, InstallState& state, const ShortcutDisplay& display) {

@@ -44,7 +44,7 @@ void ShowStatus(int textNumber) {
   state.text = textNumber;
   state.shown = true;
   state.shownAt = GetTickCount();
-  if (state.view.showText) state.view.showText(EngineTextW(textNumber));
+  if (state.view.showText) state.view.showText(EngineText(textNumber));
 }
 
 void SetProgress(int percent) {

@@ -6,7 +6,6 @@
 #include "engine/ScriptPlaceholders.h"
 #include "engine/TextPlaceholders.h"
 #include "lib/system/VersionFacts.h"
-#include "lib/text/WideText.h"
 #include "main/EngineFileSource.h"
 #include "uninstall/Uninstaller.h"
 #include "wizard/LanguageTable.h"
@@ -18,24 +17,22 @@ namespace {
 // A UTF-16 text of the script with "<product>", "<description>" and "<os>" replaced.
 String WithPlaceholdersReplaced(const String& textW, const Settings& settings) {
   if (textW.IsEmpty()) return textW;
-  return Utf16FromWide(ReplaceTextPlaceholders(WideFromUtf16(textW), ScriptPlaceholders(settings)));
+  return ReplaceTextPlaceholders(textW, ScriptPlaceholders(settings));
 }
 
 // Text n in the current language with its placeholders replaced; the product
 // name and description are read at each lookup, as the script and the command
 // line may still change them.
-std::wstring CurrentLanguageText(int number) {
+String CurrentLanguageText(int number) {
   const Settings& settings = Engine().settings;
-  const String& text = LanguageText(settings.Languages, number, settings.CurrentLanguage);
-  if (text.IsEmpty()) return {};
-  return ReplaceTextPlaceholders(WideFromUtf16(text), ScriptPlaceholders(settings));
+  return WithPlaceholdersReplaced(LanguageText(settings.Languages, number, settings.CurrentLanguage), settings);
 }
 
 // Before the script's table is read, and through a whole uninstallation (which
 // never reads a script), texts come from the uninstaller's message table: it
 // is empty until Uninstall.DAT is read, so the callers' built-in texts stand
 // until then.
-std::wstring UninstallerText(int number) { return WideFromUtf16(UninstallerMessageW(number)); }
+String UninstallerText(int number) { return UninstallerMessageW(number); }
 
 const bool kUninstallerTextsInstalled = [] {
   if (!Engine().languageText) Engine().languageText = UninstallerText;

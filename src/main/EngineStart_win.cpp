@@ -54,8 +54,8 @@ void LoadApplicationIcons(EngineState& state, HINSTANCE instance) {
 // (a folder such as C:\Zürich Ωmega arrives as "?"). The atoms are split in
 // its UTF-8 form, where every switch and quote is the same ASCII byte.
 void ApplyEngineCommandLine(EngineState& state) {
-  const std::wstring_view argumentsW = CommandLineArguments(GetCommandLineW());
-  const String argumentsUtf8 = Utf8FromWide(argumentsW);
+  const String argumentsW = Utf16FromWide(CommandLineArguments(GetCommandLineW()));
+  const String argumentsUtf8 = Utf8FromUtf16(argumentsW);
   const std::string arguments(argumentsUtf8.c_str(), static_cast<size_t>(argumentsUtf8.Length()));
   std::string reason;
   if (!ApplyCommandLine(arguments, state.commandLine, reason)) {
@@ -64,10 +64,8 @@ void ApplyEngineCommandLine(EngineState& state) {
     StartRunLog(argumentsW);
     ExitWithUsage(Cp1252Reason(reason));
   }
-  const CommandLineWideTexts wide = TakeCommandLineTexts(state.commandLine);
+  TakeCommandLineTexts(state.commandLine);
   StartRunLog(argumentsW);
-  state.installFolderWide = wide.installFolder;
-  state.productNameWide = wide.productName;
 }
 
 [[noreturn]] void RunUninstallMode(EngineState& state) {
@@ -100,7 +98,7 @@ void RunEngine(HINSTANCE instance) {
   // and step below is handed it.
   EngineState& state = Engine();
   state.productTitle = "Tolvarine Setup";
-  state.productTitleWide = L"Tolvarine Setup";
+  state.productTitleW = Utf16FromAscii(state.productTitle.c_str());
   SetApplicationTitle(state.productTitle.c_str());
 
   InstallCrashHandler();

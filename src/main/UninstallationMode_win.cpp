@@ -33,17 +33,17 @@ namespace tv {
 namespace {
 
 int EngineMessageBox(const String& textW, const String& captionW, uint32_t type) {
-  return ShowMessageBox(WideFromUtf16(textW), type, WideFromUtf16(captionW));
+  return ShowMessageBox(textW, type, captionW);
 }
 
 void ExitNow(int code) { EngineExit(code); }
 
 bool AskRetryCancel(const String& textW, const String& captionW) {
-  return ShowMessageBox(WideFromUtf16(textW), MB_RETRYCANCEL | MB_ICONWARNING, WideFromUtf16(captionW)) == IDRETRY;
+  return ShowMessageBox(textW, MB_RETRYCANCEL | MB_ICONWARNING, captionW) == IDRETRY;
 }
 
 void ShowWarning(const String& textW, const String& captionW) {
-  ShowMessageBox(WideFromUtf16(textW), MB_OK | MB_ICONWARNING, WideFromUtf16(captionW));
+  ShowMessageBox(textW, MB_OK | MB_ICONWARNING, captionW);
 }
 
 // The closing texts come from the uninstaller's own table.

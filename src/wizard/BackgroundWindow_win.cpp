@@ -444,7 +444,7 @@ String BackgroundTitleW(Background& background) {
   if (background.titleSet) return background.titleW;
   const BackgroundSettings s = CurrentBackgroundSettings(background);
   if (!s.displayTitleW.IsEmpty()) return s.displayTitleW;
-  return EngineTextW(langtext::kTitle);
+  return EngineText(langtext::kTitle);
 }
 
 void RepaintBackground(const Background& background) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/EngineState.h"
+#include "lib/text/String.h"
 #include "payload/LanguageTextNumbers.h"
 #include "payload/Settings.h"
 #include "wizard/PagePictures.h"
@@ -55,6 +56,7 @@ class PageDialog {
 
   HWND Window() const { return window_; }
   void SetItemText(int id, const std::wstring& text) const;
+  void SetItemText(int id, const String& textW) const;
   std::wstring ItemText(int id) const;
   // Applies the page's look again (the language page after a new choice).
   void ApplyLook();

@@ -76,8 +76,7 @@ void FitButtonRow(HWND dialog) {
     if (!button) continue;
     const RECT r = ChildRect(dialog, button);
     windows.push_back(button);
-    row.push_back({r.left, r.top, r.right - r.left, r.bottom - r.top,
-                   ButtonCaptionWidth(button, WindowTextOf(button))});
+    row.push_back({r.left, r.top, r.right - r.left, r.bottom - r.top, ButtonCaptionWidth(button)});
   }
   WidenButtonRowLeftwards(row);
   for (size_t i = 0; i < row.size(); ++i) MoveChild(windows[i], row[i].left, row[i].top, row[i].width, row[i].height);
@@ -90,7 +89,7 @@ void FitBrowseButton(HWND dialog) {
   HWND edit = GetDlgItem(dialog, IDC_FOLDER);
   if (!browse || !edit) return;
   const RECT b = ChildRect(dialog, browse);
-  const int grow = ButtonCaptionWidth(browse, WindowTextOf(browse)) - (b.right - b.left);
+  const int grow = ButtonCaptionWidth(browse) - (b.right - b.left);
   if (grow <= 0) return;
   const RECT e = ChildRect(dialog, edit);
   MoveChild(browse, b.left - grow, b.top, b.right - b.left + grow, b.bottom - b.top);
@@ -194,6 +193,7 @@ int PageDialog::Run(EngineState& engine, const std::wstring& templateName, const
 }
 
 void PageDialog::SetItemText(int id, const std::wstring& text) const { SetDlgItemTextW(window_, id, text.c_str()); }
+void PageDialog::SetItemText(int id, const String& textW) const { SetDlgItemTextW(window_, id, WideChars(textW)); }
 
 std::wstring PageDialog::ItemText(int id) const {
   HWND item = GetDlgItem(window_, id);
@@ -214,12 +214,12 @@ void PageDialog::FocusAtStart(int id) {
 
 void PageDialog::ApplyLook() {
   const Settings& script = engine_->settings;
-  SetWindowTextW(window_, EngineText(look_.captionText).c_str());
+  SetWindowTextW(window_, WideChars(EngineText(look_.captionText)));
   const bool decorated = DecoratedButtons(script);
   auto caption = [&](int id, int textNumber) {
     HWND button = GetDlgItem(window_, id);
     if (!button || textNumber == 0) return;
-    const std::wstring text = EngineText(textNumber);
+    const std::wstring text = WideFromUtf16(EngineText(textNumber));
     SetWindowTextW(button, (decorated ? DecoratedCaption(text) : text).c_str());
   };
   caption(IDC_OK, look_.okText);
@@ -227,7 +227,7 @@ void PageDialog::ApplyLook() {
   caption(IDC_BROWSE, langtext::kBrowse);
   SetItemText(IDC_BANNER_HEADING, EngineText(look_.headingText));
   // The product line of the banner and the side picture look.
-  SetItemText(IDC_BANNER_SUBHEADING, WideFromUtf16(script.WizardText));
+  SetItemText(IDC_BANNER_SUBHEADING, script.WizardText);
   FitToTexts();
 }
 

@@ -10,7 +10,7 @@ void SetCurrentLanguage(Settings& settings, int32_t language, Background& backgr
   if (!IsLanguageOf(settings.Languages, language)) return;
   settings.CurrentLanguage = language;
   if (settings.HasScriptOption(ScriptOption::kKeepBackgroundTitle)) return;
-  SetBackgroundTitle(background, EngineTextW(langtext::kTitle));
+  SetBackgroundTitle(background, EngineText(langtext::kTitle));
   RepaintBackground(background);
 }
 

@@ -65,12 +65,12 @@ class FolderPage final : public PageDialog {
   void ShowSpace() {
     const std::wstring folder = ItemText(IDC_FOLDER);
     const uint64_t required = facts_.requiredSpace ? facts_.requiredSpace(folder) : 0;
-    SetItemText(IDC_SPACE_REQUIRED, SpaceText(EngineText(langtext::kSpaceRequired), required));
+    SetItemText(IDC_SPACE_REQUIRED, SpaceText(WideFromUtf16(EngineText(langtext::kSpaceRequired)), required));
     uint64_t freeBytes = 0, totalBytes = 0;
     const bool known = !folder.empty() && DriveExistsW(folder.c_str()) &&
                        DriveSpaceW(folder.c_str(), freeBytes, totalBytes);
     SetItemText(IDC_SPACE_AVAILABLE,
-                known ? SpaceText(EngineText(langtext::kSpaceAvailable), freeBytes) : std::wstring());
+                known ? SpaceText(WideFromUtf16(EngineText(langtext::kSpaceAvailable)), freeBytes) : std::wstring());
   }
 
   void Browse() {
@@ -109,7 +109,7 @@ FolderDriveFacts DriveFactsOf(const Settings& script, const std::wstring& folder
 }
 
 void ShowError(const std::wstring& text) {
-  ShowMessageBox(text, MB_OK | MB_ICONERROR, EngineText(langtext::kErrorCaption));
+  ShowMessageBox(Utf16FromWide(text), MB_OK | MB_ICONERROR, EngineText(langtext::kErrorCaption));
 }
 
 // A file can be made in the folder and removed again.
@@ -132,27 +132,29 @@ bool FolderPasses(const Settings& script, const FolderPageFacts& facts, const st
     std::vector<std::wstring> values;
     if (refusal.withDriveLetter) values.push_back(DriveText(folder));
     if (refusal.withFolder) values.push_back(folder);
-    ShowError(FillTextValues(EngineText(refusal.textNumber), values));
+    ShowError(FillTextValues(WideFromUtf16(EngineText(refusal.textNumber)), values));
     return false;
   }
   if (!facts.earlierInstallationPresent && facts.requiredSpace) {
     const uint64_t required = facts.requiredSpace(folder);
     uint64_t freeBytes = 0, totalBytes = 0;
     if (DriveSpaceW(folder.c_str(), freeBytes, totalBytes) && freeBytes < required) {
-      const std::wstring question =
-          FillTextValues(EngineText(langtext::kNotEnoughSpace), {SizeText(required), SizeText(freeBytes)});
-      if (!AskYesNo(question, EngineText(langtext::kQuestionCaption))) return false;
+      const std::wstring question = FillTextValues(WideFromUtf16(EngineText(langtext::kNotEnoughSpace)),
+                                                   {SizeText(required), SizeText(freeBytes)});
+      if (!AskYesNo(Utf16FromWide(question), EngineText(langtext::kQuestionCaption))) return false;
     }
   }
   const bool exists = DirectoryExistsW(folder.c_str());
   if (script.HasScriptOption(ScriptOption::kAskBeforeCreatingFolder)) {
     const int text = exists ? langtext::kFolderExists : langtext::kFolderWillBeCreated;
-    if (!AskYesNo(FillTextValues(EngineText(text), {folder}), EngineText(langtext::kFolderHeading))) return false;
+    if (!AskYesNo(Utf16FromWide(FillTextValues(WideFromUtf16(EngineText(text)), {folder})),
+                  EngineText(langtext::kFolderHeading)))
+      return false;
   }
   createdNew = false;
   if (!exists) {
     if (!CreateDirectoryTreeW(folder.c_str(), &created)) {
-      std::wstring message = FillTextValues(EngineText(langtext::kFolderNotCreated), {folder});
+      std::wstring message = FillTextValues(WideFromUtf16(EngineText(langtext::kFolderNotCreated)), {folder});
       message += L"\r\n\r\n";
       message += WideFromUtf16(LastErrorTextW());
       ShowError(message);
@@ -161,7 +163,7 @@ bool FolderPasses(const Settings& script, const FolderPageFacts& facts, const st
     createdNew = true;
   }
   if (!FolderIsWritable(folder)) {
-    ShowError(FillTextValues(EngineText(langtext::kFolderNotWritable), {folder}));
+    ShowError(FillTextValues(WideFromUtf16(EngineText(langtext::kFolderNotWritable)), {folder}));
     return false;
   }
   return true;

@@ -54,9 +54,9 @@ class GreetingPage final : public PageDialog {
 
  protected:
   void OnInit() override {
-    SetItemText(IDC_MESSAGE, GreetingMessage(EngineText(langtext::kGreeting), layout_));
+    SetItemText(IDC_MESSAGE, GreetingMessage(WideFromUtf16(EngineText(langtext::kGreeting)), layout_));
     address_ = WideFromCp1252(script_.LinkAddress);
-    const std::wstring markup = GreetingLinkMarkup(EngineText(langtext::kGreetingLink), address_);
+    const std::wstring markup = GreetingLinkMarkup(WideFromUtf16(EngineText(langtext::kGreetingLink)), address_);
     HWND placeholder = GetDlgItem(Window(), IDC_LINK);
     if (!placeholder) return;
     if (markup.empty()) {
@@ -278,7 +278,9 @@ class MustUninstallPage final : public PageDialog {
   explicit MustUninstallPage(const std::wstring& version) : version_(version) {}
 
  protected:
-  void OnInit() override { SetItemText(IDC_MESSAGE, FillTextValues(EngineText(langtext::kMustUninstall), {version_})); }
+  void OnInit() override {
+    SetItemText(IDC_MESSAGE, FillTextValues(WideFromUtf16(EngineText(langtext::kMustUninstall)), {version_}));
+  }
 
  private:
   std::wstring version_;
@@ -313,7 +315,7 @@ class SummaryPage final : public PageDialog {
         StackedTops(static_cast<int>(boxes.size()), message.bottom, line.top - message.bottom, boxHeight, step);
     for (size_t i = 0; i < boxes.size(); ++i) {
       HWND box = GetDlgItem(Window(), boxes[i].controlId);
-      SetWindowTextW(box, EngineText(boxes[i].textNumber).c_str());
+      SetWindowTextW(box, WideChars(EngineText(boxes[i].textNumber)));
       SetWindowPos(box, nullptr, first.left, tops[i], 0, 0, SWP_NOSIZE | SWP_NOZORDER);
       SendMessageW(box, BM_SETCHECK, BST_CHECKED, 0);
       ShowWindow(box, SW_SHOW);

@@ -101,7 +101,7 @@ void OpenProgressPage(EngineState& engine, int32_t layout) {
                                     engine.backgroundWindow, &ProgressProcedure, reinterpret_cast<LPARAM>(&state));
   // Without the page the installation goes on; the status is only kept.
   if (!state.window) return;
-  const String caption = EngineTextW(langtext::kPageCaption);
+  const String caption = EngineText(langtext::kPageCaption);
   SetWindowTextW(state.window, WideChars(caption));
   SetDlgItemTextW(state.window, IDC_BANNER_HEADING, WideChars(caption));
   SetDlgItemTextW(state.window, IDC_BANNER_SUBHEADING, WideChars(script.WizardText));

@@ -18,16 +18,14 @@ TEST(CommandLineTexts, EveryValueTakesItsEngineForm) {
   CommandLineValues values;
   std::string reason;
   ASSERT_TRUE(ApplyCommandLine(kLine, values, reason)) << reason;
-  const CommandLineWideTexts wide = TakeCommandLineTexts(values);
+  TakeCommandLineTexts(values);
   EXPECT_TRUE(values.automaticMode);
   // Folders and programs: the 8-bit path form, which loses no letter.
-  EXPECT_EQ(wide.installFolder, L"C:\\Z\u00FCrich \u03A9mega");
   EXPECT_EQ(values.installFolder, "|C:\\Z\xC3\xBCrich \xCE\xA9mega");
   EXPECT_EQ(values.logPath, "|C:\\\xD0\x96\\run.log");
   EXPECT_EQ(values.runAfterProgram, "|\"C:\\\xCE\xA9\\app.exe\" -x");
   // Script texts: code page 1252, '?' for what it cannot hold (a Cyrillic
   // letter: Windows writes some Greek ones as their Latin look-alikes).
-  EXPECT_EQ(wide.productName, L"Caf\u00E9 \u0416");
   EXPECT_EQ(values.productName, "Caf\xE9 ?");
   EXPECT_EQ(values.batchAdditions[1], "echo \xE9\r\necho ?");
   EXPECT_EQ(values.uninstallProductName, "Caf\xE9");
@@ -37,14 +35,12 @@ TEST(CommandLineTexts, ValuesTheAnsiCodePageHoldsStayInIt) {
   CommandLineValues values;
   std::string reason;
   ASSERT_TRUE(ApplyCommandLine("/d:C:\\a;b /log:C:\\t.log /r:\"C:\\Z\xC3\xBCrich\\a.exe\"", values, reason));
-  const CommandLineWideTexts wide = TakeCommandLineTexts(values);
+  TakeCommandLineTexts(values);
   EXPECT_EQ(values.installFolder, "C:\\a;b");
   // A path the ANSI code page holds (1252 here) stays in it.
   EXPECT_EQ(values.runAfterProgram, "C:\\Z\xFCrich\\a.exe");
-  EXPECT_EQ(wide.installFolder, L"C:\\a;b");
   EXPECT_EQ(values.logPath, "C:\\t.log");
   EXPECT_TRUE(values.productName.empty());
-  EXPECT_TRUE(wide.productName.empty());
 }
 
 TEST(CommandLineTexts, ReasonInCodePage1252) {

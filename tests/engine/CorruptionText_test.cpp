@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "lib/text/WideText.h"
+
 namespace tv {
 namespace {
 
@@ -16,7 +18,7 @@ struct TextCase {
 class CorruptionTextTest : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(CorruptionTextTest, FillsCodeOnly) {
-  EXPECT_EQ(FormatCorruptionText(GetParam().text, GetParam().code), GetParam().expected);
+  EXPECT_EQ(WideFromUtf16(FormatCorruptionText(Utf16FromWide(GetParam().text), GetParam().code)), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

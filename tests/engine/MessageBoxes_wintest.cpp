@@ -43,7 +43,8 @@ class OpenBox {
   OpenBox(UINT type, MessageBoxLook look) : look_(std::move(look)) {
     thread_ = std::thread([this, type] {
       threadId_ = GetCurrentThreadId();
-      answer_ = ShowMessageBoxWithLook(nullptr, L"Question text", L"Hook Caption", type, look_);
+      answer_ =
+          ShowMessageBoxWithLook(nullptr, String::Wide(L"Question text"), String::Wide(L"Hook Caption"), type, look_);
     });
     for (int i = 0; i < 400 && !window_.box; ++i) {
       Sleep(25);
@@ -77,10 +78,10 @@ class OpenBox {
 
 MessageBoxLook LongCaptions() {
   MessageBoxLook look;
-  look.captions.yes = L"Yes, replace every file now";
-  look.captions.no = L"No, keep the files I have";
-  look.captions.cancel = L"Cancel the whole installation";
-  look.captions.retry = L"Try once more";
+  look.captions.yes = String::Wide(L"Yes, replace every file now");
+  look.captions.no = String::Wide(L"No, keep the files I have");
+  look.captions.cancel = String::Wide(L"Cancel the whole installation");
+  look.captions.retry = String::Wide(L"Try once more");
   return look;
 }
 
@@ -168,7 +169,7 @@ TEST(MessageBoxHook, LaterBoxOfTheThreadIsNotChanged) {
   std::thread worker([&] {
     boxThread = GetCurrentThreadId();
     MessageBoxLook look = LongCaptions();
-    ShowMessageBoxWithLook(nullptr, L"first", L"First", MB_YESNO, look);
+    ShowMessageBoxWithLook(nullptr, String::Wide(L"first"), String::Wide(L"First"), MB_YESNO, look);
     MessageBoxW(nullptr, L"second", L"Second", MB_YESNO);
   });
   const wchar_t* captions[] = {L"First", L"Second"};
@@ -189,16 +190,16 @@ TEST(MessageBoxHook, LaterBoxOfTheThreadIsNotChanged) {
   EXPECT_NE(plainYes, L"Yes, replace every file now");
 }
 
-std::wstring GermanButtons(int number) {
+String GermanButtons(int number) {
   switch (number) {
     case langtext::kYes:
-      return L"Ja, bitte";
+      return String::Wide(L"Ja, bitte");
     case langtext::kNo:
-      return L"Nein, danke";
+      return String::Wide(L"Nein, danke");
     case langtext::kCancel:
-      return L"Abbrechen";
+      return String::Wide(L"Abbrechen");
     case langtext::kRetry:
-      return L"Wiederholen";
+      return String::Wide(L"Wiederholen");
     default:
       return {};
   }
@@ -208,14 +209,14 @@ std::wstring GermanButtons(int number) {
 struct LanguageGuard {
   LanguageGuard(const LanguageGuard&) = delete;
   LanguageGuard& operator=(const LanguageGuard&) = delete;
-  explicit LanguageGuard(std::wstring (*texts)(int)) { Engine().languageText = texts; }
+  explicit LanguageGuard(String (*texts)(int)) { Engine().languageText = texts; }
   ~LanguageGuard() { Engine().languageText = nullptr; }
 };
 
 TEST(MessageBoxHook, EngineQuestionUsesLanguageTextsAndProductTitle) {
   LanguageGuard guard(GermanButtons);
   std::atomic<int> answer{-1};
-  std::thread box([&] { answer = AskYesNo(L"Weiter?") ? 1 : 0; });
+  std::thread box([&] { answer = AskYesNo(String::Wide(L"Weiter?")) ? 1 : 0; });
   tvtest::RunOptions options;
   options.press = "Yes";
   options.timeoutSeconds = 20;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "lib/text/WideText.h"
+
 namespace tv {
 namespace {
 
@@ -16,8 +18,9 @@ struct PlaceholderCase {
 class TextPlaceholdersTest : public ::testing::TestWithParam<PlaceholderCase> {};
 
 TEST_P(TextPlaceholdersTest, Replaces) {
-  TextPlaceholders values{L"Acme <os> Tools", GetParam().description, L"Windows 10 Pro x64"};
-  EXPECT_EQ(ReplaceTextPlaceholders(GetParam().text, values), GetParam().expected);
+  TextPlaceholders values{Utf16FromWide(L"Acme <os> Tools"), Utf16FromWide(GetParam().description),
+                          Utf16FromWide(L"Windows 10 Pro x64")};
+  EXPECT_EQ(WideFromUtf16(ReplaceTextPlaceholders(Utf16FromWide(GetParam().text), values)), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

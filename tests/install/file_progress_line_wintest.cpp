@@ -31,7 +31,7 @@ class FileProgressLine : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = Engine().settings;
-    Engine().languageText = &NumberedText;
+    Engine().languageText = [](int number) { return Utf16FromWide(NumberedText(number)); };
     InstallationLog().Open();
     FailureSummary().Clear();
     gLines.clear();

@@ -10,6 +10,7 @@
 #include "install/SequenceFolders.h"
 #include "install/SequenceText.h"
 #include "install/Status.h"
+#include "lib/text/WideText.h"
 #include "payload/VersionText.h"
 #include "payload/PayloadFormat.h"
 
@@ -166,21 +167,27 @@ TEST(MinimumWindowsTest, TextNamesVersionBuildAndServicePack) {
 }
 
 TEST(SequenceTextTest, PutsTheValueInWithoutFormatting) {
-  EXPECT_EQ(WithValue(L"needs %s or later.", L"6.1"), L"needs 6.1 or later.");
-  EXPECT_EQ(WithValue(L"100%% sure: %s", L"x"), L"100%% sure: x");
-  EXPECT_EQ(WithValue(L"%n %x and %d", L"7"), L"%n %x and 7");
-  EXPECT_EQ(WithValue(L"no value", L"7"), L"no value");
-  EXPECT_EQ(WithValue(L"ends in %", L"7"), L"ends in %");
+  const auto with = [](const wchar_t* text, const wchar_t* value) {
+    return WideFromUtf16(WithValue(Utf16FromWide(text), Utf16FromWide(value)));
+  };
+  EXPECT_EQ(with(L"needs %s or later.", L"6.1"), L"needs 6.1 or later.");
+  EXPECT_EQ(with(L"100%% sure: %s", L"x"), L"100%% sure: x");
+  EXPECT_EQ(with(L"%n %x and %d", L"7"), L"%n %x and 7");
+  EXPECT_EQ(with(L"no value", L"7"), L"no value");
+  EXPECT_EQ(with(L"ends in %", L"7"), L"ends in %");
 }
 
 TEST(SequenceTextTest, StartMenuFolderDefaultsToTheProductWithPlaceholdersReplaced) {
   TextPlaceholders values;
-  values.product = L"Widget";
-  values.os = L"Windows 7";
-  EXPECT_EQ(NewStartMenuFolder(L"<product>\\Tools for <os>", values), L"Widget\\Tools for Windows 7");
-  EXPECT_EQ(NewStartMenuFolder(L"<description>", values), L"Widget");
-  EXPECT_EQ(NewStartMenuFolder(L"", values), L"Widget");
-  EXPECT_EQ(NewStartMenuFolder(L"Fixed", values), L"Fixed");
+  values.product = Utf16FromWide(L"Widget");
+  values.os = Utf16FromWide(L"Windows 7");
+  const auto folder = [&values](const wchar_t* script) {
+    return WideFromUtf16(NewStartMenuFolder(Utf16FromWide(script), values));
+  };
+  EXPECT_EQ(folder(L"<product>\\Tools for <os>"), L"Widget\\Tools for Windows 7");
+  EXPECT_EQ(folder(L"<description>"), L"Widget");
+  EXPECT_EQ(folder(L""), L"Widget");
+  EXPECT_EQ(folder(L"Fixed"), L"Fixed");
 }
 
 TEST(StatusTimeTest, WaitsOnlyForWhatIsLeftAcrossATickWrap) {

@@ -5,6 +5,8 @@
 // lines, the failure summary and the removal records; the root shortcut and
 // the pin with the shell's verb replaced by a stand-in.
 #include <gtest/gtest.h>
+
+#include "lib/text/WideText.h"
 #include <windows.h>
 
 #include <objbase.h>
@@ -129,7 +131,7 @@ class ShortcutsTest : public ::testing::Test {
     ASSERT_EQ(Std(DesktopFolderW(false)), desktop.Path());
     Engine().settings = Settings();
     Engine().settings.ProductName = "Demo";
-    Engine().languageText = &Texts;
+    Engine().languageText = [](int n) { return Utf16FromWide(Texts(n)); };
     FailureSummary().Clear();
     InstallationLog().Close();
     InstallationLog().Open();
@@ -424,10 +426,10 @@ TEST_F(ShortcutsTest, UninstallerAndLogShortcuts) {
   s.UninstallerFileName = "Uninstall.exe";
   s.UninstallKeyName = "Demo Key";
   s.UninstallerIcon = String("ICO", 3);
-  Engine().languageText = [](int n) -> std::wstring {
-    if (n == 33) return L"Uninstall " + Tag();
-    if (n == 86) return Tag() + L" log";
-    return Texts(n);
+  Engine().languageText = [](int n) {
+    if (n == 33) return Utf16FromWide(L"Uninstall " + Tag());
+    if (n == 86) return Utf16FromWide(Tag() + L" log");
+    return Utf16FromWide(Texts(n));
   };
   CreateShortcuts(Engine().settings, state, display);
   const std::wstring uninstaller = folder / L"Un\\Uninstall.exe";
@@ -451,7 +453,7 @@ TEST_F(ShortcutsTest, UninstallerOnTheDesktopIsNamedByTheProductWithoutAKeyName)
   s.SetScriptOption(ScriptOption::kUninstallSupport, true);
   s.SetScriptOption(ScriptOption::kUninstallerDesktopShortcut, true);
   s.UninstallerFileName = "Uninstall.exe";
-  Engine().languageText = [](int n) -> std::wstring { return n == 33 ? L"Uninstall " + Tag() : Texts(n); };
+  Engine().languageText = [](int n) { return Utf16FromWide(n == 33 ? L"Uninstall " + Tag() : Texts(n)); };
   CreateShortcuts(Engine().settings, state, display);
   const std::wstring path = desktop.Path() + L"\\Uninstall " + Tag() + L".LNK";
   const ShellLinkFacts facts = Read(path);

@@ -131,10 +131,9 @@ class SetupTampering : public ::testing::Test {
     const String& text13 = LanguageText(settings_.Languages, 13, settings_.CurrentLanguage);
     if (text13.IsEmpty()) return BuiltInReport(code);
     TextPlaceholders values;
-    values.product = L"Tamper";
-    const std::wstring text =
-        ReplaceTextPlaceholders(std::wstring_view(text13.w_str(), static_cast<size_t>(text13.Chars())), values);
-    return Utf8(FormatCorruptionText(text, code));
+    values.product = String::Wide(L"Tamper");
+    const String text = FormatCorruptionText(ReplaceTextPlaceholders(text13, values), code);
+    return Utf8(std::wstring(text.w_str(), static_cast<size_t>(text.Chars())));
   }
   std::string LanguageCaption() const {
     const String& text21 = LanguageText(settings_.Languages, 21, settings_.CurrentLanguage);

@@ -332,8 +332,7 @@ TEST_F(BackgroundWindowTest, LanguageChoiceSetsTheTitleUnlessTheScriptKeepsIt) {
   script.CurrentLanguage = 0;
   auto* previousText = Engine().languageText;
   Engine().languageText = [](int n) {
-    const String& t = LanguageText(Engine().settings.Languages, n, Engine().settings.CurrentLanguage);
-    return std::wstring(reinterpret_cast<const wchar_t*>(t.w_str()), static_cast<size_t>(t.Chars()));
+    return LanguageText(Engine().settings.Languages, n, Engine().settings.CurrentLanguage);
   };
   ASSERT_TRUE(Create(Plain(0)));
   // Without a title of its own the background shows text 0.

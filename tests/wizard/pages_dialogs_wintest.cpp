@@ -6,6 +6,8 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include "lib/text/WideText.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <functional>
@@ -76,7 +78,7 @@ class PageTest : public testing::Test {
     if (!module_) GTEST_SKIP() << "engine.exe is not built";
     SetPageTemplateModule(module_);
     saved_ = Engine().settings;
-    Engine().languageText = &NumberedText;
+    Engine().languageText = [](int number) { return Utf16FromWide(NumberedText(number)); };
     Engine().backgroundWindow = nullptr;
     mainThread_ = GetCurrentThreadId();
   }
@@ -343,7 +345,7 @@ RECT RectIn(HWND page, int id) {
 // Every caption fits its button and the label its text; nothing overlaps and
 // nothing leaves the page.
 TEST_F(PageTest, LongCaptionsWidenTheirButtonsAndTheLabelItsText) {
-  Engine().languageText = &LongText;
+  Engine().languageText = [](int number) { return Utf16FromWide(LongText(number)); };
   auto checkButtons = [](HWND page, std::initializer_list<int> ids) {
     RECT client{};
     GetClientRect(page, &client);
@@ -521,8 +523,8 @@ TEST_F(PageTest, SummaryBoxesLeftUnticked) {
 }
 
 TEST_F(PageTest, MustUninstallPageNamesTheEarlierVersion) {
-  Engine().languageText = [](int number) -> std::wstring {
-    return number == 104 ? L"Version %s must go first." : NumberedText(number);
+  Engine().languageText = [](int number) {
+    return Utf16FromWide(number == 104 ? L"Version %s must go first." : NumberedText(number));
   };
   User([&] {
     HWND page = WaitFor(L"T65");
@@ -545,7 +547,7 @@ TEST_F(PageTest, LanguagePageListsTheLanguagesAndAChoiceTakesEffectAtOnce) {
   settings.Languages.Names.AppendW(TV_W("Deutsch"));
   settings.Languages.Names.AppendW(TV_W("English"));
   settings.CurrentLanguage = 1;
-  Engine().languageText = &LanguageNumberedText;
+  Engine().languageText = [](int number) { return Utf16FromWide(LanguageNumberedText(number)); };
   Background background;
   User([&] {
     HWND page = WaitFor(L"L1T94");

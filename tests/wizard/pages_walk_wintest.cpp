@@ -353,7 +353,7 @@ class PageWalk : public testing::Test {
     if (!module_) GTEST_SKIP() << "engine.exe is not built";
     SetPageTemplateModule(module_);
     saved_ = Engine().settings;
-    Engine().languageText = &BuiltInText;
+    Engine().languageText = [](int number) { return Utf16FromWide(BuiltInText(number)); };
     Engine().backgroundWindow = nullptr;
     Engine().settings.WizardText = String();
     mainThread_ = GetCurrentThreadId();
