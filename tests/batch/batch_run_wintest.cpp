@@ -14,6 +14,7 @@
 #include "batch/PathVariablesState.h"
 #include "batch/PathVariablesSystem.h"
 #include "batch/RunBatch.h"
+#include "lib/file/Handles.h"
 #include "lib/file/PathEncoding.h"
 #include "lib/system/ErrorBox.h"
 #include "lib/text/CodePage.h"
@@ -48,14 +49,13 @@ bool ExistsW(const std::string& utf8) {
 }
 
 std::string ReadUtf8Path(const std::string& utf8) {
-  HANDLE file = CreateFileW(reinterpret_cast<const wchar_t*>(Wide(utf8).w_str()), GENERIC_READ, FILE_SHARE_READ,
-                            nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return std::string();
+  FileHandle file(CreateFileW(reinterpret_cast<const wchar_t*>(Wide(utf8).w_str()), GENERIC_READ, FILE_SHARE_READ,
+                              nullptr, OPEN_EXISTING, 0, nullptr));
+  if (!file) return std::string();
   std::string text;
   char buffer[4096];
   DWORD n = 0;
-  while (ReadFile(file, buffer, sizeof(buffer), &n, nullptr) && n > 0) text.append(buffer, n);
-  CloseHandle(file);
+  while (ReadFile(file.Get(), buffer, sizeof(buffer), &n, nullptr) && n > 0) text.append(buffer, n);
   return text;
 }
 
@@ -304,10 +304,10 @@ TEST_F(RunBatchTest, UnwritableBatchFileIsShownAndLogged) {
 
 TEST_F(RunBatchTest, InterpreterThatCannotStartIsLoggedAndFails) {
   std::string notAProgram = folder_ + "\\not-a-program.exe";
-  HANDLE file = CreateFileA(notAProgram.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  FileHandle file(CreateFileA(notAProgram.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
   DWORD written = 0;
-  WriteFile(file, "text", 4, &written, nullptr);
-  CloseHandle(file);
+  WriteFile(file.Get(), "text", 4, &written, nullptr);
+  file.Reset();
   SetEnvironmentVariableA("COMSPEC", notAProgram.c_str());
   EXPECT_FALSE(RunBatch(Named("echo x"), Place()));
   EXPECT_NE(LogText().find("Unable to launch batch file \"" + folder_ + "\\SETUPBAT.BAT\".\r\n\r\n"), std::string::npos)

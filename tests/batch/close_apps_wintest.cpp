@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "batch/CloseApplications.h"
+#include "lib/system/Owned.h"
 #include "payload/LanguageTextNumbers.h"
 #include "support/WineProcess.h"
 #include "system/Support.h"
@@ -33,13 +34,16 @@ class Recorder {
     std::wstring line = L"\"" + std::wstring(Win(Wide(tvtest::ToolPath("recorder")))) + L"\" --window";
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info_)) return;
-    CloseHandle(info_.hThread);
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) return;
+    const OwnedProcess thread(info.hThread);
+    process_.Reset(info.hProcess);
+    id_ = info.dwProcessId;
     for (int i = 0; i < 1200 && !window_; ++i) {
       HWND found = FindWindowW(L"RecorderWindow", L"Recorder Window");
       DWORD pid = 0;
       if (found) GetWindowThreadProcessId(found, &pid);
-      if (found && pid == info_.dwProcessId) {
+      if (found && pid == id_) {
         window_ = found;
       } else {
         Sleep(50);
@@ -47,29 +51,29 @@ class Recorder {
     }
   }
   ~Recorder() {
-    if (info_.hProcess) {
-      if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(info_.hProcess, 9);
-      WaitForSingleObject(info_.hProcess, kGenerousMs);
-      CloseHandle(info_.hProcess);
+    if (process_) {
+      if (WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT) TerminateProcess(process_.Get(), 9);
+      WaitForSingleObject(process_.Get(), kGenerousMs);
     }
     DeleteFileA(log_.c_str());
     SetEnvironmentVariableA("TV_RECORDER_OUT", nullptr);
     SetEnvironmentVariableA("TV_RECORDER_EXIT", nullptr);
   }
   HWND Window() const { return window_; }
-  bool Running() const { return WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT; }
+  bool Running() const { return WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT; }
   // Waits for the end; the exit code, or -1 when it did not end.
   long Ended() const {
-    if (WaitForSingleObject(info_.hProcess, kGenerousMs) != WAIT_OBJECT_0) return -1;
+    if (WaitForSingleObject(process_.Get(), kGenerousMs) != WAIT_OBJECT_0) return -1;
     DWORD code = 0;
-    GetExitCodeProcess(info_.hProcess, &code);
+    GetExitCodeProcess(process_.Get(), &code);
     return long(code);
   }
 
  private:
   static const wchar_t* Win(const String& s) { return reinterpret_cast<const wchar_t*>(s.w_str()); }
   std::string log_;
-  PROCESS_INFORMATION info_{};
+  OwnedProcess process_;
+  DWORD id_ = 0;
   HWND window_ = nullptr;
 };
 

@@ -6,6 +6,7 @@
 
 #include "PeAppend.h"
 #include "builder_support.h"
+#include "lib/system/Owned.h"
 #include "payload/PeSections.h"
 
 namespace tv {
@@ -20,11 +21,10 @@ DWORD RunAndWait(const std::filesystem::path& exe) {
                       &process)) {
     return 0xFFFFFFFFu;
   }
-  WaitForSingleObject(process.hProcess, 60000);
+  const OwnedProcess handle(process.hProcess), thread(process.hThread);
+  WaitForSingleObject(handle.Get(), 60000);
   DWORD code = 0xFFFFFFFEu;
-  GetExitCodeProcess(process.hProcess, &code);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  GetExitCodeProcess(handle.Get(), &code);
   return code;
 }
 

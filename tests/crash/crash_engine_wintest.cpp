@@ -4,11 +4,14 @@
 
 #include <windows.h>
 
+#include "lib/system/Owned.h"
+
 namespace {
 
 TEST(EngineCrashDialogTest, ExceptionDlgIsInTheEngine) {
-  HMODULE engine = LoadLibraryExW(L"" TV_ENGINE_EXE, nullptr, LOAD_LIBRARY_AS_DATAFILE);
-  ASSERT_NE(engine, nullptr);
+  const tv::OwnedModule module(LoadLibraryExW(L"" TV_ENGINE_EXE, nullptr, LOAD_LIBRARY_AS_DATAFILE));
+  ASSERT_TRUE(module);
+  const HMODULE engine = module.Get();
   HRSRC dialog = FindResourceW(engine, L"ExceptionDlg", reinterpret_cast<LPCWSTR>(RT_DIALOG));
   ASSERT_NE(dialog, nullptr);
   // A DIALOGEX template: version 1, signature 0xFFFF, then help id, styles,
@@ -20,7 +23,6 @@ TEST(EngineCrashDialogTest, ExceptionDlgIsInTheEngine) {
   EXPECT_EQ(words[8], 10);    // controls
   EXPECT_EQ(words[11], 279);  // width
   EXPECT_EQ(words[12], 242);  // height
-  FreeLibrary(engine);
 }
 
 }  // namespace

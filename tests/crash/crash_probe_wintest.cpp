@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include "lib/registry/OwnedKey.h"
+#include "lib/system/Owned.h"
 #include "net/LocalHttpServer_win.h"
 #include "support/WineProcess.h"
 
@@ -25,12 +27,11 @@ class CrashProbeTest : public ::testing::Test {
     // A fault the handler passes on reaches Wine's own crash handling, which
     // by default waits on a dialog of its debugger; without the dialog it
     // prints a backtrace and ends the process, as the system would.
-    HKEY key;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\WineDbg", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+    tv::OwnedKey key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\WineDbg", 0, nullptr, 0, KEY_SET_VALUE, nullptr, key.Put(),
                         nullptr) == ERROR_SUCCESS) {
       DWORD off = 0;
-      RegSetValueExA(key, "ShowCrashDialog", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof(off));
-      RegCloseKey(key);
+      RegSetValueExA(key.Get(), "ShowCrashDialog", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof(off));
     }
   }
   void SetUp() override {
@@ -213,6 +214,7 @@ TEST_F(CrashProbeTest, CopyReportPutsTheShownReportOnTheClipboardAndNoSenderDisa
   std::string command = tvtest::Quote(TV_CRASH_PROBE) + " write " + tvtest::Quote(folder) + " - -";
   ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                              &process));
+  const tv::OwnedProcess handle(process.hProcess), thread(process.hThread);
   FindDialog search{process.dwProcessId, nullptr};
   for (int i = 0; i < 600 && !search.found; ++i) {
     Sleep(100);
@@ -232,9 +234,7 @@ TEST_F(CrashProbeTest, CopyReportPutsTheShownReportOnTheClipboardAndNoSenderDisa
   // Copying leaves the dialog open; Exit closes it.
   EXPECT_TRUE(IsWindow(dialog));
   PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(2701, BN_CLICKED), 0);
-  EXPECT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  EXPECT_EQ(WaitForSingleObject(handle.Get(), 60000), WAIT_OBJECT_0);
 }
 
 TEST_F(CrashProbeTest, AnEscapedCppExceptionIsNotReported) {

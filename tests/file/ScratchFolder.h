@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "lib/file/Handles.h"
+
 namespace tvtest {
 
 inline void RemoveAll(const std::wstring& dir) {
@@ -47,11 +49,11 @@ class ScratchFolder {
   std::wstring Write(const std::wstring& name, const std::string& bytes) const {
     std::wstring full = *this / name;
     CreateDirectoryW(full.substr(0, full.rfind(L'\\')).c_str(), nullptr);
-    HANDLE h = CreateFileW(full.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    tv::FileHandle h(CreateFileW(full.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                 nullptr));
     DWORD written = 0;
-    if (h != INVALID_HANDLE_VALUE) {
-      WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-      CloseHandle(h);
+    if (h) {
+      WriteFile(h.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     }
     return full;
   }
@@ -64,13 +66,12 @@ inline bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_
 
 inline std::string ReadAll(const std::wstring& path) {
   std::string out;
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return out;
+  tv::FileHandle h(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h) return out;
   char buffer[4096];
   DWORD got = 0;
-  while (ReadFile(h, buffer, sizeof buffer, &got, nullptr) && got > 0) out.append(buffer, got);
-  CloseHandle(h);
+  while (ReadFile(h.Get(), buffer, sizeof buffer, &got, nullptr) && got > 0) out.append(buffer, got);
   return out;
 }
 

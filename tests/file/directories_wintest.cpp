@@ -14,6 +14,7 @@
 #include "lib/file/Drives.h"
 #include "lib/file/FileListing.h"
 #include "lib/file/FileSpec.h"
+#include "lib/file/Handles.h"
 #include "lib/file/PathEncoding.h"
 
 namespace tv {
@@ -134,9 +135,8 @@ class Listing : public ::testing::Test {
     SYSTEMTIME st{2020, 5, 0, static_cast<WORD>(day), 12, 0, 0, 0};
     FILETIME ft;
     SystemTimeToFileTime(&st, &ft);
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    SetFileTime(h, nullptr, nullptr, &ft);
-    CloseHandle(h);
+    FileHandle h(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    SetFileTime(h.Get(), nullptr, nullptr, &ft);
   }
   std::vector<std::string> Strip(const Array& paths) const {
     std::vector<std::string> out;

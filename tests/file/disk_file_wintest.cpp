@@ -11,8 +11,10 @@
 #include "file/ScratchFolder.h"
 #include "lib/file/DiskFile.h"
 #include "lib/file/FileTime.h"
+#include "lib/file/Handles.h"
 #include "lib/file/PathEncoding.h"
 #include "lib/file/TempNames.h"
+#include "lib/system/Owned.h"
 #include "lib/text/Fatal.h"
 #include "support/Paths.h"
 
@@ -77,8 +79,8 @@ TEST(DiskFileOpen, EightBitPathsAndUtf8Marker) {
 TEST(DiskFileOpen, LockedFileRetriesFiveTimesUnlessAskedNotTo) {
   ScratchFolder dir(L"lock");
   std::wstring path = dir.Write(L"held.txt", "x");
-  HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  FileHandle held(CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(held);
   DiskFile file;
   EXPECT_EQ(file.OpenW(path.c_str(), open::kExistingOnly | open::kReadOnly), 5);
   EXPECT_EQ(file.OpenAttempts(), 6) << "one attempt and five retries, 100 ms apart";
@@ -90,7 +92,7 @@ TEST(DiskFileOpen, LockedFileRetriesFiveTimesUnlessAskedNotTo) {
   EXPECT_EQ(file.OpenAttempts(), 2);
   EXPECT_EQ(file.OpenW((dir / L"none").c_str(), open::kExistingOnly | open::kRetryOnce), 3);
   EXPECT_EQ(file.OpenAttempts(), 2);
-  CloseHandle(held);
+  held.Reset();
   EXPECT_EQ(file.OpenW(path.c_str(), open::kExistingOnly | open::kReadOnly), 0);
   EXPECT_EQ(file.OpenAttempts(), 1);
 }
@@ -105,6 +107,7 @@ TEST(DiskFileOpen, FileHeldByAnotherProcess) {
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
   ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+  const OwnedProcess process(pi.hProcess), thread(pi.hThread);
   for (int i = 0; i < 300 && !tvtest::Exists(ready); ++i) Sleep(50);
   ASSERT_TRUE(tvtest::Exists(ready)) << "the holder did not start";
 
@@ -114,11 +117,9 @@ TEST(DiskFileOpen, FileHeldByAnotherProcess) {
   EXPECT_EQ(file.OpenW(path.c_str(), open::kExistingOnly | open::kNoLockRetry), 5);
   EXPECT_EQ(file.OpenAttempts(), 1);
 
-  HANDLE release = CreateFileW((path + L".release").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  CloseHandle(release);
-  WaitForSingleObject(pi.hProcess, 10000);
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
+  FileHandle release(CreateFileW((path + L".release").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  release.Reset();
+  WaitForSingleObject(process.Get(), 10000);
   EXPECT_EQ(file.OpenW(path.c_str(), open::kExistingOnly), 0);
 }
 

@@ -9,10 +9,12 @@
 
 #include "file/ScratchFolder.h"
 #include "lib/file/CopyMoveDelete.h"
+#include "lib/file/Handles.h"
 #include "lib/file/PathEncoding.h"
 #include "lib/file/ScheduleAtRestart.h"
 #include "lib/file/TempNames.h"
 #include "lib/file/WholeFile.h"
+#include "lib/registry/OwnedKey.h"
 
 namespace tv {
 namespace {
@@ -46,9 +48,9 @@ TEST(WholeFile, ExistsSameContentSameFile) {
   EXPECT_FALSE(FileExistsW((dir / L"none.txt").c_str()));
   EXPECT_FALSE(FileExistsW(dir.Path().c_str())) << "a folder is not a file";
   EXPECT_FALSE(FileExists(""));
-  HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  FileHandle held(CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
   EXPECT_TRUE(FileExistsW(path.c_str())) << "a locked file exists";
-  CloseHandle(held);
+  held.Reset();
 
   EXPECT_TRUE(SameContentW(path.c_str(), "content", 7));
   EXPECT_FALSE(SameContentW(path.c_str(), "contenT", 7));
@@ -91,13 +93,13 @@ TEST(WholeFile, AppendTextWithHeaderLimitAndLineBreak) {
 TEST(WholeFile, AppendTextWaitsForALockedFile) {
   ScratchFolder dir(L"appendlock");
   std::wstring path = dir.Write(L"log.txt", "a");
-  HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  FileHandle held(CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
   AppendTextOptions atOnce;
   atOnce.failAtOnce = true;
   EXPECT_FALSE(AppendTextW(path.c_str(), "b", 1, atOnce));
-  std::thread releaser([held] {
+  std::thread releaser([&held] {
     Sleep(100);
-    CloseHandle(held);
+    held.Reset();
   });
   EXPECT_TRUE(AppendTextW(path.c_str(), "b", 1)) << "retried every 10 ms until the lock went away";
   releaser.join();
@@ -187,19 +189,19 @@ TEST(MoveFiles, OptionBits) {
 
 // The system's list of restart-time operations, as one text of its entries.
 std::wstring PendingRenames() {
-  HKEY key;
+  OwnedKey key;
   std::wstring all;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0, KEY_READ, &key))
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0, KEY_READ, key.Put()))
     return all;
   DWORD type = 0, bytes = 0;
-  if (RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, &type, nullptr, &bytes) == 0 && bytes) {
+  if (RegQueryValueExW(key.Get(), L"PendingFileRenameOperations", nullptr, &type, nullptr, &bytes) == 0 && bytes) {
     std::wstring data(bytes / 2, L'\0');
-    RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &bytes);
+    RegQueryValueExW(key.Get(), L"PendingFileRenameOperations", nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
+                     &bytes);
     for (wchar_t& c : data)
       if (c == 0) c = L'|';
     all = data;
   }
-  RegCloseKey(key);
   return all;
 }
 
@@ -239,10 +241,9 @@ TEST(RestartOperations, WininitRenameSection) {
     EXPECT_EQ(after, expected);
   }
   if (existed) {
-    HANDLE h = CreateFileW(ini.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    FileHandle h(CreateFileW(ini.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
     DWORD written;
-    WriteFile(h, before.data(), static_cast<DWORD>(before.size()), &written, nullptr);
-    CloseHandle(h);
+    WriteFile(h.Get(), before.data(), static_cast<DWORD>(before.size()), &written, nullptr);
   } else {
     DeleteFileW(ini.c_str());
   }
@@ -270,11 +271,11 @@ TEST(DeleteFiles, OptionBits) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 
   std::wstring locked = dir.Write(L"locked.txt", "x");
-  HANDLE held = CreateFileW(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  FileHandle held(CreateFileW(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
   EXPECT_FALSE(DeleteFileWithOptionsW(locked.c_str(), 0));
   EXPECT_TRUE(DeleteFileWithOptionsW(locked.c_str(), deleteopt::kRestartOnFailure));
   EXPECT_NE(PendingRenames().find(locked + L"||"), std::wstring::npos);
-  CloseHandle(held);
+  held.Reset();
 
   std::wstring recycled = dir.Write(L"recycled.txt", "x");
   EXPECT_TRUE(DeleteFileWithOptionsW(recycled.c_str(), deleteopt::kRecycle));

@@ -7,6 +7,7 @@
 #include "file/ScratchFolder.h"
 #include "lib/file/DiskFile.h"
 #include "lib/file/FileListing.h"
+#include "lib/file/Handles.h"
 #include "lib/file/PathEncoding.h"
 
 namespace tv {
@@ -50,12 +51,11 @@ class MessageFlow : public ::testing::Test {
 
 TEST_F(MessageFlow, LockedFileRetriesPump) {
   std::wstring path = dir.Write(L"held.txt", "x");
-  HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  FileHandle held(CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
   Post(1);
   DiskFile file;
   EXPECT_EQ(file.OpenW(path.c_str(), open::kExistingOnly), 5);
   EXPECT_EQ(g_received, 1) << "the message was handled while the open waited";
-  CloseHandle(held);
 }
 
 TEST_F(MessageFlow, ListingPumpsOncePerFolderAtMostAHundred) {

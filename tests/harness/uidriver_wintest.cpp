@@ -7,6 +7,8 @@
 #include <string>
 #include <thread>
 
+#include "lib/file/Handles.h"
+#include "lib/system/Owned.h"
 #include "support/Paths.h"
 
 namespace {
@@ -24,31 +26,30 @@ RunResult RunCapture(const std::string& commandLine) {
   GetTempPathA(MAX_PATH, tempDir);
   GetTempFileNameA(tempDir, "drv", 0, tempFile);
   SECURITY_ATTRIBUTES sa{sizeof(sa), nullptr, TRUE};
-  HANDLE out = CreateFileA(tempFile, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_TEMPORARY, nullptr);
+  tv::FileHandle out(CreateFileA(tempFile, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_TEMPORARY, nullptr));
   STARTUPINFOA si{};
   si.cb = sizeof(si);
   si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdOutput = out;
-  si.hStdError = out;
+  si.hStdOutput = out.Get();
+  si.hStdError = out.Get();
   PROCESS_INFORMATION pi{};
   std::string cmd = commandLine;
   RunResult result;
   if (CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi)) {
-    WaitForSingleObject(pi.hProcess, 60000);
-    GetExitCodeProcess(pi.hProcess, &result.exitCode);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
+    const tv::OwnedProcess process(pi.hProcess), thread(pi.hThread);
+    WaitForSingleObject(process.Get(), 60000);
+    GetExitCodeProcess(process.Get(), &result.exitCode);
   }
-  CloseHandle(out);
-  HANDLE in =
-      CreateFileA(tempFile, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  out.Reset();
+  tv::FileHandle in(CreateFileA(tempFile, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                nullptr));
   char buffer[4096];
   DWORD n = 0;
-  while (in != INVALID_HANDLE_VALUE && ReadFile(in, buffer, sizeof(buffer), &n, nullptr) && n > 0) {
+  while (in && ReadFile(in.Get(), buffer, sizeof(buffer), &n, nullptr) && n > 0) {
     result.output.append(buffer, n);
   }
-  if (in != INVALID_HANDLE_VALUE) CloseHandle(in);
+  in.Reset();
   DeleteFileA(tempFile);
   return result;
 }

@@ -11,6 +11,7 @@
 #include "install/FontRegistration.h"
 #include "install/MsiPackage.h"
 #include "lib/file/PathEncoding.h"
+#include "lib/registry/OwnedKey.h"
 #include "lib/system/ErrorText.h"
 #include "lib/system/SystemFunctions.h"
 #include "support/Paths.h"
@@ -76,10 +77,10 @@ TEST_F(ComponentsFiles, AppletsAreRegisteredUnderTheirNameOrFileNameOnlyWhereThe
   EXPECT_EQ(Log(), missing);
   EXPECT_EQ(uninstall.registry.Count(), 0);
 
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kAppletKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+  OwnedKey key;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kAppletKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.Put(), nullptr),
             ERROR_SUCCESS);
-  RegCloseKey(key);
+  key.Reset();
   InstallationLog().Open();
   RegisterControlPanelApplet(named, target, uninstall, false);
   RegisterControlPanelApplet(unnamed, target, uninstall, false);
@@ -117,11 +118,10 @@ TEST_F(ComponentsFiles, AFontIsListedUnderItsFaceNameByFileNameInTheFontsFolderE
   EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kFontsKey, L"Tolvarine Test Face \u2122"), L"tvtest-face.ttf");
   EXPECT_EQ(ReadText(HKEY_LOCAL_MACHINE, kFontsKey, L"Tolvarine Other Face"), elsewhere);
   EXPECT_EQ(Log(), "");
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kFontsKey, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
-    RegDeleteValueW(key, L"Tolvarine Test Face \u2122");
-    RegDeleteValueW(key, L"Tolvarine Other Face");
-    RegCloseKey(key);
+  OwnedKey key;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kFontsKey, 0, KEY_SET_VALUE, key.Put()) == ERROR_SUCCESS) {
+    RegDeleteValueW(key.Get(), L"Tolvarine Test Face \u2122");
+    RegDeleteValueW(key.Get(), L"Tolvarine Other Face");
   }
 }
 

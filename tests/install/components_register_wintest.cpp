@@ -17,6 +17,7 @@
 #include "install/SharedFileCounts.h"
 #include "install/TypeLibrary.h"
 #include "lib/file/PathEncoding.h"
+#include "lib/registry/OwnedKey.h"
 #include "lib/system/ErrorText.h"
 #include "support/Paths.h"
 #include "uninstall/FailureSummary.h"
@@ -51,12 +52,11 @@ String CopyFixture(const ScratchFolder& scratch, const char* name, const wchar_t
 }
 
 bool FixtureRegistered(const std::wstring& fileName) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, kFixtureKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
+  OwnedKey key;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kFixtureKey, 0, KEY_QUERY_VALUE, key.Put()) != ERROR_SUCCESS) return false;
   DWORD value = 0, size = sizeof(value);
-  const bool found = RegQueryValueExW(key, fileName.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&value),
+  const bool found = RegQueryValueExW(key.Get(), fileName.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&value),
                                       &size) == ERROR_SUCCESS;
-  RegCloseKey(key);
   return found && value == 1;
 }
 
@@ -85,12 +85,12 @@ class ComponentsSharedCounts : public ComponentsRegister {
   void SetUp() override {
     ComponentsRegister::SetUp();
     RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs", 0, nullptr, 0,
-                    KEY_ALL_ACCESS, nullptr, &counts_, nullptr);
-    ASSERT_NE(counts_, nullptr);
+                    KEY_ALL_ACCESS, nullptr, counts_.Put(), nullptr);
+    ASSERT_TRUE(counts_);
   }
   void TearDown() override {
-    for (const std::wstring& name : written_) RegDeleteValueW(counts_, name.c_str());
-    RegCloseKey(counts_);
+    for (const std::wstring& name : written_) RegDeleteValueW(counts_.Get(), name.c_str());
+    counts_.Reset();
     ComponentsRegister::TearDown();
   }
   std::wstring Name(const wchar_t* file) {
@@ -98,19 +98,19 @@ class ComponentsSharedCounts : public ComponentsRegister {
     return written_.back();
   }
   void SetCount(const std::wstring& name, DWORD count) {
-    RegSetValueExW(counts_, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), sizeof(count));
+    RegSetValueExW(counts_.Get(), name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), sizeof(count));
   }
   // -1: no value.
   long long Count(const std::wstring& name) {
     DWORD value = 0, size = sizeof(value), type = 0;
-    if (RegQueryValueExW(counts_, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
+    if (RegQueryValueExW(counts_.Get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
         ERROR_SUCCESS) {
       return -1;
     }
     return type == REG_DWORD ? static_cast<long long>(value) : -2;
   }
 
-  HKEY counts_ = nullptr;
+  OwnedKey counts_;
   std::vector<std::wstring> written_;
 };
 
@@ -159,8 +159,7 @@ TEST_F(ComponentsSharedCounts, EachNewEntryRaisesItsCountOnceAndJoinsSharedFiles
 }
 
 TEST_F(ComponentsSharedCounts, ASystemWithoutTheKeyGetsItAndCountsFromOne) {
-  RegCloseKey(counts_);
-  counts_ = nullptr;
+  counts_.Reset();
   ASSERT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs"),
             ERROR_SUCCESS);
   Array entries;
@@ -169,7 +168,7 @@ TEST_F(ComponentsSharedCounts, ASystemWithoutTheKeyGetsItAndCountsFromOne) {
   String sharedFiles;
   CountSharedFiles(entries, sharedFiles);
   ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs", 0,
-                          KEY_ALL_ACCESS, &counts_),
+                          KEY_ALL_ACCESS, counts_.Put()),
             ERROR_SUCCESS);
   written_.push_back(file);
   EXPECT_EQ(Count(file), 1);
@@ -263,10 +262,11 @@ TEST_F(ComponentsRegister, TypeLibrariesAreRegisteredWithTheirPathAndFailuresGiv
                                "Registering Type Library \"" + paths[1].c_str() + "\"...FAILED\r\n" +
                                SystemErrorText(static_cast<uint32_t>(refused)).c_str() + "\r\n";
   EXPECT_EQ(Log(), expected);
-  HKEY key = nullptr;
-  EXPECT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, (std::wstring(kTestLibraryKey) + L"\\1.0").c_str(), 0, KEY_READ, &key),
+  OwnedKey key;
+  EXPECT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, (std::wstring(kTestLibraryKey) + L"\\1.0").c_str(), 0, KEY_READ,
+                          key.Put()),
             ERROR_SUCCESS);
-  if (key) RegCloseKey(key);
+  key.Reset();
   UnRegisterTypeLib(kTestLibrary, 1, 0, LOCALE_NEUTRAL, SYS_WIN32);
   EXPECT_EQ(Summary(), "");
 }

@@ -13,8 +13,11 @@
 #include "install/FileInstall.h"
 #include "install/FolderRights.h"
 #include "install/VersionResource.h"
+#include "lib/file/Handles.h"
 #include "lib/file/PathEncoding.h"
 #include "lib/file/SystemMessage.h"
+#include "lib/registry/OwnedKey.h"
+#include "lib/system/Owned.h"
 #include "payload/Settings.h"
 #include "support/Paths.h"
 #include "uninstall/DeferredRenames.h"
@@ -61,22 +64,22 @@ FILETIME UtcTime(int year, int month, int day, int hour, int minute, int second)
 }
 
 void SetLastWrite(const std::wstring& path, const FILETIME& time) {
-  HANDLE h = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  SetFileTime(h, nullptr, nullptr, &time);
-  CloseHandle(h);
+  FileHandle h(CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  SetFileTime(h.Get(), nullptr, nullptr, &time);
 }
 
 // The PendingFileRenameOperations texts, empty ones included.
 std::vector<std::wstring> PendingRenames() {
   std::vector<std::wstring> out;
-  HKEY key;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0, KEY_READ, &key))
+  OwnedKey key;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0, KEY_READ, key.Put()))
     return out;
   DWORD bytes = 0;
   DWORD type = 0;
-  if (RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, &type, nullptr, &bytes) == ERROR_SUCCESS) {
+  if (RegQueryValueExW(key.Get(), L"PendingFileRenameOperations", nullptr, &type, nullptr, &bytes) == ERROR_SUCCESS) {
     std::wstring data(bytes / 2 + 1, L'\0');
-    RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &bytes);
+    RegQueryValueExW(key.Get(), L"PendingFileRenameOperations", nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
+                     &bytes);
     data.resize(bytes / 2);
     if (!data.empty() && data.back() == 0) data.pop_back();
     size_t start = 0;
@@ -87,16 +90,15 @@ std::vector<std::wstring> PendingRenames() {
       }
     }
   }
-  RegCloseKey(key);
   return out;
 }
 
 void ClearPendingRenames() {
-  HKEY key;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0, KEY_SET_VALUE, &key))
+  OwnedKey key;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0, KEY_SET_VALUE,
+                    key.Put()))
     return;
-  RegDeleteValueW(key, L"PendingFileRenameOperations");
-  RegCloseKey(key);
+  RegDeleteValueW(key.Get(), L"PendingFileRenameOperations");
 }
 
 // The access a file's own list grants the well-known group Everyone in
@@ -138,26 +140,27 @@ class Holder {
     std::wstring command = L"\"" + std::wstring(exe.begin(), exe.end()) + L"\" \"" + path + L"\" \"" + ready + L"\"";
     STARTUPINFOW si{};
     si.cb = sizeof si;
-    started_ = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_);
+    PROCESS_INFORMATION pi{};
+    started_ = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+    process_.Reset(pi.hProcess);
+    thread_.Reset(pi.hThread);
     for (int i = 0; started_ && i < 300 && !Exists(ready); ++i) Sleep(50);
     started_ = started_ && Exists(ready);
     DeleteFileW(ready.c_str());
   }
   ~Holder() {
-    HANDLE release = CreateFileW((path_ + L".release").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    CloseHandle(release);
-    if (pi_.hProcess) {
-      WaitForSingleObject(pi_.hProcess, 10000);
-      CloseHandle(pi_.hThread);
-      CloseHandle(pi_.hProcess);
-    }
+    FileHandle release(CreateFileW((path_ + L".release").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
+                                   nullptr));
+    release.Reset();
+    if (process_) WaitForSingleObject(process_.Get(), 10000);
     DeleteFileW((path_ + L".release").c_str());
   }
   bool Started() const { return started_; }
 
  private:
   std::wstring path_;
-  PROCESS_INFORMATION pi_{};
+  OwnedProcess process_;
+  OwnedProcess thread_;
   bool started_ = false;
 };
 

@@ -14,6 +14,7 @@
 #include "engine/EngineState.h"
 #include "install/InstallState.h"
 #include "install/RegistryEntries.h"
+#include "lib/registry/OwnedKey.h"
 #include "uninstall/FailureSummary.h"
 #include "uninstall/InstallLog.h"
 #include "uninstall/UninstallData.h"
@@ -57,10 +58,9 @@ void Dump(HKEY key, const std::wstring& path, std::vector<std::string>& lines) {
   }
   for (const std::wstring& sub : subkeys) {
     lines.push_back(Narrow(path + L"\\" + sub) + " (key)");
-    HKEY child = nullptr;
-    if (RegOpenKeyExW(key, sub.c_str(), 0, KEY_READ, &child) != ERROR_SUCCESS) continue;
-    Dump(child, path + L"\\" + sub, lines);
-    RegCloseKey(child);
+    OwnedKey child;
+    if (RegOpenKeyExW(key, sub.c_str(), 0, KEY_READ, child.Put()) != ERROR_SUCCESS) continue;
+    Dump(child.Get(), path + L"\\" + sub, lines);
   }
 }
 
@@ -68,63 +68,59 @@ void Dump(HKEY key, const std::wstring& path, std::vector<std::string>& lines) {
 std::vector<std::string> Snapshot(const std::vector<std::string>& names) {
   std::vector<std::string> lines;
   for (const std::string& name : names) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, Widen(name).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) continue;
+    OwnedKey key;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, Widen(name).c_str(), 0, KEY_READ, key.Put()) != ERROR_SUCCESS) continue;
     lines.push_back(name + " (key)");
-    Dump(key, Widen(name), lines);
-    RegCloseKey(key);
+    Dump(key.Get(), Widen(name), lines);
   }
   std::sort(lines.begin(), lines.end());
   return lines;
 }
 
 void SetDefault(const std::string& subkey, const std::wstring& text, const wchar_t* valueName = nullptr) {
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, Widen(subkey).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+  OwnedKey key;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, Widen(subkey).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.Put(),
                             nullptr),
             ERROR_SUCCESS);
-  RegSetValueExW(key, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+  RegSetValueExW(key.Get(), valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                  DWORD((text.size() + 1) * sizeof(wchar_t)));
-  RegCloseKey(key);
 }
 
 void CreateKey(const std::string& subkey) {
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, Widen(subkey).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+  OwnedKey key;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, Widen(subkey).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.Put(),
                             nullptr),
             ERROR_SUCCESS);
-  RegCloseKey(key);
 }
 
 // The text of a value (the default value for an empty name), or "<none>".
 std::string Text(const std::string& subkey, const std::string& name = std::string()) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, Widen(subkey).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return "<none>";
+  OwnedKey key;
+  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, Widen(subkey).c_str(), 0, KEY_READ, key.Put()) != ERROR_SUCCESS) return "<none>";
   wchar_t data[1024] = {};
   DWORD size = sizeof(data) - sizeof(wchar_t), type = 0;
   const std::wstring wname = Widen(name);
-  const LONG r = RegQueryValueExW(key, name.empty() ? nullptr : wname.c_str(), nullptr, &type,
+  const LONG r = RegQueryValueExW(key.Get(), name.empty() ? nullptr : wname.c_str(), nullptr, &type,
                                   reinterpret_cast<BYTE*>(data), &size);
-  RegCloseKey(key);
+  key.Reset();
   if (r != ERROR_SUCCESS) return "<none>";
   return Narrow(std::wstring(data, wcsnlen(data, size / 2)));
 }
 
 std::wstring TextW(const std::string& subkey, const std::wstring& name = std::wstring()) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, Widen(subkey).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return L"<none>";
+  OwnedKey key;
+  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, Widen(subkey).c_str(), 0, KEY_READ, key.Put()) != ERROR_SUCCESS)
+    return L"<none>";
   wchar_t data[1024] = {};
   DWORD size = sizeof(data) - sizeof(wchar_t), type = 0;
-  const LONG r = RegQueryValueExW(key, name.empty() ? nullptr : name.c_str(), nullptr, &type,
+  const LONG r = RegQueryValueExW(key.Get(), name.empty() ? nullptr : name.c_str(), nullptr, &type,
                                   reinterpret_cast<BYTE*>(data), &size);
-  RegCloseKey(key);
   return r == ERROR_SUCCESS ? std::wstring(data, wcsnlen(data, size / 2)) : L"<none>";
 }
 
 bool KeyExists(const std::string& subkey) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, Widen(subkey).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-  RegCloseKey(key);
+  OwnedKey key;
+  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, Widen(subkey).c_str(), 0, KEY_READ, key.Put()) != ERROR_SUCCESS) return false;
   return true;
 }
 

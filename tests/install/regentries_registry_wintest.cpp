@@ -11,6 +11,7 @@
 #include "install/InstallState.h"
 #include "install/RegistryEntries.h"
 #include "install/UninstallKeyValues.h"
+#include "lib/registry/OwnedKey.h"
 #include "lib/registry/RegistryKey.h"
 #include "payload/PayloadFormat.h"
 #include "uninstall/FailureSummary.h"
@@ -29,32 +30,29 @@ struct RawValue {
 
 RawValue Query(HKEY root, const std::wstring& subkey, const wchar_t* name, REGSAM view = 0) {
   RawValue out;
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(root, subkey.c_str(), 0, KEY_QUERY_VALUE | view, &key) != ERROR_SUCCESS) return out;
+  OwnedKey key;
+  if (RegOpenKeyExW(root, subkey.c_str(), 0, KEY_QUERY_VALUE | view, key.Put()) != ERROR_SUCCESS) return out;
   DWORD size = 0;
-  if (RegQueryValueExW(key, name, nullptr, &out.type, nullptr, &size) == ERROR_SUCCESS) {
+  if (RegQueryValueExW(key.Get(), name, nullptr, &out.type, nullptr, &size) == ERROR_SUCCESS) {
     out.bytes.resize(size);
-    RegQueryValueExW(key, name, nullptr, &out.type, out.bytes.data(), &size);
+    RegQueryValueExW(key.Get(), name, nullptr, &out.type, out.bytes.data(), &size);
     out.bytes.resize(size);
     out.present = true;
   }
-  RegCloseKey(key);
   return out;
 }
 
 bool KeyExists(HKEY root, const std::wstring& subkey, REGSAM view = 0) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(root, subkey.c_str(), 0, KEY_READ | view, &key) != ERROR_SUCCESS) return false;
-  RegCloseKey(key);
+  OwnedKey key;
+  if (RegOpenKeyExW(root, subkey.c_str(), 0, KEY_READ | view, key.Put()) != ERROR_SUCCESS) return false;
   return true;
 }
 
 void DeleteTree(HKEY root, const std::wstring& parent, const std::wstring& name, REGSAM view = 0) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(root, parent.c_str(), 0, KEY_ALL_ACCESS | view, &key) != ERROR_SUCCESS) return;
-  RegDeleteTreeW(key, name.c_str());
-  RegDeleteKeyExW(key, name.c_str(), view, 0);
-  RegCloseKey(key);
+  OwnedKey key;
+  if (RegOpenKeyExW(root, parent.c_str(), 0, KEY_ALL_ACCESS | view, key.Put()) != ERROR_SUCCESS) return;
+  RegDeleteTreeW(key.Get(), name.c_str());
+  RegDeleteKeyExW(key.Get(), name.c_str(), view, 0);
 }
 
 std::vector<uint8_t> WideBytes(const std::wstring& text) {

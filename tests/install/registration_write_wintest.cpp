@@ -14,6 +14,9 @@
 
 #include "engine/EngineState.h"
 #include "file/ScratchFolder.h"
+#include "lib/file/Handles.h"
+#include "lib/registry/OwnedKey.h"
+#include "lib/system/Owned.h"
 #include "payload/FirewallLines.h"
 #include "install/InstallState.h"
 #include "install/Registration.h"
@@ -220,39 +223,39 @@ TEST_F(RegistrationTest, UninstallerIsTheRunningProgram) {
 std::vector<BYTE> PendingRenamesValue(bool& present) {
   std::vector<BYTE> data;
   present = false;
-  HKEY key;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0, KEY_READ, &key))
+  OwnedKey key;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0, KEY_READ, key.Put()))
     return data;
   DWORD bytes = 0, type = 0;
-  if (RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, &type, nullptr, &bytes) == ERROR_SUCCESS) {
+  if (RegQueryValueExW(key.Get(), L"PendingFileRenameOperations", nullptr, &type, nullptr, &bytes) == ERROR_SUCCESS) {
     data.resize(bytes);
-    present = RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, &type, data.data(), &bytes) ==
+    present = RegQueryValueExW(key.Get(), L"PendingFileRenameOperations", nullptr, &type, data.data(), &bytes) ==
               ERROR_SUCCESS;
   }
-  RegCloseKey(key);
   return data;
 }
 
 void RestorePendingRenames(const std::vector<BYTE>& data, bool present) {
-  HKEY key;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0, KEY_SET_VALUE, &key))
+  OwnedKey key;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0, KEY_SET_VALUE,
+                    key.Put()))
     return;
   if (present) {
-    RegSetValueExW(key, L"PendingFileRenameOperations", 0, REG_MULTI_SZ, data.data(), static_cast<DWORD>(data.size()));
+    RegSetValueExW(key.Get(), L"PendingFileRenameOperations", 0, REG_MULTI_SZ, data.data(),
+                   static_cast<DWORD>(data.size()));
   } else {
-    RegDeleteValueW(key, L"PendingFileRenameOperations");
+    RegDeleteValueW(key.Get(), L"PendingFileRenameOperations");
   }
-  RegCloseKey(key);
 }
 
 TEST_F(RegistrationTest, LockedUninstallerIsReplacedAtRestart) {
   const std::wstring path = folder / L"Uninstall.exe";
-  HANDLE held = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  FileHandle held(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  ASSERT_TRUE(held);
   bool hadRenames = false;
   const std::vector<BYTE> renames = PendingRenamesValue(hadRenames);
   WriteUninstaller(Engine(), state);
-  CloseHandle(held);
+  held.Reset();
   bool nowRenames = false;
   const std::vector<BYTE> after = PendingRenamesValue(nowRenames);
   RestorePendingRenames(renames, hadRenames);
@@ -308,17 +311,17 @@ TEST_F(RegistrationTest, EngineImageWithItsIcon) {
   const std::wstring path = folder / L"Uninstall.exe";
   ASSERT_TRUE(FileExistsW(reinterpret_cast<const WChar*>(path.c_str())));
   EXPECT_EQ(InstallationLog().Text().Find("icon"), -1) << InstallationLog().Text().c_str();
-  HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-  ASSERT_NE(module, nullptr);
-  HRSRC group = FindResourceExW(module, MAKEINTRESOURCEW(14), MAKEINTRESOURCEW(1), 1033);
-  HRSRC first = FindResourceExW(module, MAKEINTRESOURCEW(3), MAKEINTRESOURCEW(1), 1033);
+  OwnedModule module(LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+  ASSERT_TRUE(module);
+  HRSRC group = FindResourceExW(module.Get(), MAKEINTRESOURCEW(14), MAKEINTRESOURCEW(1), 1033);
+  HRSRC first = FindResourceExW(module.Get(), MAKEINTRESOURCEW(3), MAKEINTRESOURCEW(1), 1033);
   EXPECT_NE(group, nullptr);
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(SizeofResource(module, first), 40u + 16 * 16 * 4 + 16 * 4);
+  EXPECT_EQ(SizeofResource(module.Get(), first), 40u + 16 * 16 * 4 + 16 * 4);
   if (group) {
-    EXPECT_EQ(SizeofResource(module, group), 6u + 14u);
+    EXPECT_EQ(SizeofResource(module.Get(), group), 6u + 14u);
   }
-  FreeLibrary(module);
+  module.Reset();
   EXPECT_EQ(GetFileAttributesW(path.c_str()) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN), 0u);
 }
 
@@ -336,10 +339,9 @@ TEST_F(RegistrationTest, IconOfAnUninstallerOutsideTheCodePage) {
   ASSERT_EQ(state.uninstallDataFolder[0], '|');
   WriteUninstaller(Engine(), state);
   EXPECT_EQ(InstallationLog().Text().Find("icon"), -1) << InstallationLog().Text().c_str();
-  HMODULE module = LoadLibraryExW((data + L"\\Uninstall.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-  ASSERT_NE(module, nullptr);
-  EXPECT_NE(FindResourceExW(module, MAKEINTRESOURCEW(14), MAKEINTRESOURCEW(1), 1033), nullptr);
-  FreeLibrary(module);
+  const OwnedModule module(LoadLibraryExW((data + L"\\Uninstall.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+  ASSERT_TRUE(module);
+  EXPECT_NE(FindResourceExW(module.Get(), MAKEINTRESOURCEW(14), MAKEINTRESOURCEW(1), 1033), nullptr);
 }
 
 TEST_F(RegistrationTest, DamagedIconIsLoggedAndTheUninstallerStays) {

@@ -6,6 +6,8 @@
 // the pin with the shell's verb replaced by a stand-in.
 #include <gtest/gtest.h>
 
+#include "lib/file/Handles.h"
+#include "lib/registry/OwnedKey.h"
 #include "lib/text/WideText.h"
 #include <windows.h>
 
@@ -49,11 +51,11 @@ bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) 
 // 0x3C of the file's header. (Wine's link object writes it but gives back 1
 // whatever it read, so the file itself is asked.)
 int StoredShowCommand(const std::wstring& path) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  FileHandle h(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
   unsigned char header[0x4C] = {};
   DWORD got = 0;
-  ReadFile(h, header, sizeof header, &got, nullptr);
-  CloseHandle(h);
+  ReadFile(h.Get(), header, sizeof header, &got, nullptr);
+  h.Reset();
   if (got != sizeof header || header[0] != 0x4C) return -1;
   return header[0x3C] | header[0x3D] << 8 | header[0x3E] << 16 | header[0x3F] << 24;
 }
@@ -95,28 +97,28 @@ constexpr wchar_t kUserShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentV
 class DesktopRedirect {
  public:
   explicit DesktopRedirect(const std::wstring& folder) {
-    RegOpenKeyExW(HKEY_CURRENT_USER, kUserShellFolders, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key_);
+    RegOpenKeyExW(HKEY_CURRENT_USER, kUserShellFolders, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, key_.Put());
     DWORD size = sizeof saved_;
-    if (RegQueryValueExW(key_, L"Desktop", nullptr, &type_, reinterpret_cast<BYTE*>(saved_), &size) != ERROR_SUCCESS) {
+    if (RegQueryValueExW(key_.Get(), L"Desktop", nullptr, &type_, reinterpret_cast<BYTE*>(saved_), &size) !=
+        ERROR_SUCCESS) {
       type_ = 0;
     }
     savedSize_ = size;
-    RegSetValueExW(key_, L"Desktop", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+    RegSetValueExW(key_.Get(), L"Desktop", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
                    static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t)));
   }
   ~DesktopRedirect() {
     if (type_ != 0) {
-      RegSetValueExW(key_, L"Desktop", 0, type_, reinterpret_cast<const BYTE*>(saved_), savedSize_);
+      RegSetValueExW(key_.Get(), L"Desktop", 0, type_, reinterpret_cast<const BYTE*>(saved_), savedSize_);
     } else {
-      RegDeleteValueW(key_, L"Desktop");
+      RegDeleteValueW(key_.Get(), L"Desktop");
     }
-    RegCloseKey(key_);
   }
   DesktopRedirect(const DesktopRedirect&) = delete;
   DesktopRedirect& operator=(const DesktopRedirect&) = delete;
 
  private:
-  HKEY key_ = nullptr;
+  OwnedKey key_;
   DWORD type_ = 0;
   wchar_t saved_[MAX_PATH] = {};
   DWORD savedSize_ = 0;
@@ -381,11 +383,11 @@ TEST_F(ShortcutsTest, DesktopFolderGetsItsIconAndIsRecordedOnce) {
   const DWORD iniAttributes = GetFileAttributesW(ini.c_str());
   EXPECT_EQ(iniAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM),
             DWORD(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
-  HANDLE h = CreateFileW(icon.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  FileHandle h(CreateFileW(icon.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
   char bytes[16] = {};
   DWORD got = 0;
-  ReadFile(h, bytes, sizeof bytes, &got, nullptr);
-  CloseHandle(h);
+  ReadFile(h.Get(), bytes, sizeof bytes, &got, nullptr);
+  h.Reset();
   EXPECT_EQ(std::string(bytes, got), "ICONDATA");
 
   EXPECT_TRUE(Recorded(ini));
@@ -406,8 +408,8 @@ TEST_F(ShortcutsTest, DesktopFolderThatCannotBeMadeIsReportedAndTheLinkStillTrie
   AddScriptEntry(Tag() + L" In").Desktop = 1;
   const std::wstring deskFolder = Std(DesktopFolderW(false)) + L"\\" + Tag() + L" Product";
   // A file where the folder should be.
-  HANDLE h = CreateFileW(deskFolder.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  CloseHandle(h);
+  FileHandle h(CreateFileW(deskFolder.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  h.Reset();
   CreateShortcuts(Engine().settings, state, display);
   DeleteFileW(deskFolder.c_str());
   const std::string failures = Failures();

@@ -1,6 +1,7 @@
 // The engine's hooks for the uninstaller: the progress window is the
 // wizard's progress page in the banner's look, and the uninstaller's status
 // lines and progress values reach its controls.
+#include "lib/system/Owned.h"
 #include "main/UninstallationMode.h"
 
 #include <windows.h>
@@ -28,9 +29,9 @@ std::wstring ItemText(HWND dialog, int id) {
 
 TEST(UninstallerHooks, ProgressWindowShowsTheStatusLineAndTheBar) {
   const std::string path = tvtest::HostPath(TV_ENGINE_EXE);
-  HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-  ASSERT_NE(module, nullptr) << path;
-  SetPageTemplateModule(module);
+  const OwnedModule module(LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+  ASSERT_TRUE(module) << path;
+  SetPageTemplateModule(module.Get());
 
   const UninstallerHooks hooks = EngineUninstallerHooks();
   ASSERT_NE(hooks.progressWindow, nullptr);
@@ -55,7 +56,6 @@ TEST(UninstallerHooks, ProgressWindowShowsTheStatusLineAndTheBar) {
   EXPECT_EQ(Engine().wizardDialog, nullptr);
 
   SetPageTemplateModule(nullptr);
-  FreeLibrary(module);
 }
 
 }  // namespace

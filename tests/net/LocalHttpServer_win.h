@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/system/Owned.h"
 #include "net/LoopbackListener.h"
 
 namespace tvtest {
@@ -23,13 +24,13 @@ class LocalHttpServer {
     WSAStartup(MAKEWORD(2, 2), &data);
     InitializeCriticalSection(&lock_);
     listener_ = ListenOnLoopback(port_);
-    thread_ = CreateThread(nullptr, 0, &Serve, this, 0, nullptr);
+    thread_.Reset(CreateThread(nullptr, 0, &Serve, this, 0, nullptr));
   }
   ~LocalHttpServer() {
     stopping_ = true;
     closesocket(listener_);
-    WaitForSingleObject(thread_, 5000);
-    CloseHandle(thread_);
+    WaitForSingleObject(thread_.Get(), 5000);
+    thread_.Reset();
     DeleteCriticalSection(&lock_);
     WSACleanup();
   }
@@ -100,7 +101,7 @@ class LocalHttpServer {
   std::string reply_;
   SOCKET listener_ = INVALID_SOCKET;
   int port_ = 0;
-  HANDLE thread_ = nullptr;
+  tv::OwnedProcess thread_;  // a thread
   volatile bool stopping_ = false;
   CRITICAL_SECTION lock_;
   std::vector<std::string> requests_;

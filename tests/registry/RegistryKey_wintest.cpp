@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lib/registry/AllUsers.h"
+#include "lib/registry/OwnedKey.h"
 #include "lib/registry/RegistryKey.h"
 #include "lib/system/ErrorBox.h"
 #include "lib/text/Fatal.h"
@@ -26,46 +27,42 @@ struct Raw {
 
 Raw ReadRaw(HKEY root, const std::wstring& subkey, const wchar_t* name, REGSAM view = 0) {
   Raw raw;
-  HKEY key = nullptr;
-  raw.status = RegOpenKeyExW(root, subkey.c_str(), 0, KEY_QUERY_VALUE | view, &key);
+  OwnedKey key;
+  raw.status = RegOpenKeyExW(root, subkey.c_str(), 0, KEY_QUERY_VALUE | view, key.Put());
   if (raw.status != ERROR_SUCCESS) return raw;
   DWORD size = 0;
-  raw.status = RegQueryValueExW(key, name, nullptr, &raw.type, nullptr, &size);
+  raw.status = RegQueryValueExW(key.Get(), name, nullptr, &raw.type, nullptr, &size);
   if (raw.status == ERROR_SUCCESS) {
     raw.bytes.resize(size);
-    raw.status = RegQueryValueExW(key, name, nullptr, &raw.type, reinterpret_cast<BYTE*>(raw.bytes.data()), &size);
+    raw.status =
+        RegQueryValueExW(key.Get(), name, nullptr, &raw.type, reinterpret_cast<BYTE*>(raw.bytes.data()), &size);
     raw.bytes.resize(size);
   }
-  RegCloseKey(key);
   return raw;
 }
 
 Raw ReadRawA(HKEY root, const std::wstring& subkey, const char* name) {
   Raw raw;
-  HKEY key = nullptr;
-  raw.status = RegOpenKeyExW(root, subkey.c_str(), 0, KEY_QUERY_VALUE, &key);
+  OwnedKey key;
+  raw.status = RegOpenKeyExW(root, subkey.c_str(), 0, KEY_QUERY_VALUE, key.Put());
   if (raw.status != ERROR_SUCCESS) return raw;
   char buffer[256];
   DWORD size = sizeof(buffer);
-  raw.status = RegQueryValueExA(key, name, nullptr, &raw.type, reinterpret_cast<BYTE*>(buffer), &size);
+  raw.status = RegQueryValueExA(key.Get(), name, nullptr, &raw.type, reinterpret_cast<BYTE*>(buffer), &size);
   if (raw.status == ERROR_SUCCESS) raw.bytes.assign(buffer, size);
-  RegCloseKey(key);
   return raw;
 }
 
 bool KeyThere(HKEY root, const std::wstring& subkey, REGSAM view = 0) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(root, subkey.c_str(), 0, KEY_READ | view, &key) != ERROR_SUCCESS) return false;
-  RegCloseKey(key);
-  return true;
+  OwnedKey key;
+  return RegOpenKeyExW(root, subkey.c_str(), 0, KEY_READ | view, key.Put()) == ERROR_SUCCESS;
 }
 
 void RemoveTree(HKEY root, const std::wstring& subkey, REGSAM view = 0) {
-  HKEY parent = nullptr;
-  if (RegOpenKeyExW(root, nullptr, 0, KEY_ALL_ACCESS | view, &parent) != ERROR_SUCCESS) return;
-  RegDeleteTreeW(parent, subkey.c_str());
+  OwnedKey parent;
+  if (RegOpenKeyExW(root, nullptr, 0, KEY_ALL_ACCESS | view, parent.Put()) != ERROR_SUCCESS) return;
+  RegDeleteTreeW(parent.Get(), subkey.c_str());
   RegDeleteKeyExW(root, subkey.c_str(), view, 0);
-  RegCloseKey(parent);
 }
 
 bool RunningUnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
@@ -395,8 +392,8 @@ TEST_F(RegistryKeyTest, RefusedDeletionIsAFailure) {
   ASSERT_EQ(key.OpenW(W(L"Locked\\Inner"), 0, kRegAccessFull), kRegCreated);
   key.Close();
   // Deny deleting the inner key to everyone.
-  HKEY inner = nullptr;
-  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, SubStd(L"Locked\\Inner").c_str(), 0, KEY_ALL_ACCESS, &inner),
+  OwnedKey inner;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, SubStd(L"Locked\\Inner").c_str(), 0, KEY_ALL_ACCESS, inner.Put()),
             ERROR_SUCCESS);
   SECURITY_DESCRIPTOR sd;
   InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION);
@@ -409,8 +406,8 @@ TEST_F(RegistryKeyTest, RefusedDeletionIsAFailure) {
   AddAccessDeniedAce(acl, ACL_REVISION, DELETE, sidBuffer);
   AddAccessAllowedAce(acl, ACL_REVISION, KEY_ALL_ACCESS & ~DELETE, sidBuffer);
   SetSecurityDescriptorDacl(&sd, TRUE, acl, FALSE);
-  ASSERT_EQ(RegSetKeySecurity(inner, DACL_SECURITY_INFORMATION, &sd), ERROR_SUCCESS);
-  RegCloseKey(inner);
+  ASSERT_EQ(RegSetKeySecurity(inner.Get(), DACL_SECURITY_INFORMATION, &sd), ERROR_SUCCESS);
+  inner.Reset();
 
   ScopedErrorBoxHook hook(Boxes::Capture);
   int result = key.DeleteKey("Locked", kRegShowError);
@@ -421,10 +418,10 @@ TEST_F(RegistryKeyTest, RefusedDeletionIsAFailure) {
   EXPECT_EQ(key.DeleteSubkeys(), kRegDeleteFailed);
 
   // Lift the refusal so that teardown can remove the tree.
-  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, SubStd(L"Locked\\Inner").c_str(), 0, WRITE_DAC, &inner), ERROR_SUCCESS);
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, SubStd(L"Locked\\Inner").c_str(), 0, WRITE_DAC, inner.Put()),
+            ERROR_SUCCESS);
   SetSecurityDescriptorDacl(&sd, TRUE, nullptr, FALSE);
-  RegSetKeySecurity(inner, DACL_SECURITY_INFORMATION, &sd);
-  RegCloseKey(inner);
+  RegSetKeySecurity(inner.Get(), DACL_SECURITY_INFORMATION, &sd);
 }
 
 TEST_F(RegistryKeyTest, SystemRefusalsAreFailures) {
@@ -439,11 +436,11 @@ TEST_F(RegistryKeyTest, SystemRefusalsAreFailures) {
   EXPECT_EQ(Boxes::captions.size(), 1u);  // no box without the option
 
   // A lasting key cannot be created under a volatile one.
-  HKEY volatileKey = nullptr;
+  OwnedKey volatileKey;
   ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, SubStd(L"Volatile").c_str(), 0, nullptr, REG_OPTION_VOLATILE,
-                            KEY_ALL_ACCESS, nullptr, &volatileKey, nullptr),
+                            KEY_ALL_ACCESS, nullptr, volatileKey.Put(), nullptr),
             ERROR_SUCCESS);
-  RegCloseKey(volatileKey);
+  volatileKey.Reset();
   EXPECT_EQ(key.OpenW(W(L"Volatile\\Lasting"), kRegShowError, kRegAccessFull), kRegOpenFailed);
   EXPECT_NE(GetLastError(), 0u);
   EXPECT_EQ(Boxes::captions.size(), 2u);
@@ -660,14 +657,14 @@ class AllUsersTest : public ::testing::Test {
 };
 
 TEST_F(AllUsersTest, HiveListComesFromTheProfileList) {
-  HKEY profiles = nullptr;
+  OwnedKey profiles;
   ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList", 0,
-                          KEY_READ, &profiles),
+                          KEY_READ, profiles.Put()),
             ERROR_SUCCESS);
   DWORD count = 0;
-  RegQueryInfoKeyW(profiles, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                   nullptr);
-  RegCloseKey(profiles);
+  RegQueryInfoKeyW(profiles.Get(), nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr, nullptr, nullptr,
+                   nullptr, nullptr);
+  profiles.Reset();
   EXPECT_EQ(static_cast<DWORD>(hives_.Count()), count);
 
   // The HKEY_USERS fallback leaves out .DEFAULT and the _Classes hives.
@@ -723,19 +720,18 @@ class SecondUserTest : public AllUsersTest {
   static constexpr const wchar_t* kProfiles = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList\\";
   void SetUp() override {
     for (const wchar_t* sid : {kLoadedSid, kUnloadedSid}) {
-      HKEY profile = nullptr;
+      OwnedKey profile;
       ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, (std::wstring(kProfiles) + sid).c_str(), 0, nullptr, 0,
-                                KEY_ALL_ACCESS, nullptr, &profile, nullptr),
+                                KEY_ALL_ACCESS, nullptr, profile.Put(), nullptr),
                 ERROR_SUCCESS);
-      RegCloseKey(profile);
     }
-    HKEY hive = nullptr;
-    if (RegCreateKeyExW(HKEY_USERS, kLoadedSid, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hive, nullptr) !=
+    OwnedKey hive;
+    if (RegCreateKeyExW(HKEY_USERS, kLoadedSid, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, hive.Put(), nullptr) !=
         ERROR_SUCCESS) {
       CleanUp();
       GTEST_SKIP() << "no key can be created under HKEY_USERS here";
     }
-    RegCloseKey(hive);
+    hive.Reset();
     AllUsersTest::SetUp();
   }
   void TearDown() override {

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "lib/file/Handles.h"
+#include "lib/system/Owned.h"
 #include "support/Paths.h"
 
 namespace tvtest {
@@ -102,17 +104,12 @@ inline std::wstring Wide(const std::string& utf8) {
   return out;
 }
 
-// Owns the handles of one started process.
+// One started process: its handle, its first thread's and its id.
 struct Process {
-  PROCESS_INFORMATION info{};
-  Process() = default;
-  Process(const Process&) = delete;
-  Process& operator=(const Process&) = delete;
-  ~Process() {
-    if (info.hThread) CloseHandle(info.hThread);
-    if (info.hProcess) CloseHandle(info.hProcess);
-  }
-  bool Running() const { return info.hProcess && WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT; }
+  tv::OwnedProcess handle;
+  tv::OwnedProcess thread;
+  DWORD id = 0;
+  bool Running() const { return handle && WaitForSingleObject(handle.Get(), 0) == WAIT_TIMEOUT; }
 };
 
 inline bool Start(Process& process, const std::string& commandLine, const std::string& applicationName,
@@ -128,9 +125,16 @@ inline bool Start(Process& process, const std::string& commandLine, const std::s
   std::wstring line = Wide(commandLine);
   const std::wstring application = Wide(applicationName);
   const std::wstring folder = Wide(workingDirectory);
-  return CreateProcessW(application.empty() ? nullptr : application.c_str(), line.data(), nullptr, nullptr,
-                        output ? TRUE : FALSE, creationFlags, nullptr, folder.empty() ? nullptr : folder.c_str(),
-                        &startup, &process.info) != FALSE;
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessW(application.empty() ? nullptr : application.c_str(), line.data(), nullptr, nullptr,
+                      output ? TRUE : FALSE, creationFlags, nullptr, folder.empty() ? nullptr : folder.c_str(),
+                      &startup, &info)) {
+    return false;
+  }
+  process.handle.Reset(info.hProcess);
+  process.thread.Reset(info.hThread);
+  process.id = info.dwProcessId;
+  return true;
 }
 
 inline std::vector<Dialog> ParseDriverOutput(const std::string& output) {
@@ -181,14 +185,13 @@ class Driver {
     if (!GetTempPathW(MAX_PATH, folder) || !GetTempFileNameW(folder, L"uid", 0, name)) return;
     outputPath_ = name;
     SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-    HANDLE output = CreateFileW(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit,
-                                CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
-    if (output == INVALID_HANDLE_VALUE) return;
+    tv::FileHandle output(CreateFileW(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr));
+    if (!output) return;
     std::string line = Quote(ToolPath("uidriver")) + " --pid " + std::to_string(pid) + " --timeout " +
                        std::to_string(options.timeoutSeconds) + " --loop --count " + std::to_string(options.maxDialogs);
     if (!options.press.empty()) line += " --press " + options.press;
-    started_ = Start(process_, line, {}, {}, output);
-    CloseHandle(output);
+    started_ = Start(process_, line, {}, {}, output.Get());
   }
   Driver(const Driver&) = delete;
   Driver& operator=(const Driver&) = delete;
@@ -201,9 +204,9 @@ class Driver {
   // returns what it printed.
   std::string Finish(DWORD graceMs) {
     if (started_) {
-      if (WaitForSingleObject(process_.info.hProcess, graceMs) == WAIT_TIMEOUT) {
-        TerminateProcess(process_.info.hProcess, 2);
-        WaitForSingleObject(process_.info.hProcess, 5000);
+      if (WaitForSingleObject(process_.handle.Get(), graceMs) == WAIT_TIMEOUT) {
+        TerminateProcess(process_.handle.Get(), 2);
+        WaitForSingleObject(process_.handle.Get(), 5000);
       }
       started_ = false;
       output_ = ReadOutput();
@@ -211,18 +214,18 @@ class Driver {
     return output_;
   }
 
-  HANDLE Handle() const { return process_.info.hProcess; }
+  HANDLE Handle() const { return process_.handle.Get(); }
 
  private:
   std::string ReadOutput() const {
     std::string text;
-    HANDLE file = CreateFileW(outputPath_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return text;
+    tv::FileHandle file(CreateFileW(outputPath_.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                                    nullptr));
+    if (!file) return text;
     char buffer[4096];
     DWORD n = 0;
-    while (ReadFile(file, buffer, sizeof(buffer), &n, nullptr) && n > 0) text.append(buffer, n);
-    CloseHandle(file);
+    while (ReadFile(file.Get(), buffer, sizeof(buffer), &n, nullptr) && n > 0) text.append(buffer, n);
     return text;
   }
 
@@ -275,17 +278,17 @@ inline ProgramRun RunProgram(const std::string& commandLine, const RunOptions& o
   if (!run.started) return run;
   if (options.beforeStart) {
     options.beforeStart();
-    ResumeThread(program.info.hThread);
+    ResumeThread(program.thread.Get());
   }
-  detail::Driver driver(program.info.dwProcessId, options);
+  detail::Driver driver(program.id, options);
   const DWORD timeoutMs = static_cast<DWORD>(options.timeoutSeconds * 1000);
-  if (WaitForSingleObject(program.info.hProcess, timeoutMs) == WAIT_TIMEOUT) {
+  if (WaitForSingleObject(program.handle.Get(), timeoutMs) == WAIT_TIMEOUT) {
     run.timedOut = true;
-    TerminateProcess(program.info.hProcess, 0xDEAD);
-    WaitForSingleObject(program.info.hProcess, 5000);
+    TerminateProcess(program.handle.Get(), 0xDEAD);
+    WaitForSingleObject(program.handle.Get(), 5000);
   }
-  GetExitCodeProcess(program.info.hProcess, &run.exitCode);
-  detail::WaitForDialogsGone(program.info.dwProcessId);
+  GetExitCodeProcess(program.handle.Get(), &run.exitCode);
+  detail::WaitForDialogsGone(program.id);
   // The driver ends on its own once it has answered; a program that showed no
   // dialog leaves it waiting, so it gets a moment to print, then ends.
   run.driverOutput = driver.Finish(2000);
@@ -308,28 +311,27 @@ inline ConsoleRun RunConsole(const std::string& commandLine, double timeoutSecon
   wchar_t name[MAX_PATH] = {};
   if (!GetTempPathW(MAX_PATH, folder) || !GetTempFileNameW(folder, L"con", 0, name)) return run;
   SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-  HANDLE output = CreateFileW(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit,
-                              CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
-  if (output == INVALID_HANDLE_VALUE) return run;
+  tv::FileHandle output(CreateFileW(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr));
+  if (!output) return run;
   {
     detail::Process process;
-    run.started = detail::Start(process, commandLine, {}, {}, output);
-    CloseHandle(output);
+    run.started = detail::Start(process, commandLine, {}, {}, output.Get());
+    output.Reset();
     if (run.started) {
-      if (WaitForSingleObject(process.info.hProcess, static_cast<DWORD>(timeoutSeconds * 1000)) == WAIT_TIMEOUT) {
-        TerminateProcess(process.info.hProcess, 0xDEAD);
-        WaitForSingleObject(process.info.hProcess, 5000);
+      if (WaitForSingleObject(process.handle.Get(), static_cast<DWORD>(timeoutSeconds * 1000)) == WAIT_TIMEOUT) {
+        TerminateProcess(process.handle.Get(), 0xDEAD);
+        WaitForSingleObject(process.handle.Get(), 5000);
       }
-      GetExitCodeProcess(process.info.hProcess, &run.exitCode);
+      GetExitCodeProcess(process.handle.Get(), &run.exitCode);
     }
   }
-  HANDLE file = CreateFileW(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, 0, nullptr);
-  if (file != INVALID_HANDLE_VALUE) {
+  tv::FileHandle file(CreateFileW(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr));
+  if (file) {
     char buffer[4096];
     DWORD n = 0;
-    while (ReadFile(file, buffer, sizeof(buffer), &n, nullptr) && n > 0) run.output.append(buffer, n);
-    CloseHandle(file);
+    while (ReadFile(file.Get(), buffer, sizeof(buffer), &n, nullptr) && n > 0) run.output.append(buffer, n);
   }
   DeleteFileW(name);
   return run;

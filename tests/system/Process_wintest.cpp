@@ -29,7 +29,7 @@ OwnedProcess StartLingeringRecorder() {
   BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info);
   SetEnvironmentVariableA("TV_RECORDER_OUT", nullptr);
   if (!started) return OwnedProcess();
-  CloseHandle(info.hThread);
+  const OwnedProcess thread(info.hThread);
   return OwnedProcess(info.hProcess);
 }
 

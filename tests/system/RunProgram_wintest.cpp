@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "lib/file/Handles.h"
 #include "lib/system/ErrorBox.h"
 #include "lib/system/MessagePump.h"
+#include "lib/system/Owned.h"
 #include "lib/system/RunProgram.h"
 #include "system/Support.h"
 
@@ -125,25 +127,25 @@ TEST_F(RunProgramTest, FailuresAndTheBox) {
 TEST_F(RunProgramTest, TheRealFailureBox) {
   std::string driverOut = folder_ + "\\driver.txt";
   SECURITY_ATTRIBUTES inheritable{sizeof(inheritable), nullptr, TRUE};
-  HANDLE out = CreateFileA(driverOut.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable, CREATE_ALWAYS, 0, nullptr);
-  ASSERT_NE(out, INVALID_HANDLE_VALUE);
+  FileHandle out(CreateFileA(driverOut.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable, CREATE_ALWAYS, 0,
+                             nullptr));
+  ASSERT_TRUE(out);
   std::string line = "\"" + tvtest::ToolPath("uidriver") + "\" --pid " + std::to_string(GetCurrentProcessId()) +
                      " --timeout 30 --press OK";
   STARTUPINFOA startup{};
   startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdOutput = out;
-  startup.hStdError = out;
+  startup.hStdOutput = out.Get();
+  startup.hStdError = out.Get();
   PROCESS_INFORMATION driver{};
   ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &driver));
-  CloseHandle(out);
+  const OwnedProcess process(driver.hProcess), thread(driver.hThread);
+  out.Reset();
   String missing = Wide("\"" + folder_ + "\\absent.exe\"");
   EXPECT_EQ(RunProgramW(missing, kRunShowErrorBox), kRunFailed);  // returns once OK was pressed
-  WaitForSingleObject(driver.hProcess, 30000);
+  WaitForSingleObject(process.Get(), 30000);
   DWORD code = 99;
-  GetExitCodeProcess(driver.hProcess, &code);
-  CloseHandle(driver.hProcess);
-  CloseHandle(driver.hThread);
+  GetExitCodeProcess(process.Get(), &code);
   std::string said = tvtest::ReadWholeFile(driverOut);
   DeleteFileA(driverOut.c_str());
   EXPECT_EQ(code, 0u) << said;
@@ -224,12 +226,11 @@ TEST_F(StartedProgramTest, WindowAndPriorityOptions) {
 
 TEST_F(StartedProgramTest, HandlesAreInheritedOnlyWhenAsked) {
   SECURITY_ATTRIBUTES inheritable{sizeof(inheritable), nullptr, TRUE};
-  HANDLE event = CreateEventW(&inheritable, TRUE, FALSE, nullptr);
+  KernelHandle event(CreateEventW(&inheritable, TRUE, FALSE, nullptr));
   ASSERT_TRUE(event);
-  SetEnvironmentVariableA("TV_PROBE_HANDLE", std::to_string(reinterpret_cast<ULONG_PTR>(event)).c_str());
+  SetEnvironmentVariableA("TV_PROBE_HANDLE", std::to_string(reinterpret_cast<ULONG_PTR>(event.Get())).c_str());
   EXPECT_NE(Probe(kRunInheritHandles).find("inherited=1"), std::string::npos);
   EXPECT_NE(Probe(0).find("inherited=0"), std::string::npos);
-  CloseHandle(event);
 }
 
 // ---- The message pump ---------------------------------------------------------
@@ -277,12 +278,12 @@ TEST(MessagePump, WaitingKeepsMessagesFlowing) {
   ASSERT_TRUE(window);
   Counter::messages = 0;
   for (int i = 0; i < 250; ++i) PostMessageW(window, WM_APP, 0, 0);
-  HANDLE never = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  EXPECT_EQ(WaitPumpingMessages(never, 400, 75), static_cast<DWORD>(WAIT_TIMEOUT));
+  KernelHandle never(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  EXPECT_EQ(WaitPumpingMessages(never.Get(), 400, 75), static_cast<DWORD>(WAIT_TIMEOUT));
   EXPECT_EQ(Counter::messages, 250);
-  SetEvent(never);
-  EXPECT_EQ(WaitPumpingMessages(never, INFINITE, 75), static_cast<DWORD>(WAIT_OBJECT_0));
-  CloseHandle(never);
+  SetEvent(never.Get());
+  EXPECT_EQ(WaitPumpingMessages(never.Get(), INFINITE, 75), static_cast<DWORD>(WAIT_OBJECT_0));
+  never.Reset();
   DestroyWindow(window);
 }
 

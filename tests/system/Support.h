@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "lib/file/Handles.h"
 #include "lib/text/String.h"
 #include "support/Paths.h"
 
@@ -14,14 +15,13 @@ inline tv::String Wide(const std::string& utf8) { return tv::ToUtf16(tv::String(
 inline std::string Utf8(const tv::String& wide) { return tv::FromUtf16(wide, tv::kCodePageUtf8).c_str(); }
 
 inline std::string ReadWholeFile(const std::string& path) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return std::string();
+  tv::FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr));
+  if (!file) return std::string();
   std::string text;
   char buffer[4096];
   DWORD n = 0;
-  while (ReadFile(file, buffer, sizeof(buffer), &n, nullptr) && n > 0) text.append(buffer, n);
-  CloseHandle(file);
+  while (ReadFile(file.Get(), buffer, sizeof(buffer), &n, nullptr) && n > 0) text.append(buffer, n);
   return text;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/file/Handles.h"
 #include "lib/system/ErrorText.h"
 #include "lib/system/FsRedirection.h"
 #include "lib/system/Process.h"
@@ -49,15 +50,14 @@ TEST(ErrorText, FixedAndSystemTexts) {
 
 // The machine type in the header of a program file.
 WORD MachineOf(const std::wstring& path) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return 0;
+  FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  if (!file) return 0;
   IMAGE_DOS_HEADER dos{};
   IMAGE_NT_HEADERS32 nt{};
   DWORD n = 0;
-  ReadFile(file, &dos, sizeof(dos), &n, nullptr);
-  SetFilePointer(file, dos.e_lfanew, nullptr, FILE_BEGIN);
-  ReadFile(file, &nt, sizeof(nt), &n, nullptr);
-  CloseHandle(file);
+  ReadFile(file.Get(), &dos, sizeof(dos), &n, nullptr);
+  SetFilePointer(file.Get(), dos.e_lfanew, nullptr, FILE_BEGIN);
+  ReadFile(file.Get(), &nt, sizeof(nt), &n, nullptr);
   return nt.FileHeader.Machine;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "TestSupport.h"
+#include "lib/system/Owned.h"
 #include "lib/text/Fatal.h"
 #include "support/Paths.h"
 
@@ -18,7 +19,7 @@ using ::testing::HasSubstr;
 
 namespace {
 
-HANDLE g_driver = nullptr;
+tv::OwnedProcess g_driver;
 
 // Starts the UI driver on this process; its report goes to our stderr, which
 // the death test collects.
@@ -32,8 +33,8 @@ void StartDriver() {
   si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION pi{};
   if (CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi)) {
-    CloseHandle(pi.hThread);
-    g_driver = pi.hProcess;
+    const tv::OwnedProcess thread(pi.hThread);
+    g_driver.Reset(pi.hProcess);
   } else {
     std::fprintf(stderr, "uidriver did not start: %lu\n", GetLastError());
   }
@@ -42,12 +43,12 @@ void StartDriver() {
 // The library's box, then wait until the driver has written its report.
 void BoxThenWait(const char* text) {
   tv::DefaultFatalMessageHook(text);
-  if (g_driver) WaitForSingleObject(g_driver, 30000);
+  if (g_driver) WaitForSingleObject(g_driver.Get(), 30000);
 }
 
 void BoxThenWaitW(const tv::WChar* text) {
   tv::DefaultFatalMessageHookW(text);
-  if (g_driver) WaitForSingleObject(g_driver, 30000);
+  if (g_driver) WaitForSingleObject(g_driver.Get(), 30000);
 }
 
 TEST(DefaultFatalBoxDeathTest, EightBitHookShowsTheTitledErrorBox) {

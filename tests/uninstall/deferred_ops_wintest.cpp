@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "file/ScratchFolder.h"
+#include "lib/file/Handles.h"
 #include "lib/file/PathEncoding.h"
 #include "lib/file/SystemMessage.h"
+#include "lib/registry/OwnedKey.h"
+#include "lib/system/Owned.h"
 #include "payload/Settings.h"
 #include "support/Paths.h"
 #include "uninstall/ConditionalDeletion.h"
@@ -34,12 +37,13 @@ constexpr wchar_t kSessionManager[] = L"SYSTEM\\CurrentControlSet\\Control\\Sess
 
 std::vector<std::wstring> PendingRenames() {
   std::vector<std::wstring> out;
-  HKEY key;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_READ, &key)) return out;
+  OwnedKey key;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_READ, key.Put())) return out;
   DWORD bytes = 0, type = 0;
-  if (RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, &type, nullptr, &bytes) == ERROR_SUCCESS) {
+  if (RegQueryValueExW(key.Get(), L"PendingFileRenameOperations", nullptr, &type, nullptr, &bytes) == ERROR_SUCCESS) {
     std::wstring data(bytes / 2 + 1, L'\0');
-    RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &bytes);
+    RegQueryValueExW(key.Get(), L"PendingFileRenameOperations", nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
+                     &bytes);
     data.resize(bytes / 2);
     if (!data.empty() && data.back() == 0) data.pop_back();
     size_t start = 0;
@@ -51,15 +55,13 @@ std::vector<std::wstring> PendingRenames() {
     }
     if (start < data.size()) out.push_back(data.substr(start));
   }
-  RegCloseKey(key);
   return out;
 }
 
 void ClearPendingRenames() {
-  HKEY key;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_SET_VALUE, &key)) return;
-  RegDeleteValueW(key, L"PendingFileRenameOperations");
-  RegCloseKey(key);
+  OwnedKey key;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_SET_VALUE, key.Put())) return;
+  RegDeleteValueW(key.Get(), L"PendingFileRenameOperations");
 }
 
 bool PendingDeletionOf(const std::wstring& path) {
@@ -80,9 +82,9 @@ void SetLocalDate(const std::wstring& path, int year, int month, int day, int ho
   FILETIME local, utc;
   SystemTimeToFileTime(&st, &local);
   LocalFileTimeToFileTime(&local, &utc);
-  HANDLE h = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  SetFileTime(h, nullptr, nullptr, &utc);
-  CloseHandle(h);
+  const FileHandle file(CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                                    nullptr));
+  SetFileTime(file.Get(), nullptr, nullptr, &utc);
 }
 
 FileDeletion Deletion(const char* spec, int8_t kind, const char* argument, int8_t flags) {
@@ -180,14 +182,15 @@ TEST_F(DeferredTest, LockedFilesWaitForTheRestartOrAreReportedInTheLog) {
   if (!Exists(holderExe)) GTEST_SKIP() << "file_test_holder.exe is not built";
   std::wstring retry = folder_ / L"retry.dat";
   std::wstring plain = folder_ / L"plain.dat";
-  std::vector<PROCESS_INFORMATION> holders;
+  std::vector<OwnedProcess> holders;
   for (const std::wstring& path : {retry, plain}) {
     std::wstring command = L"\"" + holderExe + L"\" \"" + path + L"\" \"" + path + L".ready\"";
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
     ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-    holders.push_back(pi);
+    const OwnedProcess thread(pi.hThread);
+    holders.emplace_back(pi.hProcess);
     for (int i = 0; i < 300 && !Exists(path + L".ready"); ++i) Sleep(50);
     DeleteFileW((path + L".ready").c_str());
   }
@@ -202,14 +205,10 @@ TEST_F(DeferredTest, LockedFilesWaitForTheRestartOrAreReportedInTheLog) {
   EXPECT_FALSE(PendingDeletionOf(plain));
   EXPECT_TRUE(options_ & ScriptOptionMask(ScriptOption::kRebootNeeded));
   for (const std::wstring& path : {retry, plain}) {
-    HANDLE release = CreateFileW((path + L".release").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    CloseHandle(release);
+    const FileHandle release(CreateFileW((path + L".release").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
+                                         nullptr));
   }
-  for (PROCESS_INFORMATION& pi : holders) {
-    WaitForSingleObject(pi.hProcess, 10000);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-  }
+  for (const OwnedProcess& holder : holders) WaitForSingleObject(holder.Get(), 10000);
 }
 
 TEST_F(DeferredTest, DateArgumentThatIsNoDateIsCorruption) {
@@ -275,9 +274,8 @@ TEST(SelfRemovalBatchTest, EachBatchGetsItsOwnFolderAndRemovesEverything) {
   PROCESS_INFORMATION pi{};
   ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, temp, &si,
                              &pi));
-  EXPECT_EQ(WaitForSingleObject(pi.hProcess, 30000), WAIT_OBJECT_0);
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
+  const OwnedProcess process(pi.hProcess), thread(pi.hThread);
+  EXPECT_EQ(WaitForSingleObject(process.Get(), 30000), WAIT_OBJECT_0);
   EXPECT_FALSE(Exists(program));
   EXPECT_FALSE(Exists(sub));
   EXPECT_FALSE(Exists(install.Path()));
@@ -300,7 +298,7 @@ TEST(SelfRemovalBatchTest, FolderNamesTheInterpreterWouldReadAsCommandsAreRemove
   struct Run {
     std::unique_ptr<ScratchFolder> install;
     std::wstring program, batch, batchFolder;
-    HANDLE process = nullptr;
+    OwnedProcess process;
   };
   std::vector<Run> runs;
   wchar_t temp[MAX_PATH + 1];
@@ -324,15 +322,15 @@ TEST(SelfRemovalBatchTest, FolderNamesTheInterpreterWouldReadAsCommandsAreRemove
     PROCESS_INFORMATION pi{};
     ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, temp, &si,
                                &pi));
-    CloseHandle(pi.hThread);
-    run.process = pi.hProcess;
+    const OwnedProcess thread(pi.hThread);
+    run.process.Reset(pi.hProcess);
     runs.push_back(std::move(run));
   }
   // Each batch waits 3 s before its "rd" lines: they run side by side.
   for (Run& run : runs) {
     const std::string folder = Narrow(run.install->Path());
-    EXPECT_EQ(WaitForSingleObject(run.process, 30000), WAIT_OBJECT_0) << folder;
-    CloseHandle(run.process);
+    EXPECT_EQ(WaitForSingleObject(run.process.Get(), 30000), WAIT_OBJECT_0) << folder;
+    run.process.Reset();
     EXPECT_FALSE(Exists(run.program)) << folder;
     EXPECT_FALSE(Exists(*run.install / L"Un")) << folder;
     EXPECT_FALSE(Exists(run.install->Path())) << folder;
@@ -366,9 +364,8 @@ TEST(SelfRemovalBatchTest, TemporaryFolderWithCommandCharactersIsRemovedToo) {
   PROCESS_INFORMATION pi{};
   ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
                              temp.Path().c_str(), &si, &pi));
-  EXPECT_EQ(WaitForSingleObject(pi.hProcess, 30000), WAIT_OBJECT_0);
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
+  const OwnedProcess process(pi.hProcess), thread(pi.hThread);
+  EXPECT_EQ(WaitForSingleObject(process.Get(), 30000), WAIT_OBJECT_0);
   EXPECT_FALSE(Exists(program));
   EXPECT_FALSE(Exists(install.Path()));
   EXPECT_FALSE(Exists(batchPath));

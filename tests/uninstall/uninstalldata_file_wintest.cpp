@@ -6,6 +6,7 @@
 #include <string>
 
 #include "lib/file/FileError.h"
+#include "lib/file/Handles.h"
 #include "lib/file/PathEncoding.h"
 #include "lib/file/WholeFile.h"
 #include "uninstall/FailureSummary.h"
@@ -154,11 +155,11 @@ TEST_F(UninstallFileOnDisk, FailedWriteGoesToTheFailureSummary) {
 TEST_F(UninstallFileOnDisk, LockedEarlierFileIsLeftAsItWas) {
   const String path = UninstallFilePath(folder_);
   ASSERT_EQ(WriteWholeFile(path.c_str(), "old", 3), kFileOk);
-  HANDLE held = CreateFileW(WidePath(path).w_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  FileHandle held(CreateFileW(WidePath(path).w_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(held);
   String error;
   const bool written = WriteUninstallFile(Sample(), path, &error);
-  CloseHandle(held);
+  held.Reset();
   EXPECT_FALSE(written);
   EXPECT_FALSE(error.IsEmpty());
   String bytes;

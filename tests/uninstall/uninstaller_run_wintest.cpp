@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/file/Handles.h"
 #include "lib/file/PathEncoding.h"
 #include "lib/registry/RegistryKey.h"
 #include "lib/text/CodePage.h"
@@ -63,11 +64,10 @@ void RecordRestart() { ++boxes->restarts; }
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 void WriteFile8(const std::string& path, const char* text) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+  FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(file) << path;
   DWORD written = 0;
-  WriteFile(file, text, static_cast<DWORD>(strlen(text)), &written, nullptr);
-  CloseHandle(file);
+  WriteFile(file.Get(), text, static_cast<DWORD>(strlen(text)), &written, nullptr);
 }
 
 class UninstallerRun : public ::testing::Test {
@@ -196,10 +196,10 @@ TEST_F(UninstallerRun, KeepsAFolderWithAUsersFileAndTheFileHeldOpen) {
   RecordUninstallItem(data, String((folder_ + "\\a.txt").c_str()), UninstallItemKind::kFile);
   RecordUninstallItem(data, String((folder_ + "\\sub\\b.txt").c_str()), UninstallItemKind::kFile);
   WriteData(data);
-  HANDLE held = CreateFileA((folder_ + "\\a.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  FileHandle held(CreateFileA((folder_ + "\\a.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(held);
   EXPECT_FALSE(Run(false));
-  CloseHandle(held);
+  held.Reset();
   EXPECT_TRUE(FileExists(folder_ + "\\a.txt"));
   EXPECT_FALSE(FileExists(folder_ + "\\sub\\b.txt"));
   EXPECT_TRUE(FileExists(folder_ + "\\sub\\mine.txt"));

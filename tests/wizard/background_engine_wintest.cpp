@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "lib/system/Owned.h"
 #include "support/Paths.h"
 #include "support/WineProcess.h"
 
@@ -106,6 +107,7 @@ class BackgroundEngine : public ::testing::Test {
       ADD_FAILURE() << "setup did not start";
       return seen;
     }
+    const OwnedProcess process(pi.hProcess), thread(pi.hThread);
     Search search{pi.dwProcessId, &seen};
     for (int i = 0; i < 300 && !seen.box; ++i) {
       seen = Seen();
@@ -121,10 +123,8 @@ class BackgroundEngine : public ::testing::Test {
     answer.press = "OK";
     answer.timeoutSeconds = 30;
     tvtest::AnswerDialogs(pi.dwProcessId, answer);
-    if (WaitForSingleObject(pi.hProcess, 60000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 99);
-    GetExitCodeProcess(pi.hProcess, &exitCode);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    if (WaitForSingleObject(process.Get(), 60000) != WAIT_OBJECT_0) TerminateProcess(process.Get(), 99);
+    GetExitCodeProcess(process.Get(), &exitCode);
     return seen;
   }
   void TearDown() override { std::filesystem::remove_all(Fixture()); }

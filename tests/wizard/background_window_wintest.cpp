@@ -12,6 +12,7 @@
 #include "engine/EngineState.h"
 #include "lib/file/WholeFile.h"
 #include "lib/registry/RegistryKey.h"
+#include "lib/system/Owned.h"
 #include "uninstall/UninstallKeyNames.h"
 #include "wizard/BackgroundStored.h"
 #include "wizard/BackgroundWindow.h"
@@ -36,19 +37,17 @@ class Snapshot {
     GetClientRect(window, &client);
     width = client.right;
     height = client.bottom;
-    HDC screen = GetDC(nullptr);
-    dc_ = CreateCompatibleDC(screen);
-    bitmap_ = CreateCompatibleBitmap(screen, width, height);
-    ReleaseDC(nullptr, screen);
-    previous_ = SelectObject(dc_, bitmap_);
-    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc_), PRF_CLIENT | PRF_ERASEBKGND);
+    {
+      const WindowDc screen(nullptr);
+      dc_.Reset(CreateCompatibleDC(screen.Get()));
+      bitmap_.Reset(CreateCompatibleBitmap(screen.Get(), width, height));
+    }
+    previous_ = SelectObject(dc_.Get(), bitmap_.Get());
+    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc_.Get()), PRF_CLIENT | PRF_ERASEBKGND);
   }
-  ~Snapshot() {
-    SelectObject(dc_, previous_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
-  COLORREF At(int x, int y) const { return GetPixel(dc_, x, y); }
+  // The bitmap is selected out before its owner deletes it.
+  ~Snapshot() { SelectObject(dc_.Get(), previous_); }
+  COLORREF At(int x, int y) const { return GetPixel(dc_.Get(), x, y); }
 
   // Bounding box of the pixels that pass the test; empty when none do.
   template <class Test>
@@ -70,9 +69,9 @@ class Snapshot {
   int height = 0;
 
  private:
-  HDC dc_;
-  HBITMAP bitmap_;
-  HGDIOBJ previous_;
+  OwnedMemoryDc dc_;
+  OwnedGdiObject<HBITMAP> bitmap_;
+  HGDIOBJ previous_ = nullptr;
 };
 
 bool Near(COLORREF a, COLORREF b, int tolerance = 8) {

@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include "lib/system/Owned.h"
 #include "lib/text/WideText.h"
 
 #include <atomic>
@@ -74,9 +75,9 @@ void SetItem(HWND dialog, int id, const std::wstring& text) {
 class PageTest : public testing::Test {
  protected:
   void SetUp() override {
-    module_ = LoadLibraryExW(EngineFile().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    module_.Reset(LoadLibraryExW(EngineFile().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
     if (!module_) GTEST_SKIP() << "engine.exe is not built";
-    SetPageTemplateModule(module_);
+    SetPageTemplateModule(module_.Get());
     saved_ = Engine().settings;
     Engine().languageText = [](int number) { return Utf16FromWide(NumberedText(number)); };
     Engine().backgroundWindow = nullptr;
@@ -89,7 +90,7 @@ class PageTest : public testing::Test {
     SetPageTemplateModule(nullptr);
     Engine().settings = saved_;
     Engine().languageText = nullptr;
-    FreeLibrary(module_);
+    module_.Reset();
   }
 
   void User(std::function<void()> steps) {
@@ -108,7 +109,7 @@ class PageTest : public testing::Test {
     return nullptr;
   }
 
-  HMODULE module_ = nullptr;
+  OwnedModule module_;
   Settings saved_;
   DWORD mainThread_ = 0;
   std::thread user_;

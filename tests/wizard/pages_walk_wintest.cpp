@@ -22,6 +22,7 @@
 
 #include "DefaultTexts.h"
 #include "engine/EngineState.h"
+#include "lib/system/Owned.h"
 #include "lib/text/WideText.h"
 #include "payload/Settings.h"
 #include "support/Paths.h"
@@ -349,9 +350,9 @@ BOOL CALLBACK FindPage(HWND window, LPARAM param) {
 class PageWalk : public testing::Test {
  protected:
   void SetUp() override {
-    module_ = LoadLibraryExW(EngineFile().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    module_.Reset(LoadLibraryExW(EngineFile().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
     if (!module_) GTEST_SKIP() << "engine.exe is not built";
-    SetPageTemplateModule(module_);
+    SetPageTemplateModule(module_.Get());
     saved_ = Engine().settings;
     Engine().languageText = [](int number) { return Utf16FromWide(BuiltInText(number)); };
     Engine().backgroundWindow = nullptr;
@@ -363,7 +364,7 @@ class PageWalk : public testing::Test {
     SetPageTemplateModule(nullptr);
     Engine().settings = saved_;
     Engine().languageText = nullptr;
-    FreeLibrary(module_);
+    module_.Reset();
   }
 
   // Shows one page on this thread while a second one checks it and presses
@@ -408,7 +409,7 @@ class PageWalk : public testing::Test {
 
   std::atomic<bool> done_{false};
 
-  HMODULE module_ = nullptr;
+  OwnedModule module_;
   Settings saved_;
   DWORD mainThread_ = 0;
 };

@@ -7,19 +7,20 @@
 
 #include <string>
 
+#include "lib/file/Handles.h"
+
 int wmain(int argc, wchar_t** argv) {
   if (argc < 3) return 2;
-  HANDLE held =
-      CreateFileW(argv[1], GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (held == INVALID_HANDLE_VALUE) return 3;
-  HANDLE ready = CreateFileW(argv[2], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (ready == INVALID_HANDLE_VALUE) return 4;
-  CloseHandle(ready);
+  const tv::FileHandle held(CreateFileW(argv[1], GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!held) return 3;
+  tv::FileHandle ready(CreateFileW(argv[2], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!ready) return 4;
+  ready.Reset();
   std::wstring release = std::wstring(argv[1]) + L".release";
   for (int i = 0; i < 600; ++i) {
     if (GetFileAttributesW(release.c_str()) != INVALID_FILE_ATTRIBUTES) break;
     Sleep(100);
   }
-  CloseHandle(held);
   return 0;
 }
