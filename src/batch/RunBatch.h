@@ -6,6 +6,7 @@
 
 #include "batch/BatchKinds.h"
 #include "lib/text/String.h"
+#include "uninstall/ActionLog.h"
 
 namespace tv {
 
@@ -20,9 +21,9 @@ struct BatchPlace {
 };
 
 // True when the batch ran, whatever its exit code, and at once when there
-// are no commands; false when it could not be run (the reason is logged and,
-// outside automatic mode, shown).
-bool RunBatch(const BatchRequest& request, const BatchPlace& place);
+// are no commands; false when it could not be run (the reason goes to the
+// log of actionLog and, outside automatic mode, is shown).
+bool RunBatch(const BatchRequest& request, const BatchPlace& place, ActionLog& actionLog);
 
 // The command interpreter's path (UTF-16).
 String FindCommandInterpreter();

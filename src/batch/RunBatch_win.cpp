@@ -13,7 +13,7 @@
 #include "lib/system/RunProgram.h"
 #include "lib/system/VersionFacts.h"
 #include "lib/text/CodePage.h"
-#include "uninstall/InstallLog.h"
+#include "uninstall/ActionLog.h"
 
 namespace tv {
 namespace {
@@ -43,7 +43,8 @@ class CurrentPathValues final : public PathValueSource {
 
 // "Unable to ... batch file \"%s\".\r\n\r\n%s": shown outside automatic mode,
 // logged always.
-void ReportBatchFailure(const WChar* what, const String& batchW, DWORD error, bool automaticMode) {
+void ReportBatchFailure(const WChar* what, const String& batchW, DWORD error, bool automaticMode,
+                        ActionLog& actionLog) {
   String messageW = String::Wide(TV_W("Unable to "));
   messageW.AppendW(what);
   messageW.AppendW(TV_W(" batch file \""));
@@ -52,7 +53,7 @@ void ReportBatchFailure(const WChar* what, const String& batchW, DWORD error, bo
   String errorW = SystemErrorTextW(error);
   messageW.AppendW(errorW.w_str(), errorW.Chars());
   if (!automaticMode) ShowErrorBox(messageW, TV_W("Error"));
-  LogText(LogFormOf(messageW), "\r\n");
+  actionLog.LogText(LogFormOf(messageW), "\r\n");
 }
 
 String ShortOrLongPathW(const String& pathW) {
@@ -89,14 +90,14 @@ String FindCommandInterpreter() {
   return ChooseCommandInterpreter(comspec, worked, windows9x, facts.WindowsFolderW(), systemFolder);
 }
 
-bool RunBatch(const BatchRequest& request, const BatchPlace& place) {
+bool RunBatch(const BatchRequest& request, const BatchPlace& place, ActionLog& actionLog) {
   if (request.commands.IsEmpty()) return true;
   bool named = !request.name.IsEmpty();
-  if (named) LogText("\r\nRunning ", request.name, "...\r\n");
+  if (named) actionLog.LogText("\r\nRunning ", request.name, "...\r\n");
 
   String interpreterW = FindCommandInterpreter();
   if (!FileExistsW(interpreterW.w_str())) {
-    LogText("The CLI ", LogFormOf(interpreterW), " does not exist!\r\n");
+    actionLog.LogText("The CLI ", LogFormOf(interpreterW), " does not exist!\r\n");
     return false;
   }
 
@@ -111,7 +112,8 @@ bool RunBatch(const BatchRequest& request, const BatchPlace& place) {
       // Never the bare temporary folder instead: that is the fixed path the
       // private folder exists to avoid.
       DWORD error = GetLastError();
-      ReportBatchFailure(TV_W("create"), JoinW(TempDirectoryW(), kBatchFileName), error, place.automaticMode);
+      ReportBatchFailure(TV_W("create"), JoinW(TempDirectoryW(), kBatchFileName), error, place.automaticMode,
+                         actionLog);
       return false;
     }
     folderW = privateW;
@@ -123,7 +125,7 @@ bool RunBatch(const BatchRequest& request, const BatchPlace& place) {
   String textW = BatchTextW(BatchPrologueW(values), request.commands, request.hidden || place.automaticMode);
   String bytes = EncodeBatchFile(textW, Is7OrLater(CurrentVersionFacts()));
   if (WriteWholeFileW(batchW.w_str(), bytes.RawData(), bytes.Length()) != kFileOk) {
-    ReportBatchFailure(TV_W("create"), batchW, GetLastError(), place.automaticMode);
+    ReportBatchFailure(TV_W("create"), batchW, GetLastError(), place.automaticMode, actionLog);
     return false;
   }
 
@@ -133,7 +135,7 @@ bool RunBatch(const BatchRequest& request, const BatchPlace& place) {
     if (WriteWholeFileW(path.w_str(), "", 0) == kFileOk) {
       captureW = path;
     } else {
-      LogText("Failed to create batch output capture file.  ", LastErrorText(), "\r\n");
+      actionLog.LogText("Failed to create batch output capture file.  ", LastErrorText(), "\r\n");
     }
   }
 
@@ -143,14 +145,14 @@ bool RunBatch(const BatchRequest& request, const BatchPlace& place) {
   const uint32_t options = kRunWait | kRunPumpMessages | (request.hidden ? uint32_t(kRunHidden) : 0u);
   bool ran = false;
   RunProgramW(BatchCommandLineW(interpreterW, commandW), options, folderW, &ran);
-  if (!ran) ReportBatchFailure(TV_W("launch"), batchW, GetLastError(), place.automaticMode);
+  if (!ran) ReportBatchFailure(TV_W("launch"), batchW, GetLastError(), place.automaticMode, actionLog);
 
   if (!captureW.IsEmpty()) {
     if (ran) {
       String captured;
       if (ReadWholeFileW(captureW.w_str(), captured) == kFileOk) {
         String forLog = CapturedOutputForLog(captured);
-        if (!forLog.IsEmpty()) InstallationLog().Append(forLog);
+        if (!forLog.IsEmpty()) actionLog.log.Append(forLog);
       }
     }
     DeleteFileW(Win(captureW));

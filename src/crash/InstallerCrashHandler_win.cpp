@@ -51,9 +51,12 @@ void LogTheCrash(const String& report) {
   // Writing the log touches the installation's state, which the fault may
   // have damaged: a second fault here costs the log, not the dialog.
   CallGuarded([&] {
-    // Outside a run there is no log, and no folder to write one to.
+    // The handler is called with the fault alone: the run's record is found
+    // through its scope. Outside a run there is no log, and no folder to
+    // write one to.
     ActionLog outsideARun;
-    ActionLog& record = CurrentActionLog() ? *CurrentActionLog() : outsideARun;
+    ActionLog* current = CurrentActionLog();
+    ActionLog& record = current ? *current : outsideARun;
     record.failures.Append(kInstallerCrashedEntry);
     record.failures.Append(report);
     const CrashedInstallation& noted = NotedInstallation();

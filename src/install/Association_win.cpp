@@ -14,8 +14,7 @@
 #include "lib/system/CrashGuard.h"
 #include "lib/text/CodePage.h"
 #include "lib/text/WideText.h"
-#include "uninstall/FailureSummary.h"
-#include "uninstall/InstallLog.h"
+#include "uninstall/ActionLog.h"
 #include "uninstall/UninstallData.h"
 #include "uninstall/UninstallSteps.h"
 
@@ -85,7 +84,7 @@ void InstallAssociation(const FileAssociation& a, const AssociationRun& run) {
   const uint32_t options = cls.IsEmpty() ? uint32_t(kRegOpenExisting) : 0u;
   if (key.Open(HKEY_CLASSES_ROOT, extension, options, run.access) == kRegOpenFailed) {
     if (borrows) {
-      AddFailureText(AssociationKeyInaccessibleText(extension));
+      run.state.record.AddFailureText(AssociationKeyInaccessibleText(extension));
       return;
     }
   } else {
@@ -99,7 +98,7 @@ void InstallAssociation(const FileAssociation& a, const AssociationRun& run) {
         cls.DeleteFirst(1);
         borrows = false;
       } else {
-        AddFailureText(AssociationNoLabelText(extension));
+        run.state.record.AddFailureText(AssociationNoLabelText(extension));
         return;
       }
     }
@@ -121,9 +120,9 @@ void InstallAssociation(const FileAssociation& a, const AssociationRun& run) {
   if (associated) ++count;
 
   AddAssociationRecord(run.state.uninstall, extension, cls, a.Verb);
-  if (!associated) AddFailureText(AssociationFailedText(extension));
+  if (!associated) run.state.record.AddFailureText(AssociationFailedText(extension));
   if (count == 2) {
-    LogText("Associated ", extension, " with ", FromUtf16(commandW, kCodePageWindows1252), "\r\n");
+    run.state.record.LogText("Associated ", extension, " with ", FromUtf16(commandW, kCodePageWindows1252), "\r\n");
   }
 }
 
@@ -148,7 +147,7 @@ void InstallAssociations(const Settings& settings, InstallState& state) {
   });
   // The shell hears of what changed, also when a crash cut the list short.
   const bool notified = CallGuarded([] { SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr); });
-  if (!finished || !notified) AddFailureText(kAssociationsCrashedText);
+  if (!finished || !notified) state.record.AddFailureText(kAssociationsCrashedText);
 }
 
 }  // namespace tv

@@ -7,6 +7,7 @@
 
 #include "lib/text/Array.h"
 #include "lib/text/String.h"
+#include "uninstall/ActionLog.h"
 
 namespace tv {
 
@@ -21,6 +22,6 @@ String ComCrashSummary(const String& path);
 
 // Windows: registers every server, each logged; a crash inside one is
 // logged and reported, and the next one follows.
-void RegisterComServers(const Array& paths, bool product64);
+void RegisterComServers(const Array& paths, bool product64, ActionLog& actionLog);
 
 }  // namespace tv

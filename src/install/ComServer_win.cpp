@@ -6,8 +6,7 @@
 #include "lib/system/Owned.h"
 #include "lib/system/Process.h"
 #include "lib/system/RunProgram.h"
-#include "uninstall/FailureSummary.h"
-#include "uninstall/InstallLog.h"
+#include "uninstall/ActionLog.h"
 
 namespace tv {
 namespace {
@@ -28,19 +27,19 @@ HMODULE LoadServer(const String& pathW) {
   return module;
 }
 
-void RegisterWithRegsvr32(const String& pathW) {
+void RegisterWithRegsvr32(const String& pathW, ActionLog& actionLog) {
   bool started = false;
   const uint32_t exitCode = RunProgramW(Regsvr32CommandLineW(SystemProgramPath(TV_W("regsvr32.exe")), pathW),
                                         kRunWait | kRunHidden | kRunPumpMessages, SystemFolder(), &started);
-  LogText(ComRegistrationResult(static_cast<int32_t>(started ? exitCode : kRunFailed)));
+  actionLog.LogText(ComRegistrationResult(static_cast<int32_t>(started ? exitCode : kRunFailed)));
 }
 
 // The loaded server, kept by the caller: after a crash inside it the module
 // stays loaded, since unloading runs more of its code outside any guard.
-void RegisterInProcess(const String& pathW, OwnedModule& module) {
+void RegisterInProcess(const String& pathW, OwnedModule& module, ActionLog& actionLog) {
   HMODULE loaded = LoadServer(pathW);
   if (reinterpret_cast<uintptr_t>(loaded) <= kHighestFailedHandle) {
-    LogText("LoadLibrary() Failed\r\n");
+    actionLog.LogText("LoadLibrary() Failed\r\n");
     return;
   }
   module.Reset(loaded);
@@ -48,31 +47,31 @@ void RegisterInProcess(const String& pathW, OwnedModule& module) {
   auto registerServer =
       reinterpret_cast<Register>(reinterpret_cast<void*>(GetProcAddress(module.Get(), "DllRegisterServer")));
   if (!registerServer) {
-    LogText("GetProcAddress(\"DllRegisterServer\") Failed\r\n");
+    actionLog.LogText("GetProcAddress(\"DllRegisterServer\") Failed\r\n");
     return;
   }
   // A server that says it failed is reported as failed, not as registered.
-  LogText(ComRegistrationResult(static_cast<int32_t>(registerServer())));
+  actionLog.LogText(ComRegistrationResult(static_cast<int32_t>(registerServer())));
 }
 
 }  // namespace
 
-void RegisterComServers(const Array& paths, bool product64) {
+void RegisterComServers(const Array& paths, bool product64, ActionLog& actionLog) {
   for (int32_t i = 0; i < paths.Count(); ++i) {
     const String& path = paths[i];
-    LogFormat("Registering COM File \"%s\"...", path.c_str());
+    actionLog.LogFormat("Registering COM File \"%s\"...", path.c_str());
     const String pathW = WidePath(path);
     OwnedModule module;
     const bool returned = CallGuarded([&] {
       if (product64) {
-        RegisterWithRegsvr32(pathW);
+        RegisterWithRegsvr32(pathW, actionLog);
       } else {
-        RegisterInProcess(pathW, module);
+        RegisterInProcess(pathW, module, actionLog);
       }
     });
     if (!returned) {
-      LogText("CRASHED!\r\n");
-      AddFailureText(ComCrashSummary(path));
+      actionLog.LogText("CRASHED!\r\n");
+      actionLog.AddFailureText(ComCrashSummary(path));
       module.Release();
     }
   }

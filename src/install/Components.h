@@ -11,6 +11,7 @@
 #include "install/InstallState.h"
 #include "lib/text/String.h"
 #include "payload/FileRecord.h"
+#include "uninstall/ActionLog.h"
 #include "uninstall/UninstallData.h"
 
 namespace tv {
@@ -21,6 +22,7 @@ struct ComponentFacts {
   bool product64 = false;         // Bitness 1
   String* sharedFiles = nullptr;  // the SharedFiles text, extended here
   UninstallData* uninstall = nullptr;
+  ActionLog* actionLog = nullptr;  // the run's log and failure summary (never null)
 };
 
 // Counts the shared files (progress 93), registers COM servers and type

@@ -22,12 +22,12 @@ constexpr uint8_t kBitness64 = 1;
 
 void RegisterComponents(const FileInstallLists& lists, const ComponentFacts& facts) {
   if ((facts.scriptOptions & ScriptOptionMask(ScriptOption::kUninstallSupport)) && facts.sharedFiles) {
-    CountSharedFiles(lists.sharedFiles, *facts.sharedFiles);
+    CountSharedFiles(lists.sharedFiles, *facts.sharedFiles, *facts.actionLog);
   }
   SetProgress(kProgressCounted);
-  RegisterComServers(lists.comServers, facts.product64);
-  RegisterTypeLibraries(lists.typeLibraries);
-  if (facts.uninstall) InstallDrivers(lists.drivers, *facts.uninstall);
+  RegisterComServers(lists.comServers, facts.product64, *facts.actionLog);
+  RegisterTypeLibraries(lists.typeLibraries, *facts.actionLog);
+  if (facts.uninstall) InstallDrivers(lists.drivers, *facts.uninstall, *facts.actionLog);
   SetProgress(kProgressRegistered);
 }
 
@@ -37,6 +37,7 @@ void RegisterSharedFilesAndComponents(const Settings& settings, InstallState& st
   facts.product64 = settings.Bitness == kBitness64;
   facts.sharedFiles = &state.earlier.sharedFiles;
   facts.uninstall = &state.uninstall;
+  facts.actionLog = &state.record;
   RegisterComponents(state.lists, facts);
 }
 
@@ -45,11 +46,12 @@ void RegisterFontRecord(const FileRecord& record, const String& target, const Fi
 }
 
 void InstallPackageRecord(const FileRecord& record, const String& target, const FileInstallContext& context) {
-  if (context.uninstall) InstallMsiPackage(record, target, *context.uninstall, MessageBoxOwner());
+  if (context.uninstall) InstallMsiPackage(record, target, *context.uninstall, MessageBoxOwner(), *context.actionLog);
 }
 
 void RegisterAppletRecord(const FileRecord& record, const String& target, const FileInstallContext& context) {
-  if (context.uninstall) RegisterControlPanelApplet(record, target, *context.uninstall, context.product64);
+  if (context.uninstall)
+    RegisterControlPanelApplet(record, target, *context.uninstall, context.product64, *context.actionLog);
 }
 
 }  // namespace tv

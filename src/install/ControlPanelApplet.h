@@ -6,6 +6,7 @@
 
 #include "lib/text/String.h"
 #include "payload/FileRecord.h"
+#include "uninstall/ActionLog.h"
 #include "uninstall/UninstallData.h"
 
 namespace tv {
@@ -19,6 +20,6 @@ String AppletNameW(std::string_view labelUtf8, const String& target);
 // whose records the uninstaller removes there), logs the outcome and records
 // the value for the uninstaller.
 void RegisterControlPanelApplet(const FileRecord& record, const String& target, UninstallData& uninstall,
-                                bool product64);
+                                bool product64, ActionLog& actionLog);
 
 }  // namespace tv

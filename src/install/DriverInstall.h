@@ -7,6 +7,7 @@
 
 #include "lib/text/Array.h"
 #include "lib/text/String.h"
+#include "uninstall/ActionLog.h"
 #include "uninstall/UninstallData.h"
 
 namespace tv {
@@ -22,6 +23,6 @@ String DriverCrashSummary(const String& path);
 
 // Windows: installs every INF file of paths, each logged, and adds the final
 // location of each one accepted with a location to the driver records.
-void InstallDrivers(const Array& paths, UninstallData& uninstall);
+void InstallDrivers(const Array& paths, UninstallData& uninstall, ActionLog& actionLog);
 
 }  // namespace tv

@@ -7,31 +7,30 @@
 #include "lib/system/ErrorText.h"
 #include "lib/system/Owned.h"
 #include "lib/system/SystemFunctions.h"
-#include "uninstall/FailureSummary.h"
-#include "uninstall/InstallLog.h"
+#include "uninstall/ActionLog.h"
 
 namespace tv {
 
-void InstallDrivers(const Array& paths, UninstallData& uninstall) {
+void InstallDrivers(const Array& paths, UninstallData& uninstall, ActionLog& actionLog) {
   if (paths.IsEmpty()) return;
   // Loaded here and released at the end, not through the process's table:
   // the step tells a missing library from a missing function.
   OwnedModule setupApi(LoadSystemLibrary(L"Setupapi.dll"));
   if (!setupApi) {
-    LogText(kSetupApiMissingText);
+    actionLog.LogText(kSetupApiMissingText);
     return;
   }
   using CopyOemInf = SystemFnType<SystemFn::kSetupCopyOEMInfW>::Type;
   auto copyOemInf =
       reinterpret_cast<CopyOemInf>(reinterpret_cast<void*>(GetProcAddress(setupApi.Get(), "SetupCopyOEMInfW")));
   if (!copyOemInf) {
-    LogText(kCopyOemInfMissingText);
+    actionLog.LogText(kCopyOemInfMissingText);
     return;
   }
-  LogText("\r\n");
+  actionLog.LogText("\r\n");
   for (int32_t i = 0; i < paths.Count(); ++i) {
     const String& path = paths[i];
-    LogText("Installing driver \"", path, "\"...");
+    actionLog.LogText("Installing driver \"", path, "\"...");
     const String pathW = WidePath(path);
     wchar_t destination[MAX_PATH + 1] = {};
     BOOL accepted = FALSE;
@@ -42,13 +41,14 @@ void InstallDrivers(const Array& paths, UninstallData& uninstall) {
       error = accepted ? 0 : GetLastError();
     });
     if (!returned) {
-      LogText("CRASHED!\r\n");
-      AddFailureText(DriverCrashSummary(path));
+      actionLog.LogText("CRASHED!\r\n");
+      actionLog.AddFailureText(DriverCrashSummary(path));
       continue;
     }
     destination[MAX_PATH] = 0;
     const String finalPath = accepted ? EightBitPath(reinterpret_cast<const WChar*>(destination)) : String();
-    LogText(DriverResultText(accepted != FALSE, finalPath, error, accepted ? String() : SystemErrorText(error)));
+    actionLog.LogText(DriverResultText(accepted != FALSE, finalPath, error,
+                                       accepted ? String() : SystemErrorText(error)));
     if (accepted && !finalPath.IsEmpty()) AddDriverRecord(uninstall, finalPath);
   }
 }

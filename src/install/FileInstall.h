@@ -12,12 +12,12 @@
 #include "lib/text/String.h"
 #include "payload/FileRecord.h"
 #include "payload/Settings.h"
+#include "uninstall/ActionLog.h"
 #include "uninstall/UninstallData.h"
 
 namespace tv {
 
-// Everything one record's installation reads and changes besides the disk,
-// the installation log and the failure summary.
+// Everything one record's installation reads and changes besides the disk.
 struct FileInstallContext;
 using RecordStepHook = void (*)(const FileRecord& record, const String& target, const FileInstallContext& context);
 
@@ -39,6 +39,8 @@ struct FileInstallContext {
   RecordStepHook registerApplet = nullptr;
   bool* fontsAdded = nullptr;
   bool product64 = false;  // Bitness 1
+  // The run's installation log and failure summary (never null).
+  ActionLog* actionLog = nullptr;
 };
 
 // The record's name that the progress line never shows.

@@ -53,6 +53,7 @@ void InstallFileRecord(const FileRecord& record, Settings& script, InstallState&
   context.registerApplet = RegisterAppletRecord;
   context.fontsAdded = &state.fontsAdded;
   context.product64 = script.Bitness == 1;
+  context.actionLog = &state.record;
   InstallRecordAt(record, String(target.c_str()), context);
 }
 

@@ -22,8 +22,7 @@
 #include "payload/FileRecordTarget.h"
 #include "payload/LanguageTextNumbers.h"
 #include "payload/Settings.h"
-#include "uninstall/FailureSummary.h"
-#include "uninstall/InstallLog.h"
+#include "uninstall/ActionLog.h"
 #include "uninstall/RestartOps.h"
 
 namespace tv {
@@ -217,13 +216,13 @@ bool ReplaceAtRestart(const FileWrite& write, const FileInstallContext& context,
   const RebootReplacement decision = DecideRebootReplacement(facts);
   if (decision == RebootReplacement::kDriveMissing) {
     text.AppendFormat("Drive %c: is not present.\r\n", static_cast<char>(targetW.AtW(0)));
-    AddFailureText(text);
+    context.actionLog->AddFailureText(text);
     return false;
   }
   const String errorText = lastError ? FileSystemErrorText(lastError) : String();
   if (lastError) text.AppendAll(errorText.c_str(), "\r\n\r\n");
   if (decision == RebootReplacement::kRefused) {
-    AddFailureText(text);
+    context.actionLog->AddFailureText(text);
     return false;
   }
   String folderW = WidePath(PathDirectoryPart(write.target));
@@ -242,7 +241,7 @@ bool ReplaceAtRestart(const FileWrite& write, const FileInstallContext& context,
     text.AppendFormat(
         "Failed to register '%s' for replacement because no temporary file could be created.\r\n%s\r\n\r\n",
         write.target.c_str(), why.c_str());
-    AddFailureText(text);
+    context.actionLog->AddFailureText(text);
     return false;
   }
   const String temporary = EightBitPathOf(temporaryW);
@@ -256,7 +255,7 @@ bool ReplaceAtRestart(const FileWrite& write, const FileInstallContext& context,
     text.AppendFormat("Failed to register '%s' for replacement with temporary file '%s'\r\n%s\r\n\r\n",
                       write.target.c_str(), temporary.c_str(), why.c_str());
     DeleteFileW(WideChars(temporaryW));
-    AddFailureText(text);
+    context.actionLog->AddFailureText(text);
     return false;
   }
   if (context.scriptOptions) *context.scriptOptions |= ScriptOptionMask(ScriptOption::kRebootNeeded);
@@ -264,7 +263,7 @@ bool ReplaceAtRestart(const FileWrite& write, const FileInstallContext& context,
       "\"%s\" was successfully registered for replacement.\r\nTemporary file is \"%s\"\r\n"
       "Reboot will be required.\r\n\r\n",
       write.target.c_str(), temporary.c_str());
-  LogText(text);
+  context.actionLog->LogText(text);
   replacedAtRestart = true;
   return false;
 }
@@ -296,8 +295,8 @@ bool WriteInstalledFile(const FileWrite& write, const FileInstallContext& contex
       }
       if (attempt == kWriteAttempts || write.stream) {
         SetLastError(0);
-        AddFailure("%s %s\r\n%s\r\n\r\n", Text(context, langtext::kUnableToWrite).c_str(), write.target.c_str(),
-                   FileSystemErrorText(0).c_str());
+        context.actionLog->AddFailure("%s %s\r\n%s\r\n\r\n", Text(context, langtext::kUnableToWrite).c_str(),
+                                      write.target.c_str(), FileSystemErrorText(0).c_str());
         return false;
       }
       continue;
@@ -305,8 +304,8 @@ bool WriteInstalledFile(const FileWrite& write, const FileInstallContext& contex
     lastError = GetLastError();
     if (write.stream && opened) {
       // Part of the data is gone with the file; the rest cannot make it whole.
-      AddFailure("%s %s\r\n%s\r\n\r\n", Text(context, langtext::kUnableToWrite).c_str(), write.target.c_str(),
-                 FileSystemErrorText(lastError).c_str());
+      context.actionLog->AddFailure("%s %s\r\n%s\r\n\r\n", Text(context, langtext::kUnableToWrite).c_str(),
+                                    write.target.c_str(), FileSystemErrorText(lastError).c_str());
       return false;
     }
     if (attempt == 1) {
@@ -363,7 +362,7 @@ void InstallRecordAt(const FileRecord& record, const String& target, const FileI
   uint32_t targetAttributes = INVALID_FILE_ATTRIBUTES;
   const ExistingFileFacts existing = ReadExistingFacts(targetW, FactsNeededFor(recordFacts), target, targetAttributes);
   const FileDecision decision = DecideFileInstall(recordFacts, existing, target);
-  if (!decision.logLine.IsEmpty()) LogText(decision.logLine);
+  if (!decision.logLine.IsEmpty()) context.actionLog->LogText(decision.logLine);
   if (decision.recordRemoval) RecordRemoval(context, target, UninstallItemKind::kFile);
   if (decision.action == FileAction::kSkip) {
     RunLog("File skipped: " + PathForRunLog(target) + " (" + decision.rule + ")");
@@ -392,8 +391,9 @@ void InstallRecordAt(const FileRecord& record, const String& target, const FileI
       String reason;
       const bool recordCreated = !KeptAtUninstall(record) && (installationKind || record.kind == FileKind::kShared);
       if (!EnsureFolder(folder, context, recordCreated, reason)) {
-        AddFailure("%s %s\r\n%s\r\n\r\nNot installed: %s\r\n\r\n", Text(context, langtext::kFolderNotCreated).c_str(),
-                   folder.c_str(), reason.c_str(), target.c_str());
+        context.actionLog->AddFailure("%s %s\r\n%s\r\n\r\nNot installed: %s\r\n\r\n",
+                                      Text(context, langtext::kFolderNotCreated).c_str(), folder.c_str(),
+                                      reason.c_str(), target.c_str());
         return;
       }
     }
@@ -422,7 +422,7 @@ void InstallRecordAt(const FileRecord& record, const String& target, const FileI
 
   // 9. What follows a file written directly.
   if (Option(context, ScriptOption::kLogShortcuts))
-    LogFormat("%s >>> %s\r\n", RecordFileName(record.name).c_str(), target.c_str());
+    context.actionLog->LogFormat("%s >>> %s\r\n", RecordFileName(record.name).c_str(), target.c_str());
   switch (record.kind) {
     case FileKind::kFont:
       if (context.registerFont) context.registerFont(record, target, context);

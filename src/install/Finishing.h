@@ -16,9 +16,9 @@ namespace tv {
 inline constexpr uint32_t kInstallationRestartReason = 0x80040002;
 
 // The script's Post-Installation Batch and the command line's /b2 commands.
-void RunPostInstallationBatch(const EngineState& engine, const InstallState& state);
+void RunPostInstallationBatch(const EngineState& engine, InstallState& state);
 // The script's Installation-Exit Batch and the command line's /b3 commands.
-void RunInstallationExitBatch(const EngineState& engine, const InstallState& state);
+void RunInstallationExitBatch(const EngineState& engine, InstallState& state);
 
 // The Programs folder of the shortcut mode (all users or the current user)
 // is shown again by the shell.

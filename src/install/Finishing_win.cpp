@@ -18,7 +18,6 @@
 #include "lib/system/ShellOpen.h"
 #include "lib/system/Shutdown.h"
 #include "lib/system/SystemFunctions.h"
-#include "uninstall/FailureSummary.h"
 #include "uninstall/InstallLogFinish.h"
 
 namespace tv {
@@ -68,7 +67,7 @@ void OpenWithShell(const String& program) {
 
 void RunAfterProgram(const EngineState& engine, const InstallState& state) {
   const std::string& program = engine.commandLine.runAfterProgram;
-  if (program.empty() || InstallationFailed()) return;
+  if (program.empty() || state.record.Failed()) return;
   const String command(program.c_str());
   const String folderW = CommandLineFolderW(WideFromEngineText(command));
   const bool ownFolder = !folderW.IsEmpty() && DirectoryExistsW(folderW.w_str());
@@ -98,14 +97,14 @@ void RunChosenActions(const Settings& script, const InstallState& state, const F
 
 }  // namespace
 
-void RunPostInstallationBatch(const EngineState& engine, const InstallState& state) {
+void RunPostInstallationBatch(const EngineState& engine, InstallState& state) {
   RunBatch(MakeBatchRequest(BatchKind::kPostInstallation, engine.settings, engine.commandLine.batchAdditions[1]),
-           PlaceOf(state));
+           PlaceOf(state), state.record);
 }
 
-void RunInstallationExitBatch(const EngineState& engine, const InstallState& state) {
+void RunInstallationExitBatch(const EngineState& engine, InstallState& state) {
   RunBatch(MakeBatchRequest(BatchKind::kInstallationExit, engine.settings, engine.commandLine.batchAdditions[2]),
-           PlaceOf(state));
+           PlaceOf(state), state.record);
 }
 
 void RefreshProgramsFolder(const Settings& script) {

@@ -14,7 +14,7 @@
 #include "lib/system/Firewall.h"
 #include "lib/text/CodePage.h"
 #include "payload/FileRecordExpand.h"
-#include "uninstall/InstallLog.h"
+#include "uninstall/ActionLog.h"
 #include "uninstall/UninstallData.h"
 
 namespace tv {
@@ -25,12 +25,12 @@ namespace {
 // system's ANSI code page.
 String ExceptionName(const FirewallEntry& entry) { return ToUtf16(entry.name, kCodePageWindows1252); }
 
-int OpenPortLogged(uint32_t port, int protocol, const String& nameW, const char* protocolName) {
+int OpenPortLogged(uint32_t port, int protocol, const String& nameW, const char* protocolName, ActionLog& actionLog) {
   const int code = OpenFirewallPort(port, protocol, nameW);
   if (code == firewallresult::kOk) {
-    LogFormat("Added firewall exception: %s port %d\r\n", protocolName, static_cast<int>(port));
+    actionLog.LogFormat("Added firewall exception: %s port %d\r\n", protocolName, static_cast<int>(port));
   } else {
-    LogFormat("Failed to open firewall port %d, code %d\r\n", static_cast<int>(port), code);
+    actionLog.LogFormat("Failed to open firewall port %d, code %d\r\n", static_cast<int>(port), code);
   }
   return code;
 }
@@ -46,18 +46,18 @@ String ProgramPath(const String& field, const InstallState& state) {
   return program;
 }
 
-int AuthorizeLogged(const FirewallEntry& entry, const InstallState& state) {
+int AuthorizeLogged(const FirewallEntry& entry, InstallState& state) {
   const String program = ProgramPath(entry.program, state);
   const String programW = WidePath(program);
   if (!FileExistsW(programW.w_str())) {
-    LogFormat("Failed to add firewall exception for \"%s\": file does not exist\r\n", program.c_str());
+    state.record.LogFormat("Failed to add firewall exception for \"%s\": file does not exist\r\n", program.c_str());
     return firewallresult::kAddRefused;
   }
   const int code = AuthorizeFirewallProgram(programW, ExceptionName(entry));
   if (code == firewallresult::kOk) {
-    LogText("Added firewall exception: ", program, "\r\n");
+    state.record.LogText("Added firewall exception: ", program, "\r\n");
   } else {
-    LogFormat("Failed to add firewall exception for \"%s\", code %d\r\n", program.c_str(), code);
+    state.record.LogFormat("Failed to add firewall exception for \"%s\", code %d\r\n", program.c_str(), code);
   }
   return code;
 }
@@ -69,7 +69,7 @@ void AddFirewallExceptions(const Settings& script, InstallState& state) {
   if (script.FirewallEntries.IsEmpty()) return;
   const int connected = ConnectFirewall();
   if (connected != firewallresult::kOk) {
-    LogFormat("Failed to connect to the firewall service: code %d\r\n", connected);
+    state.record.LogFormat("Failed to connect to the firewall service: code %d\r\n", connected);
     return;
   }
   for (const String& line : SplitFirewallLines(script.FirewallEntries)) {
@@ -78,8 +78,10 @@ void AddFirewallExceptions(const Settings& script, InstallState& state) {
     int code = firewallresult::kOk;
     if (entry.isPort) {
       const String nameW = ExceptionName(entry);
-      if (entry.protocols & kFirewallTcpBit) code = OpenPortLogged(entry.port, kFirewallProtocolTcp, nameW, "TCP");
-      if (entry.protocols & kFirewallUdpBit) code = OpenPortLogged(entry.port, kFirewallProtocolUdp, nameW, "UDP");
+      if (entry.protocols & kFirewallTcpBit)
+        code = OpenPortLogged(entry.port, kFirewallProtocolTcp, nameW, "TCP", state.record);
+      if (entry.protocols & kFirewallUdpBit)
+        code = OpenPortLogged(entry.port, kFirewallProtocolUdp, nameW, "UDP", state.record);
     } else {
       code = AuthorizeLogged(entry, state);
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "lib/text/String.h"
+#include "uninstall/ActionLog.h"
 
 namespace tv {
 
@@ -17,6 +18,6 @@ uint32_t GrantEveryoneFullAccessW(const String& pathW, bool inherit);
 // The installation step: only with script option bit 50. Logs
 // "Granting rights to directory ..." and "OK" or the failure. folder is an
 // 8-bit path. True when the rights were granted.
-bool GrantFolderRights(const String& folder, uint64_t scriptOptions);
+bool GrantFolderRights(const String& folder, uint64_t scriptOptions, ActionLog& actionLog);
 
 }  // namespace tv

@@ -7,7 +7,7 @@
 #include "lib/file/SystemMessage.h"
 #include "lib/system/Owned.h"
 #include "payload/Settings.h"
-#include "uninstall/InstallLog.h"
+#include "uninstall/ActionLog.h"
 
 namespace tv {
 namespace {
@@ -46,15 +46,15 @@ uint32_t GrantEveryoneFullAccessW(const String& pathW, bool inherit) {
                                nullptr);
 }
 
-bool GrantFolderRights(const String& folder, uint64_t scriptOptions) {
+bool GrantFolderRights(const String& folder, uint64_t scriptOptions, ActionLog& actionLog) {
   if (!(scriptOptions & ScriptOptionMask(ScriptOption::kGrantFolderRights))) return false;
-  LogText("Granting rights to directory \"", folder, "\"...");
+  actionLog.LogText("Granting rights to directory \"", folder, "\"...");
   const uint32_t code = GrantEveryoneFullAccessW(WidePath(folder), true);
   if (code == 0) {
-    LogText("OK\r\n");
+    actionLog.LogText("OK\r\n");
     return true;
   }
-  LogFormat("FAILED code %d: %s\r\n\r\n", static_cast<int>(code), FileSystemErrorText(code).c_str());
+  actionLog.LogFormat("FAILED code %d: %s\r\n\r\n", static_cast<int>(code), FileSystemErrorText(code).c_str());
   return false;
 }
 

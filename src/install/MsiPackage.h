@@ -6,6 +6,7 @@
 
 #include "lib/text/String.h"
 #include "payload/FileRecord.h"
+#include "uninstall/ActionLog.h"
 #include "uninstall/UninstallData.h"
 
 namespace tv {
@@ -26,6 +27,7 @@ String MsiCrashSummary(const String& target);
 // one's report in the failure summary and records a package for removal at
 // uninstallation when the record's flags ask for it. owner: the window that
 // parents the installer's user interface (may be null).
-void InstallMsiPackage(const FileRecord& record, const String& target, UninstallData& uninstall, void* owner);
+void InstallMsiPackage(const FileRecord& record, const String& target, UninstallData& uninstall, void* owner,
+                       ActionLog& actionLog);
 
 }  // namespace tv

@@ -5,12 +5,12 @@
 #include "lib/system/CrashGuard.h"
 #include "lib/system/ErrorText.h"
 #include "lib/system/SystemFunctions.h"
-#include "uninstall/FailureSummary.h"
-#include "uninstall/InstallLog.h"
+#include "uninstall/ActionLog.h"
 
 namespace tv {
 
-void InstallMsiPackage(const FileRecord& record, const String& target, UninstallData& uninstall, void* owner) {
+void InstallMsiPackage(const FileRecord& record, const String& target, UninstallData& uninstall, void* owner,
+                       ActionLog& actionLog) {
   auto setInternalUi = SystemFunction<SystemFn::kMsiSetInternalUI>();
   auto installProduct = SystemFunction<SystemFn::kMsiInstallProductW>();
   const String targetW = WidePath(target);
@@ -23,17 +23,17 @@ void InstallMsiPackage(const FileRecord& record, const String& target, Uninstall
     code = installProduct(reinterpret_cast<const wchar_t*>(targetW.w_str()), kMsiCommandLine);
   });
   if (!returned) {
-    LogText("Installing MSI package \"", target, "\"...CRASHED!\r\n");
-    AddFailureText(MsiCrashSummary(target));
+    actionLog.LogText("Installing MSI package \"", target, "\"...CRASHED!\r\n");
+    actionLog.AddFailureText(MsiCrashSummary(target));
     return;
   }
   const String report = MsiPackageReport(target, code, code ? SystemErrorText(code) : String());
   if (code == 0) {
     if (record.flags & FileFlag::kRemovePackageAtUninstall) AddMsiRecord(uninstall, target, record.packageOption);
   } else {
-    AddFailureText(report);
+    actionLog.AddFailureText(report);
   }
-  LogText(report);
+  actionLog.LogText(report);
 }
 
 }  // namespace tv

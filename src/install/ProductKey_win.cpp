@@ -7,14 +7,14 @@
 #include "lib/registry/RegistryKey.h"
 #include "lib/system/ErrorText.h"
 #include "lib/text/CodePage.h"
-#include "uninstall/FailureSummary.h"
+#include "uninstall/ActionLog.h"
 #include "uninstall/UninstallRegistry.h"
 
 namespace tv {
 
 uint32_t ProductRegistryView(const Settings& settings) { return settings.Bitness == 1 ? kRegView64 : 0; }
 
-void CreateProductKey(const Settings& settings) {
+void CreateProductKey(const Settings& settings, ActionLog& actionLog) {
   if (settings.ProductRegistry.IsEmpty()) return;
   const uint32_t view = ProductRegistryView(settings);
   // Exactly the key the uninstaller removes for the Uninstall key's
@@ -30,8 +30,8 @@ void CreateProductKey(const Settings& settings) {
   if (machine.Open(HKEY_LOCAL_MACHINE, path, 0, kRegAccessReadWrite | view) != kRegOpenFailed) return;
   const DWORD code = GetLastError();
   if (code == ERROR_SUCCESS) return;
-  AddFailure("Error creating registry keys at \\Software\\%s\r\nCode %d: %s\r\n\r\n", settings.ProductRegistry.c_str(),
-             int(code), SystemErrorText(code).c_str());
+  actionLog.AddFailure("Error creating registry keys at \\Software\\%s\r\nCode %d: %s\r\n\r\n",
+                       settings.ProductRegistry.c_str(), int(code), SystemErrorText(code).c_str());
 }
 
 }  // namespace tv

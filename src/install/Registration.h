@@ -41,7 +41,7 @@ void WriteUninstaller(EngineState& engine, InstallState& state);
 // previous location value and the check that the registration was saved
 // (script option bit 2 for the key). requiredSpace: bytes, for EstimatedSize.
 // True when the registration was saved (or not asked for).
-bool WriteRegistration(const Settings& script, const InstallState& state, int64_t requiredSpace);
+bool WriteRegistration(const Settings& script, InstallState& state, int64_t requiredSpace);
 
 // The disk space of this installation (for EstimatedSize): the archive's
 // record sizes rounded up to the installation drive's clusters, plus the

@@ -9,7 +9,7 @@
 #include "lib/file/FileError.h"
 #include "lib/file/PathEncoding.h"
 #include "lib/file/WholeFile.h"
-#include "uninstall/InstallLog.h"
+#include "uninstall/ActionLog.h"
 #include "uninstall/UninstallData.h"
 #include "uninstall/UninstallKeyNames.h"
 #include "wizard/BackgroundPicture.h"
@@ -18,18 +18,18 @@ namespace tv {
 
 namespace {
 
-void KeepFile(UninstallData& uninstall, const String& path, const String& bytes) {
+void KeepFile(InstallState& state, const String& path, const String& bytes) {
   const int code = WriteWholeFileW(WidePath(path).w_str(), bytes.RawData(), bytes.Length());
   if (code == 0) {
-    RecordUninstallItem(uninstall, path, UninstallItemKind::kFile);
+    RecordUninstallItem(state.uninstall, path, UninstallItemKind::kFile);
     return;
   }
-  LogFormat("Failed to write \"%s\": %s\r\n", path.c_str(), FileErrorText(code));
+  state.record.LogFormat("Failed to write \"%s\": %s\r\n", path.c_str(), FileErrorText(code));
 }
 
-void KeepTexts(UninstallData& uninstall, const String& folder, const Array& texts, const char* base) {
+void KeepTexts(InstallState& state, const String& folder, const Array& texts, const char* base) {
   for (const KeptTextFile& file : KeptTextFileNames(texts, base)) {
-    KeepFile(uninstall, PathJoin(folder, file.fileName), texts[file.index]);
+    KeepFile(state, PathJoin(folder, file.fileName), texts[file.index]);
   }
 }
 
@@ -37,19 +37,16 @@ void KeepTexts(UninstallData& uninstall, const String& folder, const Array& text
 
 void KeepFilesForUninstaller(const Settings& script, InstallState& state) {
   if (script.HasScriptOption(ScriptOption::kBackgroundPicture) && BitmapFileLoads(script.BackgroundPicture)) {
-    KeepFile(state.uninstall, PathJoin(String(state.uninstallDataFolder.c_str()), kBackgroundPictureFileName),
+    KeepFile(state, PathJoin(String(state.uninstallDataFolder.c_str()), kBackgroundPictureFileName),
              script.BackgroundPicture);
   }
   // The product icon, which the Uninstall key names as DisplayIcon.
   if (!script.ProductIcon.IsEmpty()) {
-    KeepFile(state.uninstall, PathJoin(String(state.uninstallDataFolder.c_str()), kProductIconFileName),
-             script.ProductIcon);
+    KeepFile(state, PathJoin(String(state.uninstallDataFolder.c_str()), kProductIconFileName), script.ProductIcon);
   }
   const String folder(state.installFolder.c_str());
-  if (script.HasScriptOption(ScriptOption::kReadmeFiles))
-    KeepTexts(state.uninstall, folder, script.ReadmeTexts, "readme");
-  if (script.HasScriptOption(ScriptOption::kLicenceFiles))
-    KeepTexts(state.uninstall, folder, script.LicenceTexts, "eula");
+  if (script.HasScriptOption(ScriptOption::kReadmeFiles)) KeepTexts(state, folder, script.ReadmeTexts, "readme");
+  if (script.HasScriptOption(ScriptOption::kLicenceFiles)) KeepTexts(state, folder, script.LicenceTexts, "eula");
 }
 
 }  // namespace tv

@@ -21,7 +21,7 @@
 #include "lib/text/WideText.h"
 #include "payload/FileRecordExpand.h"
 #include "payload/LanguageTextNumbers.h"
-#include "uninstall/FailureSummary.h"
+#include "uninstall/ActionLog.h"
 #include "uninstall/UninstallKeyNames.h"
 
 namespace tv {
@@ -88,21 +88,23 @@ bool WriteExtraValue(RegistryKey& productKey, const RegistrationValue& entry) {
   }
 }
 
-void WriteExtraValues(const Settings& script, RegistryKey& key) {
+void WriteExtraValues(const Settings& script, RegistryKey& key, ActionLog& actionLog) {
   for (const RegistrationValue& entry : script.RegistrationValues) {
     if (WriteExtraValue(key, entry)) continue;
-    AddFailure("Failed to save data in registry key \"%s\": %s\r\n", entry.Name.c_str(), LastErrorText().c_str());
+    actionLog.AddFailure("Failed to save data in registry key \"%s\": %s\r\n", entry.Name.c_str(),
+                         LastErrorText().c_str());
   }
 }
 
-void WritePreviousLocation(const Settings& script, const InstallState& state) {
+void WritePreviousLocation(const Settings& script, InstallState& state) {
   const String& valuePath = script.PreviousLocationValue;
   String keyPath, valueName;
   if (valuePath.IsEmpty() || !SplitValuePath(valuePath, keyPath, valueName)) return;
   RegistryKey key;
   if (key.OpenPath(keyPath, 0, kRegAccessReadWrite) == kRegOpenFailed ||
       !key.WriteTextW(ToUtf16(valueName, kCodePageAnsi), WidePath(String(state.installFolder.c_str())))) {
-    AddFailure("Failed to save data in registry key \"%s\": %s\r\n", valuePath.c_str(), LastErrorText().c_str());
+    state.record.AddFailure("Failed to save data in registry key \"%s\": %s\r\n", valuePath.c_str(),
+                            LastErrorText().c_str());
   }
 }
 
@@ -135,7 +137,7 @@ int64_t InstallationSpace(const EngineState& engine, const InstallState& state,
   return RequiredInstallationSpace(recordSizes, cluster, image, engine.settings.ExtraSpace);
 }
 
-bool WriteRegistration(const Settings& script, const InstallState& state, int64_t requiredSpace) {
+bool WriteRegistration(const Settings& script, InstallState& state, int64_t requiredSpace) {
   if (!script.HasScriptOption(ScriptOption::kUninstallSupport)) {
     WritePreviousLocation(script, state);
     return true;
@@ -154,7 +156,7 @@ bool WriteRegistration(const Settings& script, const InstallState& state, int64_
     String uninstallString;
     for (const UninstallKeyValue& value : values) {
       if (value.type == KeyValueType::kExtraValues) {
-        WriteExtraValues(script, key);
+        WriteExtraValues(script, key, state.record);
         continue;
       }
       if (value.rule == KeyValueRule::kDelete) {
@@ -169,8 +171,8 @@ bool WriteRegistration(const Settings& script, const InstallState& state, int64_
     WritePreviousLocation(script, state);
   }
   if (!saved) {
-    if (!errorText.IsEmpty()) AddFailureText("System error: ", errorText, "\r\n\r\n");
-    AddFailureText(
+    if (!errorText.IsEmpty()) state.record.AddFailureText("System error: ", errorText, "\r\n\r\n");
+    state.record.AddFailureText(
         "Unable to save the uninstall information to the registry.  Uninstall will not work properly.\r\n\r\n");
   }
   return saved;

@@ -19,11 +19,11 @@ void WriteRegistryEntriesAndAssociations(const Settings& settings, InstallState&
 uint32_t ProductRegistryView(const Settings& settings);
 
 // Software\name for the machine and for every user.
-void CreateProductKey(const Settings& settings);
+void CreateProductKey(const Settings& settings, ActionLog& actionLog);
 
 // Every line of the script's second registry text; failures go to the
 // failure summary and the next line follows.
-void WriteRegistryEntries(const Settings& settings);
+void WriteRegistryEntries(const Settings& settings, ActionLog& actionLog);
 
 // The script's association list, guarded: a crash inside it is reported and
 // ends the step, not the installation. Each record processed adds its

@@ -10,7 +10,7 @@
 #include "lib/system/ErrorText.h"
 #include "lib/text/CodePage.h"
 #include "payload/PayloadFormat.h"
-#include "uninstall/FailureSummary.h"
+#include "uninstall/ActionLog.h"
 
 namespace tv {
 
@@ -42,7 +42,7 @@ void CreateEntryKey(const RegistryEntryLine& entry, uint32_t view) {
   key.OpenPathW(FromUtf8(entry.keyPath), 0, kRegAccessReadWrite | view);
 }
 
-void WriteEntryValue(const RegistryEntryLine& entry, uint32_t view) {
+void WriteEntryValue(const RegistryEntryLine& entry, uint32_t view, ActionLog& actionLog) {
   if (entry.skip) return;
   const String bytes = RegistryEntryBytes(entry.type, entry.data, &ExpandedPathVariablesW);
   const String nameW = FromUtf8(entry.valueName);
@@ -52,17 +52,17 @@ void WriteEntryValue(const RegistryEntryLine& entry, uint32_t view) {
   }
   RegistryKey key;
   if (key.OpenPathW(FromUtf8(entry.keyPath), 0, kRegAccessReadWrite | view) == kRegOpenFailed) {
-    AddFailureText(KeyCreationFailedText(entry.keyPath));
+    actionLog.AddFailureText(KeyCreationFailedText(entry.keyPath));
     return;
   }
   if (!key.WriteRawW(nameW, entry.type, bytes.RawData(), uint32_t(bytes.Length()))) {
-    AddFailureText(ValueWriteFailedText(entry.valueName, LastErrorText()));
+    actionLog.AddFailureText(ValueWriteFailedText(entry.valueName, LastErrorText()));
   }
 }
 
 }  // namespace
 
-void WriteRegistryEntries(const Settings& settings) {
+void WriteRegistryEntries(const Settings& settings, ActionLog& actionLog) {
   const uint32_t view = ProductRegistryView(settings);
   const Array lines = RegistryEntryLines(settings.Registry2);
   for (const String& line : lines) {
@@ -72,10 +72,10 @@ void WriteRegistryEntries(const Settings& settings) {
         CreateEntryKey(entry, view);
         break;
       case RegistryEntryLine::kValue:
-        WriteEntryValue(entry, view);
+        WriteEntryValue(entry, view, actionLog);
         break;
       case RegistryEntryLine::kIllegal:
-        AddFailureText(IllegalEntryText(line));
+        actionLog.AddFailureText(IllegalEntryText(line));
         break;
     }
   }
@@ -85,8 +85,8 @@ void WriteRegistryEntriesAndAssociations(const Settings& settings, InstallState&
   const bool leaveRegistry = state.removableInstallation &&
                              (settings.ProductOptions & ProductOption::kNoRegistryWhenRemovable) != 0;
   if (!leaveRegistry) {
-    CreateProductKey(settings);
-    WriteRegistryEntries(settings);
+    CreateProductKey(settings, state.record);
+    WriteRegistryEntries(settings, state.record);
   }
   InstallAssociations(settings, state);
 }

@@ -11,8 +11,7 @@
 #include "lib/file/PathEncoding.h"
 #include "lib/system/CrashGuard.h"
 #include "lib/text/CodePage.h"
-#include "uninstall/FailureSummary.h"
-#include "uninstall/InstallLog.h"
+#include "uninstall/ActionLog.h"
 #include "uninstall/UninstallData.h"
 
 namespace tv {
@@ -32,11 +31,11 @@ void WriteRootShortcut(const Settings& script, InstallState& state, const Shortc
   const String path = EightBitPathOf(pathW);
   ShowShortcutPath(script, display, pathW);
   if (!CreateShellLinkA(path, target)) {
-    ReportShortcutFailure(pathW);
+    ReportShortcutFailure(pathW, state.record);
     return;
   }
   if (script.HasScriptOption(ScriptOption::kLogShortcuts)) {
-    LogFormat(kRootShortcutLine, FromUtf16(nameW, kCodePageAnsi, "?").c_str(), path.c_str());
+    state.record.LogFormat(kRootShortcutLine, FromUtf16(nameW, kCodePageAnsi, "?").c_str(), path.c_str());
   }
   RecordUninstallItem(state.uninstall, path, UninstallItemKind::kFile);
 }
@@ -45,7 +44,7 @@ void WriteRootShortcut(const Settings& script, InstallState& state, const Shortc
 
 void CreateRootShortcut(const Settings& script, InstallState& state, const ShortcutDisplay& display) {
   if (!state.removableInstallation || script.RootShortcutTarget.IsEmpty()) return;
-  if (!CallGuarded([&] { WriteRootShortcut(script, state, display); })) AddFailureText(kRootShortcutCrash);
+  if (!CallGuarded([&] { WriteRootShortcut(script, state, display); })) state.record.AddFailureText(kRootShortcutCrash);
 }
 
 }  // namespace tv

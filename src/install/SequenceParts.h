@@ -30,7 +30,7 @@ void CloseListedApplications(EngineState& engine);
 
 // Step 19: the Pre-Installation Batch, then the Upgrade and Reinstall Batches
 // as the install type and the earlier installation ask for them.
-void RunBatchesBeforeFiles(const EngineState& engine, const InstallState& state);
+void RunBatchesBeforeFiles(const EngineState& engine, InstallState& state);
 
 // What the end of the run, or a crash, needs to write Install.LOG and tell
 // the user how it went.
@@ -53,13 +53,13 @@ void FinishInstallationLog(Settings& script, InstallState& state, InstallationEn
 void WriteUninstallDataFile(const Settings& script, InstallState& state);
 
 // The conditional deletions of the installation, before the files.
-void RunInstallationDeletions(Settings& script, const InstallState& state);
+void RunInstallationDeletions(Settings& script, InstallState& state);
 // The restart-time operations that concern files this run has just written.
-void CleanPendingRenamesOfThisRun(const InstallState& state);
+void CleanPendingRenamesOfThisRun(InstallState& state);
 
 // Full access on a folder of the installation when the script asks for it
 // (script option bit 50).
-void GrantRightsOnFolder(const Settings& script, const std::string& folder);
+void GrantRightsOnFolder(const Settings& script, const std::string& folder, ActionLog& actionLog);
 // "reboot.dat" in the installation folder until the next restart, when the
 // script asks for it.
 void WriteRebootMarker(const Settings& script, const InstallState& state);

@@ -24,7 +24,7 @@
 #include "uninstall/ConditionalDeletion.h"
 #include "uninstall/DeferredRebootMarker.h"
 #include "uninstall/DeferredRenames.h"
-#include "uninstall/InstallLog.h"
+#include "uninstall/ActionLog.h"
 #include "uninstall/InstallLogFinish.h"
 #include "uninstall/UninstallData.h"
 #include "uninstall/UninstallFile.h"
@@ -49,12 +49,11 @@ void ShowWarningHook(const String& textW, const String& captionW) {
 
 [[noreturn]] void ExitRunHook(int exitCode) { EngineExit(exitCode); }
 
-void RunScriptBatch(const Settings& script, BatchKind kind, const InstallState& state,
-                    const std::string& addition = {}) {
+void RunScriptBatch(const Settings& script, BatchKind kind, InstallState& state, const std::string& addition = {}) {
   BatchPlace place;
   place.installFolder = String(state.installFolder.c_str());
   place.automaticMode = AutomaticMode();
-  RunBatch(MakeBatchRequest(kind, script, addition), place);
+  RunBatch(MakeBatchRequest(kind, script, addition), place, state.record);
 }
 
 // Read at every expansion, so the values follow the installation as its
@@ -91,7 +90,7 @@ void CloseListedApplications(EngineState& engine) {
   FinishInstallationClosing(script.AutoCloseEntries, engine.backgroundWindow);
 }
 
-void RunBatchesBeforeFiles(const EngineState& engine, const InstallState& state) {
+void RunBatchesBeforeFiles(const EngineState& engine, InstallState& state) {
   const Settings& script = engine.settings;
   RunScriptBatch(script, BatchKind::kPreInstallation, state, engine.commandLine.batchAdditions[0]);
   const BatchChoice choice =
@@ -107,7 +106,10 @@ void InstallSequencePathVariables(const PathVariableSource& source) {
 
 void BeginInstallationPhase(Settings& script, InstallState& state, InstallationEnd& end) {
   state.record.log.Open();
-  ExitParts().closeInstallationLog = &CloseInstallationLog;
+  // The engine exit is reached from places that hold no state of the run.
+  ExitParts().closeInstallationLog = [] {
+    if (ActionLog* record = CurrentActionLog()) record->log.Close();
+  };
   end.hooks.text = &EngineText;
   end.hooks.askYesNo = &AskYesNoHook;
   end.hooks.showInformation = &ShowInformationHook;
@@ -134,21 +136,21 @@ void WriteUninstallDataFile(const Settings& script, InstallState& state) {
   // The uninstaller closes, removes and deletes what the script lists for it.
   TakeScriptRecords(data, script);
   const String path = UninstallFilePath(String(state.uninstallDataFolder.c_str()));
-  WriteUninstallFileOrReport(data, path, AnsiFromUtf16(EngineText(langtext::kUnableToWrite)));
+  WriteUninstallFileOrReport(data, path, AnsiFromUtf16(EngineText(langtext::kUnableToWrite)), state.record);
 }
 
-void RunInstallationDeletions(Settings& script, const InstallState& state) {
+void RunInstallationDeletions(Settings& script, InstallState& state) {
   DeletionHooks hooks;
   hooks.corrupt = &CorruptPayload;
   hooks.expand = &ExpandedPathVariables;
   RunConditionalDeletions(kDeletionPhaseInstallation, String(state.installFolder.c_str()), script.ConditionalDeletions,
-                          script.ScriptOptions, hooks);
+                          script.ScriptOptions, hooks, state.record);
 }
 
-void CleanPendingRenamesOfThisRun(const InstallState& state) { CleanPendingRenames(state.lists.installedSet, true); }
+void CleanPendingRenamesOfThisRun(InstallState& state) { CleanPendingRenames(state.lists.installedSet, &state.record); }
 
-void GrantRightsOnFolder(const Settings& script, const std::string& folder) {
-  GrantFolderRights(String(folder.c_str()), script.ScriptOptions);
+void GrantRightsOnFolder(const Settings& script, const std::string& folder, ActionLog& actionLog) {
+  GrantFolderRights(String(folder.c_str()), script.ScriptOptions, actionLog);
 }
 
 void WriteRebootMarker(const Settings& script, const InstallState& state) {

@@ -49,8 +49,7 @@
 #include "net/CompletionNotification.h"
 #include "payload/LanguageTextNumbers.h"
 #include "payload/PayloadFormat.h"
-#include "uninstall/FailureSummary.h"
-#include "uninstall/InstallLog.h"
+#include "uninstall/ActionLog.h"
 #include "uninstall/InstallLogFinish.h"
 #include "wizard/BackgroundWindow.h"
 #include "wizard/MustUninstallBatch.h"
@@ -480,30 +479,31 @@ void BeginRestorePoint(EngineState& engine, InstallState& state) {
   Settings& script = engine.settings;
   if ((script.ProductOptions & ProductOption::kRestorePoint) == 0) return;
   ShowStatus(langtext::kCreatingRestorePoint);
-  LogText("Creating restore point...");
+  state.record.LogText("Creating restore point...");
   String description = Utf16FromAnsi(script.ProductName);
   if (!script.DisplayVersion.IsEmpty()) description.AppendW(TV_W(" ")).Append(Utf16FromAnsi(script.DisplayVersion));
   String reason;
   state.restorePointBegun = BeginSystemRestorePoint(description, state.restorePointSequence, reason);
   if (state.restorePointBegun) {
-    LogText("OK\r\n");
+    state.record.LogText("OK\r\n");
   } else {
-    LogText("FAILED\r\n", reason, "\r\n\r\n");
+    state.record.LogText("FAILED\r\n", reason, "\r\n\r\n");
     // No commit is tried for a restore point that was not begun.
     script.ProductOptions &= ~ProductOption::kRestorePoint;
   }
   SetProgress(kProgressRestorePoint);
 }
 
-void EndRestorePoint(const InstallState& state) {
+void EndRestorePoint(InstallState& state) {
   if (!state.restorePointBegun) return;
-  if (!CommitSystemRestorePoint(state.restorePointSequence)) LogText("Failed to commit restore point.\r\n");
+  if (!CommitSystemRestorePoint(state.restorePointSequence))
+    state.record.LogText("Failed to commit restore point.\r\n");
 }
 
-void LogFolderFailure(const char* what, const std::string& folder) {
+void LogFolderFailure(const char* what, const std::string& folder, ActionLog& actionLog) {
   String line;
   line.AppendFormat("Failed to create %s \"%s\": %s\r\n", what, folder.c_str(), LastErrorText().c_str());
-  LogText(line);
+  actionLog.LogText(line);
 }
 
 void CreateInstallationFolder(InstallState& state) {
@@ -513,7 +513,7 @@ void CreateInstallationFolder(InstallState& state) {
   String failure;
   failure.AppendFormat("Failed to create installation folder \"%s\": %s\r\n\r\n", state.installFolder.c_str(),
                        LastErrorText().c_str());
-  AddFailureText(failure);
+  state.record.AddFailureText(failure);
 }
 
 void PrepareFolders(EngineState& engine, InstallState& state) {
@@ -527,10 +527,10 @@ void PrepareFolders(EngineState& engine, InstallState& state) {
   if (script.HasScriptOption(ScriptOption::kGrantFolderRights)) CreateInstallationFolder(state);
   const std::string subdir = script.UninstallSubdir.c_str();
   state.uninstallDataFolder = subdir.empty() ? state.installFolder : path::Join(state.installFolder, subdir);
-  GrantRightsOnFolder(script, state.installFolder);
+  GrantRightsOnFolder(script, state.installFolder, state.record);
   if (!subdir.empty() && !DirectoryExists(state.uninstallDataFolder.c_str()) &&
       !CreateDirectoryTree(state.uninstallDataFolder.c_str(), &state.createdFolders)) {
-    LogFolderFailure("uninstall data folder", state.uninstallDataFolder);
+    LogFolderFailure("uninstall data folder", state.uninstallDataFolder, state.record);
   }
   SharedFolderFacts shared;
   shared.base = script.SharedFolderBase;
@@ -546,10 +546,10 @@ void PrepareFolders(EngineState& engine, InstallState& state) {
   state.sharedFolder = SharedFolderPath(shared);
   if (!DirectoryExists(state.sharedFolder.c_str()) &&
       !CreateDirectoryTree(state.sharedFolder.c_str(), &state.createdFolders)) {
-    LogFolderFailure("shared folder", state.sharedFolder);
+    LogFolderFailure("shared folder", state.sharedFolder, state.record);
   }
   if (script.HasScriptOption(ScriptOption::kGrantSharedFolderRights) && state.sharedFolder != state.installFolder) {
-    GrantRightsOnFolder(script, state.sharedFolder);
+    GrantRightsOnFolder(script, state.sharedFolder, state.record);
   }
   if (script.HasScriptOption(ScriptOption::kNoUninstallForNewFolder) && state.folderIsNew) {
     script.SetScriptOption(ScriptOption::kUninstallSupport, false);
@@ -728,7 +728,7 @@ void RunInstallation(EngineState& engine, InstallationArchive& archive, Backgrou
   if (!engine.commandLine.runAfterProgram.empty()) {
     String line;
     line.AppendFormat("Launch on exit: %s\r\n", engine.commandLine.runAfterProgram.c_str());
-    LogText(line);
+    state.record.LogText(line);
   }
   RunLogPhase("installation log and summary");
   ShowLogAndSummary(engine, state, end, summaryChoices);

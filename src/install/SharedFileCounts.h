@@ -7,6 +7,7 @@
 
 #include "lib/text/Array.h"
 #include "lib/text/String.h"
+#include "uninstall/ActionLog.h"
 
 namespace tv {
 
@@ -38,6 +39,6 @@ String SharedCountFailureLine(const String& path, const String& errorText);
 // SharedDLLs key and extends sharedFiles with each entry, whether or not
 // its count could be written (the uninstaller then tries to lower it).
 // A missing SharedDLLs key is reported in the failure summary.
-void CountSharedFiles(const Array& entries, String& sharedFiles);
+void CountSharedFiles(const Array& entries, String& sharedFiles, ActionLog& actionLog);
 
 }  // namespace tv

@@ -4,13 +4,12 @@
 #include "lib/file/PathEncoding.h"
 #include "lib/registry/RegistryKey.h"
 #include "lib/system/ErrorText.h"
-#include "uninstall/FailureSummary.h"
-#include "uninstall/InstallLog.h"
+#include "uninstall/ActionLog.h"
 #include "uninstall/SharedCounts.h"
 
 namespace tv {
 
-void CountSharedFiles(const Array& entries, String& sharedFiles) {
+void CountSharedFiles(const Array& entries, String& sharedFiles, ActionLog& actionLog) {
   if (entries.IsEmpty()) return;
   // The counts live in the engine's own view whatever the product's
   // bitness; the uninstaller lowers them there. A system without the key
@@ -21,7 +20,7 @@ void CountSharedFiles(const Array& entries, String& sharedFiles) {
   RegistryKey counts;
   if (counts.Open(HKEY_LOCAL_MACHINE, String(kSharedDllsKey), kRegDefaultSecurity, kRegAccessReadWrite) ==
       kRegOpenFailed) {
-    AddFailureText(kSharedCountsOpenFailureText);
+    actionLog.AddFailureText(kSharedCountsOpenFailureText);
     return;
   }
   for (int32_t i = 0; i < entries.Count(); ++i) {
@@ -34,7 +33,7 @@ void CountSharedFiles(const Array& entries, String& sharedFiles) {
                                                                          : 0;
     const bool written = entry.wideName ? counts.WriteIntegerW(nameW, count + 1)
                                         : counts.WriteInteger(entry.path, count + 1);
-    if (!written) LogText(SharedCountFailureLine(entry.path, LastErrorText()));
+    if (!written) actionLog.LogText(SharedCountFailureLine(entry.path, LastErrorText()));
     AppendSharedEntry(sharedFiles, entry.quoted);
   }
 }

@@ -5,6 +5,7 @@
 
 #include "lib/text/String.h"
 #include "payload/Settings.h"
+#include "uninstall/ActionLog.h"
 
 namespace tv {
 
@@ -21,8 +22,9 @@ struct ShortcutDisplay {
 void ShowShortcutPath(const Settings& script, const ShortcutDisplay& display, const String& pathW);
 void ShowShortcutStatus(const ShortcutDisplay& display, const String& textW);
 
-// "%s %s\r\n%s\r\n\r\n": text 31, the link's path, the text of the last error.
-void ReportShortcutFailure(const String& pathW);
+// The failure entry "%s %s\r\n%s\r\n\r\n": text 31, the link's path, the text of the
+// last error.
+void ReportShortcutFailure(const String& pathW, ActionLog& actionLog);
 
 // Language text n (UTF-16), and in the ANSI code page.
 String ShortcutTextW(int number);

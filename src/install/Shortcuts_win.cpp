@@ -26,8 +26,7 @@
 #include "lib/text/WideText.h"
 #include "payload/LanguageTextNumbers.h"
 #include "payload/PayloadFormat.h"
-#include "uninstall/FailureSummary.h"
-#include "uninstall/InstallLog.h"
+#include "uninstall/ActionLog.h"
 #include "uninstall/InstallLogFinish.h"
 #include "uninstall/UninstallData.h"
 #include "uninstall/UninstallKeyNames.h"
@@ -61,7 +60,7 @@ String WriteUninstallerIcon(const Settings& script, InstallState& state) {
   const int code =
       WriteWholeFileW(WidePath(path).w_str(), script.UninstallerIcon.RawData(), script.UninstallerIcon.Length());
   if (code != kFileOk) {
-    LogFormat(kUninstallerIconFailure, path.c_str(), FileErrorText(code));
+    state.record.LogFormat(kUninstallerIconFailure, path.c_str(), FileErrorText(code));
     return String();
   }
   RecordUninstallItem(state.uninstall, path, UninstallItemKind::kFile);
@@ -113,7 +112,7 @@ void PrepareDesktopFolder(const Settings& script, InstallState& state, DesktopFo
   const String folder = EightBitPathOf(desktop.folderW);
   if (!CreateDirectoryTreeW(desktop.folderW.w_str())) {
     const String error = LastErrorText();
-    AddFailure(kFolderFailure, folder.c_str(), error.c_str());
+    state.record.AddFailure(kFolderFailure, folder.c_str(), error.c_str());
   }
   const String iniW = Joined(desktop.folderW, ToUtf16(String(kDesktopIniFileName), kCodePageAnsi));
   RecordUninstallItem(state.uninstall, EightBitPathOf(iniW), UninstallItemKind::kFile);
@@ -124,7 +123,7 @@ void PrepareDesktopFolder(const Settings& script, InstallState& state, DesktopFo
   const String iconW = WidePath(icon);
   if (WriteWholeFileW(iconW.w_str(), script.DesktopFolderIcon.RawData(), script.DesktopFolderIcon.Length()) !=
       kFileOk) {
-    AddFailure(kFolderIconFailure, icon.c_str());
+    state.record.AddFailure(kFolderIconFailure, icon.c_str());
     return;
   }
   PrepareDesktopIni(iniW, iconW);
@@ -142,17 +141,18 @@ void PrepareDesktopFolder(const Settings& script, InstallState& state, DesktopFo
 
 // What follows a link's attempt: the failure block, or the log line and the
 // removal records.
-void Finish(const Settings& script, UninstallData& uninstall, bool written, const ShortcutJob& job,
+void Finish(const Settings& script, InstallState& state, bool written, const ShortcutJob& job,
             const ResolvedShortcut& resolved, const char* logLine, ShortcutPlace place, const String& pathW,
             const String& secondPathW = String()) {
   if (!written) {
-    if (!job.quiet) ReportShortcutFailure(pathW);
+    if (!job.quiet) ReportShortcutFailure(pathW, state.record);
     return;
   }
   const String path = EightBitPathOf(pathW);
-  if (script.HasScriptOption(ScriptOption::kLogShortcuts)) LogFormat(logLine, resolved.name8.c_str(), path.c_str());
+  if (script.HasScriptOption(ScriptOption::kLogShortcuts))
+    state.record.LogFormat(logLine, resolved.name8.c_str(), path.c_str());
   const String second = secondPathW.Chars() > 0 ? EightBitPathOf(secondPathW) : String();
-  RecordShortcutRemoval(uninstall, place, job.entry.Keep != 0, path, second);
+  RecordShortcutRemoval(state.uninstall, place, job.entry.Keep != 0, path, second);
 }
 
 void CreateEntryShortcuts(const Settings& script, InstallState& state, const ShortcutDisplay& display,
@@ -177,11 +177,11 @@ void CreateEntryShortcuts(const Settings& script, InstallState& state, const Sho
       String pathW;
       const bool written = CreateDesktopShortcutW(resolved.nameW, link, pathW);
       if (written) ShowShortcutPath(script, display, pathW);
-      Finish(script, state.uninstall, written, job, resolved, kDesktopShortcutLine, ShortcutPlace::kDesktop, pathW);
+      Finish(script, state, written, job, resolved, kDesktopShortcutLine, ShortcutPlace::kDesktop, pathW);
     } else {
       const String pathW = LinkFilePathW(Joined(desktop.folderW, resolved.nameW));
       ShowShortcutPath(script, display, pathW);
-      Finish(script, state.uninstall, CreateShellLinkW(pathW, link), job, resolved, kDesktopFolderShortcutLine,
+      Finish(script, state, CreateShellLinkW(pathW, link), job, resolved, kDesktopFolderShortcutLine,
              ShortcutPlace::kDesktopFolder, pathW);
     }
   }
@@ -189,22 +189,22 @@ void CreateEntryShortcuts(const Settings& script, InstallState& state, const Sho
     StartMenuShortcutPaths paths;
     const bool written = CreateStartMenuShortcutW(Joined(state.startMenuFolder, resolved.nameW), link, paths);
     if (written) ShowShortcutPath(script, display, paths.firstW);
-    Finish(script, state.uninstall, written, job, resolved, kStartMenuShortcutLine, ShortcutPlace::kStartMenu,
-           paths.firstW, paths.secondW);
+    Finish(script, state, written, job, resolved, kStartMenuShortcutLine, ShortcutPlace::kStartMenu, paths.firstW,
+           paths.secondW);
   }
   if (entry.Startup) {
     const String pathW = LinkFilePathW(Joined(StartupFolderW(allUsers), resolved.nameW));
     ShowShortcutPath(script, display, pathW);
-    Finish(script, state.uninstall, CreateShellLinkW(pathW, link), job, resolved, kStartupShortcutLine,
-           ShortcutPlace::kStartup, pathW);
+    Finish(script, state, CreateShellLinkW(pathW, link), job, resolved, kStartupShortcutLine, ShortcutPlace::kStartup,
+           pathW);
   }
   if (!entry.Folder.IsEmpty()) {
     String folderW = WidePath(entry.Folder);
     ExpandPathVariablesW(folderW);
     const String pathW = LinkFilePathW(Joined(folderW, resolved.nameW));
     ShowShortcutPath(script, display, pathW);
-    Finish(script, state.uninstall, CreateShellLinkW(pathW, link), job, resolved, kFolderShortcutLine,
-           ShortcutPlace::kFolder, pathW);
+    Finish(script, state, CreateShellLinkW(pathW, link), job, resolved, kFolderShortcutLine, ShortcutPlace::kFolder,
+           pathW);
   }
 }
 
@@ -220,10 +220,10 @@ void ShowShortcutStatus(const ShortcutDisplay& display, const String& textW) {
   if (auto show = display.showStatusText) show(textW);
 }
 
-void ReportShortcutFailure(const String& pathW) {
+void ReportShortcutFailure(const String& pathW, ActionLog& actionLog) {
   const String error = LastErrorText();
-  AddFailure(kShortcutFailureBlock, ShortcutText8(langtext::kUnableToWrite).c_str(), EightBitPathOf(pathW).c_str(),
-             error.c_str());
+  actionLog.AddFailure(kShortcutFailureBlock, ShortcutText8(langtext::kUnableToWrite).c_str(),
+                       EightBitPathOf(pathW).c_str(), error.c_str());
 }
 
 String ShortcutTextW(int number) { return EngineText(number); }
@@ -242,7 +242,7 @@ void CreateShortcuts(const Settings& script, InstallState& state, const Shortcut
   const bool suppressed = state.removableInstallation &&
                           (script.ProductOptions & ProductOption::kNoShortcutsWhenRemovable);
   if (!list.IsEmpty() && !suppressed) {
-    if (script.HasScriptOption(ScriptOption::kLogShortcuts)) LogText("\r\n");
+    if (script.HasScriptOption(ScriptOption::kLogShortcuts)) state.record.LogText("\r\n");
     DesktopFolder desktop;
     for (const ShortcutJob& job : list) CreateEntryShortcuts(script, state, display, job, desktop);
   }

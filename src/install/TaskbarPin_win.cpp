@@ -13,15 +13,14 @@
 #include "lib/system/ErrorText.h"
 #include "lib/system/ShellOpen.h"
 #include "lib/system/VersionFacts.h"
-#include "uninstall/FailureSummary.h"
-#include "uninstall/InstallLog.h"
+#include "uninstall/ActionLog.h"
 #include "uninstall/UninstallData.h"
 
 namespace tv {
 
 namespace {
 
-void Pin(const Settings& script, UninstallData& uninstall, const ShortcutDisplay& display) {
+void Pin(const Settings& script, InstallState& state, const ShortcutDisplay& display) {
   String textW = script.TaskbarPinTarget;
   ExpandPathVariablesW(textW);
   LinkContents link;
@@ -37,18 +36,18 @@ void Pin(const Settings& script, UninstallData& uninstall, const ShortcutDisplay
   temporaryW.Append(nameW);
   temporaryW = LinkFilePathW(temporaryW);
   if (!CreateShellLinkW(temporaryW, link)) {
-    ReportShortcutFailure(temporaryW);
+    ReportShortcutFailure(temporaryW, state.record);
     return;
   }
   const bool pinned = ShellOpenW(temporaryW, String(), String(), String::Wide(kPinVerb), SW_SHOWNORMAL);
   const DWORD error = GetLastError();
-  LogFormat(kPinLine, EightBitPathOf(link.targetW).c_str(), pinned ? "OK" : "FAIL");
-  if (!pinned) LogText(SystemErrorText(error), "\r\n");
+  state.record.LogFormat(kPinLine, EightBitPathOf(link.targetW).c_str(), pinned ? "OK" : "FAIL");
+  if (!pinned) state.record.LogText(SystemErrorText(error), "\r\n");
   DeleteFileW(reinterpret_cast<const wchar_t*>(temporaryW.w_str()));
   // Only a pin this run made is the uninstaller's to undo: a pinned copy of
   // the same name that the user made stays.
   if (pinned)
-    RecordUninstallItem(uninstall, EightBitPathOf(PinnedCopyPathW(UserAppDataFolderW(), nameW)),
+    RecordUninstallItem(state.uninstall, EightBitPathOf(PinnedCopyPathW(UserAppDataFolderW(), nameW)),
                         UninstallItemKind::kFile);
 }
 
@@ -56,7 +55,7 @@ void Pin(const Settings& script, UninstallData& uninstall, const ShortcutDisplay
 
 void PinToTaskbar(const Settings& script, InstallState& state, const ShortcutDisplay& display) {
   if (!PinIsAttempted(CurrentVersionFacts(), state.removableInstallation, script.TaskbarPinTarget)) return;
-  if (!CallGuarded([&] { Pin(script, state.uninstall, display); })) AddFailureText(kPinCrash);
+  if (!CallGuarded([&] { Pin(script, state, display); })) state.record.AddFailureText(kPinCrash);
 }
 
 }  // namespace tv

@@ -4,6 +4,7 @@
 
 #include "lib/text/Array.h"
 #include "lib/text/String.h"
+#include "uninstall/ActionLog.h"
 
 namespace tv {
 
@@ -13,6 +14,6 @@ String TypeLibraryCrashSummary(const String& path);
 // Windows: loads and registers every type library with its own path and no
 // help folder, each logged; a crash inside one is logged and reported, and
 // the next one follows.
-void RegisterTypeLibraries(const Array& paths);
+void RegisterTypeLibraries(const Array& paths, ActionLog& actionLog);
 
 }  // namespace tv

@@ -6,8 +6,7 @@
 #include "lib/system/CrashGuard.h"
 #include "lib/system/ErrorText.h"
 #include "lib/system/SystemFunctions.h"
-#include "uninstall/FailureSummary.h"
-#include "uninstall/InstallLog.h"
+#include "uninstall/ActionLog.h"
 
 namespace tv {
 namespace {
@@ -41,24 +40,24 @@ HRESULT LoadAndRegister(const String& pathW, TypeLibHolder& holder) {
 
 }  // namespace
 
-void RegisterTypeLibraries(const Array& paths) {
+void RegisterTypeLibraries(const Array& paths, ActionLog& actionLog) {
   for (int32_t i = 0; i < paths.Count(); ++i) {
     const String& path = paths[i];
-    LogFormat("Registering Type Library \"%s\"...", path.c_str());
+    actionLog.LogFormat("Registering Type Library \"%s\"...", path.c_str());
     const String pathW = WidePath(path);
     HRESULT result = S_OK;
     TypeLibHolder holder;
     const bool returned = CallGuarded([&] { result = LoadAndRegister(pathW, holder); });
     if (!returned) {
       holder.Abandon();
-      LogText("CRASHED!\r\n");
-      AddFailureText(TypeLibraryCrashSummary(path));
+      actionLog.LogText("CRASHED!\r\n");
+      actionLog.AddFailureText(TypeLibraryCrashSummary(path));
       continue;
     }
     if (SUCCEEDED(result)) {
-      LogText("OK\r\n");
+      actionLog.LogText("OK\r\n");
     } else {
-      LogText("FAILED\r\n", SystemErrorText(static_cast<uint32_t>(result)), "\r\n");
+      actionLog.LogText("FAILED\r\n", SystemErrorText(static_cast<uint32_t>(result)), "\r\n");
     }
   }
 }

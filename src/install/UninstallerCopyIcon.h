@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lib/text/String.h"
+#include "uninstall/ActionLog.h"
 
 namespace tv {
 
@@ -38,6 +39,6 @@ inline constexpr uint16_t kUninstallerIconLanguage = 1033;
 
 // Replaces the icon of the written uninstaller (8-bit path form) with the
 // .ico data; failures are logged. Windows only.
-void ReplaceUninstallerIcon(const String& uninstallerPath, const String& iconData);
+void ReplaceUninstallerIcon(const String& uninstallerPath, const String& iconData, ActionLog& actionLog);
 
 }  // namespace tv

@@ -5,7 +5,7 @@
 #include "lib/file/PathEncoding.h"
 #include "lib/system/SystemFunctions.h"
 #include "lib/text/CodePage.h"
-#include "uninstall/InstallLog.h"
+#include "uninstall/ActionLog.h"
 
 namespace tv {
 
@@ -26,13 +26,13 @@ String AnsiPath(const String& path) {
 
 }  // namespace
 
-void ReplaceUninstallerIcon(const String& uninstallerPath, const String& iconData) {
+void ReplaceUninstallerIcon(const String& uninstallerPath, const String& iconData, ActionLog& actionLog) {
   auto begin = SystemFunction<SystemFn::kBeginUpdateResourceA>();
   auto update = SystemFunction<SystemFn::kUpdateResourceA>();
   auto end = SystemFunction<SystemFn::kEndUpdateResourceA>();
   HANDLE handle = begin && update && end ? begin(AnsiPath(uninstallerPath).c_str(), FALSE) : nullptr;
   if (!handle) {
-    LogText("Failed to open uninstaller for icon replacement.\r\n");
+    actionLog.LogText("Failed to open uninstaller for icon replacement.\r\n");
     return;
   }
   std::vector<IconImage> images;
@@ -47,11 +47,11 @@ void ReplaceUninstallerIcon(const String& uninstallerPath, const String& iconDat
                 group.data(), static_cast<DWORD>(group.size())) != FALSE;
   }
   if (!ok) {
-    LogText("Failed to replace uninstaller icon.\r\n");
+    actionLog.LogText("Failed to replace uninstaller icon.\r\n");
     end(handle, TRUE);
     return;
   }
-  if (!end(handle, FALSE)) LogText("Failed to replace uninstaller icon.\r\n");
+  if (!end(handle, FALSE)) actionLog.LogText("Failed to replace uninstaller icon.\r\n");
 }
 
 }  // namespace tv

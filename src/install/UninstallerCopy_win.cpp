@@ -14,8 +14,7 @@
 #include "lib/file/WholeFile.h"
 #include "lib/system/Process.h"
 #include "payload/PayloadFormat.h"
-#include "uninstall/FailureSummary.h"
-#include "uninstall/InstallLog.h"
+#include "uninstall/ActionLog.h"
 #include "uninstall/RestartOps.h"
 #include "uninstall/UninstallData.h"
 
@@ -29,12 +28,14 @@ void ReportEngineCorruption(int code) { ReportCorruption(static_cast<CorruptionC
 
 // The copy failed (the uninstaller of an earlier installation is running, or
 // locked): a copy beside it replaces it at the next restart.
-void CopyAtRestart(Settings& script, const String& programW, const String& targetW, const String& target) {
+void CopyAtRestart(Settings& script, const String& programW, const String& targetW, const String& target,
+                   ActionLog& actionLog) {
   const String folderW = WidePath(PathDirectoryPart(target));
   const String temporaryW = MakeTempFileW(folderW.w_str(), nullptr, false);
   if (temporaryW.IsEmpty()) {
-    AddFailure("Failed to register '%s' for replacement because no temporary file could be created.\r\n%s\r\n\r\n",
-               target.c_str(), FileSystemErrorText(GetLastError()).c_str());
+    actionLog.AddFailure(
+        "Failed to register '%s' for replacement because no temporary file could be created.\r\n%s\r\n\r\n",
+        target.c_str(), FileSystemErrorText(GetLastError()).c_str());
     return;
   }
   const String temporary = EightBitPathOf(temporaryW);
@@ -46,15 +47,16 @@ void CopyAtRestart(Settings& script, const String& programW, const String& targe
   if (!CopyFileW(reinterpret_cast<LPCWSTR>(programW.w_str()), reinterpret_cast<LPCWSTR>(temporaryW.w_str()), FALSE)) {
     const DWORD error = GetLastError();
     DeleteFileW(reinterpret_cast<LPCWSTR>(temporaryW.w_str()));
-    AddFailure("Failed to register '%s' for replacement because no temporary file could be created.\r\n%s\r\n\r\n",
-               target.c_str(), FileSystemErrorText(error).c_str());
+    actionLog.AddFailure(
+        "Failed to register '%s' for replacement because no temporary file could be created.\r\n%s\r\n\r\n",
+        target.c_str(), FileSystemErrorText(error).c_str());
     return;
   }
   if (!MoveAtRestartW(temporaryW.w_str(), targetW.w_str())) {
     const DWORD error = GetLastError();
     DeleteFileW(reinterpret_cast<LPCWSTR>(temporaryW.w_str()));
-    AddFailure("Failed to register '%s' for replacement with temporary file '%s'\r\n%s\r\n\r\n", target.c_str(),
-               temporary.c_str(), FileSystemErrorText(error).c_str());
+    actionLog.AddFailure("Failed to register '%s' for replacement with temporary file '%s'\r\n%s\r\n\r\n",
+                         target.c_str(), temporary.c_str(), FileSystemErrorText(error).c_str());
     return;
   }
   script.SetScriptOption(ScriptOption::kRebootNeeded, true);
@@ -63,17 +65,17 @@ void CopyAtRestart(Settings& script, const String& programW, const String& targe
       "\"%s\" was successfully registered for replacement.\r\nTemporary file is \"%s\"\r\n"
       "Reboot will be required.\r\n\r\n",
       target.c_str(), temporary.c_str());
-  LogText(text);
+  actionLog.LogText(text);
 }
 
-void CopyRunningProgram(Settings& script, const String& target) {
+void CopyRunningProgram(Settings& script, const String& target, ActionLog& actionLog) {
   const String programW = OwnProgramPath();
   const String targetW = WidePath(target);
   if (!programW.IsEmpty() &&
       CopyFileW(reinterpret_cast<LPCWSTR>(programW.w_str()), reinterpret_cast<LPCWSTR>(targetW.w_str()), FALSE)) {
     return;
   }
-  CopyAtRestart(script, programW, targetW, target);
+  CopyAtRestart(script, programW, targetW, target, actionLog);
 }
 
 FileStamp UninstallerStamp(const ScriptDate& date) {
@@ -94,6 +96,7 @@ bool WriteEngineImage(EngineState& engine, InstallState& state, const String& ta
   context.uninstall = &state.uninstall;
   context.text = EngineTextCp1252;
   context.corrupt = ReportEngineCorruption;
+  context.actionLog = &state.record;
   const FileStamp stamp = UninstallerStamp(engine.settings.UninstallerDate);
   FileWrite write;
   write.target = target;
@@ -117,11 +120,11 @@ void WriteUninstaller(EngineState& engine, InstallState& state) {
   if (!script.HasScriptOption(ScriptOption::kUninstallSupport)) return;
   const String target = UninstallerPath(script, state);
   if ((script.ProductOptions & ProductOption::kKeepAfterSection) == 0 || engine.engineImage.empty()) {
-    CopyRunningProgram(script, target);
+    CopyRunningProgram(script, target, state.record);
     return;
   }
   if (!WriteEngineImage(engine, state, target)) return;
-  if (!script.UninstallerIcon.IsEmpty()) ReplaceUninstallerIcon(target, script.UninstallerIcon);
+  if (!script.UninstallerIcon.IsEmpty()) ReplaceUninstallerIcon(target, script.UninstallerIcon, state.record);
 }
 
 }  // namespace tv

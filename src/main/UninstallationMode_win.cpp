@@ -65,12 +65,12 @@ void CloseRunningApplications(Vector<AutoCloseEntry>& entries, int phase, bool a
 }
 
 void RunUninstallBatch(int which, const String& commands, uint64_t scriptOptions, const String& installFolder,
-                       bool automatic) {
+                       bool automatic, ActionLog& actionLog) {
   const BatchKind kind = which == 1 ? BatchKind::kUninstall1 : BatchKind::kUninstall2;
   BatchPlace place;
   place.installFolder = installFolder;
   place.automaticMode = automatic;
-  RunBatch(MakeUninstallBatchRequest(kind, commands, scriptOptions), place);
+  RunBatch(MakeUninstallBatchRequest(kind, commands, scriptOptions), place, actionLog);
 }
 
 bool ConnectToFirewall() { return ConnectFirewall() == firewallresult::kOk; }

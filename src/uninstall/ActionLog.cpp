@@ -1,6 +1,6 @@
 #include "uninstall/ActionLog.h"
 
-#include "uninstall/FailureSummary.h"
+#include <cstdarg>
 
 namespace tv {
 
@@ -8,26 +8,26 @@ namespace {
 
 ActionLog* current = nullptr;
 
-// Outside a run what is reported lands here, with the log closed as at the
-// start of a run: a step called on its own (the tests do) still has a
-// summary to report to.
-ActionLog& OutsideARun() {
-  static ActionLog record;
-  return record;
+}  // namespace
+
+void ActionLog::LogFormat(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  log.AppendFormatV(format, args);
+  va_end(args);
 }
 
-ActionLog& Current() { return current ? *current : OutsideARun(); }
-
-}  // namespace
+void ActionLog::AddFailure(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  failures.AppendFormatV(format, args);
+  va_end(args);
+}
 
 ActionLogScope::ActionLogScope(ActionLog& record) : previous_(current) { current = &record; }
 
 ActionLogScope::~ActionLogScope() { current = previous_; }
 
 ActionLog* CurrentActionLog() { return current; }
-
-InstallLog& InstallationLog() { return Current().log; }
-
-String& FailureSummary() { return Current().failures; }
 
 }  // namespace tv

@@ -9,6 +9,7 @@
 #include "lib/text/Vector.h"
 #include "payload/DeletionCondition.h"
 #include "payload/Settings.h"
+#include "uninstall/ActionLog.h"
 
 namespace tv {
 
@@ -31,11 +32,12 @@ struct DeletionHooks {
 // Windows: carries out every record whose flags hold the phase's bit, on
 // the files its specification (path variables expanded, relative to the
 // installation folder) matches. Installing logs each step and reports
-// failures to register a restart-time deletion in the failure summary;
+// failures to register a restart-time deletion in the failure summary of
+// actionLog;
 // uninstalling removes the records it completed from deletions. Sets script
 // option bit 14 (installing) or 45 (uninstalling) when a deletion waits for
 // the restart.
 void RunConditionalDeletions(int phase, const String& installFolder, Vector<FileDeletion>& deletions,
-                             uint64_t& scriptOptions, const DeletionHooks& hooks);
+                             uint64_t& scriptOptions, const DeletionHooks& hooks, ActionLog& actionLog);
 
 }  // namespace tv

@@ -9,8 +9,7 @@
 #include "lib/file/SystemMessage.h"
 #include "lib/file/WholeFile.h"
 #include "payload/Settings.h"
-#include "uninstall/FailureSummary.h"
-#include "uninstall/InstallLog.h"
+#include "uninstall/ActionLog.h"
 #include "uninstall/RestartOps.h"
 
 namespace tv {
@@ -33,7 +32,8 @@ struct MatchOutcome {
   bool completed = false;  // deleted now, or registered for the restart
 };
 
-MatchOutcome DeleteMatch(const FileDeletion& record, const String& path, bool installing, uint64_t& scriptOptions) {
+MatchOutcome DeleteMatch(const FileDeletion& record, const String& path, bool installing, uint64_t& scriptOptions,
+                         ActionLog& actionLog) {
   MatchOutcome outcome;
   outcome.attempted = true;
   SetFileAttributesMasked(path.c_str(), 0, kClearableAttributes);
@@ -41,7 +41,7 @@ MatchOutcome DeleteMatch(const FileDeletion& record, const String& path, bool in
   String errorText;
   if (!onlyAtRestart) {
     if (DeleteFileWithOptions(path.c_str(), 0)) {
-      if (installing) LogFormat("Deleted file: %s\r\n", path.c_str());
+      if (installing) actionLog.LogFormat("Deleted file: %s\r\n", path.c_str());
       outcome.completed = true;
       return outcome;
     }
@@ -49,27 +49,27 @@ MatchOutcome DeleteMatch(const FileDeletion& record, const String& path, bool in
   }
   if (onlyAtRestart || (record.Flags & DeletionFlag::kAtRestartOnFailure)) {
     if (installing) {
-      LogFormat("File \"%s\" will be deleted after rebooting%s%s\r\n", path.c_str(), onlyAtRestart ? "" : ": ",
-                onlyAtRestart ? "." : errorText.c_str());
+      actionLog.LogFormat("File \"%s\" will be deleted after rebooting%s%s\r\n", path.c_str(),
+                          onlyAtRestart ? "" : ": ", onlyAtRestart ? "." : errorText.c_str());
     }
     if (DeleteAtRestart(path)) {
       scriptOptions |=
           ScriptOptionMask(installing ? ScriptOption::kRebootNeeded : ScriptOption::kRestartAfterUninstall);
       outcome.completed = true;
     } else if (installing) {
-      AddFailure("Failed to register \"%s\" for deletion: %s\r\n", path.c_str(),
-                 FileSystemErrorText(GetLastError()).c_str());
+      actionLog.AddFailure("Failed to register \"%s\" for deletion: %s\r\n", path.c_str(),
+                           FileSystemErrorText(GetLastError()).c_str());
     }
     return outcome;
   }
-  if (installing) LogFormat("Failed to delete file \"%s\": %s\r\n", path.c_str(), errorText.c_str());
+  if (installing) actionLog.LogFormat("Failed to delete file \"%s\": %s\r\n", path.c_str(), errorText.c_str());
   return outcome;
 }
 
 }  // namespace
 
 void RunConditionalDeletions(int phase, const String& installFolder, Vector<FileDeletion>& deletions,
-                             uint64_t& scriptOptions, const DeletionHooks& hooks) {
+                             uint64_t& scriptOptions, const DeletionHooks& hooks, ActionLog& actionLog) {
   const bool installing = phase == kDeletionPhaseInstallation;
   const int8_t phaseFlag = DeletionPhaseFlag(phase);
   bool anyAttempted = false;
@@ -90,7 +90,7 @@ void RunConditionalDeletions(int phase, const String& installFolder, Vector<File
           break;
         }
         if (test == DeletionTest::kKeep) continue;
-        MatchOutcome outcome = DeleteMatch(record, paths[m], installing, scriptOptions);
+        MatchOutcome outcome = DeleteMatch(record, paths[m], installing, scriptOptions, actionLog);
         anyAttempted |= outcome.attempted;
         completed |= outcome.completed;
       }
@@ -102,7 +102,7 @@ void RunConditionalDeletions(int phase, const String& installFolder, Vector<File
     }
     ++i;
   }
-  if (installing && anyAttempted) LogText("\r\n");
+  if (installing && anyAttempted) actionLog.LogText("\r\n");
 }
 
 }  // namespace tv

@@ -7,6 +7,7 @@
 #include "lib/text/Array.h"
 #include "lib/text/HashMap.h"
 #include "lib/text/String.h"
+#include "uninstall/ActionLog.h"
 
 namespace tv {
 
@@ -40,8 +41,8 @@ struct PendingRenameCleaning {
 PendingRenameCleaning CleanPendingRenameList(const Array& entriesW, const PathSet& written, String* log);
 
 // Windows: reads the value, cleans it, writes it back when a pair went, and
-// sends the sources of removed moves to the Recycle Bin. With log, the lines
-// go to the installation log. A value that cannot be read or written stays.
-void CleanPendingRenames(const PathSet& written, bool log);
+// sends the sources of removed moves to the Recycle Bin. With actionLog, the
+// lines go to its log. A value that cannot be read or written stays.
+void CleanPendingRenames(const PathSet& written, ActionLog* actionLog);
 
 }  // namespace tv

@@ -6,7 +6,7 @@
 
 #include "lib/file/CopyMoveDelete.h"
 #include "lib/registry/RegistryKey.h"
-#include "uninstall/InstallLog.h"
+#include "uninstall/ActionLog.h"
 
 namespace tv {
 namespace {
@@ -43,7 +43,7 @@ std::vector<wchar_t> JoinMultiString(const Array& texts) {
 
 }  // namespace
 
-void CleanPendingRenames(const PathSet& written, bool log) {
+void CleanPendingRenames(const PathSet& written, ActionLog* actionLog) {
   RegistryKey key;
   if (key.Open(HKEY_LOCAL_MACHINE, kSessionManagerKey, kRegOpenExisting, kRegAccessReadWrite) == kRegOpenFailed) return;
   const String valueW = String::Wide(TV_W("PendingFileRenameOperations"));
@@ -60,8 +60,8 @@ void CleanPendingRenames(const PathSet& written, bool log) {
   data.resize(bytes / sizeof(wchar_t));
   Array entries = SplitMultiString(data);
   String logText;
-  PendingRenameCleaning result = CleanPendingRenameList(entries, written, log ? &logText : nullptr);
-  if (log && !logText.IsEmpty()) LogText(logText);
+  PendingRenameCleaning result = CleanPendingRenameList(entries, written, actionLog ? &logText : nullptr);
+  if (actionLog && !logText.IsEmpty()) actionLog->LogText(logText);
   if (!result.changed) return;
   if (result.remaining.IsEmpty()) {
     // The system itself removes the value once its list is done.

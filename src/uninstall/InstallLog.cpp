@@ -38,13 +38,4 @@ void InstallLog::AppendPieces(std::initializer_list<TextPiece> pieces) {
   for (const TextPiece& piece : pieces) text_.append(piece.data, static_cast<size_t>(piece.length));
 }
 
-void LogFormat(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  InstallationLog().AppendFormatV(format, args);
-  va_end(args);
-}
-
-void CloseInstallationLog() { InstallationLog().Close(); }
-
 }  // namespace tv

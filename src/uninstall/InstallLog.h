@@ -42,21 +42,4 @@ class InstallLog {
   bool open_ = false;
 };
 
-// The log of the run under way (see ActionLog.h).
-InstallLog& InstallationLog();
-
-// printf-style text appended to the installation log.
-void LogFormat(const char* format, ...) TV_PRINTF(1, 2);
-
-// Texts appended to the installation log in order. A step that announces an
-// action writes the announcement first and its result ("OK\r\n" or the
-// failure's text) after the action.
-template <class... Texts>
-void LogText(const Texts&... texts) {
-  InstallationLog().AppendPieces({TextPiece(texts)...});
-}
-
-// Closes the log of the run under way (for the engine exit).
-void CloseInstallationLog();
-
 }  // namespace tv

@@ -9,7 +9,6 @@
 #include "lib/system/Owned.h"
 #include "lib/system/RunProgram.h"
 #include "lib/system/SystemFunctions.h"
-#include "uninstall/FailureSummary.h"
 #include "uninstall/SharedCounts.h"
 #include "uninstall/UninstallStepsRun.h"
 
@@ -69,7 +68,7 @@ void ReleaseSharedFiles(UninstallContext& context, RegistryKey& registration) {
   RegistryKey counts;
   if (counts.Open(HKEY_LOCAL_MACHINE, String(kSharedDllsKey), kRegOpenExisting, kRegAccessReadWrite) ==
       kRegOpenFailed) {
-    AddFailureText(kSharedCountsFailureText);
+    context.record.AddFailureText(kSharedCountsFailureText);
     return;
   }
   for (int32_t i = 0; i < entries.Count(); ++i) {
@@ -83,7 +82,7 @@ void ReleaseSharedFiles(UninstallContext& context, RegistryKey& registration) {
       const bool written = entry.wideName ? counts.WriteIntegerW(pathW, step.newCount)
                                           : counts.WriteInteger(entry.path, step.newCount);
       if (!written) {
-        AddFailureText(kSharedCountsFailureText);
+        context.record.AddFailureText(kSharedCountsFailureText);
         continue;
       }
     }

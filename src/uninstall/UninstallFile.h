@@ -3,6 +3,7 @@
 #pragma once
 
 #include "lib/text/String.h"
+#include "uninstall/ActionLog.h"
 #include "uninstall/UninstallData.h"
 
 namespace tv {
@@ -21,9 +22,11 @@ String UninstallFileFailureEntry(const String& unableToWrite, const String& path
 // system's text for the error goes to errorText. Windows only.
 bool WriteUninstallFile(const UninstallData& data, const String& path, String* errorText = nullptr);
 
-// As above; a failure adds its entry to the failure summary, with unableToWrite
-// (8-bit) as the message. The installation goes on either way.
-bool WriteUninstallFileOrReport(const UninstallData& data, const String& path, const String& unableToWrite);
+// As above; a failure adds its entry to the failure summary of actionLog,
+// with unableToWrite (8-bit) as the message. The installation goes on either
+// way.
+bool WriteUninstallFileOrReport(const UninstallData& data, const String& path, const String& unableToWrite,
+                                ActionLog& actionLog);
 
 // Reads the whole file and adds its records to data; returns the file error
 // code (0 for success). Windows only.

@@ -5,7 +5,6 @@
 #include "lib/file/SystemMessage.h"
 #include "lib/file/WholeFile.h"
 #include "lib/system/SystemFunctions.h"
-#include "uninstall/FailureSummary.h"
 #include "uninstall/UninstallFile.h"
 #include "uninstall/UninstallFileText.h"
 
@@ -54,10 +53,11 @@ bool WriteUninstallFile(const UninstallData& data, const String& path, String* e
   return false;
 }
 
-bool WriteUninstallFileOrReport(const UninstallData& data, const String& path, const String& unableToWrite) {
+bool WriteUninstallFileOrReport(const UninstallData& data, const String& path, const String& unableToWrite,
+                                ActionLog& actionLog) {
   String errorText;
   if (WriteUninstallFile(data, path, &errorText)) return true;
-  FailureSummary().Append(UninstallFileFailureEntry(unableToWrite, path, errorText));
+  actionLog.failures.Append(UninstallFileFailureEntry(unableToWrite, path, errorText));
   return false;
 }
 

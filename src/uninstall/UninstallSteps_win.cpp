@@ -15,7 +15,6 @@
 #include "lib/system/VersionFacts.h"
 #include "lib/text/CodePage.h"
 #include "lib/text/WideText.h"
-#include "uninstall/FailureSummary.h"
 #include "uninstall/UninstallStepsRun.h"
 
 namespace tv {
@@ -182,8 +181,8 @@ void RemoveMsiPackages(UninstallContext& context) {
       code = install(WidePath(package).w_str(), L"REBOOT=R REMOVE=ALL");
     }
     if (code != 0) {
-      AddFailure("Failed to uninstall %s, code %d: %s\r\n", PathFileNamePart(package).c_str(), static_cast<int>(code),
-                 SystemErrorText(code).c_str());
+      context.record.AddFailure("Failed to uninstall %s, code %d: %s\r\n", PathFileNamePart(package).c_str(),
+                                static_cast<int>(code), SystemErrorText(code).c_str());
       AddMsiRecord(context.rewrite, package, level);
     }
   }
@@ -215,7 +214,7 @@ void RemoveListedItems(UninstallContext& context, const UninstallListPlan& plan)
       key.ToLower();
       AddToPathSet(context.deletedFiles, key);
     } else {
-      AddFailure("%s %s\r\n", notRemoved.c_str(), path.c_str());
+      context.record.AddFailure("%s %s\r\n", notRemoved.c_str(), path.c_str());
       RecordUninstallItem(context.rewrite, path, UninstallItemKind::kFile);
     }
   }

@@ -11,6 +11,7 @@
 #include "lib/text/String.h"
 #include "lib/text/Vector.h"
 #include "payload/Settings.h"
+#include "uninstall/ActionLog.h"
 #include "uninstall/UninstallRegistry.h"
 
 namespace tv {
@@ -26,9 +27,10 @@ struct UninstallerHooks {
   // the first question, 4 after it).
   void (*closeApplications)(Vector<AutoCloseEntry>& entries, int phase, bool automatic) = nullptr;
   // Runs an uninstall batch (which: 1 before the removal, 2 after it) of
-  // commands (8-bit); the script options choose whether it is hidden.
+  // commands (8-bit); the script options choose whether it is hidden. What
+  // it reports goes to the run's record.
   void (*runBatch)(int which, const String& commands, uint64_t scriptOptions, const String& installFolder,
-                   bool automatic) = nullptr;
+                   bool automatic, ActionLog& actionLog) = nullptr;
   // Path variables of an 8-bit text (null: the text as it is).
   String (*expand)(const String& text) = nullptr;
   // The progress window (script option bit 51): opened after the question,

@@ -86,7 +86,7 @@ void RunBatchValue(UninstallContext& context, RegistryKey& registration, const c
   if (commands.IsEmpty()) return;
   if (context.hooks->runBatch) {
     context.hooks->runBatch(which, commands, context.registration.scriptOptions, context.installFolder,
-                            context.automatic);
+                            context.automatic, context.record);
   }
   registration.DeleteValue(valueName);
 }
@@ -214,11 +214,11 @@ void RemoveListedItemsAndFolders(UninstallContext& context, const UninstallListP
   context.Progress(10);
   RemoveListedItems(context, plan);
   context.Progress(92);
-  CleanPendingRenames(context.deletedFiles, false);
+  CleanPendingRenames(context.deletedFiles, nullptr);
   DeletionHooks deletionHooks;
   deletionHooks.expand = context.hooks->expand;
   RunConditionalDeletions(kDeletionPhaseUninstallation, context.installFolder, context.rewrite.conditionalDeletions,
-                          context.registration.scriptOptions, deletionHooks);
+                          context.registration.scriptOptions, deletionHooks, context.record);
   context.Progress(93);
   RemoveRecordedFolders(context, plan.folders);
 }

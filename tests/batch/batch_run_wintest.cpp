@@ -19,7 +19,7 @@
 #include "lib/system/ErrorBox.h"
 #include "lib/text/CodePage.h"
 #include "system/Support.h"
-#include "uninstall/InstallLog.h"
+#include "uninstall/ActionLog.h"
 
 namespace tv {
 namespace {
@@ -37,11 +37,6 @@ void TestState(PathVariableState& state) {
   state.productVersion = "2.5";
   state.previousVersion = "1.4";
   CompleteTextForms(state);
-}
-
-std::string LogText() {
-  String text = InstallationLog().Text();
-  return std::string(text.c_str(), size_t(text.Length()));
 }
 
 bool ExistsW(const std::string& utf8) {
@@ -67,13 +62,13 @@ std::string TempFolder() {
   return folder;
 }
 
-// An installation folder of the test's own (UTF-8 name), the log open, and
-// the path variables reading the test's state.
+// An installation folder of the test's own (UTF-8 name), the run's record
+// with its log open, and the path variables reading the test's state.
 class RunBatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     UseFolder(std::string("tv-batch-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    InstallationLog().Open();
+    record_.log.Open();
     InstallPathVariables(TestState);
     wchar_t comspec[MAX_PATH] = {};
     GetEnvironmentVariableW(L"COMSPEC", comspec, MAX_PATH);
@@ -82,7 +77,7 @@ class RunBatchTest : public ::testing::Test {
   void TearDown() override {
     SetEnvironmentVariableW(L"COMSPEC", comspec_.c_str());
     InstallPathVariables(nullptr);
-    InstallationLog().Close();
+    record_.log.Close();
     for (const std::string& folder : folders_) {
       String w = Wide(folder);
       SHFILEOPSTRUCTW op{};
@@ -113,9 +108,15 @@ class RunBatchTest : public ::testing::Test {
     request.name = "Pre-Installation Batch";
     return request;
   }
+  bool RunBatch(const BatchRequest& request, const BatchPlace& place) { return tv::RunBatch(request, place, record_); }
+  std::string LogText() const {
+    String text = record_.log.Text();
+    return std::string(text.c_str(), size_t(text.Length()));
+  }
   std::string folder_;
   std::vector<std::string> folders_;
   std::wstring comspec_;
+  ActionLog record_;
 };
 
 TEST_F(RunBatchTest, NamedBatchSeesThePrologueAndItsOutputGoesToTheLog) {
@@ -146,7 +147,7 @@ TEST_F(RunBatchTest, EveryExitCodeIsARunThatRan) {
   // would answer for "could not start".
   for (const char* code : {"0", "1", "-1", "-2147483648", "-2147483647"}) {
     SCOPED_TRACE(code);
-    InstallationLog().Open();
+    record_.log.Open();
     EXPECT_TRUE(RunBatch(Named(std::string("echo ran\r\nexit /b ") + code), Place()));
     EXPECT_NE(LogText().find("...\r\nran\r\n"), std::string::npos) << LogText();
     EXPECT_EQ(LogText().find("Unable to launch"), std::string::npos) << LogText();
@@ -185,7 +186,7 @@ TEST_F(RunBatchTest, PauseLinesGoWhenHiddenOrAutomaticAndStayOtherwise) {
   const Case cases[] = {{true, false, false}, {false, true, false}, {true, true, false}, {false, false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.hidden) + "/" + std::to_string(c.automatic));
-    InstallationLog().Open();
+    record_.log.Open();
     // The jump keeps a kept pause from ever waiting.
     BatchRequest request = Named(
         "copy /y SETUPBAT.BAT seen.bat >nul\r\ngoto end\r\n @ PaUsE \r\npause > nul\r\n:end\r\n"
@@ -268,7 +269,7 @@ TEST_F(RunBatchTest, FolderWithCommandCharactersIsSetWhole) {
   for (const char* name : {"tv-batch-Tom & Jerry (100%)", "tv-batch-a&b^c"}) {
     SCOPED_TRACE(name);
     UseFolder(name);
-    InstallationLog().Open();
+    record_.log.Open();
     EXPECT_TRUE(RunBatch(Named("set InstallDir\r\necho x> marker.txt"), Place()));
     EXPECT_NE(LogText().find("...\r\nInstallDir=" + folder_ + "\r\n"), std::string::npos) << LogText();
     EXPECT_EQ(ReadWholeFile(folder_ + "\\marker.txt"), "x\r\n");
@@ -290,7 +291,7 @@ TEST_F(RunBatchTest, UnwritableBatchFileIsShownAndLogged) {
   ScopedErrorBoxHook hook(CatchBox);
   for (bool automatic : {true, false}) {
     g_boxText.clear();
-    InstallationLog().Open();
+    record_.log.Open();
     EXPECT_FALSE(RunBatch(Named("echo x"), Place(automatic)));
     std::string expected = "Unable to create batch file \"" + folder_ + "\\SETUPBAT.BAT\".\r\n\r\n";
     EXPECT_NE(LogText().find(expected), std::string::npos) << LogText();

@@ -15,8 +15,7 @@
 #include "lib/system/ErrorText.h"
 #include "lib/system/SystemFunctions.h"
 #include "support/Paths.h"
-#include "uninstall/FailureSummary.h"
-#include "uninstall/InstallLog.h"
+#include "uninstall/ActionLog.h"
 #include "uninstall/UninstallData.h"
 
 namespace tv {
@@ -42,18 +41,12 @@ std::wstring ReadText(HKEY root, const wchar_t* key, const wchar_t* name) {
 
 class ComponentsFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    InstallationLog().Open();
-    FailureSummary().Clear();
-  }
-  void TearDown() override {
-    InstallationLog().Close();
-    FailureSummary().Clear();
-  }
-  static std::string Log() { return InstallationLog().Text().c_str(); }
-  static std::string Summary() { return FailureSummary().c_str(); }
+  void SetUp() override { record_.log.Open(); }
+  std::string Log() const { return record_.log.Text().c_str(); }
+  std::string Summary() const { return record_.failures.c_str(); }
 
   ScratchFolder scratch_{L"components-files"};
+  ActionLog record_;  // the run's, with its log open
 };
 
 // ---- Control panel applets ----------------------------------------------
@@ -71,7 +64,7 @@ TEST_F(ComponentsFiles, AppletsAreRegisteredUnderTheirNameOrFileNameOnlyWhereThe
   // Windows keeps the key; a system without it gets no applet key made up.
   RegDeleteTreeW(HKEY_LOCAL_MACHINE, kAppletKey);
   RegDeleteKeyW(HKEY_LOCAL_MACHINE, kAppletKey);
-  RegisterControlPanelApplet(named, target, uninstall, false);
+  RegisterControlPanelApplet(named, target, uninstall, false, record_);
   const std::string missing = "Registering control panel applet \"Caf\xE9 Settings\"...FAILED!\r\n" +
                               std::string(SystemErrorText(ERROR_FILE_NOT_FOUND).c_str()) + "\r\n\r\n";
   EXPECT_EQ(Log(), missing);
@@ -81,9 +74,9 @@ TEST_F(ComponentsFiles, AppletsAreRegisteredUnderTheirNameOrFileNameOnlyWhereThe
   ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kAppletKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.Put(), nullptr),
             ERROR_SUCCESS);
   key.Reset();
-  InstallationLog().Open();
-  RegisterControlPanelApplet(named, target, uninstall, false);
-  RegisterControlPanelApplet(unnamed, target, uninstall, false);
+  record_.log.Open();
+  RegisterControlPanelApplet(named, target, uninstall, false, record_);
+  RegisterControlPanelApplet(unnamed, target, uninstall, false, record_);
   EXPECT_EQ(Log(),
             "Registering control panel applet \"Caf\xE9 Settings\"...OK\r\n"
             "Registering control panel applet \"tvtest.cpl\"...OK\r\n");
@@ -142,7 +135,7 @@ TEST_F(ComponentsFiles, APackageThatInstallsIsRecordedForRemovalWhenItsRecordAsk
   record.flags = FileFlag::kRemovePackageAtUninstall;
   UninstallData uninstall;
 
-  InstallMsiPackage(record, package, uninstall, nullptr);
+  InstallMsiPackage(record, package, uninstall, nullptr, record_);
 
   EXPECT_EQ(Log(), "Installing MSI package \"" + std::string(package.c_str()) + "\"...OK\r\n");
   EXPECT_EQ(Summary(), "");
@@ -156,8 +149,8 @@ TEST_F(ComponentsFiles, APackageThatInstallsIsRecordedForRemovalWhenItsRecordAsk
   // Without the flag the package stays when the product goes.
   record.flags = 0;
   UninstallData kept;
-  InstallationLog().Open();
-  InstallMsiPackage(record, package, kept, nullptr);
+  record_.log.Open();
+  InstallMsiPackage(record, package, kept, nullptr, record_);
   EXPECT_EQ(Log(), "Installing MSI package \"" + std::string(package.c_str()) + "\"...OK\r\n");
   EXPECT_EQ(kept.msi.Count(), 0);
 
@@ -176,7 +169,7 @@ TEST_F(ComponentsFiles, APackageThatFailsPutsItsWholeReportInTheFailureSummary) 
   record.flags = FileFlag::kRemovePackageAtUninstall;
   UninstallData uninstall;
 
-  InstallMsiPackage(record, package, uninstall, nullptr);
+  InstallMsiPackage(record, package, uninstall, nullptr, record_);
 
   const std::string report = "Installing MSI package \"" + std::string(package.c_str()) +
                              "\"...FAILED code 1603: " + SystemErrorText(1603).c_str() + "\r\n";

@@ -20,8 +20,7 @@
 #include "lib/registry/OwnedKey.h"
 #include "lib/system/ErrorText.h"
 #include "support/Paths.h"
-#include "uninstall/FailureSummary.h"
-#include "uninstall/InstallLog.h"
+#include "uninstall/ActionLog.h"
 #include "uninstall/SharedCounts.h"
 #include "uninstall/UninstallData.h"
 
@@ -63,19 +62,15 @@ bool FixtureRegistered(const std::wstring& fileName) {
 class ComponentsRegister : public ::testing::Test {
  protected:
   void SetUp() override {
-    InstallationLog().Open();
-    FailureSummary().Clear();
+    record_.log.Open();
     RegDeleteTreeW(HKEY_CURRENT_USER, kFixtureKey);
   }
-  void TearDown() override {
-    InstallationLog().Close();
-    FailureSummary().Clear();
-    RegDeleteTreeW(HKEY_CURRENT_USER, kFixtureKey);
-  }
-  static std::string Log() { return InstallationLog().Text().c_str(); }
-  static std::string Summary() { return FailureSummary().c_str(); }
+  void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, kFixtureKey); }
+  std::string Log() const { return record_.log.Text().c_str(); }
+  std::string Summary() const { return record_.failures.c_str(); }
 
   ScratchFolder scratch_{L"components"};
+  ActionLog record_;  // the run's, with its log open
 };
 
 // ---- Shared-file counts ------------------------------------------------
@@ -135,7 +130,7 @@ TEST_F(ComponentsSharedCounts, EachNewEntryRaisesItsCountOnceAndJoinsSharedFiles
   earlierUpper.ToUpper();
   String sharedFiles = String("\"C:\\Other\\kept.dll\";\"") + earlierUpper + String("\"");
 
-  CountSharedFiles(entries, sharedFiles);
+  CountSharedFiles(entries, sharedFiles, record_);
 
   EXPECT_EQ(Count(fresh), 1);  // absent: starts at 1
   EXPECT_EQ(Count(used), 5);
@@ -166,7 +161,7 @@ TEST_F(ComponentsSharedCounts, ASystemWithoutTheKeyGetsItAndCountsFromOne) {
   const std::wstring file = scratch_ / L"first.dll";
   entries.Append(Eight(file));
   String sharedFiles;
-  CountSharedFiles(entries, sharedFiles);
+  CountSharedFiles(entries, sharedFiles, record_);
   ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs", 0,
                           KEY_ALL_ACCESS, counts_.Put()),
             ERROR_SUCCESS);
@@ -187,7 +182,7 @@ TEST_F(ComponentsRegister, ComServersInProcessEachLoggedAndACrashDoesNotStopTheN
   paths.Append(CopyFixture(scratch_, "component_noentry.dll", L"noentry.dll"));
   paths.Append(Eight(scratch_ / L"missing.dll"));
 
-  RegisterComServers(paths, false);
+  RegisterComServers(paths, false, record_);
 
   const std::string expected = "Registering COM File \"" + std::string(paths[0].c_str()) + "\"...CRASHED!\r\n" +
                                "Registering COM File \"" + paths[1].c_str() + "\"...OK\r\n" +
@@ -207,7 +202,7 @@ TEST_F(ComponentsRegister, ComServersOfA64BitProductGoThroughAHiddenRegsvr32) {
   paths.Append(CopyFixture(scratch_, "component_register.dll", L"viaregsvr.dll"));
   paths.Append(CopyFixture(scratch_, "component_fails.dll", L"failsviaregsvr.dll"));
 
-  RegisterComServers(paths, true);
+  RegisterComServers(paths, true, record_);
 
   const std::string log = Log();
   const std::string first = "Registering COM File \"" + std::string(paths[0].c_str()) + "\"...OK\r\n";
@@ -249,7 +244,7 @@ TEST_F(ComponentsRegister, TypeLibrariesAreRegisteredWithTheirPathAndFailuresGiv
   paths.Append(Eight(library));
   paths.Append(Eight(notALibrary));
 
-  RegisterTypeLibraries(paths);
+  RegisterTypeLibraries(paths, record_);
 
   HRESULT refused = S_OK;
   {
@@ -280,7 +275,7 @@ TEST_F(ComponentsRegister, DriversAreCopiedToTheStoreAndTheirFinalLocationRecord
   paths.Append(Eight(scratch_ / L"absent.inf"));
   UninstallData uninstall;
 
-  InstallDrivers(paths, uninstall);
+  InstallDrivers(paths, uninstall, record_);
 
   const std::string log = Log();
   const std::string head = "\r\nInstalling driver \"" + std::string(paths[0].c_str()) + "\"...";
@@ -298,7 +293,7 @@ TEST_F(ComponentsRegister, DriversAreCopiedToTheStoreAndTheirFinalLocationRecord
 
 TEST_F(ComponentsRegister, NothingIsLoggedWithoutDrivers) {
   UninstallData uninstall;
-  InstallDrivers(Array(), uninstall);
+  InstallDrivers(Array(), uninstall, record_);
   EXPECT_EQ(Log(), "");
 }
 

@@ -17,8 +17,7 @@
 #include "lib/text/WideText.h"
 #include "payload/FileRecord.h"
 #include "payload/Settings.h"
-#include "uninstall/FailureSummary.h"
-#include "uninstall/InstallLog.h"
+#include "uninstall/ActionLog.h"
 
 namespace tv {
 namespace {
@@ -32,8 +31,7 @@ class FileProgressLine : public ::testing::Test {
   void SetUp() override {
     saved_ = Engine().settings;
     Engine().languageText = [](int number) { return Utf16FromWide(NumberedText(number)); };
-    InstallationLog().Open();
-    FailureSummary().Clear();
+    state_.record.log.Open();
     gLines.clear();
     StatusView view;
     view.showText = &RecordLine;
@@ -45,8 +43,6 @@ class FileProgressLine : public ::testing::Test {
     SetStatusView(StatusView());
     Engine().languageText = nullptr;
     Engine().settings = saved_;
-    InstallationLog().Close();
-    FailureSummary().Clear();
   }
 
   void Install(const char* name) {

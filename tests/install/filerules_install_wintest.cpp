@@ -21,8 +21,7 @@
 #include "payload/Settings.h"
 #include "support/Paths.h"
 #include "uninstall/DeferredRenames.h"
-#include "uninstall/FailureSummary.h"
-#include "uninstall/InstallLog.h"
+#include "uninstall/ActionLog.h"
 
 namespace tv {
 namespace {
@@ -167,17 +166,13 @@ class Holder {
 class FileRulesTest : public ::testing::Test {
  protected:
   FileRulesTest() : folder_(L"filerules") {
-    InstallationLog().Open();
-    FailureSummary().Clear();
+    record_.log.Open();
     context_.scriptOptions = &options_;
     context_.installFolder = Eight(folder_.Path());
     context_.lists = &lists_;
     context_.uninstall = &uninstall_;
     context_.text = Text;
-  }
-  ~FileRulesTest() override {
-    InstallationLog().Close();
-    FailureSummary().Clear();
+    context_.actionLog = &record_;
   }
 
   FileRecord Record(int32_t kind, const std::string& data, FileStamp date = {2021, 5, 6, 7, 8, 10}) {
@@ -193,8 +188,8 @@ class FileRulesTest : public ::testing::Test {
   void Install(const FileRecord& record, const std::wstring& target) {
     InstallRecordAt(record, Eight(target), context_);
   }
-  std::string Log() const { return InstallationLog().Text().c_str(); }
-  std::string Summary() const { return FailureSummary().c_str(); }
+  std::string Log() const { return record_.log.Text().c_str(); }
+  std::string Summary() const { return record_.failures.c_str(); }
   bool Installed(const std::wstring& target) const {
     return lists_.installedSet.Contains(String(Eight(Lower(target)).c_str()));
   }
@@ -204,6 +199,7 @@ class FileRulesTest : public ::testing::Test {
   FileInstallLists lists_;
   UninstallData uninstall_;
   FileInstallContext context_;
+  ActionLog record_;  // the run's, with its log open
   std::string data_;
 };
 
@@ -415,8 +411,8 @@ TEST_F(FileRulesTest, LockedExistingTargetIsReplacedAtRestart) {
   // move back and leaves no temporary file behind.
   PathSet written;
   AddToPathSet(written, String(Eight(Lower(target)).c_str()));
-  InstallationLog().Open();
-  CleanPendingRenames(written, true);
+  record_.log.Open();
+  CleanPendingRenames(written, &record_);
   EXPECT_TRUE(PendingRenames().empty());
   EXPECT_FALSE(Exists(temporary));
   EXPECT_EQ(Log(), "\r\nFile \"" + std::string(Eight(Lower(target)).c_str()) +
@@ -497,7 +493,7 @@ TEST_F(FileRulesTest, MissingDriveIsReportedWithoutRetryingElsewhere) {
 
 TEST_F(FileRulesTest, ReadOnlyOrHiddenTargetIsClearedOnlyWithTheOption) {
   for (DWORD attributes : {DWORD(FILE_ATTRIBUTE_READONLY), DWORD(FILE_ATTRIBUTE_HIDDEN)}) {
-    FailureSummary().Clear();
+    record_.failures.Clear();
     options_ = 0;
     std::wstring target = folder_.Write(L"protected.ini", "old");
     SetFileAttributesW(target.c_str(), attributes);
@@ -506,7 +502,7 @@ TEST_F(FileRulesTest, ReadOnlyOrHiddenTargetIsClearedOnlyWithTheOption) {
     EXPECT_EQ(ReadAll(target), "old");
     EXPECT_EQ(Summary(), "\r\nText 31 " + std::string(Eight(target).c_str()) + "\r\n" +
                              std::string(FileSystemErrorText(ERROR_ACCESS_DENIED).c_str()) + "\r\n\r\n");
-    FailureSummary().Clear();
+    record_.failures.Clear();
     options_ |= ScriptOptionMask(ScriptOption::kClearAttributesOnFailure);
     Install(record, target);
     EXPECT_EQ(ReadAll(target), "new");
@@ -527,9 +523,10 @@ TEST_F(FileRulesTest, VerifiedWriteReadsTheFileBack) {
 }
 
 TEST_F(FileRulesTest, GrantsFolderRightsOnlyWithTheOption) {
-  EXPECT_FALSE(GrantFolderRights(context_.installFolder, 0));
+  EXPECT_FALSE(GrantFolderRights(context_.installFolder, 0, record_));
   EXPECT_EQ(Log(), "");
-  const bool granted = GrantFolderRights(context_.installFolder, ScriptOptionMask(ScriptOption::kGrantFolderRights));
+  const bool granted =
+      GrantFolderRights(context_.installFolder, ScriptOptionMask(ScriptOption::kGrantFolderRights), record_);
   const std::string start = "Granting rights to directory \"" + std::string(context_.installFolder.c_str()) + "\"...";
   ASSERT_EQ(Log().substr(0, start.size()), start);
   EXPECT_EQ(Log().substr(start.size(), granted ? 4 : 12), granted ? "OK\r\n" : "FAILED code ");

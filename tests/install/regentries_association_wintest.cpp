@@ -15,8 +15,7 @@
 #include "install/InstallState.h"
 #include "install/RegistryEntries.h"
 #include "lib/registry/OwnedKey.h"
-#include "uninstall/FailureSummary.h"
-#include "uninstall/InstallLog.h"
+#include "uninstall/ActionLog.h"
 #include "uninstall/UninstallData.h"
 #include "uninstall/UninstallStepsRun.h"
 
@@ -135,9 +134,9 @@ class AssociationTest : public ::testing::Test {
   void SetUp() override {
     Engine().settings = Settings();
     Engine().settings.ProductName = "Assoc Test";
-    FailureSummary().Clear();
-    InstallationLog().Close();
-    InstallationLog().Open();
+    state.record.failures.Clear();
+    state.record.log.Close();
+    state.record.log.Open();
     id = std::to_string(GetCurrentProcessId());
     state.installFolder = "C:\\Assoc Test";
   }
@@ -196,7 +195,7 @@ TEST_F(AssociationTest, NewExtensionAndClassAreWrittenWholeAndGoAgain) {
   const auto before = Snapshot(used);
   Install();
 
-  EXPECT_TRUE(FailureSummary().IsEmpty()) << FailureSummary().c_str();
+  EXPECT_TRUE(state.record.failures.IsEmpty()) << state.record.failures.c_str();
   EXPECT_EQ(Text(ext), cls);
   EXPECT_EQ(Text(ext + "\\OpenWithProgids", cls), "");
   EXPECT_EQ(Text(cls), "Test Document");
@@ -205,7 +204,7 @@ TEST_F(AssociationTest, NewExtensionAndClassAreWrittenWholeAndGoAgain) {
   EXPECT_EQ(Text(cls + "\\shell\\open\\command"), Command());
   for (const std::string& key : {ext, cls, cls + "\\shell\\open\\command"}) EXPECT_EQ(Text(key, kBackup), "<none>");
   EXPECT_EQ(Records(), ext + "~!~" + cls + "~!~open;");
-  const std::string log = InstallationLog().Text().c_str();
+  const std::string log = state.record.log.Text().c_str();
   EXPECT_NE(log.find("Associated " + ext + " with " + Command() + "\r\n"), std::string::npos) << log;
 
   // The label and the icon were written where the class had none (no
@@ -247,7 +246,7 @@ TEST_F(AssociationTest, ReplacedTextsAreBackedUpAndRestored) {
   a.Icon = "app.exe,0";
   Install();
 
-  EXPECT_TRUE(FailureSummary().IsEmpty()) << FailureSummary().c_str();
+  EXPECT_TRUE(state.record.failures.IsEmpty()) << state.record.failures.c_str();
   EXPECT_EQ(Text(ext), cls);
   EXPECT_EQ(Text(ext, kBackup), "Old.Class");
   EXPECT_EQ(Text(cls), "New Label");
@@ -276,7 +275,7 @@ TEST_F(AssociationTest, InstalledAgainOverItselfGoesWhole) {
   a.Icon = "app.exe,0";
   Install();
   Install();
-  EXPECT_TRUE(FailureSummary().IsEmpty()) << FailureSummary().c_str();
+  EXPECT_TRUE(state.record.failures.IsEmpty()) << state.record.failures.c_str();
   EXPECT_EQ(Text(cls + "\\shell"), "open");
   for (const std::string& key : {ext, cls, cls + "\\DefaultIcon", cls + "\\shell", cls + "\\shell\\open\\command"}) {
     EXPECT_EQ(Text(key, kBackup), "<none>") << key;
@@ -296,7 +295,7 @@ TEST_F(AssociationTest, BangClassTakesTheExtensionsOwnClass) {
   a.Icon = "app.exe,0";
   Install();
 
-  EXPECT_TRUE(FailureSummary().IsEmpty()) << FailureSummary().c_str();
+  EXPECT_TRUE(state.record.failures.IsEmpty()) << state.record.failures.c_str();
   EXPECT_EQ(Text(ext), existing);
   EXPECT_EQ(Text(ext, kBackup), "<none>");
   EXPECT_FALSE(KeyExists(wanted));
@@ -307,7 +306,7 @@ TEST_F(AssociationTest, BangClassTakesTheExtensionsOwnClass) {
   EXPECT_EQ(Text(existing + "\\DefaultIcon"), "C:\\Assoc Test\\app.exe,0");
   EXPECT_EQ(Records(), ext + "~!~" + existing + "~!~open;");
   // The extension was not taken over: no "Associated" line.
-  EXPECT_EQ(std::string(InstallationLog().Text().c_str()).find("Associated "), std::string::npos);
+  EXPECT_EQ(std::string(state.record.log.Text().c_str()).find("Associated "), std::string::npos);
 
   Uninstall();
   EXPECT_EQ(Snapshot(used), before);
@@ -318,7 +317,7 @@ TEST_F(AssociationTest, BangClassInstallsItsClassForAnUnregisteredExtension) {
   const auto before = Snapshot(used);
   Add(0, ext, "!" + wanted);
   Install();
-  EXPECT_TRUE(FailureSummary().IsEmpty()) << FailureSummary().c_str();
+  EXPECT_TRUE(state.record.failures.IsEmpty()) << state.record.failures.c_str();
   EXPECT_EQ(Text(ext), wanted);
   EXPECT_EQ(Text(wanted + "\\shell\\open\\command"), Command());
   EXPECT_EQ(Records(), ext + "~!~" + wanted + "~!~open;");
@@ -332,9 +331,10 @@ TEST_F(AssociationTest, BorrowingRecordsThatFindNoClassAreReportedAndNotRecorded
   Add(0, missing, "");
   Add(0, unlabelled, "");
   Install();
-  EXPECT_STREQ(FailureSummary().c_str(), ("Association failed/key inaccessible:  \"" + missing +
-                                          "\".\r\n\r\nAssociation failed/no label:  \"" + unlabelled + "\".\r\n\r\n")
-                                             .c_str());
+  EXPECT_STREQ(state.record.failures.c_str(),
+               ("Association failed/key inaccessible:  \"" + missing + "\".\r\n\r\nAssociation failed/no label:  \"" +
+                unlabelled + "\".\r\n\r\n")
+                   .c_str());
   EXPECT_FALSE(KeyExists(missing));
   EXPECT_EQ(Records(), "");
 }
@@ -362,12 +362,12 @@ TEST_F(AssociationTest, ListOnlyRecordKeepsTheExtensionsClass) {
   const auto before = Snapshot(used);
   Add(2, ext, cls, "open");
   Install();
-  EXPECT_TRUE(FailureSummary().IsEmpty()) << FailureSummary().c_str();
+  EXPECT_TRUE(state.record.failures.IsEmpty()) << state.record.failures.c_str();
   EXPECT_EQ(Text(ext), "Keep.Class");
   EXPECT_EQ(Text(ext, kBackup), "<none>");
   EXPECT_EQ(Text(ext + "\\OpenWithProgids", cls), "");
   EXPECT_EQ(Text(cls + "\\shell\\open\\command"), Command());
-  EXPECT_EQ(std::string(InstallationLog().Text().c_str()).find("Associated "), std::string::npos);
+  EXPECT_EQ(std::string(state.record.log.Text().c_str()).find("Associated "), std::string::npos);
   Uninstall();
   EXPECT_EQ(Snapshot(used), before);
 }
@@ -386,7 +386,7 @@ TEST_F(AssociationTest, ListOnlyRecordOfAnotherVerbGoesWhole) {
   a.Label = "Fresh Document";
   a.Icon = "app.exe,0";
   Install();
-  EXPECT_TRUE(FailureSummary().IsEmpty()) << FailureSummary().c_str();
+  EXPECT_TRUE(state.record.failures.IsEmpty()) << state.record.failures.c_str();
   EXPECT_EQ(Text(ext), "Keep.Class");
   EXPECT_EQ(Text(ext + "\\OpenWithProgids", cls), "");
   EXPECT_EQ(Text(ext + "\\OpenWithProgids", fresh), "");
@@ -422,7 +422,7 @@ TEST_F(AssociationTest, SixtyFourBitProductAndTheUninstallerMeet) {
   const auto before = Snapshot(used);
   Add(0, ext, cls);
   Install();
-  EXPECT_TRUE(FailureSummary().IsEmpty()) << FailureSummary().c_str();
+  EXPECT_TRUE(state.record.failures.IsEmpty()) << state.record.failures.c_str();
   EXPECT_EQ(Text(cls + "\\shell\\open\\command"), Command());  // seen from the 32-bit view too
   Uninstall();
   EXPECT_EQ(Snapshot(used), before);
@@ -445,7 +445,7 @@ TEST_F(AssociationTest, InstallationFolderOutsideTheCodePageReachesCommandAndIco
   a.Command = "\"%InstallDir%\\app.exe\" \"%1\"";
   a.Icon = "app.exe,0";
   Install();
-  EXPECT_TRUE(FailureSummary().IsEmpty()) << FailureSummary().c_str();
+  EXPECT_TRUE(state.record.failures.IsEmpty()) << state.record.failures.c_str();
   EXPECT_EQ(TextW(cls + "\\shell\\open\\command"), L"\"C:\\\u03A9 Test\\app.exe\" \"%1\"");
   EXPECT_EQ(TextW(cls + "\\DefaultIcon"), L"C:\\\u03A9 Test\\app.exe,0");
 }
@@ -462,7 +462,7 @@ TEST_F(AssociationTest, CrashInsideTheStepIsReportedAndTheRunGoesOn) {
   Add(0, Ext("n"), Cls("Crash"));
   Add(0, Ext("o"), Cls("Never"));
   Install();
-  EXPECT_STREQ(FailureSummary().c_str(), "Crashed while installing associations.\r\n");
+  EXPECT_STREQ(state.record.failures.c_str(), "Crashed while installing associations.\r\n");
   EXPECT_FALSE(KeyExists(Cls("Never")));
 }
 

@@ -14,8 +14,7 @@
 #include "lib/registry/OwnedKey.h"
 #include "lib/registry/RegistryKey.h"
 #include "payload/PayloadFormat.h"
-#include "uninstall/FailureSummary.h"
-#include "uninstall/InstallLog.h"
+#include "uninstall/ActionLog.h"
 #include "uninstall/UninstallData.h"
 #include "uninstall/UninstallStepsRun.h"
 
@@ -80,9 +79,9 @@ class RegistryEntriesTest : public ::testing::Test {
   void SetUp() override {
     Engine().settings = Settings();
     Engine().settings.ProductName = "Registry Entries Test";
-    FailureSummary().Clear();
-    InstallationLog().Close();
-    InstallationLog().Open();
+    record_.failures.Clear();
+    record_.log.Close();
+    record_.log.Open();
     name = "TvRegEntries" + std::to_string(GetCurrentProcessId());
     base = "Software\\" + name;
     wbase = Widen(base);
@@ -107,6 +106,7 @@ class RegistryEntriesTest : public ::testing::Test {
 
   std::string name, base;
   std::wstring wbase;
+  ActionLog record_;  // the run's, with its log open
 };
 
 TEST_F(RegistryEntriesTest, EveryTypeWrittenAndTheMarkedOnesRemoved) {
@@ -130,7 +130,7 @@ TEST_F(RegistryEntriesTest, EveryTypeWrittenAndTheMarkedOnesRemoved) {
   for (const std::string& line : lines) text += line + "\r\n";
   Engine().settings.Registry2 = String(text.c_str());
 
-  WriteRegistryEntries(Engine().settings);
+  WriteRegistryEntries(Engine().settings, record_);
 
   struct Expect {
     const wchar_t* name;
@@ -156,7 +156,7 @@ TEST_F(RegistryEntriesTest, EveryTypeWrittenAndTheMarkedOnesRemoved) {
   EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, wbase + L"\\Skipped"));
   EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, wbase + L"\\Sub"));
   EXPECT_STREQ(
-      FailureSummary().c_str(),
+      record_.failures.c_str(),
       ("Illegal registry entry: " + illegal + "\r\nFailed to create registry key: \\HKXX\\Nowhere\r\n").c_str());
 
   UninstallContext context = Uninstaller();
@@ -173,7 +173,7 @@ TEST_F(RegistryEntriesTest, AllUsersLinesReachTheUsersHive) {
   Engine().settings.Registry2 = String(("\\HKAU\\" + base + "\\Every,Who,1,everyone,0,1\r\n\\HKAU\\" + base +
                                         "\\Every,Count,4,7,0,1\r\n\\HKAU\\" + base + "\\EmptyKey\r\n")
                                            .c_str());
-  WriteRegistryEntries(Engine().settings);
+  WriteRegistryEntries(Engine().settings, record_);
   const RawValue who = Query(HKEY_CURRENT_USER, wbase + L"\\Every", L"Who");
   ASSERT_TRUE(who.present);
   EXPECT_EQ(who.bytes, WideBytes(L"everyone"));
@@ -181,7 +181,7 @@ TEST_F(RegistryEntriesTest, AllUsersLinesReachTheUsersHive) {
   EXPECT_EQ(count.type, DWORD(REG_DWORD));
   EXPECT_EQ(count.bytes, (std::vector<uint8_t>{7, 0, 0, 0}));
   EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, wbase + L"\\EmptyKey"));
-  EXPECT_TRUE(FailureSummary().IsEmpty());
+  EXPECT_TRUE(record_.failures.IsEmpty());
 
   UninstallContext context = Uninstaller();
   RemoveRegistry2Records(context);
@@ -194,9 +194,9 @@ TEST_F(RegistryEntriesTest, SixtyFourBitProductWritesTheSixtyFourBitView) {
   Engine().settings.Bitness = 1;
   Engine().settings.Registry2 = String(("\\HKLM\\" + base + ",Wide,4,5,0,1\r\n").c_str());
   Engine().settings.ProductRegistry = String((name + "\\Product").c_str());
-  CreateProductKey(Engine().settings);
-  WriteRegistryEntries(Engine().settings);
-  EXPECT_TRUE(FailureSummary().IsEmpty()) << FailureSummary().c_str();
+  CreateProductKey(Engine().settings, record_);
+  WriteRegistryEntries(Engine().settings, record_);
+  EXPECT_TRUE(record_.failures.IsEmpty()) << record_.failures.c_str();
   EXPECT_TRUE(Query(HKEY_LOCAL_MACHINE, wbase, L"Wide", KEY_WOW64_64KEY).present);
   EXPECT_FALSE(Query(HKEY_LOCAL_MACHINE, wbase, L"Wide", KEY_WOW64_32KEY).present);
   EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, wbase + L"\\Product", KEY_WOW64_64KEY));
@@ -211,8 +211,8 @@ TEST_F(RegistryEntriesTest, ProductKeyForTheMachineAndEveryUserAndItsRemoval) {
   for (const std::string& given : {name + "\\Product", "\\" + name + "\\Product\\"}) {
     SCOPED_TRACE(given);
     Engine().settings.ProductRegistry = String(given.c_str());
-    CreateProductKey(Engine().settings);
-    EXPECT_TRUE(FailureSummary().IsEmpty()) << FailureSummary().c_str();
+    CreateProductKey(Engine().settings, record_);
+    EXPECT_TRUE(record_.failures.IsEmpty()) << record_.failures.c_str();
     EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, wbase + L"\\Product"));
     EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, wbase + L"\\Product"));
 
@@ -232,8 +232,8 @@ TEST_F(RegistryEntriesTest, ProductKeyTheSystemRefusesIsReported) {
   // A key name longer than the system allows (255 characters).
   const std::string longName = name + "\\" + std::string(300, 'k');
   Engine().settings.ProductRegistry = String(longName.c_str());
-  CreateProductKey(Engine().settings);
-  const std::string summary = FailureSummary().c_str();
+  CreateProductKey(Engine().settings, record_);
+  const std::string summary = record_.failures.c_str();
   EXPECT_EQ(summary.rfind("Error creating registry keys at \\Software\\" + longName + "\r\nCode ", 0), 0u) << summary;
   EXPECT_EQ(summary.substr(summary.size() - 4), "\r\n\r\n");
 }

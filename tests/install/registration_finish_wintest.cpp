@@ -14,7 +14,7 @@
 #include "lib/system/ShellOpen.h"
 #include "lib/system/Shutdown.h"
 #include "support/Paths.h"
-#include "uninstall/FailureSummary.h"
+#include "uninstall/ActionLog.h"
 
 namespace tv {
 namespace {
@@ -49,14 +49,14 @@ class FinishingTest : public ::testing::Test {
     g_shutdown = ShutdownCall();
     Engine().settings = Settings();
     Engine().commandLine = CommandLineValues();
-    FailureSummary().Clear();
+    state.record.failures.Clear();
     state.installFolder = Eight(folder.Path()).c_str();
     state.uninstallDataFolder = state.installFolder;
     logPath = folder / L"Install.LOG";
     WriteWholeFileW(reinterpret_cast<const WChar*>(logPath.c_str()), "log\r\n", 5);
   }
   void TearDown() override {
-    FailureSummary().Clear();
+    state.record.failures.Clear();
     Engine().commandLine = CommandLineValues();
     wchar_t temp[MAX_PATH + 1];
     GetTempPathW(MAX_PATH + 1, temp);
@@ -96,7 +96,7 @@ TEST_F(FinishingTest, RunAfterProgramFailureIsAppendedToTheLogFile) {
 }
 
 TEST_F(FinishingTest, NoRunAfterProgramAfterFailures) {
-  AddFailureText("Something failed.\r\n\r\n");
+  state.record.AddFailureText("Something failed.\r\n\r\n");
   Engine().commandLine.runAfterProgram = "C:\\missing\\never.exe";
   EndInstallation(Engine(), state, false);
   EXPECT_EQ(Log(), "log\r\n");

@@ -28,8 +28,7 @@
 #include "lib/text/CodePage.h"
 #include "payload/PayloadFormat.h"
 #include "support/SmallBitmap.h"
-#include "uninstall/FailureSummary.h"
-#include "uninstall/InstallLog.h"
+#include "uninstall/ActionLog.h"
 #include "uninstall/UninstallData.h"
 #include "uninstall/UninstallKeyNames.h"
 
@@ -59,9 +58,9 @@ class RegistrationTest : public ::testing::Test {
     Engine().engineImage.clear();
     Engine().engineImageSize = 0;
     state.uninstall = UninstallData();
-    FailureSummary().Clear();
-    InstallationLog().Close();
-    InstallationLog().Open();
+    state.record.failures.Clear();
+    state.record.log.Close();
+    state.record.log.Open();
     keyName.Format("TvRegistrationTest %lu", GetCurrentProcessId());
     Settings& s = Engine().settings;
     s.ProductName = "Registration Test";
@@ -85,8 +84,8 @@ class RegistrationTest : public ::testing::Test {
     if (user.Open(HKEY_CURRENT_USER, String("Software"), kRegOpenExisting, kRegAccessFull)) {
       user.DeleteKey("TvRegistrationTest");
     }
-    InstallationLog().Close();
-    FailureSummary().Clear();
+    state.record.log.Close();
+    state.record.failures.Clear();
   }
   bool OpenProductKey(RegistryKey& key) {
     return key.Open(HKEY_LOCAL_MACHINE, subkey, kRegOpenExisting, kRegAccessRead) != kRegOpenFailed;
@@ -127,7 +126,7 @@ TEST_F(RegistrationTest, UninstallKeyValuesReadBack) {
   s.PreviousLocationValue = "HKCU\\Software\\TvRegistrationTest\\Folder";
 
   ASSERT_TRUE(WriteRegistration(Engine().settings, state, 10 * 1024 + 100));
-  EXPECT_TRUE(FailureSummary().IsEmpty()) << FailureSummary().c_str();
+  EXPECT_TRUE(state.record.failures.IsEmpty()) << state.record.failures.c_str();
 
   RegistryKey key;
   ASSERT_TRUE(OpenProductKey(key));
@@ -174,7 +173,7 @@ TEST_F(RegistrationTest, UninstallKeyValuesReadBack) {
   // and an empty double-word value removes the value.
   s.RegistrationValues[1].Value = "";
   ASSERT_TRUE(WriteRegistration(Engine().settings, state, 1000));
-  EXPECT_TRUE(FailureSummary().IsEmpty()) << FailureSummary().c_str();
+  EXPECT_TRUE(state.record.failures.IsEmpty()) << state.record.failures.c_str();
   RegistryKey again;
   ASSERT_TRUE(OpenProductKey(again));
   EXPECT_FALSE(again.ValueExists("EstimatedSize"));
@@ -207,8 +206,8 @@ TEST_F(RegistrationTest, BadExtraValueKeyGoesToTheSummary) {
   bad.Value = "1";
   Engine().settings.RegistrationValues.Append(bad);
   EXPECT_TRUE(WriteRegistration(Engine().settings, state, 0));
-  EXPECT_NE(FailureSummary().Find("Failed to save data in registry key \"\\HKXX\\Nowhere\\Value\": "), -1)
-      << FailureSummary().c_str();
+  EXPECT_NE(state.record.failures.Find("Failed to save data in registry key \"\\HKXX\\Nowhere\\Value\": "), -1)
+      << state.record.failures.c_str();
 }
 
 TEST_F(RegistrationTest, UninstallerIsTheRunningProgram) {
@@ -259,11 +258,11 @@ TEST_F(RegistrationTest, LockedUninstallerIsReplacedAtRestart) {
   bool nowRenames = false;
   const std::vector<BYTE> after = PendingRenamesValue(nowRenames);
   RestorePendingRenames(renames, hadRenames);
-  const std::string log = InstallationLog().Text().c_str();
+  const std::string log = state.record.log.Text().c_str();
   const std::string target = state.uninstallDataFolder + "\\Uninstall.exe";
   EXPECT_NE(log.find("\"" + target + "\" was successfully registered for replacement.\r\nTemporary file is \""),
             std::string::npos)
-      << log << FailureSummary().c_str();
+      << log << state.record.failures.c_str();
   EXPECT_TRUE(Engine().settings.HasScriptOption(ScriptOption::kRebootNeeded));
   EXPECT_TRUE(nowRenames);
   EXPECT_GT(after.size(), renames.size());
@@ -310,7 +309,7 @@ TEST_F(RegistrationTest, EngineImageWithItsIcon) {
   WriteUninstaller(Engine(), state);
   const std::wstring path = folder / L"Uninstall.exe";
   ASSERT_TRUE(FileExistsW(reinterpret_cast<const WChar*>(path.c_str())));
-  EXPECT_EQ(InstallationLog().Text().Find("icon"), -1) << InstallationLog().Text().c_str();
+  EXPECT_EQ(state.record.log.Text().Find("icon"), -1) << state.record.log.Text().c_str();
   OwnedModule module(LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
   ASSERT_TRUE(module);
   HRSRC group = FindResourceExW(module.Get(), MAKEINTRESOURCEW(14), MAKEINTRESOURCEW(1), 1033);
@@ -338,7 +337,7 @@ TEST_F(RegistrationTest, IconOfAnUninstallerOutsideTheCodePage) {
   state.uninstallDataFolder = Eight(data).c_str();
   ASSERT_EQ(state.uninstallDataFolder[0], '|');
   WriteUninstaller(Engine(), state);
-  EXPECT_EQ(InstallationLog().Text().Find("icon"), -1) << InstallationLog().Text().c_str();
+  EXPECT_EQ(state.record.log.Text().Find("icon"), -1) << state.record.log.Text().c_str();
   const OwnedModule module(LoadLibraryExW((data + L"\\Uninstall.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
   ASSERT_TRUE(module);
   EXPECT_NE(FindResourceExW(module.Get(), MAKEINTRESOURCEW(14), MAKEINTRESOURCEW(1), 1033), nullptr);
@@ -351,7 +350,7 @@ TEST_F(RegistrationTest, DamagedIconIsLoggedAndTheUninstallerStays) {
   Engine().settings.ProductOptions = ProductOption::kKeepAfterSection;
   Engine().settings.UninstallerIcon = "not an icon";
   WriteUninstaller(Engine(), state);
-  EXPECT_NE(InstallationLog().Text().Find("Failed to replace uninstaller icon.\r\n"), -1);
+  EXPECT_NE(state.record.log.Text().Find("Failed to replace uninstaller icon.\r\n"), -1);
   String copy;
   ASSERT_EQ(ReadWholeFileW(reinterpret_cast<const WChar*>((folder / L"Uninstall.exe").c_str()), copy), 0);
   EXPECT_TRUE(copy.Equal(image));
@@ -452,7 +451,7 @@ TEST_F(RegistrationTest, FirewallLinesUnderWine) {
   s.FirewallEntries.Append(leaf.c_str());
   s.FirewallEntries.Append("\\tool.exe;Tool;0;0");
   AddFirewallExceptions(Engine().settings, state);
-  const std::string log = InstallationLog().Text().c_str();
+  const std::string log = state.record.log.Text().c_str();
   if (log.find("Failed to connect to the firewall service: code ") != std::string::npos) {
     // No firewall service in this prefix: nothing was added, nothing recorded.
     EXPECT_EQ(state.uninstall.firewall.Count(), 0);

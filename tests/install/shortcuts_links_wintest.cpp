@@ -30,8 +30,7 @@
 #include "lib/system/ShellOpen.h"
 #include "lib/text/CodePage.h"
 #include "payload/PayloadFormat.h"
-#include "uninstall/FailureSummary.h"
-#include "uninstall/InstallLog.h"
+#include "uninstall/ActionLog.h"
 #include "uninstall/UninstallData.h"
 
 namespace tv {
@@ -134,9 +133,9 @@ class ShortcutsTest : public ::testing::Test {
     Engine().settings = Settings();
     Engine().settings.ProductName = "Demo";
     Engine().languageText = [](int n) { return Utf16FromWide(Texts(n)); };
-    FailureSummary().Clear();
-    InstallationLog().Close();
-    InstallationLog().Open();
+    state.record.failures.Clear();
+    state.record.log.Close();
+    state.record.log.Open();
     state.installFolder = Eight(folder.Path()).c_str();
     CreateDirectoryW((folder / L"Un").c_str(), nullptr);
     state.uninstallDataFolder = Eight(folder / L"Un").c_str();
@@ -182,8 +181,8 @@ class ShortcutsTest : public ::testing::Test {
     entry.Target = "%InstallDir%\\app.exe";
     return entry;
   }
-  std::string Log() const { return InstallationLog().Text().c_str(); }
-  std::string Failures() const { return FailureSummary().c_str(); }
+  std::string Log() const { return state.record.log.Text().c_str(); }
+  std::string Failures() const { return state.record.failures.c_str(); }
   bool Recorded(const std::wstring& path, bool folderItem = false) const {
     String item = Eight(path);
     if (folderItem) item.Insert(0, "~");

@@ -18,8 +18,7 @@
 #include "support/Paths.h"
 #include "uninstall/ConditionalDeletion.h"
 #include "uninstall/DeferredRebootMarker.h"
-#include "uninstall/FailureSummary.h"
-#include "uninstall/InstallLog.h"
+#include "uninstall/ActionLog.h"
 #include "uninstall/RestartOps.h"
 #include "uninstall/SelfRemoval.h"
 
@@ -102,23 +101,19 @@ class DeferredTest : public ::testing::Test {
  protected:
   DeferredTest() : folder_(L"deferred") {
     ClearPendingRenames();
-    InstallationLog().Open();
-    FailureSummary().Clear();
+    record_.log.Open();
     g_corruptCode = 0;
     hooks_.corrupt = [](int code) { g_corruptCode = code; };
   }
-  ~DeferredTest() override {
-    ClearPendingRenames();
-    InstallationLog().Close();
-    FailureSummary().Clear();
-  }
-  void Run(int phase) { RunConditionalDeletions(phase, Eight(folder_.Path()), deletions_, options_, hooks_); }
-  std::string Log() const { return InstallationLog().Text().c_str(); }
+  ~DeferredTest() override { ClearPendingRenames(); }
+  void Run(int phase) { RunConditionalDeletions(phase, Eight(folder_.Path()), deletions_, options_, hooks_, record_); }
+  std::string Log() const { return record_.log.Text().c_str(); }
 
   ScratchFolder folder_;
   Vector<FileDeletion> deletions_;
   uint64_t options_ = 0;
   DeletionHooks hooks_;
+  ActionLog record_;  // the run's, with its log open
 };
 
 TEST_F(DeferredTest, DateFromDeletesThatDayAndLaterDuringInstallation) {

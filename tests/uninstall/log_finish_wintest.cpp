@@ -13,8 +13,6 @@
 #include "lib/system/ShellOpen.h"
 #include "payload/LanguageTextNumbers.h"
 #include "uninstall/ActionLog.h"
-#include "uninstall/FailureSummary.h"
-#include "uninstall/InstallLog.h"
 #include "uninstall/InstallLogFinish.h"
 
 namespace tv {
@@ -92,13 +90,10 @@ class FinishOnDisk : public ::testing::Test {
     gShellCalls.clear();
     gShellAnswers.clear();
     SetShellExecuteHook(FakeShellExecute);
-    FailureSummary().Clear();
-    InstallationLog().Open();
+    record.log.Open();
   }
   void TearDown() override {
     SetShellExecuteHook(nullptr);
-    FailureSummary().Clear();
-    InstallationLog().Close();
     DeleteFileW(LogPathW().w_str());
     RemoveDirectoryW(folderW_.w_str());
   }
@@ -119,13 +114,12 @@ class FinishOnDisk : public ::testing::Test {
   String folderW_;
   FinishFacts facts;
   FinishHooks hooks;
-  // The run's record, as the installation sequence registers it.
+  // The run's record, as the installation sequence owns it.
   ActionLog record;
-  ActionLogScope recording{record};
 };
 
 TEST_F(FinishOnDisk, SuccessfulRunWritesItsBlockAndShowsTheNotice) {
-  LogText("Creating restore point...", "OK\r\n");
+  record.LogText("Creating restore point...", "OK\r\n");
   FinishInstallation(facts, hooks, record, false, true);
 
   const std::string log = LogFile();
@@ -138,7 +132,7 @@ TEST_F(FinishOnDisk, SuccessfulRunWritesItsBlockAndShowsTheNotice) {
   EXPECT_EQ(log.find("Overwriting version"), std::string::npos);
   EXPECT_EQ(log.find("*****"), std::string::npos);
   EXPECT_EQ(gHooks.calls, (std::vector<std::string>{"info:Installation complete:Hello is installed."}));
-  EXPECT_FALSE(InstallationLog().IsOpen());
+  EXPECT_FALSE(record.log.IsOpen());
   EXPECT_TRUE(gShellCalls.empty());
 }
 
@@ -147,9 +141,9 @@ TEST_F(FinishOnDisk, SecondRunAppendsAfterTheSeparator) {
   FinishInstallation(facts, hooks, record, false, true);
   const std::string first = LogFile();
 
-  InstallationLog().Open();
+  record.log.Open();
   facts.previousVersion = "2.1";
-  LogText("second run\r\n");
+  record.LogText("second run\r\n");
   FinishInstallation(facts, hooks, record, true, true);
   const std::string both = LogFile();
   ASSERT_EQ(both.substr(0, first.size()), first);
@@ -171,8 +165,8 @@ TEST_F(FinishOnDisk, WithoutLoggingOnlyAFailedRunWritesTheLog) {
   EXPECT_EQ(settings_.ScriptOptions, 0u);
 
   gHooks = HookLog();
-  InstallationLog().Open();
-  AddFailure("Not installed: %s\r\n\r\n", "C:\\Program Files\\Hello\\a.dll");
+  record.log.Open();
+  record.AddFailure("Not installed: %s\r\n\r\n", "C:\\Program Files\\Hello\\a.dll");
   FinishInstallation(facts, hooks, record, false, false);  // as the crash handler calls it
   const std::string log = LogFile();
   EXPECT_TRUE(log.ends_with("\r\n*** FAILURE SUMMARY ***\r\nNot installed: C:\\Program Files\\Hello\\a.dll\r\n\r\n"))
@@ -182,7 +176,7 @@ TEST_F(FinishOnDisk, WithoutLoggingOnlyAFailedRunWritesTheLog) {
 }
 
 TEST_F(FinishOnDisk, FailedRunAsksAndOpensTheLogFromTheInstallersFolder) {
-  AddFailureText("Not installed: x\r\n\r\n");
+  record.AddFailureText("Not installed: x\r\n\r\n");
   gHooks.answer = true;
   FinishInstallation(facts, hooks, record, false, true);
   ASSERT_EQ(gHooks.calls.size(), 1u);
@@ -200,7 +194,7 @@ TEST_F(FinishOnDisk, FailedRunAsksAndOpensTheLogFromTheInstallersFolder) {
 }
 
 TEST_F(FinishOnDisk, AnsweringNoOrAMissingFolderShowsNothing) {
-  AddFailureText("Not installed: x\r\n\r\n");
+  record.AddFailureText("Not installed: x\r\n\r\n");
   gHooks.answer = false;
   FinishInstallation(facts, hooks, record, false, true);
   EXPECT_EQ(gHooks.calls.size(), 1u);
@@ -212,11 +206,11 @@ TEST_F(FinishOnDisk, AnsweringNoOrAMissingFolderShowsNothing) {
   facts.uninstallDataFolder = EightBitPathOf(missing);
   gHooks = HookLog();
   gHooks.answer = true;
-  InstallationLog().Open();
+  record.log.Open();
   FinishInstallation(facts, hooks, record, false, true);
   EXPECT_EQ(gHooks.calls.size(), 1u);
   EXPECT_TRUE(gShellCalls.empty());
-  EXPECT_FALSE(InstallationLog().IsOpen());
+  EXPECT_FALSE(record.log.IsOpen());
 }
 
 TEST_F(FinishOnDisk, RefusedOpenIsAskedAgainElevated) {

@@ -6,8 +6,7 @@
 
 #include "lib/date/DateTime.h"
 #include "payload/Settings.h"
-#include "uninstall/FailureSummary.h"
-#include "uninstall/InstallLog.h"
+#include "uninstall/ActionLog.h"
 #include "uninstall/InstallLogFinish.h"
 
 namespace tv {
@@ -15,64 +14,89 @@ namespace {
 
 std::string Str(const String& s) { return std::string(s.c_str(), static_cast<size_t>(s.Length())); }
 
-class ProcessLogs : public ::testing::Test {
+// Each test owns the run's record, as the installation sequence does, and
+// hands it to what it calls.
+class RunRecord : public ::testing::Test {
  protected:
-  void SetUp() override {
-    InstallationLog().Close();
-    FailureSummary().Clear();
-  }
-  void TearDown() override {
-    InstallationLog().Close();
-    FailureSummary().Clear();
-  }
+  ActionLog record;
 };
 
-TEST_F(ProcessLogs, NothingIsCollectedBeforeTheLogIsOpened) {
-  LogText("early ", "line\r\n");
-  LogFormat("%d\r\n", 1);
-  EXPECT_TRUE(InstallationLog().Text().IsEmpty());
+TEST_F(RunRecord, NothingIsCollectedBeforeTheLogIsOpened) {
+  record.LogText("early ", "line\r\n");
+  record.LogFormat("%d\r\n", 1);
+  EXPECT_TRUE(record.log.Text().IsEmpty());
 
-  InstallationLog().Open();
+  record.log.Open();
   const String name("app.exe");
-  LogText("Registering COM File \"", name, "\"...");
-  LogText("OK\r\n");
-  LogFormat("Added firewall exception: TCP port %d\r\n", 8080);
-  EXPECT_EQ(Str(InstallationLog().Text()),
+  record.LogText("Registering COM File \"", name, "\"...");
+  record.LogText("OK\r\n");
+  record.LogFormat("Added firewall exception: TCP port %d\r\n", 8080);
+  EXPECT_EQ(Str(record.log.Text()),
             "Registering COM File \"app.exe\"...OK\r\nAdded firewall exception: TCP port 8080\r\n");
 
   // A reopened log starts empty; a closed one drops what it had.
-  InstallationLog().Open();
-  EXPECT_TRUE(InstallationLog().Text().IsEmpty());
-  LogText("x");
-  CloseInstallationLog();
-  EXPECT_FALSE(InstallationLog().IsOpen());
-  EXPECT_TRUE(InstallationLog().Text().IsEmpty());
+  record.log.Open();
+  EXPECT_TRUE(record.log.Text().IsEmpty());
+  record.LogText("x");
+  record.log.Close();
+  EXPECT_FALSE(record.log.IsOpen());
+  EXPECT_TRUE(record.log.Text().IsEmpty());
 }
 
-TEST_F(ProcessLogs, ListedTextsAreNotCutLikeFormattedOnes) {
-  InstallationLog().Open();
+TEST_F(RunRecord, ListedTextsAreNotCutLikeFormattedOnes) {
+  record.log.Open();
   // A batch's captured output can be longer than a formatted text may be.
   String big;
   big.SetLength(200000);
   for (int32_t i = 0; i < big.Length(); ++i) big[i] = static_cast<char>('a' + i % 26);
-  LogText("\r\nRunning ", "SETUPBAT.BAT", "...\r\n", big);
-  const String& text = InstallationLog().Text();
+  record.LogText("\r\nRunning ", "SETUPBAT.BAT", "...\r\n", big);
+  const String& text = record.log.Text();
   ASSERT_EQ(text.Length(), 27 + big.Length());
   EXPECT_TRUE(text.StartsWith("\r\nRunning SETUPBAT.BAT...\r\n"));
   EXPECT_EQ(text.Substring(27), big);
 }
 
-TEST_F(ProcessLogs, FailureEntriesAreFormattedOrJoined) {
-  EXPECT_FALSE(InstallationFailed());
-  AddFailure("Not installed: %s\r\n\r\n", "C:\\App\\a.dll");
+TEST_F(RunRecord, FailureEntriesAreFormattedOrJoined) {
+  EXPECT_FALSE(record.Failed());
+  record.AddFailure("Not installed: %s\r\n\r\n", "C:\\App\\a.dll");
   const String path("C:\\App\\b.dll");
-  AddFailureText("Failed to associate file type:  \"", ".abc", "\".\r\n\r\n");
-  AddFailureText("100% ", path, "\r\n\r\n");  // a list is never taken as a format
-  EXPECT_TRUE(InstallationFailed());
-  EXPECT_EQ(Str(FailureSummary()),
+  record.AddFailureText("Failed to associate file type:  \"", ".abc", "\".\r\n\r\n");
+  record.AddFailureText("100% ", path, "\r\n\r\n");  // a list is never taken as a format
+  EXPECT_TRUE(record.Failed());
+  EXPECT_EQ(Str(record.failures),
             "Not installed: C:\\App\\a.dll\r\n\r\n"
             "Failed to associate file type:  \".abc\".\r\n\r\n"
             "100% C:\\App\\b.dll\r\n\r\n");
+}
+
+// Two records never share a line: each run reports to its own.
+TEST_F(RunRecord, RecordsAreApart) {
+  ActionLog other;
+  record.log.Open();
+  other.log.Open();
+  record.LogText("mine\r\n");
+  other.AddFailure("theirs %d\r\n", 2);
+  EXPECT_EQ(Str(record.log.Text()), "mine\r\n");
+  EXPECT_TRUE(other.log.Text().IsEmpty());
+  EXPECT_FALSE(record.Failed());
+  EXPECT_EQ(Str(other.failures), "theirs 2\r\n");
+}
+
+// The engine exit and the crash handler find the run's record through its
+// scope; a nested scope gives the outer record back when it ends.
+TEST_F(RunRecord, ScopeRegistersTheRecordForItsLength) {
+  EXPECT_EQ(CurrentActionLog(), nullptr);
+  {
+    const ActionLogScope outer(record);
+    EXPECT_EQ(CurrentActionLog(), &record);
+    ActionLog inner;
+    {
+      const ActionLogScope nested(inner);
+      EXPECT_EQ(CurrentActionLog(), &inner);
+    }
+    EXPECT_EQ(CurrentActionLog(), &record);
+  }
+  EXPECT_EQ(CurrentActionLog(), nullptr);
 }
 
 // ---- End-of-run decisions ----------------------------------------------------

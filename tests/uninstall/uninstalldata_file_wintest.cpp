@@ -9,7 +9,7 @@
 #include "lib/file/Handles.h"
 #include "lib/file/PathEncoding.h"
 #include "lib/file/WholeFile.h"
-#include "uninstall/FailureSummary.h"
+#include "uninstall/ActionLog.h"
 #include "uninstall/UninstallFile.h"
 #include "uninstall/UninstallFileText.h"
 
@@ -28,12 +28,8 @@ class UninstallFileOnDisk : public ::testing::Test {
     folderW_.AppendFormatW(TV_W("tv-uninstalldata-%lu-%lu"), GetCurrentProcessId(), GetTickCount());
     ASSERT_TRUE(CreateDirectoryW(folderW_.w_str(), nullptr));
     folder_ = EightBitPathOf(folderW_);
-    FailureSummary().Clear();
   }
-  void TearDown() override {
-    FailureSummary().Clear();
-    RemoveTree(folderW_);
-  }
+  void TearDown() override { RemoveTree(folderW_); }
 
   static void RemoveTree(const String& folderW) {
     String pattern = folderW;
@@ -85,6 +81,7 @@ class UninstallFileOnDisk : public ::testing::Test {
 
   String folderW_;
   String folder_;
+  ActionLog record_;  // where a failed write reports
 };
 
 TEST_F(UninstallFileOnDisk, WrittenFileHoldsTheTextAndReadsBack) {
@@ -144,8 +141,8 @@ TEST_F(UninstallFileOnDisk, FailedWriteGoesToTheFailureSummary) {
   EXPECT_FALSE(WriteUninstallFile(Sample(), path, &error));
   EXPECT_FALSE(error.IsEmpty());
 
-  EXPECT_FALSE(WriteUninstallFileOrReport(Sample(), path, "Unable to write"));
-  const std::string summary = Str(FailureSummary());
+  EXPECT_FALSE(WriteUninstallFileOrReport(Sample(), path, "Unable to write", record_));
+  const std::string summary = Str(record_.failures);
   const std::string start = "Unable to write " + Str(path) + "\r\n";
   EXPECT_EQ(summary.substr(0, start.size()), start) << summary;
   EXPECT_TRUE(summary.ends_with("\r\n\r\n")) << summary;

@@ -20,7 +20,6 @@
 #include "payload/Settings.h"
 #include "uninstall/ConditionalDeletion.h"
 #include "uninstall/DeferredRenames.h"
-#include "uninstall/FailureSummary.h"
 #include "uninstall/UninstallData.h"
 #include "uninstall/UninstallFile.h"
 #include "uninstall/Uninstaller.h"
@@ -76,7 +75,6 @@ class UninstallerRun : public ::testing::Test {
     boxes = &boxes_;
     hooks_.messageBox = &RecordBox;
     hooks_.exitNow = &RecordExit;
-    FailureSummary().Clear();
     char temp[MAX_PATH] = {};
     GetTempPathA(MAX_PATH, temp);
     folder_ = std::string(temp) + "tv-uninstaller-" + std::to_string(GetCurrentProcessId());
@@ -97,7 +95,6 @@ class UninstallerRun : public ::testing::Test {
     }
     RemoveDirectoryA((folder_ + "\\sub").c_str());
     RemoveDirectoryA(folder_.c_str());
-    FailureSummary().Clear();
     boxes = nullptr;
   }
 
@@ -214,7 +211,6 @@ TEST_F(UninstallerRun, KeepsAFolderWithAUsersFileAndTheFileHeldOpen) {
   EXPECT_TRUE(RegistrationExists());
 
   // The second run, with the file free, finishes.
-  FailureSummary().Clear();
   boxes_.texts.clear();
   EXPECT_TRUE(Run(false));
   EXPECT_FALSE(FileExists(folder_ + "\\a.txt"));
@@ -335,7 +331,6 @@ TEST_F(UninstallerRun, ProgressCountsEveryListItemAndAWaitingDeletionAsksForTheR
     hooks_.progress = &RecordProgress;
     hooks_.restartWindows = &RecordRestart;
     boxes_ = Boxes();
-    FailureSummary().Clear();
 
     EXPECT_TRUE(Run(automatic));
     // Four items: the files are the second and the fourth.
@@ -356,7 +351,7 @@ TEST_F(UninstallerRun, ProgressCountsEveryListItemAndAWaitingDeletionAsksForTheR
     String key = later.c_str();
     key.ToLower();
     AddToPathSet(scheduled, key);
-    CleanPendingRenames(scheduled, false);
+    CleanPendingRenames(scheduled, nullptr);
   }
 }
 

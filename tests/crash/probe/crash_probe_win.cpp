@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
   static tv::ActionLog record;
   static const tv::ActionLogScope recording(record);
   record.log.Open();
-  tv::LogText("Probe step one\r\n");
+  record.LogText("Probe step one\r\n");
 
   tv::SetApplicationTitle("Probe Setup");
   tv::CrashReportSettings& report = tv::CrashSettings();
