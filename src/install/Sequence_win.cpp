@@ -655,6 +655,8 @@ void RunInstallation(EngineState& engine, InstallationArchive& archive, Backgrou
   // Lives until the process ends: the run ends through the engine exit, never
   // by returning.
   InstallState state;
+  // The steps are handed the record; the engine exit and the crash handler,
+  // called with no data of the run, find it through the scope.
   const ActionLogScope recording(state.record);
   InstallationEnd end;
   FinishChoices summaryChoices;

@@ -302,6 +302,8 @@ String UninstallerMessageW(int number) { return runningData ? UninstallMessage(*
 bool UninstallProduct(const String& productName, bool automaticRequested, const UninstallerHooks& hooks,
                       UninstallOutcome& outcome) {
   UninstallContext context;
+  // The steps are handed the record; the crash handler, called with the fault
+  // alone, finds it through the scope.
   const ActionLogScope recording(context.record);
   context.hooks = &hooks;
   context.productName = productName;
