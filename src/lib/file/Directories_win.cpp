@@ -10,6 +10,7 @@
 #include "lib/file/Handles.h"
 #include "lib/file/PathEncoding.h"
 #include "lib/file/PathText.h"
+#include "lib/file/PathUtf16.h"
 #include "lib/file/PumpingSleep.h"
 #include "lib/file/SystemErrors.h"
 #include "lib/system/SystemFunctions.h"
@@ -26,14 +27,14 @@ bool Fail(DWORD error) {
   return false;
 }
 
-void DropTrailingBackslash(std::wstring& path) {
+void DropTrailingBackslash(String& pathW) {
   // "C:\" keeps its backslash: it is the root, not a separator.
-  while (path.size() > 3 && path.back() == L'\\') path.pop_back();
+  while (pathW.Chars() > 3 && pathW.LastCharW() == '\\') pathW.SetChars(pathW.Chars() - 1);
 }
 
-bool EqualNoCase(const std::wstring& a, const std::wstring& b) {
-  return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
-         CSTR_EQUAL;
+// The first chars of a against all of b.
+bool EqualNoCase(const String& aW, int32_t chars, const String& bW) {
+  return CompareStringOrdinal(WideChars(aW), chars, WideChars(bW), bW.Chars(), TRUE) == CSTR_EQUAL;
 }
 
 bool IsShellFile(const wchar_t* name) {
@@ -43,71 +44,71 @@ bool IsShellFile(const wchar_t* name) {
 
 bool IsDots(const wchar_t* name) { return name[0] == L'.' && (!name[1] || (name[1] == L'.' && !name[2])); }
 
-std::wstring Normalised(const std::wstring& path) {
+String Normalised(const String& pathW) {
   wchar_t buffer[MAX_PATH * 2];
-  DWORD n = GetFullPathNameW(path.c_str(), MAX_PATH * 2, buffer, nullptr);
-  std::wstring full = n > 0 && n < MAX_PATH * 2 ? std::wstring(buffer, n) : path;
+  DWORD n = GetFullPathNameW(WideChars(pathW), MAX_PATH * 2, buffer, nullptr);
+  String full = n > 0 && n < MAX_PATH * 2 ? String::Wide(buffer, static_cast<int32_t>(n)) : pathW;
   if (auto longPathName = SystemFunction<SystemFn::kGetLongPathNameW>()) {
-    n = longPathName(full.c_str(), buffer, MAX_PATH * 2);
-    if (n > 0 && n < MAX_PATH * 2) full.assign(buffer, n);
+    n = longPathName(WideChars(full), buffer, MAX_PATH * 2);
+    if (n > 0 && n < MAX_PATH * 2) full = String::Wide(buffer, static_cast<int32_t>(n));
   }
   DropTrailingBackslash(full);
   return full;
 }
 
 // The folders no tree removal may touch.
-std::vector<std::wstring> ProtectedFolders() {
-  std::vector<std::wstring> folders;
+Array ProtectedFolders() {
+  Array folders;
   wchar_t buffer[MAX_PATH + 1];
-  auto add = [&folders](const std::wstring& folder) {
-    if (!folder.empty()) folders.push_back(Normalised(folder));
+  auto add = [&folders](const String& folderW) {
+    if (!folderW.IsEmpty()) folders.Append(Normalised(folderW));
   };
   UINT n = GetWindowsDirectoryW(buffer, MAX_PATH + 1);
-  if (n > 0 && n <= MAX_PATH) add(std::wstring(buffer, n));
+  if (n > 0 && n <= MAX_PATH) add(String::Wide(buffer, static_cast<int32_t>(n)));
   n = GetSystemDirectoryW(buffer, MAX_PATH + 1);
-  if (n > 0 && n <= MAX_PATH) add(std::wstring(buffer, n));
+  if (n > 0 && n <= MAX_PATH) add(String::Wide(buffer, static_cast<int32_t>(n)));
   n = GetSystemWow64DirectoryW(buffer, MAX_PATH + 1);
-  if (n > 0 && n <= MAX_PATH) add(std::wstring(buffer, n));
+  if (n > 0 && n <= MAX_PATH) add(String::Wide(buffer, static_cast<int32_t>(n)));
   for (int csidl : {CSIDL_PROGRAM_FILES, CSIDL_PROGRAM_FILESX86}) {
-    if (SUCCEEDED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, buffer))) add(buffer);
+    if (SUCCEEDED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, buffer))) add(String::Wide(buffer));
   }
   if (SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_PROFILE, nullptr, SHGFP_TYPE_CURRENT, buffer))) {
-    std::wstring profiles(buffer);
-    if (path::Parent<wchar_t>(profiles)) add(profiles);
+    String profiles = String::Wide(buffer);
+    if (PathParentW(profiles)) add(profiles);
   }
   return folders;
 }
 
 // The tree is a protected folder or holds one (a drive root holds them all).
-bool IsProtectedTree(const std::wstring& tree) {
-  std::wstring root = Normalised(tree);
-  for (const std::wstring& folder : ProtectedFolders()) {
-    if (EqualNoCase(root, folder)) return true;
-    std::wstring prefix = root.back() == L'\\' ? root : root + L'\\';
-    if (folder.size() > prefix.size() && EqualNoCase(folder.substr(0, prefix.size()), prefix)) return true;
+bool IsProtectedTree(const String& treeW) {
+  const String root = Normalised(treeW);
+  String prefix = root;
+  prefix.AppendIfMissingW('\\');
+  for (const String& folder : ProtectedFolders()) {
+    if (EqualNoCase(root, root.Chars(), folder)) return true;
+    if (folder.Chars() > prefix.Chars() && EqualNoCase(folder, prefix.Chars(), prefix)) return true;
   }
   return false;
 }
 
-bool RemoveTree(const std::wstring& dir, uint32_t deleteOptions, uint32_t treeOptions) {
+bool RemoveTree(const String& dirW, uint32_t deleteOptions, uint32_t treeOptions) {
   bool ok = true;
   DWORD firstError = 0;
   {
     WIN32_FIND_DATAW data;
-    std::wstring pattern = path::Join(std::wstring_view(dir), std::wstring_view(L"*"));
-    FindHandle find(FindFirstFileW(pattern.c_str(), &data));
+    FindHandle find(FindFirstFileW(WideChars(PathJoinW(dirW, TV_W("*"))), &data));
     if (find) {
       do {
         if (IsDots(data.cFileName)) continue;
-        std::wstring child = path::Join(std::wstring_view(dir), std::wstring_view(data.cFileName));
+        const String child = PathJoinW(dirW, data.cFileName);
         bool done;
         if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
           // A junction or link is removed itself; what it points to lies
           // outside the tree and stays.
-          done = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? RemoveDirectoryW(child.c_str()) != FALSE
+          done = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? RemoveDirectoryW(WideChars(child)) != FALSE
                                                                         : RemoveTree(child, deleteOptions, treeOptions);
         } else {
-          done = DeleteFileWithOptionsW(child.c_str(), deleteOptions);
+          done = DeleteFileWithOptionsW(child.w_str(), deleteOptions);
         }
         if (!done && ok) {
           ok = false;
@@ -117,7 +118,7 @@ bool RemoveTree(const std::wstring& dir, uint32_t deleteOptions, uint32_t treeOp
     }
   }
   for (int attempt = 0;; ++attempt) {
-    if (RemoveDirectoryW(dir.c_str())) return ok ? true : Fail(firstError);
+    if (RemoveDirectoryW(WideChars(dirW))) return ok ? true : Fail(firstError);
     DWORD error = GetLastError();
     if (error != ERROR_DIR_NOT_EMPTY || attempt >= kTreeRetries) return Fail(error);
     if (treeOptions & kTreePumpMessages) SleepPumping(kTreeRetryDelayMs);
@@ -141,21 +142,21 @@ bool DirectoryExists(const char* path) { return path && *path && DirectoryExists
 
 namespace {
 
-bool IsDirectory(const std::wstring& path) {
-  DWORD attributes = GetFileAttributesW(path.c_str());
+bool IsDirectory(const String& pathW) {
+  DWORD attributes = GetFileAttributesW(WideChars(pathW));
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 // Creates a directory known to be missing, its missing parents first; each
 // folder is asked about and created once. The ones this call made go to
 // created, outermost first.
-bool CreateMissingTree(const std::wstring& path, Array* created) {
-  std::wstring parent = path::DirectoryPart(std::wstring_view(path));
-  if (parent.size() > 3 && parent != path && GetFileAttributesW(parent.c_str()) == INVALID_FILE_ATTRIBUTES)
+bool CreateMissingTree(const String& pathW, Array* created) {
+  const String parent = PathDirectoryPartW(pathW);
+  if (parent.Chars() > 3 && !parent.Equal(pathW) && GetFileAttributesW(WideChars(parent)) == INVALID_FILE_ATTRIBUTES)
     CreateMissingTree(parent, created);
-  DWORD error = CreateDirectoryW(path.c_str(), nullptr) ? 0 : GetLastError();
-  if (error == 0 && created) created->Append(Utf16FromWide(path));
-  const bool exists = error == 0 || IsDirectory(path);
+  DWORD error = CreateDirectoryW(WideChars(pathW), nullptr) ? 0 : GetLastError();
+  if (error == 0 && created) created->Append(pathW);
+  const bool exists = error == 0 || IsDirectory(pathW);
   SetLastError(error);
   return exists;
 }
@@ -163,8 +164,8 @@ bool CreateMissingTree(const std::wstring& path, Array* created) {
 }  // namespace
 
 bool CreateDirectoryTreeW(const WChar* pathText, Array* created) {
-  std::wstring path = WideFromUtf16(pathText);
-  if (path.empty()) return Fail(ERROR_DIRECTORY);
+  String path = String::Wide(pathText ? pathText : TV_W(""));
+  if (path.IsEmpty()) return Fail(ERROR_DIRECTORY);
   DropTrailingBackslash(path);
   if (IsDirectory(path)) return true;
   return CreateMissingTree(path, created);
@@ -182,22 +183,22 @@ bool CreateDirectoryTree(const char* path, Array* created) {
 }
 
 bool RemoveOneDirectoryW(const WChar* pathText, bool keepShellFiles) {
-  std::wstring path = WideFromUtf16(pathText);
+  String path = String::Wide(pathText ? pathText : TV_W(""));
   // "C:\\" is the root too once its extra backslash is gone.
   DropTrailingBackslash(path);
-  if (path.size() < 3 || (path.size() == 3 && path[1] == L':' && path[2] == L'\\')) return Fail(ERROR_BAD_PATHNAME);
-  if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return Fail(ERROR_PATH_NOT_FOUND);
+  if (path.Chars() < 3 || (path.Chars() == 3 && path.AtW(1) == ':' && path.AtW(2) == '\\'))
+    return Fail(ERROR_BAD_PATHNAME);
+  if (GetFileAttributesW(WideChars(path)) == INVALID_FILE_ATTRIBUTES) return Fail(ERROR_PATH_NOT_FOUND);
   if (!keepShellFiles) {
-    std::vector<std::wstring> shellFiles;
+    Array shellFiles;
     bool onlyShellFiles = true;
     WIN32_FIND_DATAW data;
-    std::wstring pattern = path::Join(std::wstring_view(path), std::wstring_view(L"*"));
-    FindHandle find(FindFirstFileW(pattern.c_str(), &data));
+    FindHandle find(FindFirstFileW(WideChars(PathJoinW(path, TV_W("*"))), &data));
     if (find) {
       do {
         if (IsDots(data.cFileName)) continue;
         if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsShellFile(data.cFileName)) {
-          shellFiles.push_back(path::Join(std::wstring_view(path), std::wstring_view(data.cFileName)));
+          shellFiles.Append(PathJoinW(path, data.cFileName));
         } else {
           onlyShellFiles = false;
           break;
@@ -205,14 +206,14 @@ bool RemoveOneDirectoryW(const WChar* pathText, bool keepShellFiles) {
       } while (FindNextFileW(find.Get(), &data));
     }
     if (onlyShellFiles) {
-      for (const std::wstring& file : shellFiles) {
+      for (const String& file : shellFiles) {
         // Both are usually hidden and system files.
-        SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(file.c_str());
+        SetFileAttributesW(WideChars(file), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(WideChars(file));
       }
     }
   }
-  return RemoveDirectoryW(path.c_str()) != FALSE;
+  return RemoveDirectoryW(WideChars(path)) != FALSE;
 }
 
 bool RemoveOneDirectory(const char* path, bool keepShellFiles) {
@@ -220,11 +221,11 @@ bool RemoveOneDirectory(const char* path, bool keepShellFiles) {
 }
 
 bool RemoveDirectoryTreeW(const WChar* pathText, uint32_t deleteOptions, uint32_t treeOptions) {
-  std::wstring path = WideFromUtf16(pathText);
-  if (path.empty()) return Fail(ERROR_INVALID_PARAMETER);
+  String path = String::Wide(pathText ? pathText : TV_W(""));
+  if (path.IsEmpty()) return Fail(ERROR_INVALID_PARAMETER);
   DropTrailingBackslash(path);
   if (IsProtectedTree(path)) return Fail(ERROR_ACCESS_DENIED);
-  DWORD attributes = GetFileAttributesW(path.c_str());
+  DWORD attributes = GetFileAttributesW(WideChars(path));
   if (attributes == INVALID_FILE_ATTRIBUTES) return false;
   if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return Fail(ERROR_DIRECTORY);
   return RemoveTree(path, deleteOptions, treeOptions);
@@ -290,10 +291,9 @@ bool MakeAbsolutePath(const char* pathText, const char* baseText, String& out) {
     out = String(result.data(), static_cast<int32_t>(result.size()));
     return true;
   }
-  String widePath = WidePath(path), wideBase = WidePath(base);
-  std::wstring result;
-  if (!path::MakeAbsolute<wchar_t>(WideFromUtf16(widePath), WideFromUtf16(wideBase), result)) return false;
-  out = EightBitPath(result.c_str(), static_cast<int32_t>(result.size()));
+  String result;
+  if (!MakeAbsolutePathW(WidePath(path), WidePath(base), result)) return false;
+  out = EightBitPathOf(result);
   return true;
 }
 

@@ -3,11 +3,10 @@
 #include <windows.h>
 
 #include <cstring>
-#include <string>
 
 #include "lib/file/FileTime.h"
 #include "lib/file/PathEncoding.h"
-#include "lib/file/PathText.h"
+#include "lib/file/PathUtf16.h"
 #include "lib/file/PumpingSleep.h"
 #include "lib/file/SystemErrors.h"
 #include "lib/file/SystemMessage.h"
@@ -51,47 +50,37 @@ DWORD Sharing(uint32_t flags) {
   return share;
 }
 
-bool DriveIsMissing(const std::wstring& path) {
-  if (path.size() < 2 || path[1] != L':') return false;
-  wchar_t c = path[0];
+bool DriveIsMissing(const String& pathW) {
+  if (pathW.Chars() < 2 || pathW.AtW(1) != L':') return false;
+  const wchar_t c = pathW.AtW(0);
   if (!((c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'))) return false;
   wchar_t root[] = {c, L':', L'\\', 0};
   return GetDriveTypeW(root) == DRIVE_NO_ROOT_DIR;
 }
 
-bool IsReadOnlyFile(const std::wstring& path) {
-  DWORD attributes = GetFileAttributesW(path.c_str());
+bool IsReadOnlyFile(const String& pathW) {
+  DWORD attributes = GetFileAttributesW(WideChars(pathW));
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
          !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 // The path a temporary-file choice opens; empty when none could be made.
-std::wstring TemporaryTarget(uint32_t choice, const std::wstring& given) {
-  String made;
+String TemporaryTarget(uint32_t choice, const String& givenW) {
   switch (choice) {
     case open::kTempInTempDir:
-      made = MakeTempFileW(nullptr);
-      break;
+      return MakeTempFileW(nullptr);
     case open::kTempInGivenDir:
-      made = MakeTempFileW(given.c_str());
-      break;
-    case open::kNameInTempDir: {
-      std::wstring dir(TempDirectoryW().w_str());
-      return path::Join(std::wstring_view(dir), std::wstring_view(given));
-    }
-    case open::kTempBesideGiven: {
-      std::wstring dir = path::DirectoryPart(std::wstring_view(given));
-      made = MakeTempFileW(dir.c_str());
-      break;
-    }
+      return MakeTempFileW(givenW.w_str());
+    case open::kNameInTempDir:
+      return PathJoinW(TempDirectoryW(), givenW);
+    case open::kTempBesideGiven:
+      return MakeTempFileW(PathDirectoryPartW(givenW).w_str());
     case open::kUniqueWithExtension:
-      made = MakeUniqueTempFileW(given.c_str());
-      break;
+      return MakeUniqueTempFileW(givenW.w_str());
     default:
       SetLastError(ERROR_INVALID_PARAMETER);
-      return std::wstring();
+      return String();
   }
-  return WideFromUtf16(made);
 }
 
 }  // namespace
@@ -124,7 +113,7 @@ int DiskFile::Open(const char* path, uint32_t flags, uint32_t attributes) {
 
 int DiskFile::OpenW(const WChar* path, uint32_t flags, uint32_t attributes) {
   Close();
-  String wide = String::Wide(path ? path : L"");
+  String wide = String::Wide(path ? path : TV_W(""));
   name_ = EightBitPathOf(wide);
   return OpenWide(wide, flags | open::kWidePath, attributes);
 }
@@ -139,21 +128,21 @@ void DiskFile::OpenInMemory() {
 
 int DiskFile::OpenWide(const String& widePath, uint32_t flags, uint32_t attributes) {
   openAttempts_ = 0;
-  std::wstring path(widePath.w_str(), static_cast<size_t>(widePath.Chars()));
+  String path = widePath;
   DWORD disposition = Disposition(flags);
   if (uint32_t choice = flags & open::kTempChoiceMask) {
     path = TemporaryTarget(choice, path);
-    if (path.empty()) {
+    if (path.IsEmpty()) {
       DWORD error = GetLastError();
       return Fail(FileErrorFromSystemError(error ? error : ERROR_INVALID_NAME, {}), flags);
     }
     disposition = CREATE_ALWAYS;
-    name_ = EightBitPath(path.c_str(), static_cast<int32_t>(path.size()));
-  } else if (path.empty()) {
+    name_ = EightBitPathOf(path);
+  } else if (path.IsEmpty()) {
     SetLastError(ERROR_INVALID_NAME);
     return Fail(kFileInvalidName, flags);
   }
-  wideName_ = Utf16FromWide(path);
+  wideName_ = path;
 
   const bool wantRead = !(flags & open::kWriteOnly);
   const bool wantWrite = !(flags & open::kReadOnly);
@@ -172,7 +161,7 @@ int DiskFile::OpenWide(const String& widePath, uint32_t flags, uint32_t attribut
       h = INVALID_HANDLE_VALUE;
       SetLastError(ERROR_ACCESS_DENIED);
     } else {
-      h = CreateFileW(path.c_str(), access, share, nullptr, disposition, attributes, nullptr);
+      h = CreateFileW(WideChars(path), access, share, nullptr, disposition, attributes, nullptr);
     }
     if (h != INVALID_HANDLE_VALUE) break;
     error = GetLastError();

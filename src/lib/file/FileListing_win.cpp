@@ -2,14 +2,12 @@
 
 #include <windows.h>
 
-#include <string>
-
 #include "lib/file/FileTime.h"
 #include "lib/file/Handles.h"
 #include "lib/file/PumpingSleep.h"
 #include "lib/system/MessagePump.h"
 #include "lib/file/PathEncoding.h"
-#include "lib/file/PathText.h"
+#include "lib/file/PathUtf16.h"
 
 namespace tv {
 namespace {
@@ -38,14 +36,14 @@ FileInfo InfoOf(const WIN32_FIND_DATAW& data, bool local) {
   return info;
 }
 
-void ListDirectory(Walk& walk, const std::wstring& dir, const std::wstring& filePattern) {
+void ListDirectory(Walk& walk, const String& dirW, const String& filePatternW) {
   if (!(walk.options & listopt::kNoPump)) PumpWindowMessages();
   const bool wantDirs = walk.options & (listopt::kDirectories | listopt::kDirectoriesOnly);
   const bool onlyDirs = walk.options & listopt::kDirectoriesOnly;
   WIN32_FIND_DATAW data;
-  std::wstring pattern = path::Join(std::wstring_view(dir), std::wstring_view(filePattern));
+  const String pattern = PathJoinW(dirW, filePatternW);
   {
-    FindHandle find(FindFirstFileW(pattern.c_str(), &data));
+    FindHandle find(FindFirstFileW(WideChars(pattern), &data));
     if (find) {
       do {
         if (IsDots(data.cFileName)) continue;
@@ -53,8 +51,7 @@ void ListDirectory(Walk& walk, const std::wstring& dir, const std::wstring& file
         if (isDir ? !wantDirs : onlyDirs) continue;
         FileInfo info = InfoOf(data, walk.options & listopt::kLocalTimes);
         if ((walk.options & listopt::kSkipShellFiles) && !isDir && IsShellFileName(info.name)) continue;
-        std::wstring full = path::Join(std::wstring_view(dir), std::wstring_view(data.cFileName));
-        String path = EightBitPath(full.c_str(), static_cast<int32_t>(full.size()));
+        String path = EightBitPathOf(PathJoinW(dirW, data.cFileName));
         if (walk.callback) {
           int answer = walk.callback(walk.context, info, path);
           if (answer == kListCancel) {
@@ -71,15 +68,14 @@ void ListDirectory(Walk& walk, const std::wstring& dir, const std::wstring& file
     }
   }
   if (!(walk.options & listopt::kRecurse)) return;
-  std::wstring all = path::Join(std::wstring_view(dir), std::wstring_view(L"*"));
-  FindHandle find(FindFirstFileW(all.c_str(), &data));
+  FindHandle find(FindFirstFileW(WideChars(PathJoinW(dirW, TV_W("*"))), &data));
   if (!find) return;
   do {
     // Links are not followed: they may lead back into the tree.
     if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
         IsDots(data.cFileName))
       continue;
-    ListDirectory(walk, path::Join(std::wstring_view(dir), std::wstring_view(data.cFileName)), filePattern);
+    ListDirectory(walk, PathJoinW(dirW, data.cFileName), filePatternW);
     if (walk.cancelled) return;
   } while (FindNextFileW(find.Get(), &data));
 }
@@ -98,12 +94,10 @@ int64_t ListFiles(const char* patternText, uint32_t options, Vector<FileInfo>* i
     if (infos) infos->Clear();
     if (paths) paths->Clear();
   }
-  String wide = WidePath(pattern);
-  std::wstring full(wide.w_str(), static_cast<size_t>(wide.Chars()));
-  std::wstring dir, filePattern;
-  path::Split<wchar_t>(full, dir, filePattern);
-  if (filePattern.empty()) filePattern = L"*";
-  while (dir.size() > 3 && dir.back() == L'\\') dir.pop_back();
+  String dir, filePattern;
+  PathSplitW(WidePath(pattern), dir, filePattern);
+  if (filePattern.IsEmpty()) filePattern = Utf16FromAscii("*");
+  while (dir.Chars() > 3 && dir.LastCharW() == '\\') dir.SetChars(dir.Chars() - 1);
 
   Walk walk{options, callback, context, {}, 0, false};
   ListDirectory(walk, dir, filePattern);

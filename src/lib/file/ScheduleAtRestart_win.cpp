@@ -2,10 +2,8 @@
 
 #include <windows.h>
 
-#include <string>
-
 #include "lib/file/PathEncoding.h"
-#include "lib/file/PathText.h"
+#include "lib/file/PathUtf16.h"
 #include "lib/file/RestartRoute.h"
 #include "lib/file/SystemErrors.h"
 #include "lib/file/WholeFile.h"
@@ -16,51 +14,52 @@
 namespace tv {
 namespace {
 
-std::wstring WindowsFolder() {
+String WindowsFolder() {
   wchar_t buffer[MAX_PATH + 1];
   UINT n = GetWindowsDirectoryW(buffer, MAX_PATH + 1);
-  return n > 0 && n <= MAX_PATH ? std::wstring(buffer, n) : std::wstring();
+  return n > 0 && n <= MAX_PATH ? String::Wide(buffer, static_cast<int32_t>(n)) : String();
 }
 
 bool WininitExists() {
-  std::wstring folder = WindowsFolder();
-  if (folder.empty()) return false;
-  std::wstring exe = path::Join(std::wstring_view(folder), std::wstring_view(L"wininit.exe"));
-  DWORD attributes = GetFileAttributesW(exe.c_str());
+  const String folder = WindowsFolder();
+  if (folder.IsEmpty()) return false;
+  const String exe = PathJoinW(folder, TV_W("wininit.exe"));
+  DWORD attributes = GetFileAttributesW(WideChars(exe));
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 // The short 8-bit form wininit.exe reads: short names, ANSI with "?" for what
 // the code page cannot hold. A target that does not exist yet keeps its name
 // behind the short form of its folder.
-String ShortAnsiPath(const std::wstring& path) {
+String ShortAnsiPath(const String& pathW) {
   wchar_t buffer[MAX_PATH * 2];
-  std::wstring result;
-  DWORD n = GetShortPathNameW(path.c_str(), buffer, MAX_PATH * 2);
+  String result;
+  DWORD n = GetShortPathNameW(WideChars(pathW), buffer, MAX_PATH * 2);
   if (n > 0 && n < MAX_PATH * 2) {
-    result.assign(buffer, n);
+    result = String::Wide(buffer, static_cast<int32_t>(n));
   } else {
-    std::wstring folder = path::DirectoryPart(std::wstring_view(path));
-    std::wstring name = path::FileNamePart(std::wstring_view(path));
-    n = folder.empty() ? 0 : GetShortPathNameW(folder.c_str(), buffer, MAX_PATH * 2);
-    result = n > 0 && n < MAX_PATH * 2 ? path::Join(std::wstring_view(buffer, n), std::wstring_view(name)) : path;
+    const String folder = PathDirectoryPartW(pathW);
+    n = folder.IsEmpty() ? 0 : GetShortPathNameW(WideChars(folder), buffer, MAX_PATH * 2);
+    result = n > 0 && n < MAX_PATH * 2
+                 ? PathJoinW(String::Wide(buffer, static_cast<int32_t>(n)), PathFileNamePartW(pathW))
+                 : pathW;
   }
   String out;
-  FromUtf16(out, result.c_str(), static_cast<int32_t>(result.size()), kCodePageAnsi, "?");
+  FromUtf16(out, result.w_str(), result.Chars(), kCodePageAnsi, "?");
   return out;
 }
 
 }  // namespace
 
 bool AddWininitRename(const char* destination, const char* source) {
-  std::wstring folder = WindowsFolder();
-  if (folder.empty()) return false;
-  std::wstring ini = path::Join(std::wstring_view(folder), std::wstring_view(L"wininit.ini"));
+  const String folder = WindowsFolder();
+  if (folder.IsEmpty()) return false;
+  const String ini = PathJoinW(folder, TV_W("wininit.ini"));
   String text;
-  int code = ReadWholeFileW(ini.c_str(), text);
+  int code = ReadWholeFileW(ini.w_str(), text);
   if (code != kFileOk && code != kFileNotFound) return false;
   AddWininitRenameLine(text, destination, source);
-  return WriteWholeFileW(ini.c_str(), text.RawData(), text.Length()) == kFileOk;
+  return WriteWholeFileW(ini.w_str(), text.RawData(), text.Length()) == kFileOk;
 }
 
 bool ScheduleAtRestartW(const WChar* source, const WChar* target) {
@@ -96,8 +95,8 @@ bool ScheduleAtRestartW(const WChar* source, const WChar* target) {
     case RestartRoute::kWininit:
       break;
   }
-  String destination = deletion ? String("NUL") : ShortAnsiPath(target);
-  if (!AddWininitRename(destination.c_str(), ShortAnsiPath(source).c_str())) {
+  String destination = deletion ? String("NUL") : ShortAnsiPath(String::Wide(target));
+  if (!AddWininitRename(destination.c_str(), ShortAnsiPath(String::Wide(source)).c_str())) {
     SetLastError(error);
     return false;
   }
