@@ -212,18 +212,17 @@ void ShowGreetingPage(EngineState& engine) {
 void RequirePassword(EngineState& engine) {
   const String& password = engine.settings.InstallationPassword;
   if (password.IsEmpty()) return;
-  if (AutomaticMode() || !ShowPasswordPage(engine, WideFromCp1252(password))) ExitInstallation();
+  if (AutomaticMode() || !ShowPasswordPage(engine, Utf16FromCp1252(password))) ExitInstallation();
 }
 
 // The licence pages, then the readme pages, each text with its placeholders
 // replaced and the lead text before the first.
 void ShowDocumentPages(EngineState& engine, PageKind kind, const Array& texts, int leadText) {
   const TextPlaceholders values = ScriptPlaceholders(engine.settings);
-  std::vector<std::wstring> pages;
-  for (int32_t i = 0; i < texts.Count(); ++i) {
-    pages.push_back(WideFromUtf16(ReplaceTextPlaceholders(DocumentTextUtf16(texts[i]), values)));
-  }
-  for (const std::wstring& text : DocumentPageTexts(pages, WideFromUtf16(EngineText(leadText)))) {
+  Array pages;
+  for (int32_t i = 0; i < texts.Count(); ++i)
+    pages.Append(ReplaceTextPlaceholders(DocumentTextUtf16(texts[i]), values));
+  for (const String& text : DocumentPageTexts(pages, EngineText(leadText))) {
     if (!ShowDocumentPage(engine, kind, text)) ExitInstallation();
   }
 }
@@ -294,9 +293,8 @@ std::string AbsoluteInstallationFolder(EngineState& engine, const String& folder
 }
 
 // The space an installation in the folder needs, by its drive's clusters.
-uint64_t RequiredSpaceIn(const EngineState& engine, const std::wstring& folder,
-                         const std::vector<int32_t>& recordSizes) {
-  const uint32_t cluster = folder.empty() ? 0 : BytesPerClusterW(Utf16FromWide(folder).w_str());
+uint64_t RequiredSpaceIn(const EngineState& engine, const String& folderW, const std::vector<int32_t>& recordSizes) {
+  const uint32_t cluster = folderW.IsEmpty() ? 0 : BytesPerClusterW(folderW.w_str());
   const int64_t image = engine.engineImageSize ? static_cast<int64_t>(engine.engineImageSize) : engine.engineFileSize;
   const int64_t space = RequiredInstallationSpace(recordSizes, cluster, image, engine.settings.ExtraSpace);
   return space > 0 ? static_cast<uint64_t>(space) : 0;
@@ -312,20 +310,19 @@ void NoteCreatedFolders(InstallState& state, const Array& foldersW) {
 // The folder page until it accepts a folder; Cancel ends the installation.
 void ChooseFolderInteractively(EngineState& engine, InstallState& state, const std::vector<int32_t>& recordSizes) {
   FolderPageFacts facts;
-  facts.folder = WideFromUtf16(WidePath(String(state.installFolder.c_str())));
+  facts.folderW = WidePath(String(state.installFolder.c_str()));
   facts.startMenuPageFollows = ShowsStartMenuPage(AutomaticMode(), engine.settings.ScriptOptions) &&
                                !state.earlier.present;
   facts.earlierInstallationPresent = state.earlier.present;
-  facts.programFiles = WideFromUtf16(WidePath(ProgramFilesFolder(engine)));
-  facts.requiredSpace = [&engine, &recordSizes](const std::wstring& folder) {
-    return RequiredSpaceIn(engine, folder, recordSizes);
+  facts.programFilesW = WidePath(ProgramFilesFolder(engine));
+  facts.requiredSpace = [&engine, &recordSizes](const String& folderW) {
+    return RequiredSpaceIn(engine, folderW, recordSizes);
   };
   FolderChoice choice;
   const bool chosen = ChooseFolderOnPage(engine, facts, choice);
   NoteCreatedFolders(state, choice.createdFolders);
   if (!chosen) ExitInstallation();
-  const String wide = Utf16FromWide(choice.folder);
-  state.installFolder = EightBitPathOf(wide).c_str();
+  state.installFolder = EightBitPathOf(choice.folderW).c_str();
   state.folderIsNew = choice.createdNew;
 }
 
@@ -370,7 +367,7 @@ void DecideOverEarlierInstallation(EngineState& engine, InstallState& state) {
     if (command.IsEmpty()) ExitWithMessage(EngineText(langtext::kNoUninstallCommand));
     // Accepted, the earlier copy is removed and this installation starts
     // again after it; either way this run ends here.
-    if (ShowMustUninstallPage(engine, WideFromAnsi(state.earlier.version)))
+    if (ShowMustUninstallPage(engine, Utf16FromAnsi(state.earlier.version)))
       StartMustUninstallBatch(Utf16FromAnsi(command));
     ExitInstallation();
   }
@@ -410,9 +407,7 @@ void ChooseStartMenuFolder(EngineState& engine, InstallState& state) {
   const TextPlaceholders values = ScriptPlaceholders(script);
   state.startMenuFolder = NewStartMenuFolder(script.ProductStartMenu, values);
   if (!ShowsStartMenuPage(AutomaticMode(), script.ScriptOptions)) return;
-  std::wstring name = WideFromUtf16(state.startMenuFolder);
-  if (!ShowStartMenuPage(engine, name, script.ShortcutMode == 1)) ExitInstallation();
-  state.startMenuFolder = Utf16FromWide(name);
+  if (!ShowStartMenuPage(engine, state.startMenuFolder, script.ShortcutMode == 1)) ExitInstallation();
 }
 
 // ---- 16: the progress page ---------------------------------------------------

@@ -64,7 +64,7 @@ class FolderPage final : public PageDialog {
  private:
   void ShowSpace() {
     const std::wstring folder = ItemText(IDC_FOLDER);
-    const uint64_t required = facts_.requiredSpace ? facts_.requiredSpace(folder) : 0;
+    const uint64_t required = facts_.requiredSpace ? facts_.requiredSpace(Utf16FromWide(folder)) : 0;
     SetItemText(IDC_SPACE_REQUIRED, SpaceText(WideFromUtf16(EngineText(langtext::kSpaceRequired)), required));
     uint64_t freeBytes = 0, totalBytes = 0;
     const bool known = !folder.empty() && DriveExistsW(folder.c_str()) &&
@@ -125,7 +125,7 @@ bool FolderPasses(const Settings& script, const FolderPageFacts& facts, const st
   FolderRules rules;
   rules.noDriveRoot = script.HasScriptOption(ScriptOption::kNoDriveRoot);
   rules.localDriveOnly = (script.ProductOptions & ProductOption::kLocalDriveOnly) != 0;
-  rules.programFiles = facts.programFiles;
+  rules.programFiles = WideFromUtf16(facts.programFilesW);
   const FolderRefusal refusal = FirstFolderRefusal(folder, DriveFactsOf(script, folder), rules);
   if (refusal.textProblem == FolderTextProblem::kEmpty) return false;
   if (refusal.textNumber != 0) {
@@ -136,7 +136,7 @@ bool FolderPasses(const Settings& script, const FolderPageFacts& facts, const st
     return false;
   }
   if (!facts.earlierInstallationPresent && facts.requiredSpace) {
-    const uint64_t required = facts.requiredSpace(folder);
+    const uint64_t required = facts.requiredSpace(Utf16FromWide(folder));
     uint64_t freeBytes = 0, totalBytes = 0;
     if (DriveSpaceW(folder.c_str(), freeBytes, totalBytes) && freeBytes < required) {
       const std::wstring question = FillTextValues(WideFromUtf16(EngineText(langtext::kNotEnoughSpace)),
@@ -179,7 +179,7 @@ bool ChooseFolderOnPage(EngineState& engine, const FolderPageFacts& facts, Folde
   look.layout = layout;
   look.headingText = PageHeadingText(PageKind::kInstallationFolder, layout);
   look.okText = OkButtonText(PageKind::kInstallationFolder, facts.startMenuPageFollows);
-  std::wstring folder = facts.folder;
+  std::wstring folder = WideFromUtf16(facts.folderW);
   for (;;) {
     FolderPage page(facts, folder);
     if (page.Run(engine, PageTemplateName(PageKind::kInstallationFolder, layout), look) != kPageOk) return false;
@@ -187,7 +187,7 @@ bool ChooseFolderOnPage(EngineState& engine, const FolderPageFacts& facts, Folde
     while (folder.size() > 3 && folder.back() == L'\\') folder.pop_back();
     bool createdNew = false;
     if (FolderPasses(script, facts, folder, createdNew, choice.createdFolders)) {
-      choice.folder = folder;
+      choice.folderW = Utf16FromWide(folder);
       choice.createdNew = createdNew;
       return true;
     }

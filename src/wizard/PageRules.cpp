@@ -161,11 +161,17 @@ bool ShowsStartMenuPage(bool automaticMode, uint64_t scriptOptions) {
   return !automaticMode && HasBit(scriptOptions, ScriptOption::kStartMenuPage);
 }
 
-std::vector<std::wstring> DocumentPageTexts(const std::vector<std::wstring>& texts, const std::wstring& leadText) {
-  std::vector<std::wstring> pages;
-  for (const std::wstring& text : texts) {
-    if (text.empty()) continue;
-    pages.push_back(pages.empty() ? leadText + text : text);
+Array DocumentPageTexts(const Array& textsW, const String& leadTextW) {
+  Array pages;
+  for (const String& text : textsW) {
+    if (text.IsEmpty()) continue;
+    if (pages.IsEmpty()) {
+      String first = leadTextW;
+      first.Append(text);
+      pages.Append(first);
+    } else {
+      pages.Append(text);
+    }
   }
   return pages;
 }

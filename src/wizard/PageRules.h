@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/text/Array.h"
+
 namespace tv {
 
 // The pages that have three looks (0 plain, 1 side picture, 2 banner).
@@ -60,8 +62,8 @@ bool ShowsFolderPage(bool automaticMode, uint64_t scriptOptions);
 bool ShowsStartMenuPage(bool automaticMode, uint64_t scriptOptions);
 
 // The texts of the licence (or readme) pages in order: every non-empty text,
-// the lead text (63 or 64) put before the first one shown.
-std::vector<std::wstring> DocumentPageTexts(const std::vector<std::wstring>& texts, const std::wstring& leadText);
+// the lead text (63 or 64) put before the first one shown; UTF-16.
+Array DocumentPageTexts(const Array& textsW, const String& leadTextW);
 
 // ---- Greeting ---------------------------------------------------------------
 

@@ -19,6 +19,8 @@
 
 namespace tv {
 
+// Texts and folders are UTF-16 Strings.
+
 // The language page: the script's languages with the current one selected;
 // OK makes the selected language current (it already is from the moment it
 // is selected, so the page's texts follow it) and gives the background its
@@ -30,23 +32,23 @@ bool ShowGreeting(EngineState& engine);
 
 // Asks until the typed text is exactly the password (UTF-16) or the user
 // cancels; a wrong one is answered after half a second with text 102.
-bool ShowPasswordPage(EngineState& engine, const std::wstring& password);
+bool ShowPasswordPage(EngineState& engine, const String& passwordW);
 
 // One licence (kLicence) or readme (kReadme) page with its text.
-bool ShowDocumentPage(EngineState& engine, PageKind kind, const std::wstring& text);
+bool ShowDocumentPage(EngineState& engine, PageKind kind, const String& textW);
 
 // The installation folder page and the checks on its answer, until a folder
 // passes them or the user cancels.
 struct FolderPageFacts {
-  std::wstring folder;  // the current installation folder
+  String folderW;  // the current installation folder
   bool startMenuPageFollows = false;
   bool earlierInstallationPresent = false;
-  std::wstring programFiles;  // refused as the folder itself
+  String programFilesW;  // refused as the folder itself
   // The space an installation in that folder needs (its clusters decide).
-  std::function<uint64_t(const std::wstring& folder)> requiredSpace;
+  std::function<uint64_t(const String& folderW)> requiredSpace;
 };
 struct FolderChoice {
-  std::wstring folder;
+  String folderW;
   bool createdNew = false;  // the folder did not exist; the checks made it
   // Every folder the checks made (UTF-16, outermost first), also for a folder
   // refused after it was made: the run takes them away again if it ends early.
@@ -55,10 +57,10 @@ struct FolderChoice {
 bool ChooseFolderOnPage(EngineState& engine, const FolderPageFacts& facts, FolderChoice& choice);
 
 // The start-menu page: name starts as given and holds the answer.
-bool ShowStartMenuPage(EngineState& engine, std::wstring& name, bool allUsers);
+bool ShowStartMenuPage(EngineState& engine, String& nameW, bool allUsers);
 
 // Offers to uninstall the earlier version first: true for "Uninstall".
-bool ShowMustUninstallPage(EngineState& engine, const std::wstring& earlierVersion);
+bool ShowMustUninstallPage(EngineState& engine, const String& earlierVersionW);
 
 // The summary page's boxes: which are offered, and which the user left ticked.
 struct SummaryOffer {

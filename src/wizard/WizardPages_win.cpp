@@ -368,34 +368,37 @@ bool ShowGreeting(EngineState& engine) {
          kPageOk;
 }
 
-bool ShowPasswordPage(EngineState& engine, const std::wstring& password) {
+bool ShowPasswordPage(EngineState& engine, const String& passwordW) {
   PageLook look;
   look.captionText = langtext::kPasswordCaption;
   look.okText = 0;  // the template's "OK"
-  PasswordPage page(password);
+  PasswordPage page(WideFromUtf16(passwordW));
   return page.Run(engine, L"EnterPassword", look) == kPageOk;
 }
 
-bool ShowDocumentPage(EngineState& engine, PageKind kind, const std::wstring& text) {
+bool ShowDocumentPage(EngineState& engine, PageKind kind, const String& textW) {
   const PageLayouts& layouts = engine.settings.Layouts;
   const int32_t layout = NormalLayout(kind == PageKind::kLicence ? layouts.Licence : layouts.Readme);
-  DocumentPage page(text);
+  DocumentPage page(WideFromUtf16(textW));
   return page.Run(engine, PageTemplateName(kind, layout), LookOf(kind, layout)) == kPageOk;
 }
 
-bool ShowStartMenuPage(EngineState& engine, std::wstring& name, bool allUsers) {
+bool ShowStartMenuPage(EngineState& engine, String& nameW, bool allUsers) {
   const int32_t layout = NormalLayout(engine.settings.Layouts.StartMenuFolder);
+  std::wstring name = WideFromUtf16(nameW);
   StartMenuPage page(name, allUsers);
-  return page.Run(engine, PageTemplateName(PageKind::kStartMenuFolder, layout),
-                  LookOf(PageKind::kStartMenuFolder, layout)) == kPageOk;
+  const bool accepted = page.Run(engine, PageTemplateName(PageKind::kStartMenuFolder, layout),
+                                 LookOf(PageKind::kStartMenuFolder, layout)) == kPageOk;
+  nameW = Utf16FromWide(name);
+  return accepted;
 }
 
-bool ShowMustUninstallPage(EngineState& engine, const std::wstring& earlierVersion) {
+bool ShowMustUninstallPage(EngineState& engine, const String& earlierVersionW) {
   PageLook look;
   // "Uninstall" and "Cancel" are the template's own captions.
   look.okText = 0;
   look.cancelText = 0;
-  MustUninstallPage page(earlierVersion);
+  MustUninstallPage page(WideFromUtf16(earlierVersionW));
   return page.Run(engine, L"MUSTUNINSTALL", look) == kPageOk;
 }
 

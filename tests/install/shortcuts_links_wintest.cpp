@@ -5,10 +5,6 @@
 // lines, the failure summary and the removal records; the root shortcut and
 // the pin with the shell's verb replaced by a stand-in.
 #include <gtest/gtest.h>
-
-#include "lib/file/Handles.h"
-#include "lib/registry/OwnedKey.h"
-#include "lib/text/WideText.h"
 #include <windows.h>
 
 #include <objbase.h>
@@ -25,10 +21,13 @@
 #include "install/ShellLink.h"
 #include "install/Shortcuts.h"
 #include "install/ShortcutsPlan.h"
+#include "lib/file/Handles.h"
 #include "lib/file/PathEncoding.h"
 #include "lib/file/TempNames.h"
+#include "lib/registry/OwnedKey.h"
 #include "lib/system/ShellOpen.h"
 #include "lib/text/CodePage.h"
+#include "lib/text/WideText.h"
 #include "payload/PayloadFormat.h"
 #include "uninstall/ActionLog.h"
 #include "uninstall/UninstallData.h"

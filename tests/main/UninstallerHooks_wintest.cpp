@@ -1,7 +1,6 @@
 // The engine's hooks for the uninstaller: the progress window is the
 // wizard's progress page in the banner's look, and the uninstaller's status
 // lines and progress values reach its controls.
-#include "lib/system/Owned.h"
 #include "main/UninstallationMode.h"
 
 #include <windows.h>
@@ -12,6 +11,7 @@
 #include <string>
 
 #include "engine/EngineState.h"
+#include "lib/system/Owned.h"
 #include "lib/text/WideText.h"
 #include "support/Paths.h"
 #include "wizard/Dialog.h"

@@ -6,9 +6,6 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
-#include "lib/system/Owned.h"
-#include "lib/text/WideText.h"
-
 #include <atomic>
 #include <cstdlib>
 #include <functional>
@@ -16,6 +13,7 @@
 #include <thread>
 
 #include "engine/EngineState.h"
+#include "lib/system/Owned.h"
 #include "lib/text/WideText.h"
 #include "payload/Settings.h"
 #include "support/Paths.h"
@@ -137,7 +135,7 @@ TEST_F(PageTest, PasswordWrongKeepsThePageOpenAfterTheErrorBoxAndTheRightOneClos
     SetItem(again, IDC_PASSWORD, L"secret");
     PostMessageW(GetDlgItem(again, IDC_OK), BM_CLICK, 0, 0);
   });
-  EXPECT_TRUE(ShowPasswordPage(Engine(), L"secret"));
+  EXPECT_TRUE(ShowPasswordPage(Engine(), Utf16FromWide(L"secret")));
   user_.join();
   EXPECT_TRUE(sawError);
   EXPECT_TRUE(stayedOpen);
@@ -147,12 +145,12 @@ TEST_F(PageTest, PasswordCancelAndTheCloseBoxBothDecline) {
   User([&] {
     if (HWND page = WaitFor(L"T75")) PostMessageW(GetDlgItem(page, IDC_CANCEL), BM_CLICK, 0, 0);
   });
-  EXPECT_FALSE(ShowPasswordPage(Engine(), L"secret"));
+  EXPECT_FALSE(ShowPasswordPage(Engine(), Utf16FromWide(L"secret")));
   user_.join();
   User([&] {
     if (HWND page = WaitFor(L"T75")) PostMessageW(page, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   });
-  EXPECT_FALSE(ShowPasswordPage(Engine(), L"secret"));
+  EXPECT_FALSE(ShowPasswordPage(Engine(), Utf16FromWide(L"secret")));
 }
 
 TEST_F(PageTest, TheEditBoxTakesAtMost64PasswordCharacters) {
@@ -164,11 +162,11 @@ TEST_F(PageTest, TheEditBoxTakesAtMost64PasswordCharacters) {
     EXPECT_EQ(GetWindowTextLengthW(GetDlgItem(page, IDC_PASSWORD)), 64);
     PostMessageW(GetDlgItem(page, IDC_OK), BM_CLICK, 0, 0);
   });
-  EXPECT_TRUE(ShowPasswordPage(Engine(), std::wstring(64, L'x')));
+  EXPECT_TRUE(ShowPasswordPage(Engine(), Utf16FromWide(std::wstring(64, L'x'))));
 }
 
 TEST_F(PageTest, StartMenuNameWithAColonDisablesOkUntilItIsRemoved) {
-  std::wstring name = L"Vendor\\Tool";
+  String name = Utf16FromWide(L"Vendor\\Tool");
   User([&] {
     HWND page = WaitFor(L"T65");
     if (!page) return;
@@ -181,7 +179,7 @@ TEST_F(PageTest, StartMenuNameWithAColonDisablesOkUntilItIsRemoved) {
     PostMessageW(GetDlgItem(page, IDC_OK), BM_CLICK, 0, 0);
   });
   EXPECT_TRUE(ShowStartMenuPage(Engine(), name, false));
-  EXPECT_EQ(name, L"Tool 2");
+  EXPECT_EQ(WideFromUtf16(name), L"Tool 2");
 }
 
 TEST_F(PageTest, GreetingWithThePlainLookIsAnOkCancelBox) {
@@ -231,7 +229,7 @@ TEST_F(PageTest, DecoratedButtonsGetPaddedCaptions) {
     EXPECT_EQ(GetWindowLongPtrW(GetDlgItem(page, IDC_OK), GWL_STYLE) & BS_TYPEMASK, BS_OWNERDRAW);
     PostMessageW(GetDlgItem(page, IDC_OK), BM_CLICK, 0, 0);
   });
-  EXPECT_TRUE(ShowDocumentPage(Engine(), PageKind::kLicence, L"Line one\nLine two"));
+  EXPECT_TRUE(ShowDocumentPage(Engine(), PageKind::kLicence, Utf16FromWide(L"Line one\nLine two")));
 }
 
 TEST_F(PageTest, LicenceTextIsShownWithWindowsLineBreaks) {
@@ -241,7 +239,7 @@ TEST_F(PageTest, LicenceTextIsShownWithWindowsLineBreaks) {
     EXPECT_EQ(ItemText(page, IDC_PAGE_TEXT), L"Line one\r\nLine two");
     PostMessageW(GetDlgItem(page, IDC_CANCEL), BM_CLICK, 0, 0);
   });
-  EXPECT_FALSE(ShowDocumentPage(Engine(), PageKind::kLicence, L"Line one\nLine two"));
+  EXPECT_FALSE(ShowDocumentPage(Engine(), PageKind::kLicence, Utf16FromWide(L"Line one\nLine two")));
 }
 
 // The page opens at the document's first line, with nothing selected, and
@@ -279,7 +277,7 @@ TEST_F(PageTest, DocumentPagesOpenAtTheTopWithNothingSelectedAndTheBoxInTheMessa
       EXPECT_EQ(boxRect.top, messageRect.top);
       PostMessageW(GetDlgItem(page, IDC_OK), BM_CLICK, 0, 0);
     });
-    EXPECT_TRUE(ShowDocumentPage(Engine(), c.kind, text));
+    EXPECT_TRUE(ShowDocumentPage(Engine(), c.kind, Utf16FromWide(text)));
     user_.join();
   }
 }
@@ -307,7 +305,7 @@ TEST_F(PageTest, BannerHeadingsAreDrawnOnTheBannersColour) {
     EXPECT_NE(bannerColour, GetSysColor(COLOR_BTNFACE));
     PostMessageW(GetDlgItem(page, IDC_OK), BM_CLICK, 0, 0);
   });
-  EXPECT_TRUE(ShowDocumentPage(Engine(), PageKind::kLicence, L"Text"));
+  EXPECT_TRUE(ShowDocumentPage(Engine(), PageKind::kLicence, Utf16FromWide(L"Text")));
 }
 
 // Captions longer than the template's room, as German and French give them.
@@ -370,9 +368,9 @@ TEST_F(PageTest, LongCaptionsWidenTheirButtonsAndTheLabelItsText) {
     EXPECT_LE(label.right, edit.left);
     PostMessageW(GetDlgItem(page, IDC_CANCEL), BM_CLICK, 0, 0);
   });
-  EXPECT_FALSE(ShowPasswordPage(Engine(), L"secret"));
+  EXPECT_FALSE(ShowPasswordPage(Engine(), Utf16FromWide(L"secret")));
   user_.join();
-  std::wstring name = L"Tool";
+  String name = Utf16FromWide(L"Tool");
   User([&] {
     HWND page = WaitFor(L"T65");
     if (!page) return;
@@ -401,8 +399,8 @@ class FolderPageTest : public PageTest {
 
 TEST_F(FolderPageTest, RefusedNameShowsItsTextThenANewFolderIsCreatedAndAccepted) {
   FolderPageFacts facts;
-  facts.folder = L"C:\\Start";
-  facts.requiredSpace = [](const std::wstring&) { return uint64_t{1536}; };
+  facts.folderW = Utf16FromWide(L"C:\\Start");
+  facts.requiredSpace = [](const String&) { return uint64_t{1536}; };
   User([&] {
     HWND page = WaitFor(L"T65");
     if (!page) return;
@@ -429,7 +427,7 @@ TEST_F(FolderPageTest, RefusedNameShowsItsTextThenANewFolderIsCreatedAndAccepted
   FolderChoice choice;
   EXPECT_TRUE(ChooseFolderOnPage(Engine(), facts, choice));
   user_.join();
-  EXPECT_EQ(choice.folder, folder_);
+  EXPECT_EQ(WideFromUtf16(choice.folderW), folder_);
   EXPECT_TRUE(choice.createdNew);
   EXPECT_NE(GetFileAttributesW(folder_.c_str()), INVALID_FILE_ATTRIBUTES);
 }
@@ -437,9 +435,9 @@ TEST_F(FolderPageTest, RefusedNameShowsItsTextThenANewFolderIsCreatedAndAccepted
 TEST_F(FolderPageTest, TooLittleSpaceAndANewFolderAreAskedAboutAndNoOpensThePageAgain) {
   Engine().settings.SetScriptOption(ScriptOption::kAskBeforeCreatingFolder, true);
   FolderPageFacts facts;
-  facts.folder = folder_;
+  facts.folderW = Utf16FromWide(folder_);
   // More than any drive holds.
-  facts.requiredSpace = [](const std::wstring&) { return uint64_t{1} << 60; };
+  facts.requiredSpace = [](const String&) { return uint64_t{1} << 60; };
   std::atomic<int> pagesSeen{0};
   User([&] {
     HWND page = WaitFor(L"T65");
@@ -468,7 +466,7 @@ TEST_F(FolderPageTest, TooLittleSpaceAndANewFolderAreAskedAboutAndNoOpensThePage
 
 TEST_F(FolderPageTest, CancelDeclinesAndCreatesNothing) {
   FolderPageFacts facts;
-  facts.folder = folder_;
+  facts.folderW = Utf16FromWide(folder_);
   facts.startMenuPageFollows = true;
   User([&] {
     HWND page = WaitFor(L"T65");
@@ -535,7 +533,7 @@ TEST_F(PageTest, MustUninstallPageNamesTheEarlierVersion) {
     EXPECT_EQ(ItemText(page, IDC_CANCEL), L"Cancel");
     PostMessageW(GetDlgItem(page, IDC_OK), BM_CLICK, 0, 0);
   });
-  EXPECT_TRUE(ShowMustUninstallPage(Engine(), L"1.2"));
+  EXPECT_TRUE(ShowMustUninstallPage(Engine(), Utf16FromWide(L"1.2")));
 }
 
 // Texts that say which language they come from: "L<language>T<number>".

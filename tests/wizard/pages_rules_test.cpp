@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lib/text/WideText.h"
 #include "payload/Settings.h"
 #include "wizard/PageControls.h"
 
@@ -70,12 +71,17 @@ TEST(WhichPagesShow, AutomaticModeShowsNoneAndTheOptionsChoose) {
 }
 
 TEST(DocumentPages, EmptyTextsAreSkippedAndTheLeadGoesBeforeTheFirstShown) {
-  const auto pages = DocumentPageTexts({L"", L"First", L"", L"Second"}, L"Read this:\r\n");
-  ASSERT_EQ(pages.size(), 2u);
-  EXPECT_EQ(pages[0], L"Read this:\r\nFirst");
-  EXPECT_EQ(pages[1], L"Second");
-  EXPECT_TRUE(DocumentPageTexts({L"", L""}, L"lead").empty());
-  EXPECT_EQ(DocumentPageTexts({L"Only"}, L"").at(0), L"Only");
+  const auto texts = [](std::initializer_list<const wchar_t*> list) {
+    Array out;
+    for (const wchar_t* text : list) out.Append(Utf16FromWide(text));
+    return out;
+  };
+  const Array pages = DocumentPageTexts(texts({L"", L"First", L"", L"Second"}), Utf16FromWide(L"Read this:\r\n"));
+  ASSERT_EQ(pages.Count(), 2);
+  EXPECT_EQ(WideFromUtf16(pages[0]), L"Read this:\r\nFirst");
+  EXPECT_EQ(WideFromUtf16(pages[1]), L"Second");
+  EXPECT_EQ(DocumentPageTexts(texts({L"", L""}), Utf16FromWide(L"lead")).Count(), 0);
+  EXPECT_EQ(WideFromUtf16(DocumentPageTexts(texts({L"Only"}), String())[0]), L"Only");
 }
 
 TEST(Greeting, BannerMessageAndLinkMarkup) {

@@ -440,17 +440,17 @@ TEST_F(PageWalk, EveryPageOfEveryLookShowsItsControlsWithTheTextsOfEveryLanguage
         ShowLanguagePage(Engine(), background);
       });
       Walk(where + " licence", IDC_CANCEL, ExpectedPage(K::kLicence, layout),
-           [] { ShowDocumentPage(Engine(), PageKind::kLicence, BuiltInText(63) + L"Text"); });
+           [] { ShowDocumentPage(Engine(), PageKind::kLicence, Utf16FromWide(BuiltInText(63) + L"Text")); });
       Walk(where + " readme", IDC_CANCEL, ExpectedPage(K::kReadme, layout),
-           [] { ShowDocumentPage(Engine(), PageKind::kReadme, L"Text"); });
+           [] { ShowDocumentPage(Engine(), PageKind::kReadme, Utf16FromWide(L"Text")); });
       Walk(where + " start menu", IDC_CANCEL, ExpectedPage(K::kStartMenuFolder, layout), [] {
-        std::wstring name = L"Northwind Office";
+        String name = Utf16FromWide(L"Northwind Office");
         ShowStartMenuPage(Engine(), name, false);
       });
       Walk(where + " folder", IDC_CANCEL, ExpectedPage(K::kInstallationFolder, layout), [] {
         FolderPageFacts facts;
-        facts.folder = kFolder;
-        facts.requiredSpace = [](const std::wstring&) { return uint64_t{123456789}; };
+        facts.folderW = Utf16FromWide(kFolder);
+        facts.requiredSpace = [](const String&) { return uint64_t{123456789}; };
         FolderChoice choice;
         ChooseFolderOnPage(Engine(), facts, choice);
       });
@@ -468,9 +468,9 @@ TEST_F(PageWalk, EveryPageOfEveryLookShowsItsControlsWithTheTextsOfEveryLanguage
       });
     }
     Walk(std::string(language.code) + " password", IDC_CANCEL, ExpectedPasswordPage(),
-         [] { ShowPasswordPage(Engine(), L"secret"); });
+         [] { ShowPasswordPage(Engine(), Utf16FromWide(L"secret")); });
     Walk(std::string(language.code) + " must uninstall", IDC_CANCEL, ExpectedMustUninstallPage(),
-         [] { ShowMustUninstallPage(Engine(), L"1.0"); });
+         [] { ShowMustUninstallPage(Engine(), Utf16FromWide(L"1.0")); });
   }
   g_texts = {};
 }
