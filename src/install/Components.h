@@ -9,6 +9,7 @@
 #include "install/FileInstall.h"
 #include "install/FileInstallLists.h"
 #include "install/InstallState.h"
+#include "install/Status.h"
 #include "lib/text/String.h"
 #include "payload/FileRecord.h"
 #include "uninstall/ActionLog.h"
@@ -23,6 +24,7 @@ struct ComponentFacts {
   String* sharedFiles = nullptr;  // the SharedFiles text, extended here
   UninstallData* uninstall = nullptr;
   ActionLog* actionLog = nullptr;  // the run's log and failure summary (never null)
+  StatusLine* status = nullptr;    // the run's progress (null: not shown)
 };
 
 // Counts the shared files (progress 93), registers COM servers and type

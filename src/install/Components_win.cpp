@@ -7,7 +7,6 @@
 #include "install/FontRegistration.h"
 #include "install/MsiPackage.h"
 #include "install/SharedFileCounts.h"
-#include "install/Status.h"
 #include "install/TypeLibrary.h"
 #include "payload/Settings.h"
 
@@ -24,11 +23,11 @@ void RegisterComponents(const FileInstallLists& lists, const ComponentFacts& fac
   if ((facts.scriptOptions & ScriptOptionMask(ScriptOption::kUninstallSupport)) && facts.sharedFiles) {
     CountSharedFiles(lists.sharedFiles, *facts.sharedFiles, *facts.actionLog);
   }
-  SetProgress(kProgressCounted);
+  if (facts.status) SetProgress(*facts.status, kProgressCounted);
   RegisterComServers(lists.comServers, facts.product64, *facts.actionLog);
   RegisterTypeLibraries(lists.typeLibraries, *facts.actionLog);
   if (facts.uninstall) InstallDrivers(lists.drivers, *facts.uninstall, *facts.actionLog);
-  SetProgress(kProgressRegistered);
+  if (facts.status) SetProgress(*facts.status, kProgressRegistered);
 }
 
 void RegisterSharedFilesAndComponents(const Settings& settings, InstallState& state) {
@@ -38,6 +37,7 @@ void RegisterSharedFilesAndComponents(const Settings& settings, InstallState& st
   facts.sharedFiles = &state.earlier.sharedFiles;
   facts.uninstall = &state.uninstall;
   facts.actionLog = &state.record;
+  facts.status = &state.status;
   RegisterComponents(state.lists, facts);
 }
 

@@ -8,6 +8,7 @@
 
 #include "install/FileInstallLists.h"
 #include "install/InstallState.h"
+#include "install/Status.h"
 #include "lib/date/FileStamp.h"
 #include "lib/text/String.h"
 #include "payload/FileRecord.h"
@@ -28,8 +29,9 @@ struct FileInstallContext {
   UninstallData* uninstall = nullptr;  // the removal list
   // Text n of the language table, 8-bit (25, 31 and 54 are used).
   String (*text)(int number) = nullptr;
-  // The progress window's current-file line, UTF-16 (null: nothing shown).
-  void (*showStatus)(const String& lineW) = nullptr;
+  // The run's status line, whose current-file line names each target (null:
+  // nothing shown).
+  const StatusLine* status = nullptr;
   // A negative data size: the engine's corruption report (code 5).
   void (*corrupt)(int code) = nullptr;
   // The steps of kinds 4, 11 and 12 right after their file was written; they

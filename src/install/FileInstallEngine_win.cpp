@@ -7,7 +7,6 @@
 #include "engine/EngineState.h"
 #include "install/Components.h"
 #include "install/FileInstall.h"
-#include "install/Status.h"
 #include "lib/file/PathEncoding.h"
 #include "payload/FileRecordTarget.h"
 
@@ -46,7 +45,7 @@ void InstallFileRecord(const FileRecord& record, Settings& script, InstallState&
   context.lists = &state.lists;
   context.uninstall = &state.uninstall;
   context.text = EngineTextCp1252;
-  context.showStatus = ShowCurrentFile;
+  context.status = &state.status;
   context.corrupt = ReportEngineCorruption;
   context.registerFont = RegisterFontRecord;
   context.installPackage = InstallPackageRecord;

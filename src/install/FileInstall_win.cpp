@@ -329,10 +329,10 @@ bool WriteInstalledFile(const FileWrite& write, const FileInstallContext& contex
 }
 
 void InstallRecordAt(const FileRecord& record, const String& target, const FileInstallContext& context) {
-  // 1. The progress line.
-  if (context.showStatus) {
+  // 1. The progress line; without a page to show it nothing is made of it.
+  if (context.status && context.status->view.showText) {
     const bool hidden = Option(context, ScriptOption::kNoPathsInProgress) || record.name == kHiddenRecordName;
-    context.showStatus(hidden ? Utf16FromCp1252(Text(context, langtext::kFinishing)) : WidePath(target));
+    ShowCurrentFile(*context.status, hidden ? Utf16FromCp1252(Text(context, langtext::kFinishing)) : WidePath(target));
   }
 
   // 2. Lists that stand whether or not the file is written.

@@ -11,6 +11,7 @@
 
 #include "install/FileInstallLists.h"
 #include "install/InstallType.h"
+#include "install/Status.h"
 #include "lib/text/Array.h"
 #include "lib/text/String.h"
 #include "uninstall/ActionLog.h"
@@ -57,6 +58,8 @@ struct InstallState {
   UninstallData uninstall;
   // The installation log and the failure summary.
   ActionLog record;
+  // The status text and progress value the progress page shows.
+  StatusLine status;
 };
 
 }  // namespace tv

@@ -414,22 +414,21 @@ void ChooseStartMenuFolder(EngineState& engine, InstallState& state) {
 
 // An automatic run shows no page at all: its status is kept, not shown. The
 // shortcut step names each link it writes on the page's text line.
-ShortcutDisplay OpenProgress(EngineState& engine) {
+ShortcutDisplay OpenProgress(const EngineState& engine, ProgressPage& page, StatusLine& status) {
   if (AutomaticMode()) return ShortcutDisplay();
-  OpenProgressPage(engine, engine.settings.Layouts.Progress);
+  page.Open(engine.settings.Layouts.Progress);
   StatusView view;
-  view.showText = &ShowProgressText;
-  view.showProgress = &ShowProgressPercent;
-  SetStatusView(view);
-  ShowProgressPercent(CurrentProgress());
+  view.showText = [&page](const String& textW) { page.ShowText(textW); };
+  view.showProgress = [&page](int percent) { page.ShowPercent(percent); };
+  PlugStatusView(status, view);
   ShortcutDisplay display;
-  display.showCurrentFile = display.showStatusText = &ShowProgressText;
+  display.showCurrentFile = display.showStatusText = view.showText;
   return display;
 }
 
-void CloseProgress() {
-  SetStatusView(StatusView());
-  CloseProgressPage();
+void CloseProgress(ProgressPage& page, StatusLine& status) {
+  status.view = StatusView();
+  page.Close();
 }
 
 // ---- 31: the summary page ------------------------------------------------------
@@ -473,7 +472,7 @@ void ShowLogAndSummary(EngineState& engine, InstallState& state, InstallationEnd
 void BeginRestorePoint(EngineState& engine, InstallState& state) {
   Settings& script = engine.settings;
   if ((script.ProductOptions & ProductOption::kRestorePoint) == 0) return;
-  ShowStatus(langtext::kCreatingRestorePoint);
+  ShowStatus(state.status, langtext::kCreatingRestorePoint);
   state.record.LogText("Creating restore point...");
   String description = Utf16FromAnsi(script.ProductName);
   if (!script.DisplayVersion.IsEmpty()) description.AppendW(TV_W(" ")).Append(Utf16FromAnsi(script.DisplayVersion));
@@ -486,7 +485,7 @@ void BeginRestorePoint(EngineState& engine, InstallState& state) {
     // No commit is tried for a restore point that was not begun.
     script.ProductOptions &= ~ProductOption::kRestorePoint;
   }
-  SetProgress(kProgressRestorePoint);
+  SetProgress(state.status, kProgressRestorePoint);
 }
 
 void EndRestorePoint(InstallState& state) {
@@ -553,10 +552,15 @@ void PrepareFolders(EngineState& engine, InstallState& state) {
 
 // ---- 20: the archive and the files ----------------------------------------
 
+// The archive's reader shows its checks and reading on the run's status line.
 class SequenceArchiveEvents : public ArchiveEvents {
  public:
-  void ShowStatus(int textNumber) override { tv::ShowStatus(textNumber); }
-  void SetProgress(int percent) override { tv::SetProgress(percent); }
+  explicit SequenceArchiveEvents(StatusLine& status) : status_(status) {}
+  void ShowStatus(int textNumber) override { tv::ShowStatus(status_, textNumber); }
+  void SetProgress(int percent) override { tv::SetProgress(status_, percent); }
+
+ private:
+  StatusLine& status_;
 };
 
 [[noreturn]] void FailArchive(const ArchiveResult& result) {
@@ -568,13 +572,14 @@ class SequenceArchiveEvents : public ArchiveEvents {
 }
 
 void InstallFiles(Settings& script, InstallationArchive& archive, InstallState& state) {
-  ShowStatus(langtext::kInstallingFiles);
-  SetProgress(kProgressFilesStart);
-  SequenceArchiveEvents events;
+  StatusLine& status = state.status;
+  ShowStatus(status, langtext::kInstallingFiles);
+  SetProgress(status, kProgressFilesStart);
+  SequenceArchiveEvents events(status);
   ArchiveResult result = CheckArchive(*archive.source, archive.location, archive.facts, &events);
   if (!result.Ok()) FailArchive(result);
   RunInstallationDeletions(script, state);
-  SetProgress(kProgressBeforeRecords);
+  SetProgress(status, kProgressBeforeRecords);
   ArchiveReader reader(*archive.source, archive.location.start, archive.facts, archive.options, &events);
   FileRecord record;
   while (!reader.AtEnd()) {
@@ -590,22 +595,22 @@ void InstallFiles(Settings& script, InstallationArchive& archive, InstallState& 
   if (!result.Ok()) FailArchive(result);
   // The files are in: from here the run ends through its own last steps.
   ExitParts().foldersOfUnfinishedRun = nullptr;
-  SetProgress(kProgressRecordsDone);
-  ShowStatus(langtext::kFinishing);
+  SetProgress(status, kProgressRecordsDone);
+  ShowStatus(status, langtext::kFinishing);
   if (state.fontsAdded) {
     DWORD_PTR answer = 0;
     SendMessageTimeoutW(HWND_BROADCAST, WM_FONTCHANGE, 0, 0, SMTO_ABORTIFHUNG, 1000, &answer);
   }
   CleanPendingRenamesOfThisRun(state);
-  SetProgress(kProgressAfterFiles);
+  SetProgress(status, kProgressAfterFiles);
 }
 
 // ---- 27 to 35: the end ------------------------------------------------------
 
 void SaveUninstallData(EngineState& engine, InstallState& state) {
-  WaitMinimumStatusTime();
-  ShowStatus(langtext::kInstallationComplete);
-  SetProgress(kProgressComplete);
+  WaitMinimumStatusTime(state.status);
+  ShowStatus(state.status, langtext::kInstallationComplete);
+  SetProgress(state.status, kProgressComplete);
   if (!engine.settings.HasScriptOption(ScriptOption::kUninstallSupport)) return;
   WriteUninstallDataFile(engine.settings, state);
 }
@@ -650,6 +655,8 @@ void RunInstallation(EngineState& engine, InstallationArchive& archive, Backgrou
   // Lives until the process ends: the run ends through the engine exit, never
   // by returning.
   InstallState state;
+  // The page the run's status line shows on, from the folders to the end.
+  ProgressPage progressPage(engine);
   // The steps are handed the record; the engine exit and the crash handler,
   // called with no data of the run, find it through the scope.
   const ActionLogScope recording(state.record);
@@ -659,7 +666,7 @@ void RunInstallation(EngineState& engine, InstallationArchive& archive, Backgrou
   void* redirectionToken = nullptr;
 
   RunLogPhase("checks before the installation");
-  SetMinimumStatusTime(engine.settings.MinimumStatusTime);
+  state.status.minimumTime = engine.settings.MinimumStatusTime;
   InstallSequencePathVariables(pathVariables);
   SettleLanguage(engine, background);
   CheckBitness(engine, redirectionToken);
@@ -679,7 +686,7 @@ void RunInstallation(EngineState& engine, InstallationArchive& archive, Backgrou
   ChooseStartMenuFolder(engine, state);
 
   RunLogPhase("installation folders");
-  const ShortcutDisplay shortcutDisplay = OpenProgress(engine);
+  const ShortcutDisplay shortcutDisplay = OpenProgress(engine, progressPage, state.status);
   BeginInstallationPhase(engine.settings, state, end);
   BeginRestorePoint(engine, state);
   PrepareFolders(engine, state);
@@ -696,17 +703,17 @@ void RunInstallation(EngineState& engine, InstallationArchive& archive, Backgrou
   RegisterSharedFilesAndComponents(engine.settings, state);
   RunLogPhase("shortcuts");
   CreateShortcuts(engine.settings, state, shortcutDisplay);
-  ShowStatus(langtext::kSavingUninstallInformation);
-  SetProgress(kProgressUninstallerFiles);
+  ShowStatus(state.status, langtext::kSavingUninstallInformation);
+  SetProgress(state.status, kProgressUninstallerFiles);
   RunLogPhase("files for the uninstaller");
   KeepFilesForUninstaller(engine.settings, state);
-  SetProgress(kProgressUninstallerFilesDone);
+  SetProgress(state.status, kProgressUninstallerFilesDone);
   RunLogPhase("registry entries and associations");
   WriteRegistryEntriesAndAssociations(engine.settings, state);
   RunLogPhase("firewall exceptions and system path");
   AddFirewallExceptions(engine.settings, state);
   AddFolderToSystemPath(engine.settings, state);
-  SetProgress(kProgressRegistry);
+  SetProgress(state.status, kProgressRegistry);
   RunLogPhase("uninstaller and registration");
   WriteUninstaller(engine, state);
   WriteRegistration(engine.settings, state, InstallationSpace(engine, state, archive.facts.sizeList));
@@ -720,8 +727,8 @@ void RunInstallation(EngineState& engine, InstallationArchive& archive, Backgrou
   if (!address.IsEmpty()) StartCompletionNotification(address.c_str());
   RefreshProgramsFolder(engine.settings);
   EndRestorePoint(state);
-  WaitMinimumStatusTime();
-  CloseProgress();
+  WaitMinimumStatusTime(state.status);
+  CloseProgress(progressPage, state.status);
   if (!engine.commandLine.runAfterProgram.empty()) {
     String line;
     line.AppendFormat("Launch on exit: %s\r\n", engine.commandLine.runAfterProgram.c_str());

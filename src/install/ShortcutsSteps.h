@@ -3,6 +3,8 @@
 // texts and the script's names with their placeholders replaced. Windows only.
 #pragma once
 
+#include <functional>
+
 #include "lib/text/String.h"
 #include "payload/Settings.h"
 #include "uninstall/ActionLog.h"
@@ -13,8 +15,8 @@ namespace tv {
 // (a link's path) and a status text of its own ("Pin to taskbar"). Empty
 // while no page is shown.
 struct ShortcutDisplay {
-  void (*showCurrentFile)(const String& pathW) = nullptr;
-  void (*showStatusText)(const String& textW) = nullptr;
+  std::function<void(const String& pathW)> showCurrentFile;
+  std::function<void(const String& textW)> showStatusText;
 };
 
 // Shows a link's path as the current file, unless script option bit 49 keeps

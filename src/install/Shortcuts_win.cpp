@@ -213,11 +213,11 @@ void CreateEntryShortcuts(const Settings& script, InstallState& state, const Sho
 void ShowShortcutPath(const Settings& script, const ShortcutDisplay& display, const String& pathW) {
   if (script.HasScriptOption(ScriptOption::kNoPathsInProgress)) return;
   // The path as it is, ".lnk" and all.
-  if (auto show = display.showCurrentFile) show(pathW);
+  if (display.showCurrentFile) display.showCurrentFile(pathW);
 }
 
 void ShowShortcutStatus(const ShortcutDisplay& display, const String& textW) {
-  if (auto show = display.showStatusText) show(textW);
+  if (display.showStatusText) display.showStatusText(textW);
 }
 
 void ReportShortcutFailure(const String& pathW, ActionLog& actionLog) {

@@ -2,62 +2,39 @@
 
 #include <windows.h>
 
+#include <utility>
+
 #include "engine/EngineState.h"
 #include "lib/file/PumpingSleep.h"
 
 namespace tv {
 
-namespace {
-
-struct StatusState {
-  StatusView view;
-  int text = -1;
-  int progress = 0;
-  bool shown = false;
-  uint32_t shownAt = 0;
-  uint32_t minimumTime = 0;
-};
-
-// The status line is one for the process: the archive's reader, the file
-// steps and the sequence all write to it, and the progress page shows it.
-StatusState& State() {
-  static StatusState state;
-  return state;
+void PlugStatusView(StatusLine& status, StatusView view) {
+  status.view = std::move(view);
+  if (status.view.showProgress) status.view.showProgress(status.progress);
 }
 
-}  // namespace
-
-void SetStatusView(const StatusView& view) { State().view = view; }
-
-void SetMinimumStatusTime(uint32_t milliseconds) { State().minimumTime = milliseconds; }
-
-void WaitMinimumStatusTime() {
-  StatusState& state = State();
-  if (!state.shown) return;
-  const uint32_t wait = StatusWaitRemaining(state.shownAt, GetTickCount(), state.minimumTime);
+void WaitMinimumStatusTime(const StatusLine& status) {
+  if (!status.shown) return;
+  const uint32_t wait = StatusWaitRemaining(status.shownAt, GetTickCount(), status.minimumTime);
   if (wait > 0) SleepPumping(wait);
 }
 
-void ShowStatus(int textNumber) {
-  StatusState& state = State();
-  WaitMinimumStatusTime();
-  state.text = textNumber;
-  state.shown = true;
-  state.shownAt = GetTickCount();
-  if (state.view.showText) state.view.showText(EngineText(textNumber));
+void ShowStatus(StatusLine& status, int textNumber) {
+  WaitMinimumStatusTime(status);
+  status.text = textNumber;
+  status.shown = true;
+  status.shownAt = GetTickCount();
+  if (status.view.showText) status.view.showText(EngineText(textNumber));
 }
 
-void SetProgress(int percent) {
-  StatusState& state = State();
-  state.progress = percent;
-  if (state.view.showProgress) state.view.showProgress(percent);
+void SetProgress(StatusLine& status, int percent) {
+  status.progress = percent;
+  if (status.view.showProgress) status.view.showProgress(percent);
 }
 
-void ShowCurrentFile(const String& lineW) {
-  if (auto show = State().view.showText) show(lineW);
+void ShowCurrentFile(const StatusLine& status, const String& lineW) {
+  if (status.view.showText) status.view.showText(lineW);
 }
-
-int CurrentStatusText() { return State().text; }
-int CurrentProgress() { return State().progress; }
 
 }  // namespace tv

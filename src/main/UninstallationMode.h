@@ -9,6 +9,7 @@
 #include "engine/EngineState.h"
 #include "uninstall/Uninstaller.h"
 #include "wizard/BackgroundWindow.h"
+#include "wizard/ProgressPage.h"
 
 namespace tv {
 
@@ -23,8 +24,9 @@ bool RunUninstaller(EngineState& engine, const std::string& productName, bool au
                     Background& background);
 
 // The engine's side of the uninstallation: its boxes, batches, firewall,
-// path variables, windows and progress window.
-UninstallerHooks EngineUninstallerHooks();
+// path variables, windows and progress window, which is progressPage (it must
+// outlive the run).
+UninstallerHooks EngineUninstallerHooks(ProgressPage& progressPage);
 
 // Starts the removal of the uninstaller's own files once the process has ended.
 void StartUninstallerSelfRemoval(const UninstallOutcome& outcome);

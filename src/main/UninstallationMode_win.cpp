@@ -130,15 +130,24 @@ String ExpandUninstallText(const String& text) {
 }
 
 // The uninstaller's progress window is the wizard's progress page in the
-// banner's look; a quiet run shows no window at all. The uninstaller's hook
-// carries no data of ours: the page is given the process's engine state.
-void UninstallProgressWindow(bool open) {
+// banner's look; a quiet run shows no window at all. The hooks are given the
+// run's page.
+void UninstallProgressWindow(void* progressPage, bool open) {
+  ProgressPage& page = *static_cast<ProgressPage*>(progressPage);
   if (open && QuietMode()) return;
   if (open) {
-    OpenProgressPage(Engine(), kLayoutBanner);
+    page.Open(kLayoutBanner);
   } else {
-    CloseProgressPage();
+    page.Close();
   }
+}
+
+void ShowUninstallProgress(void* progressPage, int percent) {
+  static_cast<const ProgressPage*>(progressPage)->ShowPercent(percent);
+}
+
+void ShowUninstallStatus(void* progressPage, const String& textW) {
+  static_cast<const ProgressPage*>(progressPage)->ShowText(textW);
 }
 
 // What the registration hook is given: the engine, the outcome it fills and
@@ -162,7 +171,7 @@ void RegistrationRead(void* uninstallRun, const UninstallRegistration& registrat
 
 }  // namespace
 
-UninstallerHooks EngineUninstallerHooks() {
+UninstallerHooks EngineUninstallerHooks(ProgressPage& progressPage) {
   UninstallerHooks hooks;
   hooks.messageBox = &EngineMessageBox;
   hooks.exitNow = &ExitNow;
@@ -177,15 +186,17 @@ UninstallerHooks EngineUninstallerHooks() {
   hooks.expand = &ExpandUninstallText;
   hooks.restartWindows = &RestartWindows;
   hooks.progressWindow = &UninstallProgressWindow;
-  hooks.progress = &ShowProgressPercent;
-  hooks.status = &ShowProgressText;
+  hooks.progress = &ShowUninstallProgress;
+  hooks.status = &ShowUninstallStatus;
+  hooks.progressContext = &progressPage;
   return hooks;
 }
 
 bool RunUninstaller(EngineState& engine, const std::string& productName, bool automaticMode, UninstallOutcome& outcome,
                     Background& background) {
   UninstallRun run{engine, outcome, background};
-  UninstallerHooks hooks = EngineUninstallerHooks();
+  ProgressPage progressPage(engine);
+  UninstallerHooks hooks = EngineUninstallerHooks(progressPage);
   hooks.registrationContext = &run;
   return UninstallProduct(String(productName.c_str()), automaticMode, hooks, outcome);
 }

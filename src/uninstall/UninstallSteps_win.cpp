@@ -114,15 +114,16 @@ bool RemoveFolderChain(const String& folder, const String& stopFolder, int level
 }  // namespace
 
 void UninstallContext::Progress(int percent) const {
-  if (hooks->progress) hooks->progress(percent);
+  if (hooks->progress) hooks->progress(hooks->progressContext, percent);
 }
 
 void UninstallContext::Status(int message) const {
-  if (hooks->status) hooks->status(Message(message));
+  if (hooks->status) hooks->status(hooks->progressContext, Message(message));
 }
 
 void UninstallContext::ShowPath(const String& path8) const {
-  if (hooks->status && !Option(ScriptOption::kNoPathsInProgress)) hooks->status(WidePath(path8));
+  if (hooks->status && !Option(ScriptOption::kNoPathsInProgress))
+    hooks->status(hooks->progressContext, WidePath(path8));
 }
 
 bool UninstallContext::AskYes(int message, const String& argumentW, int titleMessage) const {

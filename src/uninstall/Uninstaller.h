@@ -34,11 +34,12 @@ struct UninstallerHooks {
   // Path variables of an 8-bit text (null: the text as it is).
   String (*expand)(const String& text) = nullptr;
   // The progress window (script option bit 51): opened after the question,
-  // closed at the end of the removal.
-  void (*progressWindow)(bool open) = nullptr;
-  // The progress window's bar and status line (null: nothing shown).
-  void (*progress)(int percent) = nullptr;
-  void (*status)(const String& textW) = nullptr;
+  // closed at the end of the removal; its bar and status line (null: nothing
+  // shown). Each is given progressContext back.
+  void (*progressWindow)(void* progressContext, bool open) = nullptr;
+  void (*progress)(void* progressContext, int percent) = nullptr;
+  void (*status)(void* progressContext, const String& textW) = nullptr;
+  void* progressContext = nullptr;
   // Firewall exceptions: connecting (false: no firewall to talk to), one
   // port (protocol 6 or 17) or program (8-bit path), disconnecting.
   bool (*connectFirewall)() = nullptr;

@@ -266,7 +266,7 @@ bool RemoveRecordsUnlessFailed(UninstallContext& context, RegistryKey& registrat
 void CloseProgressWindow(const UninstallContext& context, bool opened) {
   if (!opened) return;
   Sleep(kProgressCloseDelayMs);
-  context.hooks->progressWindow(false);
+  context.hooks->progressWindow(context.hooks->progressContext, false);
 }
 
 // The final message, and the restart the script asks for. True when the
@@ -319,7 +319,7 @@ bool UninstallProduct(const String& productName, bool automaticRequested, const 
   const RunningData running(context.read);
   if (!ConfirmRemoval(context, redirection)) return false;
   const bool progressWindow = context.Option(ScriptOption::kUninstallerProgressWindow) && hooks.progressWindow;
-  if (progressWindow) hooks.progressWindow(true);
+  if (progressWindow) hooks.progressWindow(hooks.progressContext, true);
 
   RunBatchValue(context, registration, uninstallkey::kUninstallBatch1, context.registration.uninstallBatch1, 1);
   RemoveAssociationsAndFonts(context, registration);

@@ -20,22 +20,6 @@ namespace tv {
 
 namespace {
 
-struct ProgressState {
-  // The engine the open page was given, whose wizard dialog it is.
-  EngineState* engine = nullptr;
-  HWND window = nullptr;
-  HWND previousWizardDialog = nullptr;
-  PagePictures pictures;
-};
-
-// The one progress page of the process. Its texts and bar are set through
-// hooks of a fixed signature (the status line's view, the uninstaller's
-// progress and status), which carry no data of ours.
-ProgressState& Progress() {
-  static ProgressState state;
-  return state;
-}
-
 // The page's state comes with WM_INITDIALOG and is kept in the dialog; the
 // messages before it are left to the dialog manager.
 INT_PTR CALLBACK ProgressProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -43,8 +27,8 @@ INT_PTR CALLBACK ProgressProcedure(HWND window, UINT message, WPARAM wParam, LPA
     SetWindowLongPtrW(window, DWLP_USER, lParam);
     return TRUE;
   }
-  const auto* state = reinterpret_cast<const ProgressState*>(GetWindowLongPtrW(window, DWLP_USER));
-  if (!state) return FALSE;
+  const auto* page = reinterpret_cast<const ProgressPage*>(GetWindowLongPtrW(window, DWLP_USER));
+  if (!page) return FALSE;
   switch (message) {
     case WM_CTLCOLORSTATIC: {
       // The banner's texts stand on the banner picture, as on the other pages.
@@ -52,7 +36,7 @@ INT_PTR CALLBACK ProgressProcedure(HWND window, UINT message, WPARAM wParam, LPA
       const int id = GetDlgCtrlID(control);
       if (id != IDC_BANNER_HEADING && id != IDC_BANNER_SUBHEADING) return FALSE;
       HDC dc = reinterpret_cast<HDC>(wParam);
-      HBRUSH picture = state->pictures.BannerBrushFor(window, control, dc);
+      HBRUSH picture = page->Pictures().BannerBrushFor(window, control, dc);
       if (!picture) return FALSE;
       SetBkMode(dc, TRANSPARENT);
       SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
@@ -90,53 +74,45 @@ void Place(HWND window, const Settings& script) {
 
 }  // namespace
 
-void OpenProgressPage(EngineState& engine, int32_t layout) {
-  ProgressState& state = Progress();
-  if (state.window) return;
-  const Settings& script = engine.settings;
+void ProgressPage::Open(int32_t layout) {
+  if (window_) return;
+  const Settings& script = engine_.settings;
   const INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_PROGRESS_CLASS};
   if (auto initCommonControls = SystemFunction<SystemFn::kInitCommonControlsEx>()) initCommonControls(&classes);
-  state.window = CreateDialogParamW(PageTemplateModule(),
-                                    PageTemplateName(PageKind::kProgress, NormalLayout(layout)).c_str(),
-                                    engine.backgroundWindow, &ProgressProcedure, reinterpret_cast<LPARAM>(&state));
+  window_ = CreateDialogParamW(PageTemplateModule(),
+                               PageTemplateName(PageKind::kProgress, NormalLayout(layout)).c_str(),
+                               engine_.backgroundWindow, &ProgressProcedure, reinterpret_cast<LPARAM>(this));
   // Without the page the installation goes on; the status is only kept.
-  if (!state.window) return;
+  if (!window_) return;
   const String caption = EngineText(langtext::kPageCaption);
-  SetWindowTextW(state.window, WideChars(caption));
-  SetDlgItemTextW(state.window, IDC_BANNER_HEADING, WideChars(caption));
-  SetDlgItemTextW(state.window, IDC_BANNER_SUBHEADING, WideChars(script.WizardText));
-  SendDlgItemMessageW(state.window, IDC_PROGRESS, PBM_SETRANGE32, 0, 100);
-  FitLinesToPage(state.window);
-  state.pictures.Show(state.window, script);
-  Place(state.window, script);
-  ShowWindow(state.window, SW_SHOW);
-  UpdateWindow(state.window);
-  state.engine = &engine;
-  state.previousWizardDialog = engine.wizardDialog;
-  engine.wizardDialog = state.window;
+  SetWindowTextW(window_, WideChars(caption));
+  SetDlgItemTextW(window_, IDC_BANNER_HEADING, WideChars(caption));
+  SetDlgItemTextW(window_, IDC_BANNER_SUBHEADING, WideChars(script.WizardText));
+  SendDlgItemMessageW(window_, IDC_PROGRESS, PBM_SETRANGE32, 0, 100);
+  FitLinesToPage(window_);
+  pictures_.Show(window_, script);
+  Place(window_, script);
+  ShowWindow(window_, SW_SHOW);
+  UpdateWindow(window_);
+  previousWizardDialog_ = engine_.wizardDialog;
+  engine_.wizardDialog = window_;
 }
 
-void CloseProgressPage() {
-  ProgressState& state = Progress();
-  if (!state.window) return;
-  EngineState& engine = *state.engine;
-  if (engine.wizardDialog == state.window) engine.wizardDialog = state.previousWizardDialog;
-  DestroyWindow(state.window);
-  state.window = nullptr;
-  state.engine = nullptr;
+void ProgressPage::Close() {
+  if (!window_) return;
+  if (engine_.wizardDialog == window_) engine_.wizardDialog = previousWizardDialog_;
+  DestroyWindow(window_);
+  window_ = nullptr;
 }
 
-void ShowProgressText(const String& textW) {
-  if (HWND window = Progress().window) {
-    SetDlgItemTextW(window, IDC_STATUS, WideChars(textW));
-    UpdateWindow(window);
-  }
+void ProgressPage::ShowText(const String& textW) const {
+  if (!window_) return;
+  SetDlgItemTextW(window_, IDC_STATUS, WideChars(textW));
+  UpdateWindow(window_);
 }
 
-void ShowProgressPercent(int percent) {
-  if (HWND window = Progress().window) {
-    SendDlgItemMessageW(window, IDC_PROGRESS, PBM_SETPOS, static_cast<WPARAM>(percent), 0);
-  }
+void ProgressPage::ShowPercent(int percent) const {
+  if (window_) SendDlgItemMessageW(window_, IDC_PROGRESS, PBM_SETPOS, static_cast<WPARAM>(percent), 0);
 }
 
 }  // namespace tv

@@ -33,25 +33,29 @@ TEST(UninstallerHooks, ProgressWindowShowsTheStatusLineAndTheBar) {
   ASSERT_TRUE(module) << path;
   SetPageTemplateModule(module.Get());
 
-  const UninstallerHooks hooks = EngineUninstallerHooks();
+  ProgressPage progressPage(Engine());
+  const UninstallerHooks hooks = EngineUninstallerHooks(progressPage);
   ASSERT_NE(hooks.progressWindow, nullptr);
   ASSERT_NE(hooks.status, nullptr);
   ASSERT_NE(hooks.progress, nullptr);
+  ASSERT_EQ(hooks.progressContext, &progressPage);
+  void* const context = hooks.progressContext;
   // Before the window opens the calls show nothing and do no harm.
-  hooks.status(Utf16FromWide(L"too early"));
-  hooks.progress(5);
+  hooks.status(context, Utf16FromWide(L"too early"));
+  hooks.progress(context, 5);
 
-  hooks.progressWindow(true);
+  hooks.progressWindow(context, true);
   HWND page = Engine().wizardDialog;
   ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page, progressPage.Window());
   // The banner's template: the banner heading, and no side picture.
   EXPECT_NE(GetDlgItem(page, IDC_BANNER_HEADING), nullptr);
   EXPECT_EQ(GetDlgItem(page, IDC_SIDE_PICTURE), nullptr);
-  hooks.status(Utf16FromWide(L"C:\\Program Files\\Product\\a.txt"));
-  hooks.progress(42);
+  hooks.status(context, Utf16FromWide(L"C:\\Program Files\\Product\\a.txt"));
+  hooks.progress(context, 42);
   EXPECT_EQ(ItemText(page, IDC_STATUS), L"C:\\Program Files\\Product\\a.txt");
   EXPECT_EQ(SendDlgItemMessageW(page, IDC_PROGRESS, PBM_GETPOS, 0, 0), 42);
-  hooks.progressWindow(false);
+  hooks.progressWindow(context, false);
   EXPECT_FALSE(IsWindow(page));
   EXPECT_EQ(Engine().wizardDialog, nullptr);
 

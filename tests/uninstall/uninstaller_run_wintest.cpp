@@ -52,12 +52,19 @@ int RecordBox(const String& textW, const String&, uint32_t type) {
 }
 
 void RecordExit(int code) { boxes->exitCode = code; }
-void RecordProgress(int percent) {
-  boxes->progress.push_back(percent);
-  boxes->events.push_back("progress " + std::to_string(percent));
+// The progress hooks record into the Boxes they are given back, so a hook
+// handed another context records nowhere.
+void RecordProgress(void* progressContext, int percent) {
+  Boxes& into = *static_cast<Boxes*>(progressContext);
+  into.progress.push_back(percent);
+  into.events.push_back("progress " + std::to_string(percent));
 }
-void RecordStatus(const String& textW) { boxes->events.push_back("status " + Utf8(textW)); }
-void RecordProgressWindow(bool open) { boxes->events.push_back(open ? "open" : "close"); }
+void RecordStatus(void* progressContext, const String& textW) {
+  static_cast<Boxes*>(progressContext)->events.push_back("status " + Utf8(textW));
+}
+void RecordProgressWindow(void* progressContext, bool open) {
+  static_cast<Boxes*>(progressContext)->events.push_back(open ? "open" : "close");
+}
 void RecordRestart() { ++boxes->restarts; }
 
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -329,6 +336,7 @@ TEST_F(UninstallerRun, ProgressCountsEveryListItemAndAWaitingDeletionAsksForTheR
     SetUninstallMessage(data, 74, W("Restart now?"));
     WriteData(data);
     hooks_.progress = &RecordProgress;
+    hooks_.progressContext = &boxes_;
     hooks_.restartWindows = &RecordRestart;
     boxes_ = Boxes();
 
@@ -425,6 +433,7 @@ TEST_F(UninstallerRun, TheProgressWindowShowsTheStepsBetweenTheQuestionAndTheLas
   hooks_.progress = &RecordProgress;
   hooks_.status = &RecordStatus;
   hooks_.progressWindow = &RecordProgressWindow;
+  hooks_.progressContext = &boxes_;
   for (const bool withWindow : {true, false}) {
     SCOPED_TRACE(withWindow ? "option 51" : "without option 51");
     const uint64_t options = ScriptOptionMask(2) |

@@ -574,15 +574,54 @@ TEST_F(PageTest, LanguagePageListsTheLanguagesAndAChoiceTakesEffectAtOnce) {
 }
 
 TEST_F(PageTest, ProgressPageShowsStatusAndPercentUntilClosed) {
-  OpenProgressPage(Engine(), Engine().settings.Layouts.Progress);
-  ShowProgressText(String::Wide(L"Installing"));
-  ShowProgressPercent(42);
+  ProgressPage progress(Engine());
+  progress.Open(Engine().settings.Layouts.Progress);
+  progress.ShowText(String::Wide(L"Installing"));
+  progress.ShowPercent(42);
   HWND page = Engine().wizardDialog;
   ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page, progress.Window());
   EXPECT_EQ(ItemText(page, IDC_STATUS), L"Installing");
   EXPECT_EQ(SendDlgItemMessageW(page, IDC_PROGRESS, PBM_GETPOS, 0, 0), 42);
-  CloseProgressPage();
+  progress.Close();
   EXPECT_FALSE(IsWindow(page));
+  EXPECT_EQ(Engine().wizardDialog, nullptr);
+  // A closed page shows nothing, and a page that goes closes its window.
+  progress.ShowText(String::Wide(L"too late"));
+  progress.ShowPercent(50);
+  HWND second = nullptr;
+  {
+    ProgressPage scoped(Engine());
+    scoped.Open(Engine().settings.Layouts.Progress);
+    second = scoped.Window();
+    ASSERT_NE(second, nullptr);
+  }
+  EXPECT_FALSE(IsWindow(second));
+  EXPECT_EQ(Engine().wizardDialog, nullptr);
+}
+
+// Each page is its own: what one is shown stays off the other, and closing
+// them in turn gives each the wizard dialog back that it found.
+TEST_F(PageTest, TwoProgressPagesShowTheirOwnTexts) {
+  ProgressPage first(Engine());
+  ProgressPage second(Engine());
+  first.Open(Engine().settings.Layouts.Progress);
+  second.Open(Engine().settings.Layouts.Progress);
+  ASSERT_NE(first.Window(), nullptr);
+  ASSERT_NE(second.Window(), nullptr);
+  EXPECT_EQ(Engine().wizardDialog, second.Window());
+  first.ShowText(String::Wide(L"first"));
+  first.ShowPercent(10);
+  second.ShowText(String::Wide(L"second"));
+  second.ShowPercent(70);
+  EXPECT_EQ(ItemText(first.Window(), IDC_STATUS), L"first");
+  EXPECT_EQ(SendDlgItemMessageW(first.Window(), IDC_PROGRESS, PBM_GETPOS, 0, 0), 10);
+  EXPECT_EQ(ItemText(second.Window(), IDC_STATUS), L"second");
+  EXPECT_EQ(SendDlgItemMessageW(second.Window(), IDC_PROGRESS, PBM_GETPOS, 0, 0), 70);
+  const HWND firstWindow = first.Window();
+  second.Close();
+  EXPECT_EQ(Engine().wizardDialog, firstWindow);
+  first.Close();
   EXPECT_EQ(Engine().wizardDialog, nullptr);
 }
 

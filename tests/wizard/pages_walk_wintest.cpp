@@ -455,11 +455,12 @@ TEST_F(PageWalk, EveryPageOfEveryLookShowsItsControlsWithTheTextsOfEveryLanguage
         ChooseFolderOnPage(Engine(), facts, choice);
       });
       Walk(where + " progress", 0, ExpectedPage(K::kProgress, layout), [this, layout] {
-        OpenProgressPage(Engine(), layout);
-        ShowProgressText(String::Wide(kStatus));
-        ShowProgressPercent(40);
+        ProgressPage progress(Engine());
+        progress.Open(layout);
+        progress.ShowText(String::Wide(kStatus));
+        progress.ShowPercent(40);
         PumpUntilDone();
-        CloseProgressPage();
+        progress.Close();
       });
       Walk(where + " summary", IDC_OK, ExpectedPage(K::kSummary, layout), [] {
         SummaryOffer offer;
