@@ -4,7 +4,6 @@
 // (SocketConnection); tests hand the client scripted connections.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -39,10 +38,7 @@ class HttpConnector {
   virtual int Open(const String& host, uint16_t port, bool secure, int32_t timeoutMs,
                    std::unique_ptr<HttpConnection>& out, int& socketError) = 0;
   // Milliseconds on a clock that only goes forward.
-  virtual int64_t NowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-  }
+  virtual int64_t NowMs() = 0;
 };
 
 // The system's sockets (on Windows started once per process, version 2.2).

@@ -142,6 +142,11 @@ class SystemSocketConnector : public HttpConnector {
     freeaddrinfo(found);
     return result;
   }
+  int64_t NowMs() override {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
+  }
 };
 
 }  // namespace

@@ -153,6 +153,9 @@ class SystemSocketConnector : public HttpConnector {
     freeaddrinfo(found);
     return result;
   }
+  // The tick count: the C++ library's steady clock would bring a thread
+  // library into the engine for one call.
+  int64_t NowMs() override { return static_cast<int64_t>(GetTickCount64()); }
 };
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <system_error>
 
 #include "payload/ArchiveChecksum.h"
 #include "payload/ArchiveInflate.h"
@@ -90,29 +89,7 @@ ArchiveReader::ArchiveReader(ArchiveSource& source, int64_t start, const Archive
   facts_.recordCount = std::max(facts_.recordCount, 0);
 }
 
-ArchiveReader::~ArchiveReader() {
-  if (!worker_.joinable()) return;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    quit_ = true;
-  }
-  changed_.notify_all();
-  worker_.join();
-}
-
-void ArchiveReader::WorkerLoop() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  for (;;) {
-    changed_.wait(lock, [this] { return jobPending_ || quit_; });
-    if (quit_) return;
-    jobPending_ = false;
-    lock.unlock();
-    LoadNextBlock();
-    lock.lock();
-    jobDone_ = true;
-    changed_.notify_all();
-  }
-}
+ArchiveReader::~ArchiveReader() = default;
 
 void ArchiveReader::ReleaseFinishedRecord() {
   held_.Release();
@@ -376,27 +353,14 @@ void ArchiveReader::StartNextBlock() {
   next_.position = position_;
   next_.remaining = remaining_;
   next_.sizeHint = lastBlockSize_;
-  if (!worker_.joinable()) {
-    try {
-      worker_ = std::thread([this] { WorkerLoop(); });
-    } catch (const std::system_error&) {
-      return;  // no thread to be had: the block is loaded when it is needed
-    }
-  }
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    jobPending_ = true;
-    jobDone_ = false;
-  }
-  inFlight_ = true;
-  changed_.notify_all();
+  // Without a thread the block is loaded when it is needed.
+  inFlight_ = worker_.Post([](void* reader) { static_cast<ArchiveReader*>(reader)->LoadNextBlock(); }, this);
 }
 
 ArchiveResult ArchiveReader::ReadBlock() {
   if (events_ != nullptr) events_->ShowStatus(langtext::kReadingInstallationData);
   if (inFlight_) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return jobDone_; });
+    worker_.Wait();
     inFlight_ = false;
   } else if (!next_.loaded) {
     next_.position = position_;

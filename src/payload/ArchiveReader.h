@@ -18,15 +18,13 @@
 #pragma once
 
 #include <cstddef>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "lib/system/WorkerThread.h"
 #include "payload/ArchiveChecksum.h"
 #include "payload/ArchiveMemory.h"
 #include "payload/ArchiveSource.h"
@@ -189,15 +187,10 @@ class ArchiveReader final : private RecordDataStream {
     explicit NextBlock(WorkingMemory* meter) : scratch(meter), piece(meter) {}
   };
   NextBlock next_{&memory_};
+  bool inFlight_ = false;  // next_ is the worker's until it is waited for
   // One worker for the reader's life, started with the first block read ahead.
-  std::thread worker_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool jobPending_ = false;  // the worker is to load next_
-  bool jobDone_ = false;
-  bool inFlight_ = false;  // next_ is the worker's until jobDone_
-  bool quit_ = false;
-  void WorkerLoop();
+  // Declared after everything its job touches: it ends first.
+  WorkerThread worker_;
 
   // A length prefix that can never be taken (negative, split between blocks, or
   // beyond any record): blocks are still read and checked to the archive's end,

@@ -128,4 +128,35 @@ TEST(EngineImports, OnlyKnownSystemLibrariesAreImported) {
   }
 }
 
+// The link map's list of archive members taken in, each line
+// "/path/libname.a(member.o)" with the reference that pulled it on the next.
+std::vector<std::string> LinkedMembers(const std::string& map) {
+  std::ifstream in(map);
+  std::vector<std::string> members;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("Discarded input sections", 0) == 0 || line.rfind("Memory Configuration", 0) == 0) break;
+    const size_t open = line.find(".a(");
+    if (open != std::string::npos && line[0] != ' ') members.push_back(line.substr(0, line.find(')', open) + 1));
+  }
+  return members;
+}
+
+TEST(EngineImports, NoThreadLibraryIsLinkedIn) {
+#ifdef _WIN32
+  const std::string map = tvtest::HostPath(TV_ENGINE_MAP);
+#else
+  const std::string map = TV_ENGINE_MAP;
+  if (!std::ifstream(map)) GTEST_SKIP() << map << " is not built";
+#endif
+  const std::vector<std::string> members = LinkedMembers(map);
+  // The C++ library is always there: a reader that found nothing fails here.
+  ASSERT_NE(std::find_if(members.begin(), members.end(),
+                         [](const std::string& m) { return m.find("libstdc++.a(") != std::string::npos; }),
+            members.end())
+      << map;
+  for (const std::string& member : members) {
+    EXPECT_EQ(member.find("pthread"), std::string::npos) << member << " is in the engine";
+  }
+}
+
 }  // namespace
