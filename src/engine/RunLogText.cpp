@@ -1,6 +1,6 @@
 #include "engine/RunLogText.h"
 
-#include <cstdio>
+#include "lib/text/FormatInto.h"
 
 namespace tv {
 
@@ -30,7 +30,7 @@ bool CannotBeInFileName(unsigned char c) {
 
 std::string RunLogEntry(const LogStamp& time, std::string_view utf8Text) {
   char prefix[32];
-  std::snprintf(prefix, sizeof prefix, "%02d:%02d:%02d.%03d ", time.hour, time.minute, time.second, time.millisecond);
+  FormatInto(prefix, sizeof prefix, "%02d:%02d:%02d.%03d ", time.hour, time.minute, time.second, time.millisecond);
   std::string entry = prefix;
   // Trailing line breaks of the text would leave empty entries.
   while (!utf8Text.empty() && (utf8Text.back() == '\n' || utf8Text.back() == '\r')) utf8Text.remove_suffix(1);
@@ -55,8 +55,8 @@ std::string DefaultRunLogName(std::string_view product, const LogStamp& time) {
   while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
   if (name.empty()) name = "Tolvarine";
   char stamp[48];
-  std::snprintf(stamp, sizeof stamp, " Setup %04d-%02d-%02d %02d-%02d-%02d.log", time.year, time.month, time.day,
-                time.hour, time.minute, time.second);
+  FormatInto(stamp, sizeof stamp, " Setup %04d-%02d-%02d %02d-%02d-%02d.log", time.year, time.month, time.day,
+             time.hour, time.minute, time.second);
   return name + stamp;
 }
 

@@ -1,9 +1,9 @@
 #include "payload/ArchiveReader.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
+#include "lib/text/FormatInto.h"
 #include "payload/ArchiveChecksum.h"
 #include "payload/ArchiveInflate.h"
 #include "payload/Blowfish.h"
@@ -38,8 +38,8 @@ ArchiveResult ReadFailure(int64_t size, int64_t position) {
 
 std::string ArchiveReadFailureText(const ArchiveResult& result) {
   char text[128];
-  std::snprintf(text, sizeof text, "Error code 2: failed to read archive data\r\nsize=%d pos=%d",
-                static_cast<int>(result.readSize), static_cast<int>(result.readPosition));
+  FormatInto(text, sizeof text, "Error code 2: failed to read archive data\r\nsize=%d pos=%d",
+             static_cast<int>(result.readSize), static_cast<int>(result.readPosition));
   return text;
 }
 

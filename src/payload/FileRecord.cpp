@@ -1,7 +1,6 @@
 #include "payload/FileRecord.h"
 
-#include <cstdio>
-
+#include "lib/text/FormatInto.h"
 #include "payload/ArchiveChecksum.h"
 #include "payload/ByteCursor.h"
 #include "payload/RecordName.h"
@@ -36,7 +35,7 @@ std::string FileFlagsText(int32_t flags) {
   }
   if (left != 0) {
     char hex[16];
-    std::snprintf(hex, sizeof hex, "0x%x", static_cast<unsigned>(left));
+    FormatInto(hex, sizeof hex, "0x%x", static_cast<unsigned>(left));
     add(hex);
   }
   return text;

@@ -1,6 +1,6 @@
 #include "lib/date/LocalePicture.h"
 
-#include <cstdio>
+#include "lib/text/FormatInto.h"
 
 namespace tv {
 
@@ -14,7 +14,7 @@ void AppendAscii(String& out, const char* text, int32_t count = kWholeText) {
 
 void AppendNumber(String& out, int32_t value, int width) {
   char digits[16];
-  std::snprintf(digits, sizeof digits, "%0*d", width, value);
+  FormatInto(digits, sizeof digits, "%0*d", width, value);
   AppendAscii(out, digits);
 }
 

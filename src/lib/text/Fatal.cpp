@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "lib/text/FormatInto.h"
+
 namespace tv {
 namespace {
 
@@ -49,7 +51,7 @@ void FatalExit(const char* format, ...) {
   char text[kMessageSize];
   va_list args;
   va_start(args, format);
-  int n = std::vsnprintf(text, sizeof text, format ? format : "", args);
+  int n = FormatIntoV(text, sizeof text, format ? format : "", args);
   va_end(args);
   if (n < 0) text[0] = 0;
   text[kMessageSize - 1] = 0;

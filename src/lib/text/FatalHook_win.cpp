@@ -3,9 +3,8 @@
 // since they also show the out-of-memory report.
 #include <windows.h>
 
-#include <cstdio>
-
 #include "lib/text/Fatal.h"
+#include "lib/text/FormatInto.h"
 
 namespace tv {
 namespace {
@@ -25,16 +24,16 @@ const char* ApplicationTitle() {
     for (const char* p = path; *p; ++p) {
       if (*p == '\\' || *p == '/') name = p + 1;
     }
-    std::snprintf(g_title, sizeof g_title, "%s", name);
+    FormatInto(g_title, sizeof g_title, "%s", name);
   }
   return g_title;
 }
 
-void SetApplicationTitle(const char* title) { std::snprintf(g_title, sizeof g_title, "%s", title ? title : ""); }
+void SetApplicationTitle(const char* title) { FormatInto(g_title, sizeof g_title, "%s", title ? title : ""); }
 
 void DefaultFatalMessageHook(const char* text) {
   char caption[MAX_PATH + 32];
-  std::snprintf(caption, sizeof caption, "FATAL ERROR - %s", ApplicationTitle());
+  FormatInto(caption, sizeof caption, "FATAL ERROR - %s", ApplicationTitle());
   SetCursor(LoadCursorW(nullptr, IDC_ARROW));
   MessageBoxA(nullptr, text ? text : "", caption, kBoxStyle);
 }

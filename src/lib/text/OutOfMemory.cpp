@@ -1,9 +1,9 @@
 // The "Out Of Memory" report.
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 #include "lib/text/Fatal.h"
+#include "lib/text/FormatInto.h"
 #include "lib/text/Memory.h"
 
 namespace tv {
@@ -41,13 +41,13 @@ const char* OutOfMemoryAdvice() { return g_advice; }
 int32_t FormatOutOfMemoryReport(char* buffer, size_t bufferSize, size_t requested, const uint32_t* words,
                                 int32_t count) {
   if (!buffer || bufferSize == 0) return 0;
-  int n = std::snprintf(buffer, bufferSize,
-                        "%s.\r\nAdvice: %s\r\nRequested size = %zu (0x%08zX)\r\n\r\nStack contents:", "Out Of Memory",
-                        g_advice, requested, requested);
+  int n = FormatInto(buffer, bufferSize,
+                     "%s.\r\nAdvice: %s\r\nRequested size = %zu (0x%08zX)\r\n\r\nStack contents:", "Out Of Memory",
+                     g_advice, requested, requested);
   size_t used = n < 0 ? 0 : (size_t(n) < bufferSize ? size_t(n) : bufferSize - 1);
   for (int32_t i = 0; i < count && used + 1 < bufferSize; ++i) {
-    int m = std::snprintf(buffer + used, bufferSize - used, "%c%08X", (i % 8 == 0) ? '\r' : ' ',
-                          static_cast<unsigned>(words[i]));
+    int m = FormatInto(buffer + used, bufferSize - used, "%c%08X", (i % 8 == 0) ? '\r' : ' ',
+                       static_cast<unsigned>(words[i]));
     if (m < 0) break;
     used = (used + size_t(m) < bufferSize) ? used + size_t(m) : bufferSize - 1;
   }

@@ -1,9 +1,9 @@
 // printf-style formatting into a String.
 #include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 #include "lib/text/CodePage.h"
+#include "lib/text/FormatInto.h"
 #include "lib/text/String.h"
 
 namespace tv {
@@ -18,12 +18,12 @@ String FormatNarrow(const char* format, va_list args) {
   if (!format) return out;
   va_list probe;
   va_copy(probe, args);
-  int n = std::vsnprintf(nullptr, 0, format, probe);
+  int n = FormatIntoV(nullptr, 0, format, probe);
   va_end(probe);
   if (n <= 0) return out;
   if (n > kFormatLimit) n = kFormatLimit;
   out.SetLength(n);
-  std::vsnprintf(out.Buffer(), size_t(n) + 1, format, args);
+  FormatIntoV(out.Buffer(), size_t(n) + 1, format, args);
   return out;
 }
 
@@ -180,9 +180,9 @@ class WideFormatter {
           spec[specLen + 2] = char(conversion);
           spec[specLen + 3] = 0;
           if (isSigned) {
-            std::snprintf(buffer, sizeof buffer, spec, value);
+            FormatInto(buffer, sizeof buffer, spec, value);
           } else {
-            std::snprintf(buffer, sizeof buffer, spec, unsignedValue);
+            FormatInto(buffer, sizeof buffer, spec, unsignedValue);
           }
           PutAscii(buffer);
           break;
@@ -202,19 +202,19 @@ class WideFormatter {
             spec[specLen] = 'L';
             spec[specLen + 1] = char(conversion);
             spec[specLen + 2] = 0;
-            std::snprintf(buffer, sizeof buffer, spec, value);
+            FormatInto(buffer, sizeof buffer, spec, value);
           } else {
             double value = va_arg(args, double);
             spec[specLen] = char(conversion);
             spec[specLen + 1] = 0;
-            std::snprintf(buffer, sizeof buffer, spec, value);
+            FormatInto(buffer, sizeof buffer, spec, value);
           }
           PutAscii(buffer);
           break;
         }
         case 'p': {
           char buffer[64];
-          std::snprintf(buffer, sizeof buffer, "%p", va_arg(args, void*));
+          FormatInto(buffer, sizeof buffer, "%p", va_arg(args, void*));
           PutAscii(buffer);
           break;
         }
@@ -248,8 +248,8 @@ class WideFormatter {
       for (int i = 0; i < pad; ++i) Put(WChar(' '));
   }
   static void AppendNumberSpec(char* spec, int& specLen, int width, int precision) {
-    if (width >= 0) specLen += std::snprintf(spec + specLen, 12, "%d", width > 4096 ? 4096 : width);
-    if (precision >= 0) specLen += std::snprintf(spec + specLen, 12, ".%d", precision > 256 ? 256 : precision);
+    if (width >= 0) specLen += FormatInto(spec + specLen, 12, "%d", width > 4096 ? 4096 : width);
+    if (precision >= 0) specLen += FormatInto(spec + specLen, 12, ".%d", precision > 256 ? 256 : precision);
   }
 
   String& out_;

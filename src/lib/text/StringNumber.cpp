@@ -1,6 +1,5 @@
 // Reading numbers from a String.
-#include <cstdlib>
-
+#include "lib/text/DecimalNumber.h"
 #include "lib/text/String.h"
 #include "lib/text/TextOps.h"
 
@@ -87,7 +86,7 @@ template <class U>
 double DoubleUnits(const U* s, int32_t len, int32_t start) {
   int32_t p = NumberStart(s, len, start);
   if (p < 0) return 0;
-  // Copy the characters a number may hold, so that strtod never runs past
+  // Copy the characters a number may hold, so that the reading never runs past
   // the text and UTF-16 digits read like 8-bit ones.
   char buffer[128];
   int32_t n = 0;
@@ -98,7 +97,7 @@ double DoubleUnits(const U* s, int32_t len, int32_t start) {
     ++p;
   }
   buffer[n] = 0;
-  return std::strtod(buffer, nullptr);
+  return ParseDecimalNumber(buffer);
 }
 
 }  // namespace
