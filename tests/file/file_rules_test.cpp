@@ -12,6 +12,7 @@
 #include "lib/file/SystemErrors.h"
 #include "lib/file/UniqueName.h"
 #include "lib/file/WininitText.h"
+#include "lib/text/WideText.h"
 
 namespace tv {
 namespace {
@@ -100,26 +101,32 @@ TEST(WininitText, RenameLines) {
   }
 }
 
-bool TakenInList(void* context, const std::wstring& name) {
+bool TakenInList(void* context, const String& nameW) {
   for (const wchar_t* const* p = static_cast<const wchar_t* const*>(context); *p; ++p)
-    if (name == *p) return true;
+    if (WideFromUtf16(nameW) == *p) return true;
   return false;
 }
 
+std::wstring Numbered(const wchar_t* path, int n, bool renumber) {
+  return WideFromUtf16(NumberedName(Utf16FromWide(path), n, renumber));
+}
+
 TEST(UniqueName, Numbering) {
-  EXPECT_EQ(NumberedName(L"C:\\d\\a.txt", 2, false), L"C:\\d\\a(2).txt");
-  EXPECT_EQ(NumberedName(L"C:\\d\\a", 3, false), L"C:\\d\\a(3)");
-  EXPECT_EQ(NumberedName(L"C:\\d.x\\a", 3, false), L"C:\\d.x\\a(3)");
-  EXPECT_EQ(NumberedName(L"a(2).txt", 3, true), L"a(3).txt");
-  EXPECT_EQ(NumberedName(L"a(2).txt", 3, false), L"a(2)(3).txt");
-  EXPECT_EQ(NumberedName(L"a().txt", 3, true), L"a()(3).txt");
+  EXPECT_EQ(Numbered(L"C:\\d\\a.txt", 2, false), L"C:\\d\\a(2).txt");
+  EXPECT_EQ(Numbered(L"C:\\d\\a", 3, false), L"C:\\d\\a(3)");
+  EXPECT_EQ(Numbered(L"C:\\d.x\\a", 3, false), L"C:\\d.x\\a(3)");
+  EXPECT_EQ(Numbered(L"a(2).txt", 3, true), L"a(3).txt");
+  EXPECT_EQ(Numbered(L"a(2).txt", 3, false), L"a(2)(3).txt");
+  EXPECT_EQ(Numbered(L"a().txt", 3, true), L"a()(3).txt");
   // Every digit of the number, in order, and its sign.
-  EXPECT_EQ(NumberedName(L"a.txt", 0, false), L"a(0).txt");
-  EXPECT_EQ(NumberedName(L"a.txt", 1234567890, false), L"a(1234567890).txt");
-  EXPECT_EQ(NumberedName(L"a.txt", -7, false), L"a(-7).txt");
-  EXPECT_EQ(NumberedName(L"a.txt", INT32_MIN, false), L"a(-2147483648).txt");
+  EXPECT_EQ(Numbered(L"a.txt", 0, false), L"a(0).txt");
+  EXPECT_EQ(Numbered(L"a.txt", 1234567890, false), L"a(1234567890).txt");
+  EXPECT_EQ(Numbered(L"a.txt", -7, false), L"a(-7).txt");
+  EXPECT_EQ(Numbered(L"a.txt", INT32_MIN, false), L"a(-2147483648).txt");
+  // Letters beyond ASCII stay as they are.
+  EXPECT_EQ(Numbered(L"C:\\\u0416\\\u03A9.txt", 2, false), L"C:\\\u0416\\\u03A9(2).txt");
   const wchar_t* taken[] = {L"a(2).txt", L"a(3).txt", nullptr};
-  EXPECT_EQ(UniqueNumberedName(L"a.txt", 2, false, TakenInList, taken), L"a(4).txt");
+  EXPECT_EQ(WideFromUtf16(UniqueNumberedName(Utf16FromWide(L"a.txt"), 2, false, TakenInList, taken)), L"a(4).txt");
 }
 
 TEST(RestartRoutes, DelayedMoveWininitOrFailure) {

@@ -60,6 +60,10 @@ TEST(PathUtf16, PartsOfAPath) {
 }
 
 TEST(PathUtf16, MakeAbsoluteAgainstABase) {
+  EXPECT_TRUE(PathIsAbsoluteW(W(L"C:\\\u0416")));
+  EXPECT_TRUE(PathIsAbsoluteW(W(L"\\\\server\\share")));
+  EXPECT_FALSE(PathIsAbsoluteW(W(L"C:\u0416")));
+  EXPECT_FALSE(PathIsAbsoluteW(W(L"\u0416\\a")));
   String out = W(L"untouched");
   ASSERT_TRUE(MakeAbsolutePathW(W(L"..\\\u0416\\a"), W(L"C:\\One\\Two"), out));
   EXPECT_EQ(Std(out), L"C:\\One\\\u0416\\a");

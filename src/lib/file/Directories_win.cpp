@@ -164,7 +164,7 @@ bool CreateMissingTree(const String& pathW, Array* created) {
 }  // namespace
 
 bool CreateDirectoryTreeW(const WChar* pathText, Array* created) {
-  String path = String::Wide(pathText ? pathText : TV_W(""));
+  String path = String::Wide(pathText);
   if (path.IsEmpty()) return Fail(ERROR_DIRECTORY);
   DropTrailingBackslash(path);
   if (IsDirectory(path)) return true;
@@ -183,7 +183,7 @@ bool CreateDirectoryTree(const char* path, Array* created) {
 }
 
 bool RemoveOneDirectoryW(const WChar* pathText, bool keepShellFiles) {
-  String path = String::Wide(pathText ? pathText : TV_W(""));
+  String path = String::Wide(pathText);
   // "C:\\" is the root too once its extra backslash is gone.
   DropTrailingBackslash(path);
   if (path.Chars() < 3 || (path.Chars() == 3 && path.AtW(1) == ':' && path.AtW(2) == '\\'))
@@ -221,7 +221,7 @@ bool RemoveOneDirectory(const char* path, bool keepShellFiles) {
 }
 
 bool RemoveDirectoryTreeW(const WChar* pathText, uint32_t deleteOptions, uint32_t treeOptions) {
-  String path = String::Wide(pathText ? pathText : TV_W(""));
+  String path = String::Wide(pathText);
   if (path.IsEmpty()) return Fail(ERROR_INVALID_PARAMETER);
   DropTrailingBackslash(path);
   if (IsProtectedTree(path)) return Fail(ERROR_ACCESS_DENIED);

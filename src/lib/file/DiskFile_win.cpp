@@ -113,7 +113,7 @@ int DiskFile::Open(const char* path, uint32_t flags, uint32_t attributes) {
 
 int DiskFile::OpenW(const WChar* path, uint32_t flags, uint32_t attributes) {
   Close();
-  String wide = String::Wide(path ? path : TV_W(""));
+  String wide = String::Wide(path);
   name_ = EightBitPathOf(wide);
   return OpenWide(wide, flags | open::kWidePath, attributes);
 }

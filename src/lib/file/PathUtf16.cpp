@@ -44,6 +44,8 @@ bool PathParentW(String& pathW) {
   return true;
 }
 
+bool PathIsAbsoluteW(const String& pathW) { return path::IsAbsolute<WChar>(ViewOf(pathW)); }
+
 bool MakeAbsolutePathW(const String& pathW, const String& baseW, String& outW) {
   std::basic_string<WChar> out;
   if (!path::MakeAbsolute<WChar>(ViewOf(pathW), ViewOf(baseW), out)) return false;

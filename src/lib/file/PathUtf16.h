@@ -13,6 +13,7 @@ String PathJoinW(const String& directoryW, const WChar* nameW);
 void PathSplitW(const String& pathW, String& directoryW, String& nameW);
 // Takes the last component away; false for a root or a single relative name.
 bool PathParentW(String& pathW);
+bool PathIsAbsoluteW(const String& pathW);
 // False (and out untouched) where path::MakeAbsolute refuses.
 bool MakeAbsolutePathW(const String& pathW, const String& baseW, String& outW);
 

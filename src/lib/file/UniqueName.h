@@ -2,18 +2,17 @@
 // exists. Portable: whether a name is taken is asked through a callback.
 #pragma once
 
-#include <string>
-#include <string_view>
+#include "lib/text/String.h"
 
 namespace tv {
 
-// The name with "(n)" before its extension. With renumber, a name that
+// The UTF-16 name with "(n)" before its extension. With renumber, a name that
 // already ends in digits within parentheses gets those digits replaced.
-std::wstring NumberedName(std::wstring_view path, int n, bool renumber);
+String NumberedName(const String& pathW, int n, bool renumber);
 
-using NameTaken = bool (*)(void* context, const std::wstring& path);
+using NameTaken = bool (*)(void* context, const String& pathW);
 // NumberedName with n, n + 1, ... until one is not taken (at most 10,000
 // tries; then the last one made).
-std::wstring UniqueNumberedName(std::wstring_view path, int firstNumber, bool renumber, NameTaken taken, void* context);
+String UniqueNumberedName(const String& pathW, int firstNumber, bool renumber, NameTaken taken, void* context);
 
 }  // namespace tv
