@@ -21,6 +21,7 @@
 #include "install/Finishing.h"
 #include "install/InstallState.h"
 #include "install/InstallType.h"
+#include "install/ProgressView.h"
 #include "install/Registration.h"
 #include "install/RegistryEntries.h"
 #include "install/SequenceChecks.h"
@@ -417,13 +418,7 @@ void ChooseStartMenuFolder(EngineState& engine, InstallState& state) {
 ShortcutDisplay OpenProgress(const EngineState& engine, ProgressPage& page, StatusLine& status) {
   if (AutomaticMode()) return ShortcutDisplay();
   page.Open(engine.settings.Layouts.Progress);
-  StatusView view;
-  view.showText = [&page](const String& textW) { page.ShowText(textW); };
-  view.showProgress = [&page](int percent) { page.ShowPercent(percent); };
-  PlugStatusView(status, view);
-  ShortcutDisplay display;
-  display.showCurrentFile = display.showStatusText = view.showText;
-  return display;
+  return ShowStatusOnPage(status, page);
 }
 
 void CloseProgress(ProgressPage& page, StatusLine& status) {
