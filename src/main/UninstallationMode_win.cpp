@@ -46,14 +46,12 @@ void ShowWarning(const String& textW, const String& captionW) {
   ShowMessageBox(textW, MB_OK | MB_ICONWARNING, captionW);
 }
 
-// The closing texts come from the uninstaller's own table.
+// The closing texts come from the uninstaller's own table. An entry's phase
+// follows from its action alone, so it is assigned again on every call
+// rather than once for the process.
 void CloseRunningApplications(Vector<AutoCloseEntry>& entries, int phase, bool automatic) {
   if (entries.IsEmpty()) return;
-  static bool phasesAssigned = false;
-  if (!phasesAssigned) {
-    AssignUninstallerPhases(entries);
-    phasesAssigned = true;
-  }
+  AssignUninstallerPhases(entries);
   ClosingMode mode;
   mode.uninstalling = true;
   mode.automaticMode = automatic;
