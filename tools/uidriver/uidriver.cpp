@@ -128,10 +128,9 @@ std::wstring EditText(HWND edit) {
   return text;
 }
 
-// Distinct colours on a grid of points over a window as the screen shows it:
-// a picture has many, an empty frame two.
-int ScreenColours(HWND window) {
-  Sleep(300);  // the page paints itself first
+// Distinct colours on a grid of points over a window as the screen shows it
+// now: a picture has many, an empty frame two.
+int ColoursOnScreen(HWND window) {
   RECT r{};
   GetWindowRect(window, &r);
   const int width = r.right - r.left;
@@ -162,6 +161,23 @@ int ScreenColours(HWND window) {
   DeleteDC(dc);
   ReleaseDC(nullptr, screen);
   return static_cast<int>(colours.size());
+}
+
+// The colours once the page has painted itself. A fixed wait read a half
+// painted banner on a loaded machine, so the page is asked to paint now (the
+// WM_PAINT is sent to its thread and waited for), and the screen is read until
+// the count holds for half a second, three seconds at most.
+int ScreenColours(HWND window) {
+  HWND page = GetAncestor(window, GA_ROOT);
+  RedrawWindow(page ? page : window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  int last = -1, steady = 0;
+  for (int sample = 0; sample < 30 && steady < 5; ++sample) {
+    Sleep(100);
+    const int now = ColoursOnScreen(window);
+    steady = now == last ? steady + 1 : 0;
+    last = now;
+  }
+  return last;
 }
 
 BOOL CALLBACK PrintControl(HWND control, LPARAM) {
