@@ -181,4 +181,41 @@ String LowerCasePathKey(const String& path) {
   return key;
 }
 
+bool PlainTargetPath(const String& path) {
+  const int32_t length = path.Length();
+  if (length < 4) return false;
+  const char drive = path.At(0);
+  if (!((drive >= 'A' && drive <= 'Z') || (drive >= 'a' && drive <= 'z')) || path.At(1) != ':' || path.At(2) != '\\')
+    return false;
+  int32_t nameStart = 3;
+  for (int32_t i = 3; i <= length; ++i) {
+    const char c = i < length ? path.At(i) : '\\';
+    if (c == '\\') {
+      const int32_t nameLength = i - nameStart;
+      if (nameLength == 0) return false;
+      const char last = path.At(i - 1);
+      if (last == '.' || last == ' ') return false;  // "." and ".." end in a dot too
+      nameStart = i + 1;
+      continue;
+    }
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u >= 0x7F) return false;
+    switch (c) {
+      case '~':
+      case ':':
+      case '/':
+      case '*':
+      case '?':
+      case '"':
+      case '<':
+      case '>':
+      case '|':
+        return false;
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
 }  // namespace tv

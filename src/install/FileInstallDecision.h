@@ -112,4 +112,12 @@ bool RecordFolderMayBeCreated(int32_t kind, int32_t flags, bool hasDestination);
 // the set compares as the restart list's stripped paths do.
 String LowerCasePathKey(const String& path);
 
+// A path that names its file in one way only, so that its lower-case key
+// tells it apart from every other such path: a drive letter, a colon and a
+// backslash, then names of printable ASCII characters without '~' (a short
+// name may alias a long one), ':' (a stream), '/' (a second separator),
+// wildcard or quote characters, each name neither "." nor "..", nor ending
+// in a dot or a space (the system strips those).
+bool PlainTargetPath(const String& path);
+
 }  // namespace tv

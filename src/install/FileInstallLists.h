@@ -23,6 +23,13 @@ struct FileInstallLists {
   String fontList;
   // Folders already known to exist, so each is asked for or created once.
   PathSet knownFolders;
+  // Folders this installation created while writing its files. Such a
+  // folder holds only what the run wrote there, which installedSet names: a
+  // plain target (PlainTargetPath) in one that the set lacks is missing, and
+  // the system need not be asked. A step that may write elsewhere (a package,
+  // a font, an applet, a replacement at restart) or a target that is not
+  // plain empties it.
+  PathSet createdFolders;
 };
 
 }  // namespace tv

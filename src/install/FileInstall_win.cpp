@@ -72,6 +72,10 @@ ExistingFileFacts ReadExistingFacts(const String& targetW, const FactsNeeded& ne
   return facts;
 }
 
+void NoteCreatedFolder(const FileInstallContext& context, const String& folder) {
+  if (context.lists) AddToPathSet(context.lists->createdFolders, LowerCasePathKey(folder));
+}
+
 // Creates folder and its missing parents, each recorded for removal when the
 // record asks for it, and remembers every folder known to exist. False with
 // the reason's text.
@@ -81,6 +85,7 @@ bool EnsureFolder(const String& folder, const FileInstallContext& context, bool 
   String folderW = WidePath(folder);
   if (CreateDirectoryW(WideChars(folderW), nullptr)) {
     if (recordCreated) RecordRemoval(context, folder, UninstallItemKind::kFolder);
+    NoteCreatedFolder(context, folder);
   } else {
     DWORD error = GetLastError();
     if (error == ERROR_PATH_NOT_FOUND) {
@@ -89,11 +94,13 @@ bool EnsureFolder(const String& folder, const FileInstallContext& context, bool 
         if (reason.IsEmpty()) reason = FileSystemErrorText(error);
         return false;
       }
-      if (!CreateDirectoryW(WideChars(folderW), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+      const bool created = CreateDirectoryW(WideChars(folderW), nullptr);
+      if (!created && GetLastError() != ERROR_ALREADY_EXISTS) {
         reason = FileSystemErrorText(GetLastError());
         return false;
       }
       if (recordCreated) RecordRemoval(context, folder, UninstallItemKind::kFolder);
+      if (created) NoteCreatedFolder(context, folder);
     } else if (error == ERROR_ALREADY_EXISTS || error == ERROR_ACCESS_DENIED) {
       DWORD attributes = GetFileAttributesW(WideChars(folderW));
       if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -111,6 +118,22 @@ bool EnsureFolder(const String& folder, const FileInstallContext& context, bool 
   }
   if (context.lists) AddToPathSet(context.lists->knownFolders, key);
   return true;
+}
+
+// Forgets every created folder: from here on something may have been put
+// into one beside the files of the installed set.
+void ForgetCreatedFolders(const FileInstallContext& context) {
+  if (context.lists) context.lists->createdFolders.Clear();
+}
+
+// The target is known to be missing: its folder was created by this run, and
+// no file of this run was written under its name. Under Wine each query of a
+// missing file reads its whole folder (names compare without case), so this
+// halves what writing a new file in a new folder costs.
+bool KnownMissing(const String& target, const String& targetKey, const FileInstallContext& context) {
+  if (!context.lists || context.lists->createdFolders.IsEmpty()) return false;
+  return context.lists->createdFolders.Contains(LowerCasePathKey(PathDirectoryPart(target))) &&
+         !context.lists->installedSet.Contains(targetKey);
 }
 
 // Windows refuses to create or truncate with normal attributes a file that is
@@ -359,8 +382,14 @@ void InstallRecordAt(const FileRecord& record, const String& target, const FileI
   recordFacts.date = record.date;
   if (HasVersionRule(record.kind)) recordFacts.version = ViewText(record.label);
   const String targetW = WidePath(target);
+  const String targetKey = LowerCasePathKey(target);
+  const bool plain = PlainTargetPath(target);
+  if (!plain) ForgetCreatedFolders(context);
   uint32_t targetAttributes = INVALID_FILE_ATTRIBUTES;
-  const ExistingFileFacts existing = ReadExistingFacts(targetW, FactsNeededFor(recordFacts), target, targetAttributes);
+  const ExistingFileFacts existing =
+      plain && KnownMissing(target, targetKey, context)
+          ? ExistingFileFacts{}
+          : ReadExistingFacts(targetW, FactsNeededFor(recordFacts), target, targetAttributes);
   const FileDecision decision = DecideFileInstall(recordFacts, existing, target);
   if (!decision.logLine.IsEmpty()) context.actionLog->LogText(decision.logLine);
   if (decision.recordRemoval) RecordRemoval(context, target, UninstallItemKind::kFile);
@@ -414,6 +443,9 @@ void InstallRecordAt(const FileRecord& record, const String& target, const FileI
   write.targetAttributes = targetAttributes;
   bool replacedAtRestart = false;
   if (!WriteInstalledFile(write, context, replacedAtRestart)) {
+    // A failed write may leave a file behind, a replacement at restart leaves
+    // its temporary file.
+    ForgetCreatedFolders(context);
     RunLog((replacedAtRestart ? "File replaced at restart: " : "File not written: ") + PathForRunLog(target) + " (" +
            decision.rule + (replacedAtRestart ? "; the target is in use)" : "; the write failed)"));
     return;
@@ -426,20 +458,23 @@ void InstallRecordAt(const FileRecord& record, const String& target, const FileI
   switch (record.kind) {
     case FileKind::kFont:
       if (context.registerFont) context.registerFont(record, target, context);
+      ForgetCreatedFolders(context);
       break;
     case FileKind::kDriver:
       if (context.lists) context.lists->drivers.Append(target);
       break;
     case FileKind::kMsiPackage:
       if (context.installPackage) context.installPackage(record, target, context);
+      ForgetCreatedFolders(context);
       break;
     case FileKind::kControlPanel:
       if (context.registerApplet) context.registerApplet(record, target, context);
+      ForgetCreatedFolders(context);
       break;
     default:
       break;
   }
-  if (context.lists) AddToPathSet(context.lists->installedSet, LowerCasePathKey(target));
+  if (context.lists) AddToPathSet(context.lists->installedSet, targetKey);
 }
 
 }  // namespace tv

@@ -297,5 +297,44 @@ TEST(RecordListsTest, FolderCreationAndPathKeys) {
   EXPECT_STREQ(LowerCasePathKey("C:\\Program Files\\\xC4pp.DLL").c_str(), "c:\\program files\\\xC4pp.dll");
 }
 
+// Only a path that names its file one way lets a written-files set stand for
+// the folder's contents: every other spelling could reach a file under a key
+// of its own.
+TEST(RecordListsTest, PlainTargetPaths) {
+  struct Case {
+    const char* path;
+    bool plain;
+  };
+  const Case cases[] = {
+      {"C:\\Program Files (x86)\\Product\\d04\\s0\\t15764.dat", true},
+      {"d:\\a b\\c-d_e+f,g;h=i[j]{k}!#$%&'@^`.txt", true},
+      {"C:\\x\\noextension", true},
+      {"C:\\", false},
+      {"C:x\\a.txt", false},
+      {"1:\\a.txt", false},
+      {"\\\\server\\share\\a.txt", false},
+      {"\\\\?\\C:\\a.txt", false},
+      {"C:\\PROGRA~1\\a.txt", false},
+      {"C:\\x\\a.txt:stream", false},
+      {"C:\\x/y\\a.txt", false},
+      {"C:\\x\\a.txt.", false},
+      {"C:\\x\\a.txt ", false},
+      {"C:\\x.\\a.txt", false},
+      {"C:\\x\\.\\a.txt", false},
+      {"C:\\x\\..\\a.txt", false},
+      {"C:\\x\\\\a.txt", false},
+      {"C:\\x\\", false},
+      {"C:\\x\\\xC4pp.dll", false},
+      {"C:\\x\\a*.txt", false},
+      {"C:\\x\\a?.txt", false},
+      {"C:\\x\\a\"b.txt", false},
+      {"C:\\x\\a<b>.txt", false},
+      {"C:\\x\\a|b.txt", false},
+      {"C:\\x\\a\tb.txt", false},
+      {"C:\\x\\a\x7F.txt", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PlainTargetPath(c.path), c.plain) << c.path;
+}
+
 }  // namespace
 }  // namespace tv

@@ -11,6 +11,7 @@
 
 #include "file/ScratchFolder.h"
 #include "install/FileInstall.h"
+#include "install/FileInstallDecision.h"
 #include "install/FolderRights.h"
 #include "install/VersionResource.h"
 #include "lib/file/Handles.h"
@@ -453,6 +454,47 @@ TEST_F(FileRulesTest, FolderThatIsAFileSkipsTheRecord) {
                            "Not installed: " +
                            std::string(Eight(target).c_str()) + "\r\n\r\n");
   EXPECT_EQ(uninstall_.items.Count(), 0);
+}
+
+// In a folder this run created, a target the run has not written is known to
+// be missing without asking the system; one it wrote, under any case of its
+// letters, is asked for and found. A target that is not plain, or a failed
+// write, makes the folders unknown again.
+TEST_F(FileRulesTest, TargetsInFoldersOfThisRunAreJudgedByWhatTheRunWrote) {
+  const bool plainBase = PlainTargetPath(Eight(folder_ / L"x"));
+  FileRecord first = Record(FileKind::kInstallFolder, "first");
+  first.destination = "made\\";
+  const std::wstring written = folder_ / L"made\\a.txt";
+  Install(first, written);
+  EXPECT_EQ(ReadAll(written), "first");
+  EXPECT_EQ(lists_.createdFolders.Count(), plainBase ? 1 : 0);
+
+  FileRecord onlyIfMissing = Record(FileKind::kInstallFolder, "second");
+  onlyIfMissing.destination = "made\\";
+  onlyIfMissing.flags = FileFlag::kOnlyIfMissing;
+  Install(onlyIfMissing, folder_ / L"made\\A.TXT");
+  EXPECT_EQ(ReadAll(written), "first");
+  FileRecord onlyIfExists = Record(FileKind::kInstallFolder, "third");
+  onlyIfExists.destination = "made\\";
+  onlyIfExists.flags = FileFlag::kOnlyIfExists;
+  const std::wstring missing = folder_ / L"made\\b.txt";
+  Install(onlyIfExists, missing);
+  EXPECT_FALSE(Exists(missing));
+  onlyIfMissing = Record(FileKind::kInstallFolder, "second");  // the data of the record made last
+  onlyIfMissing.destination = "made\\";
+  onlyIfMissing.flags = FileFlag::kOnlyIfMissing;
+  Install(onlyIfMissing, missing);
+  EXPECT_EQ(ReadAll(missing), "second");
+  const std::string a = Eight(folder_ / L"made\\A.TXT").c_str(), b = Eight(missing).c_str();
+  EXPECT_EQ(Log(), a + " was not installed because it already exists.\r\n" + b +
+                       " was not installed because it does not already exist.\r\n");
+
+  // A file of another writer may sit behind a name that is not plain.
+  folder_.Write(L"made\\other.txt", "someone else's");
+  Install(onlyIfMissing, folder_ / L"made\\other.txt.");
+  EXPECT_EQ(lists_.createdFolders.Count(), 0);
+  Install(onlyIfMissing, folder_ / L"made\\other.txt");
+  EXPECT_EQ(ReadAll(folder_ / L"made\\other.txt"), "someone else's");
 }
 
 TEST_F(FileRulesTest, LogsWrittenFilesAndFillsShortcutAndDriverLists) {
