@@ -14,11 +14,35 @@ constexpr size_t kInflatePiece = 16384;
 
 }  // namespace
 
-bool InflateArchiveBlock(const uint8_t* data, size_t size, WorkBuffer& out, size_t sizeHint, size_t limit) {
-  out.Clear();
-  if (data == nullptr || size == 0) return false;
+struct StreamingInflater::State {
   z_stream stream{};
-  if (inflateInit(&stream) != Z_OK) return false;
+  bool open = false;
+  bool failed = false;
+  bool ended = false;
+  WorkBuffer* out = nullptr;
+  size_t produced = 0;
+  size_t limit = 0;
+};
+
+StreamingInflater::StreamingInflater() : state_(new State) {}
+
+StreamingInflater::~StreamingInflater() {
+  if (state_->open) inflateEnd(&state_->stream);
+  delete state_;
+}
+
+bool StreamingInflater::Begin(size_t size, WorkBuffer& out, size_t sizeHint, size_t limit) {
+  State& s = *state_;
+  if (s.open) inflateEnd(&s.stream);
+  s = State{};
+  s.out = &out;
+  s.limit = limit;
+  out.Clear();
+  if (size == 0 || inflateInit(&s.stream) != Z_OK) {
+    s.failed = true;
+    return false;
+  }
+  s.open = true;
   // One byte beyond the previous block's size: a block of the same size then
   // ends inside the buffer, without growing it. The first block starts at
   // three times its input plus 1,024 bytes, at most one byte beyond the
@@ -27,50 +51,81 @@ bool InflateArchiveBlock(const uint8_t* data, size_t size, WorkBuffer& out, size
   capacity = sizeHint > 0 ? sizeHint + 1 : std::min(capacity, kArchivePieceSize + 1);
   capacity = std::min(capacity, limit);
   out.Resize(capacity);
-  size_t produced = 0;
+  return true;
+}
+
+bool StreamingInflater::Feed(const uint8_t* data, size_t size) {
+  State& s = *state_;
+  if (s.failed) return false;
+  // Bytes after the stream's end are not looked at, as ever.
+  if (size == 0 || s.ended) return true;
+  WorkBuffer& out = *s.out;
   size_t consumed = 0;
   int status = Z_OK;
   while (status != Z_STREAM_END) {
-    if (stream.avail_in == 0) {
-      if (consumed == size) break;  // stream ends early
+    if (s.stream.avail_in == 0) {
+      if (consumed == size) return true;  // the next piece continues
       const size_t piece = std::min(kInflatePiece, size - consumed);
-      stream.next_in = const_cast<Bytef*>(data + consumed);
-      stream.avail_in = static_cast<uInt>(piece);
+      s.stream.next_in = const_cast<Bytef*>(data + consumed);
+      s.stream.avail_in = static_cast<uInt>(piece);
       consumed += piece;
     }
-    if (produced == out.Size()) {
-      if (out.Size() >= limit) break;
+    if (s.produced == out.Size()) {
+      if (out.Size() >= s.limit) break;
       // Doubling stops once at the piece size: a builder's block then ends
       // inside the buffer, without a last doubling that would hold twice the
       // block for a moment and leave half of it unused.
       size_t grown = out.Size() * 2;
       if (out.Size() < kArchivePieceSize + 1 && grown > kArchivePieceSize + 1) grown = kArchivePieceSize + 1;
-      out.Resize(std::min(limit, grown));
+      out.Resize(std::min(s.limit, grown));
     }
-    const size_t room = std::min(kInflatePiece, out.Size() - produced);
-    stream.next_out = out.Data() + produced;
-    stream.avail_out = static_cast<uInt>(room);
-    status = inflate(&stream, Z_NO_FLUSH);
-    produced += room - stream.avail_out;
+    const size_t room = std::min(kInflatePiece, out.Size() - s.produced);
+    s.stream.next_out = out.Data() + s.produced;
+    s.stream.avail_out = static_cast<uInt>(room);
+    status = inflate(&s.stream, Z_NO_FLUSH);
+    s.produced += room - s.stream.avail_out;
     if (status != Z_OK && status != Z_STREAM_END) {
       // Z_BUF_ERROR only means no progress was possible with this input or room.
       if (status != Z_BUF_ERROR) break;
-      if (stream.avail_in != 0 && stream.avail_out != 0) break;
+      if (s.stream.avail_in != 0 && s.stream.avail_out != 0) break;
       status = Z_OK;
     }
   }
-  inflateEnd(&stream);
-  if (status != Z_STREAM_END) {
+  if (status == Z_STREAM_END) {
+    s.ended = true;
+    return true;
+  }
+  s.failed = true;
+  return false;
+}
+
+bool StreamingInflater::Finish() {
+  State& s = *state_;
+  if (s.open) {
+    inflateEnd(&s.stream);
+    s.open = false;
+  }
+  WorkBuffer& out = *s.out;
+  if (s.failed || !s.ended) {
     out.Release();
     return false;
   }
-  out.Resize(produced);
+  out.Resize(s.produced);
   // Doubling beyond the piece size may have left up to half the buffer unused;
   // it is kept while the block is read, beside the next one. A buffer within
   // the piece size is kept as it is: a copy would hold both for a moment, more
   // than the unused part saves.
-  if (out.Capacity() > kArchivePieceSize + 1 && out.Capacity() - produced > out.Capacity() / 4) out.ShrinkToFit();
+  if (out.Capacity() > kArchivePieceSize + 1 && out.Capacity() - s.produced > out.Capacity() / 4) out.ShrinkToFit();
   return true;
+}
+
+bool InflateArchiveBlock(const uint8_t* data, size_t size, WorkBuffer& out, size_t sizeHint, size_t limit) {
+  out.Clear();
+  if (data == nullptr || size == 0) return false;
+  StreamingInflater inflater;
+  if (!inflater.Begin(size, out, sizeHint, limit)) return false;
+  inflater.Feed(data, size);
+  return inflater.Finish();
 }
 
 }  // namespace tv

@@ -25,6 +25,28 @@ inline constexpr size_t kMaxInflatedBlockSize = 64u * 1024u * 1024u;
 bool InflateArchiveBlock(const uint8_t* data, size_t size, WorkBuffer& out, size_t sizeHint = 0,
                          size_t limit = kMaxInflatedBlockSize);
 
+// The same, with the stream arriving in pieces: a block read from a file is
+// then never held packed beside its inflated bytes. Begin takes the whole
+// stream's size (for the first capacity, as above), Feed each piece in order
+// (bytes after the stream's end are ignored), Finish tells whether the stream
+// ended. After a failed Feed the rest is ignored and Finish is false; out is
+// then released.
+class StreamingInflater {
+ public:
+  StreamingInflater();
+  ~StreamingInflater();
+  StreamingInflater(const StreamingInflater&) = delete;
+  StreamingInflater& operator=(const StreamingInflater&) = delete;
+
+  bool Begin(size_t size, WorkBuffer& out, size_t sizeHint = 0, size_t limit = kMaxInflatedBlockSize);
+  bool Feed(const uint8_t* data, size_t size);
+  bool Finish();
+
+ private:
+  struct State;
+  State* state_;
+};
+
 // Compresses a piece into one zlib stream at the given level. Depends only on
 // the bytes and the level, so packing the same files twice gives the same blocks.
 bool DeflateArchiveBlock(const uint8_t* data, size_t size, int level, std::vector<uint8_t>& out);

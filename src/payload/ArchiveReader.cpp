@@ -26,6 +26,9 @@ constexpr int64_t kMaxGatheredFields = int64_t{16} << 20;
 // length prefix is forged and can never be taken.
 constexpr int64_t kMaxRecordBodySize = int64_t{kMaxRecordDataSize} + kMaxGatheredFields;
 
+// A block's packed bytes are read this much at a time.
+constexpr int64_t kBlockReadChunk = 128 * 1024;
+
 ArchiveResult ReadFailure(int64_t size, int64_t position) {
   ArchiveResult result;
   result.readFailed = true;
@@ -311,6 +314,10 @@ void ArchiveReader::LoadNextBlock() {
     return;
   }
   const int64_t dataPosition = n.position + static_cast<int64_t>(kArchiveBlockHeaderSize);
+  if (options_.cipherKey == nullptr) {
+    LoadPlainBlock(dataPosition, packed, checksum);
+    return;
+  }
   const uint8_t* stored = source_.Read(dataPosition, static_cast<size_t>(packed), n.scratch);
   if (stored == nullptr) {
     n.result = ReadFailure(facts_.archiveSize, dataPosition);
@@ -323,28 +330,59 @@ void ArchiveReader::LoadNextBlock() {
   n.position = dataPosition + packed;
   n.remaining -= static_cast<int64_t>(kArchiveBlockHeaderSize) + packed;
 
-  const uint8_t* plain = stored;
-  size_t plainSize = static_cast<size_t>(packed);
-  std::vector<uint8_t> deciphered;
-  size_t decipheredCapacity = 0;
-  if (options_.cipherKey != nullptr) {
-    deciphered.assign(stored, stored + packed);
-    decipheredCapacity = deciphered.capacity();
-    memory_.Acquire(decipheredCapacity);
-    n.scratch.Release();
-    // A block that fails the cipher's length tests comes back empty; compressed,
-    // it then fails to inflate.
-    if (!cipher_) cipher_.emplace(std::span<const uint8_t>(options_.cipherKey, kCipherKeySize));
-    DecipherPayloadBlock(deciphered, *cipher_);
-    plain = deciphered.data();
-    plainSize = deciphered.size();
-  }
+  // The cipher works on the whole block, so an enciphered block is read
+  // whole and deciphered in a copy before it is inflated.
+  std::vector<uint8_t> deciphered(stored, stored + packed);
+  const size_t decipheredCapacity = deciphered.capacity();
+  memory_.Acquire(decipheredCapacity);
+  n.scratch.Release();
+  // A block that fails the cipher's length tests comes back empty; compressed,
+  // it then fails to inflate.
+  if (!cipher_) cipher_.emplace(std::span<const uint8_t>(options_.cipherKey, kCipherKeySize));
+  DecipherPayloadBlock(deciphered, *cipher_);
   bool inflated = true;
-  if (options_.compressed) inflated = InflateArchiveBlock(plain, plainSize, n.piece, n.sizeHint);
-  else n.piece.Assign(plain, plainSize);
+  if (options_.compressed) inflated = InflateArchiveBlock(deciphered.data(), deciphered.size(), n.piece, n.sizeHint);
+  else n.piece.Assign(deciphered.data(), deciphered.size());
   deciphered = std::vector<uint8_t>();
   memory_.Release(decipheredCapacity);
+  if (!inflated) n.result = ArchiveResult::Corrupt(CorruptionCode::kBlockInflate);
+}
+
+void ArchiveReader::LoadPlainBlock(int64_t dataPosition, int32_t packed, uint32_t checksum) {
+  // The packed bytes are read, summed and inflated a chunk at a time: a block
+  // read from the file is never held packed beside its inflated bytes. The
+  // checksum still decides first: a block whose sum is wrong is
+  // kBlockChecksum whatever its inflating found.
+  NextBlock& n = next_;
+  ChecksumAccumulator sum;
+  StreamingInflater inflater;
+  bool inflating = true;
+  n.piece.Clear();
+  if (options_.compressed) inflating = inflater.Begin(static_cast<size_t>(packed), n.piece, n.sizeHint);
+  else n.piece.Reserve(static_cast<size_t>(packed));
+  for (int64_t done = 0; done < packed;) {
+    const size_t chunk = static_cast<size_t>(std::min<int64_t>(kBlockReadChunk, packed - done));
+    const uint8_t* bytes = source_.Read(dataPosition + done, chunk, n.scratch);
+    if (bytes == nullptr) {
+      n.scratch.Release();
+      n.piece.Release();
+      n.result = ReadFailure(facts_.archiveSize, dataPosition);
+      return;
+    }
+    sum.Add(bytes, chunk);
+    if (!options_.compressed) n.piece.Append(bytes, chunk);
+    else if (inflating) inflating = inflater.Feed(bytes, chunk);
+    done += static_cast<int64_t>(chunk);
+  }
   n.scratch.Release();
+  const bool inflated = !options_.compressed || inflater.Finish();
+  if (sum.Value() != checksum) {
+    n.piece.Release();
+    n.result = ArchiveResult::Corrupt(CorruptionCode::kBlockChecksum);
+    return;
+  }
+  n.position = dataPosition + packed;
+  n.remaining -= static_cast<int64_t>(kArchiveBlockHeaderSize) + packed;
   if (!inflated) n.result = ArchiveResult::Corrupt(CorruptionCode::kBlockInflate);
 }
 

@@ -144,6 +144,8 @@ class ArchiveReader final : private RecordDataStream {
   // Reads, checks, deciphers and inflates the block at position_ into the
   // next-block buffer; runs on the worker thread, touching only next_.
   void LoadNextBlock();
+  // Its part for a block that is not enciphered, from the packed bytes on.
+  void LoadPlainBlock(int64_t dataPosition, int32_t packed, uint32_t checksum);
   void StartNextBlock();
   void ReleaseFinishedRecord();
 

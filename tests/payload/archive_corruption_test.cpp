@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "archive_support.h"
 #include "payload/ArchiveInflate.h"
 
@@ -456,6 +459,51 @@ TEST(ArchiveInflate, OutputIsBoundedAndStreamsMustBeWhole) {
   }
   WorkBuffer out;
   EXPECT_FALSE(InflateArchiveBlock(nullptr, 0, out));
+}
+
+// A stream fed in pieces of any size inflates to what one call gives; bytes
+// after its end are ignored as there, a stream cut short or damaged fails and
+// leaves nothing.
+TEST(ArchiveInflate, StreamFedInPiecesInflatesAsAWhole) {
+  std::vector<uint8_t> plain;
+  for (int i = 0; i < 300000; ++i) plain.push_back(static_cast<uint8_t>((i * 7) % 251 ^ (i / 1000)));
+  std::vector<uint8_t> packed;
+  ASSERT_TRUE(DeflateArchiveBlock(plain.data(), plain.size(), 9, packed));
+  std::vector<uint8_t> trailing = packed;
+  trailing.insert(trailing.end(), {1, 2, 3});
+  std::vector<uint8_t> damaged = packed;
+  damaged[damaged.size() / 2] ^= 0x55;
+  struct Case {
+    const char* name;
+    const std::vector<uint8_t>* stream;
+    size_t length;
+    bool whole;
+  };
+  const Case cases[] = {
+      {"whole", &packed, packed.size(), true},
+      {"bytes after the end", &trailing, trailing.size(), true},
+      {"cut short", &packed, packed.size() - 1, false},
+      {"damaged", &damaged, damaged.size(), false},
+  };
+  for (const Case& c : cases) {
+    WorkBuffer once;
+    const bool onceOk = InflateArchiveBlock(c.stream->data(), c.length, once);
+    EXPECT_EQ(onceOk, c.whole) << c.name;
+    for (size_t piece : {size_t{1}, size_t{7}, size_t{4096}, size_t{65536}, c.length}) {
+      WorkBuffer out;
+      StreamingInflater inflater;
+      ASSERT_TRUE(inflater.Begin(c.length, out)) << c.name;
+      for (size_t at = 0; at < c.length; at += piece)
+        inflater.Feed(c.stream->data() + at, std::min(piece, c.length - at));
+      EXPECT_EQ(inflater.Finish(), c.whole) << c.name << " in pieces of " << piece;
+      if (c.whole) {
+        ASSERT_EQ(out.Size(), plain.size()) << c.name << " in pieces of " << piece;
+        EXPECT_EQ(std::memcmp(out.Data(), plain.data(), plain.size()), 0) << c.name << " in pieces of " << piece;
+      } else {
+        EXPECT_EQ(out.Capacity(), 0u) << c.name << " in pieces of " << piece;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "archive_support.h"
@@ -26,11 +27,15 @@ class FileLikeSource : public ArchiveSource {
         length > bytes_.size() - static_cast<size_t>(offset))
       return nullptr;
     scratch.Assign(bytes_.data() + offset, length);
+    largestRead_ = std::max(largestRead_, length);
     return scratch.Data();
   }
+  size_t LargestRead() const { return largestRead_; }
+  void ForgetReads() { largestRead_ = 0; }
 
  private:
   const std::vector<uint8_t>& bytes_;
+  size_t largestRead_ = 0;
 };
 
 TEST(ArchiveMemory, LargeFileStreamsWithinTwoBlocks) {
@@ -53,11 +58,19 @@ TEST(ArchiveMemory, LargeFileStreamsWithinTwoBlocks) {
   records.push_back(large);
   for (int i = 0; i < 20; ++i)
     records.push_back(MakeArchiveRecord(Fields("after" + std::to_string(i)), Pattern(300000, i)));
-  // In the mapped section, used in place; and kept in the file, enciphered:
-  // there the packed bytes pass through a read buffer and a deciphered copy.
-  for (const bool inFile : {false, true}) {
-    SCOPED_TRACE(inFile ? "in the file, enciphered" : "in the section");
-    const Built built = Build(records, true, inFile);
+  // In the mapped section, used in place; kept in the file, where the packed
+  // bytes pass through a read buffer a chunk at a time; and kept in the file,
+  // enciphered, where a block is read whole and deciphered in a copy.
+  struct Case {
+    const char* name;
+    bool inFile;
+    bool enciphered;
+  };
+  for (const Case c : {Case{"in the section", false, false}, Case{"in the file", true, false},
+                       Case{"in the file, enciphered", true, true}}) {
+    SCOPED_TRACE(c.name);
+    const bool inFile = c.inFile;
+    const Built built = Build(records, true, c.enciphered);
     // The archive is small: what this measures is the reader's own buffers.
     ASSERT_LT(built.output.bytes.size(), size_t{20} << 20);
 
@@ -66,6 +79,7 @@ TEST(ArchiveMemory, LargeFileStreamsWithinTwoBlocks) {
     ArchiveSource& source = inFile ? static_cast<ArchiveSource&>(fileLike) : inSection;
     const ArchiveLocation location = ArchiveInSection(static_cast<int64_t>(built.output.bytes.size()), 0);
     ASSERT_TRUE(CheckArchive(source, location, built.facts).Ok());
+    fileLike.ForgetReads();  // the checksum pass reads chunks of its own
     ArchiveReader reader(source, 0, built.facts, built.options);
     size_t smallPeak = 0;
     for (int i = 0; !reader.AtEnd(); ++i) {
@@ -90,11 +104,15 @@ TEST(ArchiveMemory, LargeFileStreamsWithinTwoBlocks) {
       if (i == 0) smallPeak = reader.PeakWorkingBytes();  // before the large record
     }
     ASSERT_TRUE(reader.Finish().Ok());
-    // The block being read and the next one (and, kept in the file, the packed
+    // The block being read and the next one (and, enciphered, the packed
     // bytes of a block and their deciphered copy): nothing near the 200 MB
-    // file, whose data only ever passes through the blocks.
-    EXPECT_LE(reader.PeakWorkingBytes(), (inFile ? 3 : 2) * kArchivePieceSize + kArchivePieceSize / 4);
+    // file, whose data only ever passes through the blocks. Not enciphered,
+    // a packed block is never read whole.
+    EXPECT_LE(reader.PeakWorkingBytes(), (c.enciphered ? 3 : 2) * kArchivePieceSize + kArchivePieceSize / 4);
     EXPECT_LE(smallPeak, 3 * kArchivePieceSize);
+    if (inFile && !c.enciphered) {
+      EXPECT_LE(fileLike.LargestRead(), size_t{128 * 1024});
+    }
     EXPECT_EQ(reader.WorkingBytes(), 0u);
   }
 }

@@ -1,8 +1,9 @@
 # A setup whose archive, kept in the file, is one block of nearly 2 GiB (a
-# sparse file of zeros; forge_setup makes every length and checksum agree):
-# reading the block asks for one buffer larger than any free stretch of the
-# 32-bit engine's address space, as on Windows, where the system's libraries
-# lie in the middle of it too. The failed allocation ends in the library's
+# sparse file of zeros; forge_setup makes every length and checksum agree),
+# enciphered: the cipher works on a whole block, so reading it asks for one
+# buffer larger than any free stretch of the 32-bit engine's address space,
+# as on Windows, where the system's libraries lie in the middle of it too (a
+# block that is not enciphered passes through a small buffer instead). The failed allocation ends in the library's
 # out-of-memory report, never in an exception nothing catches: the box shows
 # "Out Of Memory." with the advice and the stack words, the run ends with
 # exit code 1, and nothing of the product is left.
@@ -23,6 +24,9 @@ version = "1.0"
 
 [payload]
 archive_in_file = 1
+
+[build]
+cipher_key = "0123456789abcdef"
 
 [[files]]
 source = "small.txt"
