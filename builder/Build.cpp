@@ -48,23 +48,37 @@ bool Unchanged(const fs::path& path, uint64_t size, fs::file_time_type time) {
 
 // Reads a source file piece by piece as the archive writer asks for its data. The file is
 // opened at the first read and closed after the last, so that a project of many files never
-// holds more than one of them open. A file found changed leaves its message in failure.
+// holds more than one of them open; until then a record keeps only its path's text, not a
+// stream object (half a kilobyte) or a parsed path, so that 30,000 small files do not cost
+// tens of megabytes before the first is read. A file found changed leaves its message in
+// failure.
 RecordDataReader FileReader(const fs::path& path, uint64_t size, fs::file_time_type time,
                             std::shared_ptr<std::string> failure) {
-  auto stream = std::make_shared<std::ifstream>();
-  return [path, size, time, stream, failure](uint64_t offset, uint8_t* out, size_t count) {
-    if (!stream->is_open()) stream->open(path, std::ios::binary);
-    if (!*stream) {
-      *failure = "cannot open " + path.string() + ": " + std::strerror(errno);
+  struct Source {
+    std::string path;
+    uint64_t size = 0;
+    fs::file_time_type time;
+    std::unique_ptr<std::ifstream> stream;
+  };
+  auto source = std::make_shared<Source>();
+  source->path = path.string();
+  source->size = size;
+  source->time = time;
+  return [source, failure](uint64_t offset, uint8_t* out, size_t count) {
+    Source& s = *source;
+    if (!s.stream) s.stream = std::make_unique<std::ifstream>(s.path, std::ios::binary);
+    if (!*s.stream) {
+      *failure = "cannot open " + s.path + ": " + std::strerror(errno);
+      s.stream.reset();
       return false;
     }
-    stream->seekg(static_cast<std::streamoff>(offset));
-    stream->read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(count));
-    const bool whole = stream->gcount() == static_cast<std::streamsize>(count);
-    const bool last = !whole || offset + count >= size;
-    if (last) stream->close();
-    if (last && !Unchanged(path, size, time)) {
-      *failure = path.string() +
+    s.stream->seekg(static_cast<std::streamoff>(offset));
+    s.stream->read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(count));
+    const bool whole = s.stream->gcount() == static_cast<std::streamsize>(count);
+    const bool last = !whole || offset + count >= s.size;
+    if (last) s.stream.reset();
+    if (last && !Unchanged(s.path, s.size, s.time)) {
+      *failure = s.path +
                  " changed while it was packed (its size or date differ after reading); "
                  "build again once nothing writes to it";
       return false;

@@ -2,6 +2,10 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "Commands.h"
 #include "payload/PayloadFormat.h"
 
@@ -50,6 +54,14 @@ constexpr Command kCommands[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+  // Pieces and their packed bytes (megabytes each) come and go on every
+  // compressing thread. glibc would serve them from per-thread arenas once the
+  // first was freed, and an arena keeps what it once held: on 16 threads the
+  // process grew to nearly twice the pieces in flight. Mapped and unmapped
+  // one by one instead, the memory follows what is live.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
   if (argc < 2) {
     std::fputs(kUsage, stderr);
     return 2;

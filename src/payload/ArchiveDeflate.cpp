@@ -14,6 +14,10 @@ namespace {
 constexpr size_t kJudgedStretch = 64 * 1024;
 // A shorter stretch (a file's tail) is compressed whatever it holds.
 constexpr size_t kShortestStoredStretch = 16 * 1024;
+// Free output the deflater finds at every call: several times what one
+// stretch, zlib's pending bits (64 KiB at the default memory level) and a
+// block's end can add.
+constexpr size_t kOutputRoom = 512 * 1024;
 
 // Bytes whose values are spread almost evenly over all 256: random or already
 // compressed data, which deflate cannot shrink but at level 9 searches for
@@ -39,16 +43,24 @@ bool DeflateArchiveBlock(const uint8_t* data, size_t size, int level, std::vecto
 bool DeflateArchiveBlock(const uint8_t* data, size_t size, int level, std::span<const size_t> cuts,
                          std::vector<uint8_t>& out) {
   z_stream z{};
-  if (deflateInit(&z, level) != Z_OK) {
-    out.clear();
-    return false;
-  }
-  // Each cut and each change between stored and compressed stretches may end a
-  // deflate block with up to a byte of padding and a block header.
-  const size_t changes = cuts.size() + size / kJudgedStretch + 1;
-  out.resize(deflateBound(&z, static_cast<uLong>(size)) + 16 * changes + 64);
-  z.next_out = out.data();
-  z.avail_out = static_cast<uInt>(out.size());
+  out.clear();
+  if (deflateInit(&z, level) != Z_OK) return false;
+  // The output grows as it is written instead of taking the whole bound at
+  // once: compressible pieces then hold a fraction of it while they wait to
+  // be written. Each call finds at least kOutputRoom free, more than one call
+  // can write (a judged stretch, the pending bits and a block's end), so
+  // zlib never runs out of room and the stream is the one a single buffer
+  // of the bound would get.
+  auto makeRoom = [&] {
+    const size_t used = z.total_out;
+    if (out.size() - used < kOutputRoom) {
+      const size_t grown = std::max(used + kOutputRoom, out.size() + out.size() / 2);
+      out.reserve(grown);
+      out.resize(grown);
+    }
+    z.next_out = out.data() + used;
+    z.avail_out = static_cast<uInt>(out.size() - used);
+  };
   // Each part between cuts (a file's data, a record's fields) goes in judged
   // stretches: evenly spread bytes are stored (level 0), which costs a few
   // bytes per 64 KiB against the many matches level 9 would look for in vain;
@@ -60,11 +72,13 @@ bool DeflateArchiveBlock(const uint8_t* data, size_t size, int level, std::span<
       const bool store = level > 0 && end - from >= kShortestStoredStretch && SpreadEvenly(data + from, end - from);
       const int wanted = store ? 0 : level;
       if (wanted != current) {
+        makeRoom();
         if (deflateParams(&z, wanted, Z_DEFAULT_STRATEGY) != Z_OK) return false;
         current = wanted;
       }
       z.next_in = const_cast<uint8_t*>(data + from);
       z.avail_in = static_cast<uInt>(end - from);
+      makeRoom();
       if (deflate(&z, Z_NO_FLUSH) != Z_OK || z.avail_in != 0) return false;
       from = end;
     }
@@ -74,7 +88,12 @@ bool DeflateArchiveBlock(const uint8_t* data, size_t size, int level, std::span<
   size_t at = 0;
   for (size_t cut : cuts) {
     if (cut <= at || cut >= size) continue;
-    if (!feed(at, cut) || deflate(&z, Z_BLOCK) != Z_OK) {
+    if (!feed(at, cut)) {
+      ok = false;
+      break;
+    }
+    makeRoom();
+    if (deflate(&z, Z_BLOCK) != Z_OK) {
       ok = false;
       break;
     }
@@ -84,7 +103,12 @@ bool DeflateArchiveBlock(const uint8_t* data, size_t size, int level, std::span<
   if (ok) {
     z.next_in = nullptr;
     z.avail_in = 0;
-    ok = deflate(&z, Z_FINISH) == Z_STREAM_END;
+    int status = Z_OK;
+    while (status == Z_OK) {
+      makeRoom();
+      status = deflate(&z, Z_FINISH);
+    }
+    ok = status == Z_STREAM_END;
   }
   const size_t produced = z.total_out;
   deflateEnd(&z);
@@ -93,6 +117,7 @@ bool DeflateArchiveBlock(const uint8_t* data, size_t size, int level, std::span<
     return false;
   }
   out.resize(produced);
+  out.shrink_to_fit();
   return true;
 }
 

@@ -199,7 +199,8 @@ bool WriteArchive(const std::vector<ArchiveRecord>& records, const ArchiveWriteO
   const size_t window = size_t{threads} + 1;
 
   struct Slot {
-    std::vector<uint8_t> piece;
+    std::vector<uint8_t> piece;  // given back once packed: only its size is needed after
+    size_t pieceSize = 0;
     std::vector<size_t> cuts;
     std::vector<uint8_t> stored;
     bool taken = false;
@@ -211,6 +212,13 @@ bool WriteArchive(const std::vector<ArchiveRecord>& records, const ArchiveWriteO
   std::deque<Slot> slots;  // in stream order, the oldest first
   bool readingDone = false;
 
+  // A packed piece waits for its turn to be written with its stored bytes
+  // alone.
+  auto releasePiece = [](Slot& slot) {
+    slot.pieceSize = slot.piece.size();
+    std::vector<uint8_t>().swap(slot.piece);
+    std::vector<size_t>().swap(slot.cuts);
+  };
   // Each worker packs the oldest piece no one has taken.
   auto work = [&] {
     std::unique_lock<std::mutex> lock(mutex);
@@ -228,6 +236,7 @@ bool WriteArchive(const std::vector<ArchiveRecord>& records, const ArchiveWriteO
       slot->taken = true;
       lock.unlock();
       const bool ok = PackPiece(slot->piece, slot->cuts, options, slot->stored);
+      releasePiece(*slot);
       lock.lock();
       slot->ok = ok;
       slot->packed = true;
@@ -284,7 +293,7 @@ bool WriteArchive(const std::vector<ArchiveRecord>& records, const ArchiveWriteO
         error = "cannot write the archive";
         ok = false;
       }
-      done += slot.piece.size();
+      done += slot.pieceSize;
       if (ok && options.progress) options.progress(done, total);
     }
     lock.lock();
@@ -303,6 +312,7 @@ bool WriteArchive(const std::vector<ArchiveRecord>& records, const ArchiveWriteO
     if (workers.empty()) {
       // No worker could be started: this thread packs.
       slot.ok = PackPiece(slot.piece, slot.cuts, options, slot.stored);
+      releasePiece(slot);
       slot.taken = slot.packed = true;
     }
     slots.push_back(std::move(slot));
