@@ -22,6 +22,8 @@ struct StreamingInflater::State {
   WorkBuffer* out = nullptr;
   size_t produced = 0;
   size_t limit = 0;
+  PaceFunction pace = nullptr;
+  void* paceContext = nullptr;
 };
 
 StreamingInflater::StreamingInflater() : state_(new State) {}
@@ -31,10 +33,19 @@ StreamingInflater::~StreamingInflater() {
   delete state_;
 }
 
+void StreamingInflater::SetPace(PaceFunction pace, void* context) {
+  state_->pace = pace;
+  state_->paceContext = context;
+}
+
 bool StreamingInflater::Begin(size_t size, WorkBuffer& out, size_t sizeHint, size_t limit) {
   State& s = *state_;
   if (s.open) inflateEnd(&s.stream);
+  const PaceFunction pace = s.pace;
+  void* const paceContext = s.paceContext;
   s = State{};
+  s.pace = pace;
+  s.paceContext = paceContext;
   s.out = &out;
   s.limit = limit;
   out.Clear();
@@ -50,7 +61,9 @@ bool StreamingInflater::Begin(size_t size, WorkBuffer& out, size_t sizeHint, siz
   size_t capacity = size > (limit - 1024) / 3 ? limit : size * 3 + 1024;
   capacity = sizeHint > 0 ? sizeHint + 1 : std::min(capacity, kArchivePieceSize + 1);
   capacity = std::min(capacity, limit);
-  out.Resize(capacity);
+  // Reserved, not sized: the size follows what is written, which is what a
+  // buffer of pages holds.
+  out.Reserve(capacity);
   return true;
 }
 
@@ -70,20 +83,22 @@ bool StreamingInflater::Feed(const uint8_t* data, size_t size) {
       s.stream.avail_in = static_cast<uInt>(piece);
       consumed += piece;
     }
-    if (s.produced == out.Size()) {
-      if (out.Size() >= s.limit) break;
+    if (s.produced == out.Capacity()) {
+      if (out.Capacity() >= s.limit) break;
       // Doubling stops once at the piece size: a builder's block then ends
       // inside the buffer, without a last doubling that would hold twice the
       // block for a moment and leave half of it unused.
-      size_t grown = out.Size() * 2;
-      if (out.Size() < kArchivePieceSize + 1 && grown > kArchivePieceSize + 1) grown = kArchivePieceSize + 1;
-      out.Resize(std::min(s.limit, grown));
+      size_t grown = out.Capacity() * 2;
+      if (out.Capacity() < kArchivePieceSize + 1 && grown > kArchivePieceSize + 1) grown = kArchivePieceSize + 1;
+      out.Reserve(std::min(s.limit, grown));
     }
-    const size_t room = std::min(kInflatePiece, out.Size() - s.produced);
+    const size_t room = std::min(kInflatePiece, out.Capacity() - s.produced);
     s.stream.next_out = out.Data() + s.produced;
     s.stream.avail_out = static_cast<uInt>(room);
     status = inflate(&s.stream, Z_NO_FLUSH);
     s.produced += room - s.stream.avail_out;
+    out.Resize(s.produced);
+    if (s.pace != nullptr && room != s.stream.avail_out) s.pace(s.paceContext, s.produced);
     if (status != Z_OK && status != Z_STREAM_END) {
       // Z_BUF_ERROR only means no progress was possible with this input or room.
       if (status != Z_BUF_ERROR) break;
@@ -98,6 +113,8 @@ bool StreamingInflater::Feed(const uint8_t* data, size_t size) {
   s.failed = true;
   return false;
 }
+
+size_t StreamingInflater::Produced() const { return state_->produced; }
 
 bool StreamingInflater::Finish() {
   State& s = *state_;

@@ -39,7 +39,13 @@ class StreamingInflater {
   StreamingInflater& operator=(const StreamingInflater&) = delete;
 
   bool Begin(size_t size, WorkBuffer& out, size_t sizeHint = 0, size_t limit = kMaxInflatedBlockSize);
+  // Called with the bytes inflated so far after every step of at most 16 KiB
+  // of output: a caller that holds memory to a budget may wait there.
+  using PaceFunction = void (*)(void* context, size_t produced);
+  void SetPace(PaceFunction pace, void* context);
   bool Feed(const uint8_t* data, size_t size);
+  // Bytes inflated so far.
+  size_t Produced() const;
   bool Finish();
 
  private:

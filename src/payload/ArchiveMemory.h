@@ -11,7 +11,11 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <utility>
+
+#include "lib/system/PageMemory.h"
+#include "lib/text/Memory.h"
 
 namespace tv {
 
@@ -38,6 +42,13 @@ class WorkingMemory {
   std::atomic<size_t> peak_{0};
 };
 
+// Buffers of this size or more take whole pages of their own (PageMemory.h):
+// the pages never written cost nothing, and the front of a block already
+// read can be given back while the rest is read (DiscardBefore). Such a
+// buffer reports what was written into it, less what was given back; a
+// smaller one reports its capacity.
+inline constexpr size_t kPagedBufferBytes = 256 * 1024;
+
 // A byte buffer whose capacity changes only when asked (Reserve) or when a
 // Resize or Append needs more, and then to exactly what is needed: callers
 // choose how it grows. New bytes are not cleared.
@@ -48,24 +59,37 @@ class WorkBuffer {
   WorkBuffer(const WorkBuffer&) = delete;
   WorkBuffer& operator=(const WorkBuffer&) = delete;
 
-  uint8_t* Data() { return bytes_.get(); }
-  const uint8_t* Data() const { return bytes_.get(); }
+  uint8_t* Data() { return bytes_; }
+  const uint8_t* Data() const { return bytes_; }
   size_t Size() const { return size_; }
   size_t Capacity() const { return capacity_; }
   bool Empty() const { return size_ == 0; }
+  // What the buffer holds of the system's memory (as reported to the meter).
+  size_t HeldBytes() const { return counted_; }
 
   void Reserve(size_t capacity) {
     if (capacity <= capacity_) return;
-    std::unique_ptr<uint8_t[]> grown(new uint8_t[capacity]);
-    if (meter_ != nullptr) meter_->Acquire(capacity);
-    if (size_ > 0) std::memcpy(grown.get(), bytes_.get(), size_);
+    const bool paged = capacity >= kPagedBufferBytes;
+    uint8_t* grown = Obtain(capacity, paged);
+    // The bytes before a discarded front are not there to copy.
+    const size_t from = discarded_;
+    const size_t held = paged ? size_ - from : capacity;
+    if (meter_ != nullptr) meter_->Acquire(held);
+    if (size_ > from) std::memcpy(grown + from, bytes_ + from, size_ - from);
+    const size_t size = size_;
     Free();
-    bytes_ = std::move(grown);
+    bytes_ = grown;
     capacity_ = capacity;
+    paged_ = paged;
+    size_ = size;
+    written_ = size;
+    discarded_ = paged ? from : 0;
+    counted_ = held;
   }
   void Resize(size_t size) {
     Reserve(size);
     size_ = size;
+    NoteWritten();
   }
   void Assign(const uint8_t* data, size_t size) {
     size_ = 0;
@@ -74,23 +98,41 @@ class WorkBuffer {
   void Append(const uint8_t* data, size_t size) {
     if (size == 0) return;
     Reserve(size_ + size);
-    std::memcpy(bytes_.get() + size_, data, size);
+    std::memcpy(bytes_ + size_, data, size);
     size_ += size;
+    NoteWritten();
   }
   void Clear() { size_ = 0; }
   // Gives back the storage beyond the size (one copy).
   void ShrinkToFit() {
-    if (capacity_ == size_) return;
+    if (capacity_ == size_ || discarded_ > 0) return;
     if (size_ == 0) {
       Free();
       return;
     }
-    std::unique_ptr<uint8_t[]> fitted(new uint8_t[size_]);
+    const bool paged = size_ >= kPagedBufferBytes;
+    uint8_t* fitted = Obtain(size_, paged);
     if (meter_ != nullptr) meter_->Acquire(size_);
-    std::memcpy(fitted.get(), bytes_.get(), size_);
+    std::memcpy(fitted, bytes_, size_);
+    const size_t size = size_;
     Free();
-    bytes_ = std::move(fitted);
-    capacity_ = size_;
+    bytes_ = fitted;
+    capacity_ = size;
+    paged_ = paged;
+    size_ = size;
+    written_ = size;
+    counted_ = size;
+  }
+  // Gives back the whole pages before offset: the bytes there are done
+  // with and never looked at again. Nothing for a buffer of the heap.
+  void DiscardBefore(size_t offset) {
+    if (!paged_) return;
+    const size_t page = PageSize();
+    const size_t end = std::min(offset, size_) / page * page;
+    if (end <= discarded_) return;
+    DiscardPages(bytes_ + discarded_, end - discarded_);
+    discarded_ = end;
+    Recount();
   }
   // Gives the storage back.
   void Release() {
@@ -102,19 +144,58 @@ class WorkBuffer {
     std::swap(bytes_, other.bytes_);
     std::swap(size_, other.size_);
     std::swap(capacity_, other.capacity_);
+    std::swap(paged_, other.paged_);
+    std::swap(written_, other.written_);
+    std::swap(discarded_, other.discarded_);
+    std::swap(counted_, other.counted_);
   }
 
  private:
+  // Storage of capacity bytes; an allocation the system refuses goes to
+  // the out-of-memory handler, as operator new does.
+  static uint8_t* Obtain(size_t capacity, bool paged) {
+    if (!paged) return new uint8_t[capacity];
+    for (;;) {
+      if (void* pages = AllocatePages(capacity)) return static_cast<uint8_t*>(pages);
+      const OutOfMemoryHandler handler = GetOutOfMemoryHandler();
+      if (!handler || handler(capacity) == 0) throw std::bad_alloc();
+    }
+  }
+  void NoteWritten() {
+    if (!paged_ || size_ <= written_) return;
+    written_ = size_;
+    Recount();
+  }
+  void Recount() {
+    const size_t held = written_ > discarded_ ? written_ - discarded_ : 0;
+    if (meter_ != nullptr) {
+      if (held > counted_) meter_->Acquire(held - counted_);
+      else meter_->Release(counted_ - held);
+    }
+    counted_ = held;
+  }
   void Free() {
-    if (bytes_ && meter_ != nullptr) meter_->Release(capacity_);
-    bytes_.reset();
+    if (bytes_ != nullptr) {
+      if (meter_ != nullptr) meter_->Release(counted_);
+      if (paged_) FreePages(bytes_, capacity_);
+      else delete[] bytes_;
+    }
+    bytes_ = nullptr;
     capacity_ = 0;
+    paged_ = false;
+    written_ = 0;
+    discarded_ = 0;
+    counted_ = 0;
   }
 
   WorkingMemory* meter_;
-  std::unique_ptr<uint8_t[]> bytes_;
+  uint8_t* bytes_ = nullptr;
   size_t size_ = 0;
   size_t capacity_ = 0;
+  bool paged_ = false;
+  size_t written_ = 0;    // paged: the furthest size ever set, the pages touched
+  size_t discarded_ = 0;  // paged: the front given back, whole pages
+  size_t counted_ = 0;    // what the meter was told
 };
 
 }  // namespace tv

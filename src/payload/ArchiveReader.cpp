@@ -29,6 +29,17 @@ constexpr int64_t kMaxRecordBodySize = int64_t{kMaxRecordDataSize} + kMaxGathere
 // A block's packed bytes are read this much at a time.
 constexpr int64_t kBlockReadChunk = 128 * 1024;
 
+// The block being installed and the next one, loaded ahead, hold at most this
+// much together: the front of the current block is given back as its records
+// are installed, and the next one is inflated only as far as that leaves room.
+// A block waited for is loaded whatever the room.
+constexpr size_t kBlocksBudget = kArchivePieceSize + 512 * 1024;
+
+// A record's data streams in pieces of at most this much, so that the block
+// they come from is given back (and the next one inflated) as they are
+// written.
+constexpr size_t kMostStreamPiece = 1024 * 1024;
+
 ArchiveResult ReadFailure(int64_t size, int64_t position) {
   ArchiveResult result;
   result.readFailed = true;
@@ -92,7 +103,43 @@ ArchiveReader::ArchiveReader(ArchiveSource& source, int64_t start, const Archive
   facts_.recordCount = std::max(facts_.recordCount, 0);
 }
 
-ArchiveReader::~ArchiveReader() = default;
+// A worker paused for room is let go before the worker is ended.
+ArchiveReader::~ArchiveReader() { StopPacing(); }
+
+void ArchiveReader::GiveBackReadBytes() {
+  block_.DiscardBefore(blockPos_);
+  NoteHeldBytes();
+}
+
+void ArchiveReader::WakePacedWorker() {
+  if (workerPaused_.load()) roomMade_.Give();
+}
+
+void ArchiveReader::StopPacing() {
+  stopPacing_.store(true);
+  WakePacedWorker();
+}
+
+void ArchiveReader::NoteHeldBytes() {
+  heldBytes_.store(block_.HeldBytes() + held_.HeldBytes());
+  WakePacedWorker();
+}
+
+void ArchiveReader::PaceLoading(size_t loaded) {
+  auto roomLeft = [&] {
+    return waitedFor_.load() || stopPacing_.load() || loaded + heldBytes_.load() <= kBlocksBudget;
+  };
+  if (!next_.paced || !roomMade_.Ready()) return;
+  // The pause is announced before the room is looked at once more: a reader
+  // that makes room after that look sees the announcement and gives the
+  // signal, which a later Wait still finds.
+  while (!roomLeft()) {
+    workerPaused_.store(true);
+    if (roomLeft()) break;
+    roomMade_.Wait();
+  }
+  workerPaused_.store(false);
+}
 
 void ArchiveReader::ReleaseFinishedRecord() {
   held_.Release();
@@ -108,6 +155,8 @@ ArchiveResult ArchiveReader::Next(FileRecord& record) {
   if (!DrainStream()) return failure_;
   if (AtEnd()) return ArchiveResult{};
   ReleaseFinishedRecord();
+  // The last record is installed: the block before the read position is done.
+  GiveBackReadBytes();
   std::span<const uint8_t> body;
   bool fieldsOnly = false;
   while (!TryTakeRecord(body, fieldsOnly)) {
@@ -184,8 +233,10 @@ bool ArchiveReader::NextPiece(std::span<const uint8_t>& piece) {
   piece = {};
   if (!failure_.Ok()) return false;
   if (!streaming_) return true;
+  // The previous piece is written.
+  GiveBackReadBytes();
   if (dataLeft_ > 0) {
-    if (!TakeBodyBytes(static_cast<size_t>(dataLeft_), piece)) return false;
+    if (!TakeBodyBytes(static_cast<size_t>(std::min<int64_t>(dataLeft_, kMostStreamPiece)), piece)) return false;
     dataSum_.Add(piece.data(), piece.size());
     dataLeft_ -= static_cast<int64_t>(piece.size());
     return true;
@@ -356,6 +407,14 @@ void ArchiveReader::LoadPlainBlock(int64_t dataPosition, int32_t packed, uint32_
   NextBlock& n = next_;
   ChecksumAccumulator sum;
   StreamingInflater inflater;
+  if (n.paced) {
+    inflater.SetPace(
+        [](void* reader, size_t) {
+          ArchiveReader& self = *static_cast<ArchiveReader*>(reader);
+          self.PaceLoading(self.next_.piece.HeldBytes());
+        },
+        this);
+  }
   bool inflating = true;
   n.piece.Clear();
   if (options_.compressed) inflating = inflater.Begin(static_cast<size_t>(packed), n.piece, n.sizeHint);
@@ -373,6 +432,7 @@ void ArchiveReader::LoadPlainBlock(int64_t dataPosition, int32_t packed, uint32_
     if (!options_.compressed) n.piece.Append(bytes, chunk);
     else if (inflating) inflating = inflater.Feed(bytes, chunk);
     done += static_cast<int64_t>(chunk);
+    PaceLoading(n.piece.HeldBytes());
   }
   n.scratch.Release();
   const bool inflated = !options_.compressed || inflater.Finish();
@@ -388,6 +448,8 @@ void ArchiveReader::LoadPlainBlock(int64_t dataPosition, int32_t packed, uint32_
 
 void ArchiveReader::StartNextBlock() {
   next_.loaded = false;
+  next_.paced = true;
+  waitedFor_.store(false);
   next_.position = position_;
   next_.remaining = remaining_;
   next_.sizeHint = lastBlockSize_;
@@ -397,10 +459,15 @@ void ArchiveReader::StartNextBlock() {
 
 ArchiveResult ArchiveReader::ReadBlock() {
   if (events_ != nullptr) events_->ShowStatus(langtext::kReadingInstallationData);
+  NoteHeldBytes();
   if (inFlight_) {
+    // Needed now: loaded whatever the room.
+    waitedFor_.store(true);
+    WakePacedWorker();
     worker_.Wait();
     inFlight_ = false;
   } else if (!next_.loaded) {
+    next_.paced = false;
     next_.position = position_;
     next_.remaining = remaining_;
     next_.sizeHint = lastBlockSize_;
@@ -420,6 +487,7 @@ ArchiveResult ArchiveReader::ReadBlock() {
     blockPos_ = 0;
   }
   next_.piece.Release();
+  NoteHeldBytes();
   // The next block is read and inflated while this one's files are written.
   if (remaining_ > 0 && lastBlockSize_ >= options_.readAheadFrom) StartNextBlock();
   return ArchiveResult{};

@@ -17,6 +17,7 @@
 // near two blocks whatever the size of the archive or of any file.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -24,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/system/WakeSignal.h"
 #include "lib/system/WorkerThread.h"
 #include "payload/ArchiveChecksum.h"
 #include "payload/ArchiveMemory.h"
@@ -148,6 +150,16 @@ class ArchiveReader final : private RecordDataStream {
   void LoadPlainBlock(int64_t dataPosition, int32_t packed, uint32_t checksum);
   void StartNextBlock();
   void ReleaseFinishedRecord();
+  // Gives back the pages of the current block before the read position.
+  void GiveBackReadBytes();
+  // Tells the worker what the current block holds now.
+  void NoteHeldBytes();
+  // On the worker: waits while the next block's loaded bytes and what the
+  // current one holds would go beyond the budget, unless the next block is
+  // waited for or the reader ends.
+  void PaceLoading(size_t loaded);
+  void WakePacedWorker();
+  void StopPacing();
 
   ArchiveSource& source_;
   int64_t position_;   // of the next block in the source
@@ -184,6 +196,7 @@ class ArchiveReader final : private RecordDataStream {
     int64_t position = 0;
     int64_t remaining = 0;
     size_t sizeHint = 0;
+    bool paced = false;  // loaded ahead on the worker, within the budget
     WorkBuffer scratch;  // packed bytes read from a file source
     WorkBuffer piece;
     explicit NextBlock(WorkingMemory* meter) : scratch(meter), piece(meter) {}
@@ -191,6 +204,13 @@ class ArchiveReader final : private RecordDataStream {
   NextBlock next_{&memory_};
   bool inFlight_ = false;  // next_ is the worker's until it is waited for
   // One worker for the reader's life, started with the first block read ahead.
+  // The pace of loading ahead: the reader tells what the current block still
+  // holds, the worker waits for room (or for the reader to wait for it).
+  std::atomic<size_t> heldBytes_{0};  // what block_ and held_ hold
+  std::atomic<bool> workerPaused_{false};
+  std::atomic<bool> waitedFor_{false};  // the reader waits for next_
+  std::atomic<bool> stopPacing_{false};
+  WakeSignal roomMade_;
   // Declared after everything its job touches: it ends first.
   WorkerThread worker_;
 

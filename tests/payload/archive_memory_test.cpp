@@ -104,11 +104,14 @@ TEST(ArchiveMemory, LargeFileStreamsWithinTwoBlocks) {
       if (i == 0) smallPeak = reader.PeakWorkingBytes();  // before the large record
     }
     ASSERT_TRUE(reader.Finish().Ok());
-    // The block being read and the next one (and, enciphered, the packed
-    // bytes of a block and their deciphered copy): nothing near the 200 MB
-    // file, whose data only ever passes through the blocks. Not enciphered,
-    // a packed block is never read whole.
-    EXPECT_LE(reader.PeakWorkingBytes(), (c.enciphered ? 3 : 2) * kArchivePieceSize + kArchivePieceSize / 4);
+    // Nothing near the 200 MB file, whose data only ever passes through the
+    // blocks. Not enciphered, the block being read and the next one hold
+    // about one piece together (the front of the one is given back as the
+    // other is inflated), and a packed block is never read whole; enciphered,
+    // a block is inflated whole from its deciphered copy beside the one read.
+    const size_t most = c.enciphered ? 2 * kArchivePieceSize + kArchivePieceSize / 4 + kArchivePieceSize
+                                     : kArchivePieceSize + kArchivePieceSize / 4;
+    EXPECT_LE(reader.PeakWorkingBytes(), most);
     EXPECT_LE(smallPeak, 3 * kArchivePieceSize);
     if (inFile && !c.enciphered) {
       EXPECT_LE(fileLike.LargestRead(), size_t{128 * 1024});
