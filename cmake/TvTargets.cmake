@@ -73,6 +73,18 @@ function(tv_add_library name)
   endif()
   tv_warnings(${name})
   tv_sanitize(${name})
+  tv_engine_code(${name})
+endfunction()
+
+# Code that goes into the engine: on Windows without run-time type
+# information, which nothing of it asks for (no dynamic_cast, no typeid; a
+# thrown exception still carries its type, and every handler is catch (...)),
+# and which costs the image its type names and records. The host build keeps
+# it, as do the test programs.
+function(tv_engine_code target)
+  if(WIN32)
+    target_compile_options(${target} PRIVATE -fno-rtti)
+  endif()
 endfunction()
 
 # Adds every immediate subdirectory of DIR that has a CMakeLists.txt.
