@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "lib/text/Chars.h"
 #include "payload/QuietExitCodes.h"
 
 namespace tv {
@@ -10,24 +11,7 @@ namespace {
 
 // Characters an identifier part may not hold (besides the dot that joins the
 // parts): blanks, path and wildcard characters, and control characters.
-bool AllowedInIdentifierPart(unsigned char c) {
-  if (c <= 0x20 || c == 0x7F) return false;
-  switch (c) {
-    case '.':
-    case '\\':
-    case '/':
-    case ':':
-    case '*':
-    case '?':
-    case '"':
-    case '<':
-    case '>':
-    case '|':
-      return false;
-    default:
-      return true;
-  }
-}
+bool AllowedInIdentifierPart(unsigned char c) { return c > 0x20 && c != 0x7F && c != '.' && !IsReservedInFileName(c); }
 
 // Cuts a UTF-8 text to at most `limit` code points.
 std::string FirstCodePoints(const std::string& text, size_t limit) {

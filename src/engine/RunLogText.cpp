@@ -1,5 +1,6 @@
 #include "engine/RunLogText.h"
 
+#include "lib/text/Chars.h"
 #include "lib/text/FormatInto.h"
 
 namespace tv {
@@ -8,23 +9,7 @@ namespace {
 
 constexpr char kContinuationIndent[] = "             ";  // under the text after "hh:mm:ss.mmm "
 
-bool CannotBeInFileName(unsigned char c) {
-  if (c < 0x20 || c == 0x7F) return true;
-  switch (c) {
-    case '\\':
-    case '/':
-    case ':':
-    case '*':
-    case '?':
-    case '"':
-    case '<':
-    case '>':
-    case '|':
-      return true;
-    default:
-      return false;
-  }
-}
+bool CannotBeInFileName(unsigned char c) { return IsReservedInFileName(c) || c == 0x7F; }
 
 }  // namespace
 

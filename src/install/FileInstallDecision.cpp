@@ -2,6 +2,7 @@
 
 #include "payload/VersionText.h"
 #include "lib/file/SystemErrors.h"
+#include "lib/text/Chars.h"
 #include "payload/FileRecord.h"
 #include "payload/FileRecordTarget.h"
 
@@ -199,21 +200,8 @@ bool PlainTargetPath(const String& path) {
       continue;
     }
     const unsigned char u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u >= 0x7F) return false;
-    switch (c) {
-      case '~':
-      case ':':
-      case '/':
-      case '*':
-      case '?':
-      case '"':
-      case '<':
-      case '>':
-      case '|':
-        return false;
-      default:
-        break;
-    }
+    // A short name's tilde may name the file another way.
+    if (u < 0x20 || u >= 0x7F || c == '~' || IsReservedInFileName(u)) return false;
   }
   return true;
 }

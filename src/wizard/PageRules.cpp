@@ -3,6 +3,7 @@
 #include <cwctype>
 
 #include "lib/date/NumberText.h"
+#include "lib/text/Chars.h"
 #include "lib/text/WideText.h"
 #include "payload/LanguageTextNumbers.h"
 #include "payload/Settings.h"
@@ -43,10 +44,7 @@ bool IsDeviceName(std::wstring_view component) {
 bool ComponentAllowed(std::wstring_view component) {
   if (component.empty()) return false;
   for (wchar_t c : component) {
-    if (c < 32 || c == L'<' || c == L'>' || c == L':' || c == L'"' || c == L'|' || c == L'?' || c == L'*' ||
-        c == L'/') {
-      return false;
-    }
+    if (IsReservedInFileName(c)) return false;
   }
   // Windows drops trailing dots and blanks, so the folder made would not be
   // the folder named ("." and ".." included: they are steps, not names).

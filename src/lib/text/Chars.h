@@ -23,6 +23,13 @@ constexpr bool IsHexDigit(uint32_t c) { return IsDigit(c) || (c >= 'A' && c <= '
 constexpr bool IsWhiteSpace(uint32_t c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 constexpr bool IsLineBreak(uint32_t c) { return c == '\r' || c == '\n'; }
 constexpr bool IsAsciiLetter(uint32_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+// What Windows refuses in a file or folder name: control characters, the path
+// separators, the drive and stream colon, the wildcards, the quote and the
+// redirection characters.
+constexpr bool IsReservedInFileName(uint32_t c) {
+  return c < 0x20 || c == '\\' || c == '/' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' ||
+         c == '|';
+}
 constexpr bool IsIdentifierChar(uint32_t c) { return c == '_' || IsDigit(c) || IsAsciiLetter(c); }
 constexpr uint32_t AsciiLower(uint32_t c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 constexpr uint32_t AsciiUpper(uint32_t c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
