@@ -48,22 +48,20 @@ bool Unchanged(const fs::path& path, uint64_t size, fs::file_time_type time) {
 
 // Reads a source file piece by piece as the archive writer asks for its data. The file is
 // opened at the first read and closed after the last, so that a project of many files never
-// holds more than one of them open; until then a record keeps only its path's text, not a
+// holds more than one of them open; until then a record refers to its path's text, not a
 // stream object (half a kilobyte) or a parsed path, so that 30,000 small files do not cost
 // tens of megabytes before the first is read. A file found changed leaves its message in
 // failure.
-RecordDataReader FileReader(const fs::path& path, uint64_t size, fs::file_time_type time,
+RecordDataReader FileReader(const std::string& path, uint64_t size, fs::file_time_type time,
                             std::shared_ptr<std::string> failure) {
+  // The project outlives the archive's writing: its path text is not copied.
   struct Source {
-    std::string path;
+    const std::string& path;
     uint64_t size = 0;
     fs::file_time_type time;
     std::unique_ptr<std::ifstream> stream;
   };
-  auto source = std::make_shared<Source>();
-  source->path = path.string();
-  source->size = size;
-  source->time = time;
+  auto source = std::make_shared<Source>(Source{path, size, time, nullptr});
   return [source, failure](uint64_t offset, uint8_t* out, size_t count) {
     Source& s = *source;
     if (!s.stream) s.stream = std::make_unique<std::ifstream>(s.path, std::ios::binary);
@@ -114,7 +112,7 @@ bool AssembleSetup(const Project& project, const std::vector<uint8_t>& engine, c
     std::error_code ec;
     const uintmax_t size = fs::file_size(file.source, ec);
     if (ec) {
-      error = "cannot read source file " + file.source.string() + ": " + ec.message();
+      error = "cannot read source file " + file.source + ": " + ec.message();
       return false;
     }
     // A project made in memory has no loading time: the check then covers the
