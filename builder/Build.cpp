@@ -52,11 +52,11 @@ bool Unchanged(const fs::path& path, uint64_t size, fs::file_time_type time) {
 // stream object (half a kilobyte) or a parsed path, so that 30,000 small files do not cost
 // tens of megabytes before the first is read. A file found changed leaves its message in
 // failure.
-RecordDataReader FileReader(const std::string& path, uint64_t size, fs::file_time_type time,
+RecordDataReader FileReader(const fs::path::string_type& path, uint64_t size, fs::file_time_type time,
                             std::shared_ptr<std::string> failure) {
   // The project outlives the archive's writing: its path text is not copied.
   struct Source {
-    const std::string& path;
+    const fs::path::string_type& path;
     uint64_t size = 0;
     fs::file_time_type time;
     std::unique_ptr<std::ifstream> stream;
@@ -64,9 +64,9 @@ RecordDataReader FileReader(const std::string& path, uint64_t size, fs::file_tim
   auto source = std::make_shared<Source>(Source{path, size, time, nullptr});
   return [source, failure](uint64_t offset, uint8_t* out, size_t count) {
     Source& s = *source;
-    if (!s.stream) s.stream = std::make_unique<std::ifstream>(s.path, std::ios::binary);
+    if (!s.stream) s.stream = std::make_unique<std::ifstream>(fs::path(s.path), std::ios::binary);
     if (!*s.stream) {
-      *failure = "cannot open " + s.path + ": " + std::strerror(errno);
+      *failure = "cannot open " + fs::path(s.path).string() + ": " + std::strerror(errno);
       s.stream.reset();
       return false;
     }
@@ -76,7 +76,7 @@ RecordDataReader FileReader(const std::string& path, uint64_t size, fs::file_tim
     const bool last = !whole || offset + count >= s.size;
     if (last) s.stream.reset();
     if (last && !Unchanged(s.path, s.size, s.time)) {
-      *failure = s.path +
+      *failure = fs::path(s.path).string() +
                  " changed while it was packed (its size or date differ after reading); "
                  "build again once nothing writes to it";
       return false;
@@ -112,7 +112,7 @@ bool AssembleSetup(const Project& project, const std::vector<uint8_t>& engine, c
     std::error_code ec;
     const uintmax_t size = fs::file_size(file.source, ec);
     if (ec) {
-      error = "cannot read source file " + file.source + ": " + ec.message();
+      error = "cannot read source file " + fs::path(file.source).string() + ": " + ec.message();
       return false;
     }
     // A project made in memory has no loading time: the check then covers the

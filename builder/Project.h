@@ -22,7 +22,7 @@ struct ProjectFile {
   // The native path's text: a std::filesystem::path keeps every component
   // parsed beside it, about 250 bytes in some 18 blocks per file, which for
   // 30,000 small files is more than the pieces in flight.
-  std::string source;
+  std::filesystem::path::string_type source;
   // When the source was last written, as seen at loading: a file that is
   // written again before its bytes are packed would install other bytes than
   // its record's date and size say.
