@@ -17,28 +17,11 @@ namespace {
 // Long texts (licences, pictures) are cut: the line says that they differ.
 constexpr size_t kMostShown = 120;
 
+// Bytes beyond ASCII stay as they are: the project's texts are UTF-8.
 std::string Quoted(const std::string& text) {
   std::string out = "\"";
   for (char c : text) {
-    switch (c) {
-      case '\r':
-        out += "\\r";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      default:
-        out += c;
-    }
+    if (!AppendCEscape(out, c)) out += c;
   }
   return out + "\"";
 }

@@ -17,6 +17,10 @@ std::string Utf8FromCp1252(std::string_view text);
 // printable ASCII becomes \xNN, so a name shows exactly what is stored.
 std::string PrintableText(std::string_view text);
 
+// Appends the C escape of '"', '\\', CR, LF or tab and says so; any other
+// character is left to the caller.
+bool AppendCEscape(std::string& out, char c);
+
 // Whether the label of a record of this kind is kept in UTF-8 (a shortcut name).
 inline bool LabelIsUtf8(int32_t kind) { return kind == 0 || kind == 5; }
 

@@ -3,8 +3,9 @@
 # enciphered: the cipher works on a whole block, so reading it asks for one
 # buffer larger than any free stretch of the 32-bit engine's address space,
 # as on Windows, where the system's libraries lie in the middle of it too (a
-# block that is not enciphered passes through a small buffer instead). The failed allocation ends in the library's
-# out-of-memory report, never in an exception nothing catches: the box shows
+# block that is not enciphered passes through a small buffer instead). The
+# failed allocation ends in the library's out-of-memory report, never in an
+# exception nothing catches: the box shows
 # "Out Of Memory." with the advice and the stack words, the run ends with
 # exit code 1, and nothing of the product is left.
 # shellcheck source=../damage_lib.sh
